@@ -1,0 +1,123 @@
+// Texts, numbers, paths and files as the whole system handles them.
+//
+// Texts are std::string of single bytes in Windows-1252, the code page of the
+// Brain Database; they may hold any byte, NUL included. Positions in texts
+// count from 1 wherever a routine takes or returns one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+// ---- Fixed lengths --------------------------------------------------------
+inline constexpr size_t kCellTextMax = 254;   // a text field of a cell
+inline constexpr size_t kTextMax = 255;       // an ordinary text variable
+inline constexpr size_t kScrollLineMax = 250; // one scroll/log line
+inline constexpr size_t kInputMax = 200;      // one input line
+
+// Cuts a text to at most `max` bytes.
+std::string Cut(std::string_view text, size_t max);
+
+// ---- Numbers to text and back ---------------------------------------------
+// " 7", " -3"; a number that is not whole gets two decimals: " 1.50".
+std::string NumText(long long value);
+std::string NumText(double value);
+// The same with the given number of decimals (" 0.333" for 3).
+std::string NumText(double value, int decimals);
+// The digits without the leading blank ("7", "-3").
+std::string BareNum(long long value);
+
+// Reads the leading number of a text: blanks and tabs skipped, an optional
+// sign, digits, optionally "." and more digits; anything else ends it; a text
+// without digits reads as 0.
+double TextToNumber(std::string_view text);
+// The same, rounded half to even into a whole number.
+long long TextToInt(std::string_view text);
+// Rounds half to even ("banker's rounding").
+long long RoundHalfEven(double value);
+
+// ---- Texts ------------------------------------------------------------------
+// Case folding for Windows-1252 (the accented letters fold too).
+char LowerChar(char c);
+char UpperChar(char c);
+std::string Lower(std::string_view text);
+std::string Upper(std::string_view text);
+
+// Trimming removes blanks and tabs.
+std::string Trim(std::string_view text);
+std::string TrimLeft(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// 1-based position of `what` in `text` from position `start`, 0 when absent.
+// The empty text is found nowhere.
+size_t InStr(std::string_view text, std::string_view what, size_t start = 1);
+// 1-based position of the last `what`, 0 when absent.
+size_t InStrRev(std::string_view text, std::string_view what);
+// True when `what` is a non-empty, case-sensitive part of `text`.
+bool Contains(std::string_view text, std::string_view what);
+// Substring from 1-based `start`, `length` bytes (npos: to the end).
+std::string Mid(std::string_view text, size_t start, size_t length = std::string_view::npos);
+std::string Left(std::string_view text, size_t length);
+std::string Right(std::string_view text, size_t length);
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Splits on one separator byte; "a,,b" gives three parts.
+std::vector<std::string> Split(std::string_view text, char separator);
+
+// ---- Code pages -------------------------------------------------------------
+std::string Cp1252ToUtf8(std::string_view text);
+// Characters with no Windows-1252 byte become "?".
+std::string Utf8ToCp1252(std::string_view text);
+
+// ---- Paths --------------------------------------------------------------
+// Turns every backslash into "/", collapses doubled separators and joins the
+// name to the start folder unless it is absolute (starts with "/" or holds
+// ":"). The start folder ends with "/".
+std::string StartPath(std::string_view startFolder, std::string_view name);
+// The folder of the running program file, with a trailing "/".
+std::string ProgramFolder();
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+bool MakeFolder(const std::string& path);
+
+// ---- Text files -------------------------------------------------------------
+// Reads every line; CR, LF or CR LF end a line. False when the file can't be
+// opened.
+bool ReadLines(const std::string& path, std::vector<std::string>& lines);
+// Writes every line, each ending in CR LF ("w": anew, "a": at the end).
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
+                std::string_view mode = "w");
+// Reads or writes a whole file as bytes.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteFileBytes(const std::string& path, std::string_view bytes);
+
+// A file opened with a mode text: "r" reads, "w" creates anew, "a" opens or
+// creates for reading and writing and writes at its end, "R+" opens an
+// existing file for reading and writing; case does not matter.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const std::string& path, std::string_view mode) { Open(path, mode); }
+  ~TextFile() { Close(); }
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  bool Open(const std::string& path, std::string_view mode);
+  bool IsOpen() const { return file_ != nullptr; }
+  void Close();
+  // Reads the next line without its end; false at the end of the file.
+  bool ReadLine(std::string& line);
+  bool AtEnd();
+  // Writes the text followed by CR LF.
+  bool WriteLine(std::string_view line);
+  // Writes the text as it stands.
+  bool Write(std::string_view text);
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace common

@@ -1,0 +1,9 @@
+// State and routines of the conversation engine.
+#pragma once
+
+#include <string>
+
+struct Mind;
+
+struct Engine {
+};

@@ -1,0 +1,9 @@
+// State and routines of the reply generators and learning.
+#pragma once
+
+#include <string>
+
+struct Mind;
+
+struct Generators {
+};

@@ -1,0 +1,359 @@
+// The desktop as the programs use it: windows and controls made from
+// descriptions, one handler per window, timers, the event loop, message
+// boxes, file requesters, the clipboard, the tray, the clock, random numbers,
+// program starts and the debug output.
+//
+// Two implementations stand behind this API: platform/memory (everything in
+// memory, driven by tests) and platform/qt (real windows). No toolkit type
+// appears here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---- Window descriptions ---------------------------------------------------
+
+enum class ControlKind {
+  GroupBox,
+  CheckBox,
+  Edit,           // single line
+  EditMasked,     // single line, characters hidden
+  EditMulti,      // several lines
+  RichEdit,       // several lines with colours
+  Label,
+  Button,
+  PictureButton,  // a button showing a picture file (text = file name)
+  ScrollV,
+  ScrollH,
+  Slider,         // style kStyleVertical for an upright one
+  ListBox,
+  ComboBox,
+  ListView,
+  TreeView,
+  Progress,
+  StatusBar,
+  Picture,        // a drawing surface (canvas)
+};
+
+// Style flags of a control or window.
+enum : unsigned {
+  kStyleNone = 0,
+  kStyleVertical = 1u << 0,    // slider or progress bar standing upright
+  kStyleReadOnly = 1u << 1,    // edits
+  kStyleBorder = 1u << 2,
+  kStyleHidden = 1u << 3,      // created hidden
+  kStyleDisabled = 1u << 4,
+  kStyleInverted = 1u << 5,    // slider with its minimum at the top
+  kStyleSorted = 1u << 6,      // list and combo boxes
+  kStyleDropList = 1u << 7,    // combo box without an edit part
+  kStyleNoWrap = 1u << 8,      // multi-line edits that scroll sideways
+  kStyleScrollBars = 1u << 9,  // multi-line edits and list boxes
+  // window styles
+  kStyleBorderless = 1u << 16, // window without a title bar
+  kStyleToolWindow = 1u << 17,
+  kStyleTopMost = 1u << 18,
+  kStyleNoResize = 1u << 19,
+};
+
+struct ControlDesc {
+  ControlKind kind = ControlKind::Label;
+  int id = 0;
+  std::string text;
+  int x = 0, y = 0, width = 0, height = 0;
+  unsigned style = kStyleNone;
+};
+
+struct FontDesc {
+  std::string name = "DejaVu Sans";
+  int size = 9;  // points
+  bool bold = false;
+  bool italic = false;
+};
+
+struct WindowDesc {
+  std::string caption;
+  int x = -1, y = -1;  // -1: the desktop places it
+  int width = 400, height = 300;  // client size
+  unsigned style = kStyleNone;
+  FontDesc font;
+  bool visible = true;
+  std::vector<ControlDesc> controls;  // in creation order
+};
+
+// ---- Events --------------------------------------------------------------
+
+using WindowId = int;  // 0 is no window
+
+enum class EventKind {
+  Command,     // a control notification: id, code
+  Timer,       // id = timer id
+  MouseMove,   // x, y in client coordinates
+  MouseDown,   // button 1 left, 2 right; x, y
+  MouseUp,
+  DoubleClick,
+  Size,        // x, y = new client width and height
+  Move,        // x, y = new place
+  Close,       // the user asks to close; the handler decides
+  Destroy,     // the window is going away
+  Private,     // msg, wParam, lParam (the window-message channel among them)
+  Tray,        // the tray icon: code = a Notify value
+  Menu,        // a popup-menu item was chosen: id = item id
+};
+
+// Notification codes of EventKind::Command.
+enum class Notify {
+  Clicked,      // button, check box, picture button
+  Changed,      // the text of an edit changed
+  Enter,        // Enter pressed in an edit
+  SelChange,    // list, combo, list view or tree view selection
+  DoubleClick,  // list item double-clicked
+  Scroll,       // scroll bar or slider moved; value holds the position
+  FocusLost,
+  RightClick,   // tray icon
+  LeftClick,    // tray icon
+};
+
+struct Event {
+  EventKind kind = EventKind::Command;
+  int id = 0;
+  Notify code = Notify::Clicked;
+  int x = 0, y = 0;
+  int button = 0;
+  unsigned msg = 0;
+  std::intptr_t wParam = 0, lParam = 0;
+};
+
+// One handler per window gets every event of the window; the result matters
+// only for private messages.
+using Handler = std::function<std::intptr_t(WindowId, const Event&)>;
+
+// ---- Colours and pictures -----------------------------------------------
+
+using Rgb = std::uint32_t;  // 0x00RRGGBB
+inline constexpr Rgb MakeRgb(int r, int g, int b) {
+  return (Rgb(r & 255) << 16) | (Rgb(g & 255) << 8) | Rgb(b & 255);
+}
+inline constexpr Rgb kDefaultColour = 0xFF000000u;  // "leave the toolkit's colour"
+
+// An RGB picture; the drawing surface of a picture control.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;  // row by row, y * width + x
+  void Resize(int w, int h, Rgb fill = 0);
+  Rgb At(int x, int y) const;
+  void Set(int x, int y, Rgb c);
+  void FillRect(int x, int y, int w, int h, Rgb c);
+  void Line(int x0, int y0, int x1, int y1, Rgb c);
+};
+
+// Loads a picture file (BMP, JPG, GIF, ICO, PNG) through the toolkit.
+// Returns false when the file can't be read.
+using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
+
+// ---- Message boxes and requesters --------------------------------------
+
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct MenuItem {
+  int id = 0;         // 0: a separator
+  std::string text;
+  bool checked = false;
+  bool enabled = true;
+};
+
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;  // client area
+};
+
+enum class ShowMode { Normal, Hide, Minimise, Maximise, Restore };
+
+// ---- The window toolkit ----------------------------------------------------
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  // Windows. A window with a caption can also be reached by other programs
+  // through the window-message channel under that caption.
+  virtual WindowId CreateWindow(const WindowDesc& desc, Handler handler) = 0;
+  virtual void DestroyWindow(WindowId w) = 0;
+  virtual bool WindowExists(WindowId w) const = 0;
+  virtual void SetCaption(WindowId w, const std::string& caption) = 0;
+  virtual std::string Caption(WindowId w) const = 0;
+  virtual void Place(WindowId w, const WindowPlace& place) = 0;
+  virtual WindowPlace Placement(WindowId w) const = 0;
+  virtual void Show(WindowId w, ShowMode mode) = 0;
+  virtual bool IsVisible(WindowId w) const = 0;
+  virtual bool IsMinimised(WindowId w) const = 0;
+  // Raises the window and gives it the keyboard focus.
+  virtual void Raise(WindowId w) = 0;
+  // Asks the window to close: its handler gets EventKind::Close.
+  virtual void RequestClose(WindowId w) = 0;
+  // Sends a private message straight to the window's handler.
+  virtual std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
+                                    std::intptr_t lParam) = 0;
+  // Windows of this program by exact caption (0 when none).
+  virtual WindowId FindWindow(const std::string& caption) const = 0;
+
+  // Controls, reached by (window, id).
+  virtual bool ControlExists(WindowId w, int id) const = 0;
+  virtual void AddControl(WindowId w, const ControlDesc& desc) = 0;
+  virtual void SetText(WindowId w, int id, const std::string& text) = 0;
+  virtual std::string Text(WindowId w, int id) const = 0;
+  // Appends to an edit or rich edit, in the given colour where it can.
+  virtual void AppendText(WindowId w, int id, const std::string& text,
+                          Rgb colour = kDefaultColour) = 0;
+  // Check state (0/1), slider, scroll bar or progress position.
+  virtual void SetValue(WindowId w, int id, int value) = 0;
+  virtual int Value(WindowId w, int id) const = 0;
+  virtual void SetRange(WindowId w, int id, int min, int max) = 0;
+  // Items of list boxes, combo boxes, list views (columns split by '\t') and
+  // tree views (depth given by leading '\t's).
+  virtual void AddItem(WindowId w, int id, const std::string& item) = 0;
+  virtual void InsertItem(WindowId w, int id, int index, const std::string& item) = 0;
+  virtual void RemoveItem(WindowId w, int id, int index) = 0;
+  virtual void ClearItems(WindowId w, int id) = 0;
+  virtual std::vector<std::string> Items(WindowId w, int id) const = 0;
+  virtual int Selected(WindowId w, int id) const = 0;  // -1 when none
+  virtual void Select(WindowId w, int id, int index) = 0;
+  virtual void Enable(WindowId w, int id, bool on) = 0;
+  virtual bool IsEnabled(WindowId w, int id) const = 0;
+  virtual void ShowControl(WindowId w, int id, bool on) = 0;
+  virtual bool IsControlVisible(WindowId w, int id) const = 0;
+  virtual void SetColours(WindowId w, int id, Rgb text, Rgb background) = 0;
+  virtual void SetFont(WindowId w, int id, const FontDesc& font) = 0;
+  virtual void Focus(WindowId w, int id) = 0;
+  virtual int FocusedControl(WindowId w) const = 0;  // 0 when none
+  virtual void PlaceControl(WindowId w, int id, int x, int y, int width, int height) = 0;
+  virtual WindowPlace ControlPlace(WindowId w, int id) const = 0;
+  // Status bar parts: right edges of each part, then a text for each.
+  virtual void SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges) = 0;
+  virtual void SetStatusText(WindowId w, int id, int part, const std::string& text) = 0;
+  virtual std::string StatusText(WindowId w, int id, int part) const = 0;
+
+  // Picture controls: the image shown; draw into a copy, then set it.
+  virtual void SetImage(WindowId w, int id, const Image& image) = 0;
+  virtual Image GetImage(WindowId w, int id) const = 0;
+  virtual void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
+                        const FontDesc& font) = 0;
+  virtual bool LoadImageFile(const std::string& path, Image& out) const = 0;
+
+  // Timers by id per window; arming an armed timer replaces its interval.
+  virtual void SetTimer(WindowId w, int id, int milliseconds) = 0;
+  virtual void KillTimer(WindowId w, int id) = 0;
+  virtual bool TimerArmed(WindowId w, int id) const = 0;
+
+  // The event loop. Run() returns after Quit(). PumpMessages() runs the
+  // events already waiting and returns without waiting.
+  virtual void Run() = 0;
+  virtual void Quit() = 0;
+  virtual void PumpMessages() = 0;
+
+  // Message boxes and requesters.
+  virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) = 0;
+  // Returns the chosen file, or "" when cancelled. filter: "Text (*.txt)".
+  virtual std::string OpenFileRequester(const std::string& title, const std::string& folder,
+                                        const std::string& filter) = 0;
+  virtual std::string SaveFileRequester(const std::string& title, const std::string& folder,
+                                        const std::string& filter) = 0;
+  virtual int PopupMenu(WindowId w, const std::vector<MenuItem>& items) = 0;  // 0: none
+
+  // The clipboard.
+  virtual void SetClipboard(const std::string& text) = 0;
+  virtual std::string Clipboard() const = 0;
+
+  // The tray. HasTray() is false on a desktop without one; the calls then do
+  // nothing and return false.
+  virtual bool HasTray() const = 0;
+  virtual bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) = 0;
+  virtual void SetTrayTip(const std::string& tip) = 0;
+  virtual void RemoveTrayIcon() = 0;
+
+  // Saves the window's client area as a PNG file.
+  virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
+};
+
+// ---- Clock and random numbers ---------------------------------------------
+
+struct DateTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+  int weekday = 0;  // 0 Sunday .. 6 Saturday
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime Now() const = 0;
+  // Milliseconds since some fixed start; never goes back.
+  virtual std::int64_t Ticks() const = 0;
+  virtual void Sleep(int milliseconds) = 0;
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  virtual void Seed(std::uint32_t seed) = 0;
+  // A number in [0, 1).
+  virtual double Next() = 0;
+  // A whole number in [low, high].
+  int Between(int low, int high);
+};
+
+// ---- Programs and documents ------------------------------------------------
+
+class Launcher {
+ public:
+  virtual ~Launcher() = default;
+  // Starts a program or opens a document with its arguments and working
+  // folder. Returns false when it could not be started.
+  virtual bool Start(const std::string& file, const std::string& arguments,
+                     const std::string& folder) = 0;
+};
+
+// ---- Debug output --------------------------------------------------------
+
+class DebugOut {
+ public:
+  virtual ~DebugOut() = default;
+  virtual void Write(const std::string& line) = 0;
+};
+
+// ---- The window-message channel -------------------------------------------
+// Message CharMessage carries texts between programs: a start marker
+// (wParam 1, lParam 256), then one message per character (lParam the code).
+
+inline constexpr unsigned kCharMessage = 39321;
+inline constexpr std::intptr_t kBurstStart = 256;
+
+class Channel {
+ public:
+  virtual ~Channel() = default;
+  // True when some window of some program of this user has that caption.
+  virtual bool WindowExists(const std::string& caption) = 0;
+  // Sends a burst of private messages to the window with that caption and
+  // returns when its handler has taken them; false when no window has it.
+  virtual bool SendMessages(const std::string& caption, unsigned msg,
+                            const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) = 0;
+  // The burst of a text: start marker, then one message per byte.
+  bool SendText(const std::string& caption, const std::string& text);
+};
+
+// ---- All services of one program ------------------------------------------
+
+struct Platform {
+  Ui& ui;
+  Clock& clock;
+  Random& random;
+  Launcher& launcher;
+  DebugOut& debug;
+  Channel& channel;
+};
+
+}  // namespace plat
