@@ -57,8 +57,10 @@ TEST(CellLinks, BDVariableSwopShowsFieldsAndChangesOnlyFieldNine) {
   const Record& swopped = BDVariableSwop(f.lib, r.data());
 
   EXPECT_EQ(r, before);  // the caller's record is not changed
-  ASSERT_EQ(f.boxes.size(), 1u);
-  EXPECT_EQ(f.boxes[0], std::make_pair(std::string("the text"), std::string("the caption")));
+  ASSERT_EQ(f.desktop.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(f.desktop.ui.messageBoxes[0].text, "the text");
+  EXPECT_EQ(f.desktop.ui.messageBoxes[0].title, "the caption");
+  EXPECT_EQ(f.desktop.ui.messageBoxes[0].buttons, plat::Buttons::Ok);
   EXPECT_EQ(RecordText(swopped.data(), kTranslation9Offset), "hello from keywords");
   for (size_t k = 0; k < kRecordSize; ++k) {
     if (k >= kTranslation9Offset && k < kTranslation9Offset + kRecordTextSize) continue;
@@ -70,8 +72,9 @@ TEST(CellLinks, BDVariableSwopWithEmptyFieldsShowsAnEmptyBox) {
   LibraryFixture f;
   Record r{};
   BDVariableSwop(f.lib, r.data());
-  ASSERT_EQ(f.boxes.size(), 1u);
-  EXPECT_EQ(f.boxes[0], std::make_pair(std::string(), std::string()));
+  ASSERT_EQ(f.desktop.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(f.desktop.ui.messageBoxes[0].text, "");
+  EXPECT_EQ(f.desktop.ui.messageBoxes[0].title, "");
 }
 
 }  // namespace

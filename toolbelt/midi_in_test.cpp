@@ -7,26 +7,7 @@ namespace {
 
 using plat::PackMidi;
 
-class MidiIn : public ::testing::Test, public LibraryFixture {
- protected:
-  // The texts of the bursts, each checked to begin with the start marker.
-  std::vector<std::string> Texts(const std::string& title) {
-    std::vector<std::string> texts;
-    for (const auto& burst : channel.bursts) {
-      EXPECT_EQ(burst.caption, title);
-      EXPECT_EQ(burst.msg, plat::kCharMessage);
-      if (burst.messages.empty()) continue;
-      EXPECT_EQ(burst.messages[0], std::make_pair(std::intptr_t{1}, plat::kBurstStart));
-      std::string text;
-      for (size_t k = 1; k < burst.messages.size(); ++k) {
-        EXPECT_EQ(burst.messages[k].first, 1);
-        text += static_cast<char>(burst.messages[k].second);
-      }
-      texts.push_back(text);
-    }
-    return texts;
-  }
-};
+class MidiIn : public ::testing::Test, public LibraryFixture {};
 
 TEST_F(MidiIn, StartAndStopReportEveryStep) {
   EXPECT_EQ(MidiInStartUp(lib), " 0 1 0 0 0 0");
@@ -50,36 +31,40 @@ TEST_F(MidiIn, SecondStartReportsTheOpenDevice) {
 }
 
 TEST_F(MidiIn, NotesAndControllersBecomeCellTexts) {
-  channel.titles.insert("Ai window");
+  OpenWindow("Ai window");
   EXPECT_EQ(MiDiInVars(lib, "Ai window", 1630), 0);
   ASSERT_EQ(MidiInStartUp(lib), " 0 1 0 0 0 0");
   midiIn->Play(PackMidi(0x90, 60, 100));  // note-on
   midiIn->Play(PackMidi(0x80, 60, 0));    // note-off
   midiIn->Play(PackMidi(0xB0, 7, 100));   // controller 7
   midiIn->Play(PackMidi(0x90, 0, 100));   // note 0: nothing
-  EXPECT_EQ(Texts("Ai window"), (std::vector<std::string>{"in:001100100 ac:1690pw:", "in:000000000 ac:1690pw:",
+  EXPECT_EQ(texts, (std::vector<std::string>{"in:001100100 ac:1690pw:", "in:000000000 ac:1690pw:",
                                                             "in:001100100 ac:1637pw:"}));
   MiDiInStopInput(lib);
 }
 
 TEST_F(MidiIn, NothingIsSentWithoutAWindow) {
+  OpenWindow("Ai window");
   ASSERT_EQ(MidiInStartUp(lib), " 0 1 0 0 0 0");
-  midiIn->Play(PackMidi(0x90, 60, 100));  // no title yet
+  midiIn->Play(PackMidi(0x90, 60, 100));  // no title yet: not even a look-up
+  EXPECT_TRUE(desktop.channel.sent.empty());
   MiDiInVars(lib, "Nobody", 0);
   midiIn->Play(PackMidi(0x90, 60, 100));  // a title no window has
-  EXPECT_TRUE(channel.bursts.empty());
+  ASSERT_EQ(desktop.channel.sent.size(), 1u);
+  EXPECT_FALSE(desktop.channel.sent[0].delivered);
+  EXPECT_TRUE(texts.empty());
   MiDiInStopInput(lib);
 }
 
 // A system-exclusive buffer coming back is no short message: it must not be
 // taken apart as one and activate some cell.
 TEST_F(MidiIn, SystemExclusiveDataSendsNothing) {
-  channel.titles.insert("Ai window");
+  OpenWindow("Ai window");
   MiDiInVars(lib, "Ai window", 1630);
   ASSERT_EQ(MidiInStartUp(lib), " 0 1 0 0 0 0");
   EXPECT_TRUE(midiIn->PlaySysEx(std::string("\xF0\x7E\x7F\x06\x01\xF7", 6)));
   EXPECT_EQ(MiDiInStopInput(lib), " 0 0 0 0");
-  EXPECT_TRUE(channel.bursts.empty());
+  EXPECT_TRUE(texts.empty());
 }
 
 TEST_F(MidiIn, SplitMidiMessage) {
