@@ -175,6 +175,51 @@ TEST(MemoryUi, PumpFiresDueTimersOnceAfterASleep) {
   EXPECT_EQ(fired, (std::vector<int>{2, 1}));
 }
 
+TEST(MemoryUi, AdvanceTimeFiresTimersInTimeOrderWithTheClockAtEachTick) {
+  MemoryPlatform mem;
+  std::vector<std::pair<int, std::int64_t>> fired;
+  WindowId w = mem.ui.CreateWindow({}, [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Timer) fired.emplace_back(e.id, mem.clock.Ticks());
+    return std::intptr_t{0};
+  });
+  mem.ui.SetTimer(w, 1, 30);
+  mem.ui.SetTimer(w, 2, 50);
+  mem.ui.AdvanceTime(100);
+  EXPECT_EQ(fired, (std::vector<std::pair<int, std::int64_t>>{{1, 30}, {2, 50}, {1, 60}, {1, 90}, {2, 100}}));
+  EXPECT_EQ(mem.clock.Ticks(), 100);
+}
+
+TEST(MemoryUi, PostedEventsWaitForThePumpAndDieWithTheirWindow) {
+  MemoryPlatform mem;
+  std::vector<std::intptr_t> got;
+  auto handler = [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Private) got.push_back(e.lParam);
+    return std::intptr_t{0};
+  };
+  WindowId a = mem.ui.CreateWindow({}, handler);
+  WindowId b = mem.ui.CreateWindow({}, handler);
+  mem.ui.PostPrivate(a, 1, 0, 10);
+  mem.ui.PostPrivate(b, 1, 0, 20);
+  mem.ui.PostPrivate(a, 1, 0, 30);
+  EXPECT_TRUE(got.empty());
+  mem.ui.DestroyWindow(b);
+  mem.ui.PumpMessages();
+  EXPECT_EQ(got, (std::vector<std::intptr_t>{10, 30}));
+  EXPECT_EQ(mem.ui.QueuedEvents(), 0u);
+}
+
+TEST(MemoryUi, SortedListsKeepTheirOrderIgnoringCase) {
+  MemoryPlatform mem;
+  WindowDesc d;
+  d.controls = {{ControlKind::ListBox, 1, "", 0, 0, 50, 50, kStyleSorted}};
+  WindowId w = mem.ui.CreateWindow(d, nullptr);
+  for (const char* item : {"pear", "Apple", "banana", "apple"}) mem.ui.AddItem(w, 1, item);
+  EXPECT_EQ(mem.ui.Items(w, 1), (std::vector<std::string>{"Apple", "apple", "banana", "pear"}));
+  mem.ui.Select(w, 1, 2);
+  mem.ui.AddItem(w, 1, "a");  // inserting before the selection moves it along
+  EXPECT_EQ(mem.ui.Text(w, 1), "banana");
+}
+
 TEST(MemoryUi, SavesAPngOfTheWindow) {
   TempFolder tmp;
   MemoryPlatform mem;
