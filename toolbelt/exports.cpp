@@ -11,20 +11,10 @@
 #include "common/common.h"
 #include "toolbelt/library.h"
 #include "toolbelt/toolbelt.h"
+#include "toolbelt/window_sender.h"
 
 namespace toolbelt {
 namespace {
-
-// Until the desktop's channel is reachable from here the library finds no
-// window, so MIDI input texts are dropped as for an unknown title.
-class NoWindows : public plat::Channel {
- public:
-  bool WindowExists(const std::string&) override { return false; }
-  bool SendMessages(const std::string&, unsigned,
-                    const std::vector<std::pair<std::intptr_t, std::intptr_t>>&) override {
-    return false;
-  }
-};
 
 // The host program's message box when it lends one, else standard error.
 void ShowMessageBox(const std::string& text, const std::string& caption) {
@@ -36,7 +26,7 @@ void ShowMessageBox(const std::string& text, const std::string& caption) {
 }
 
 struct Instance {
-  NoWindows channel;
+  WindowSender channel;
   Library lib{plat::MakeSystemMidiOut(), plat::MakeSystemMidiIn(), channel, ShowMessageBox,
               common::ProgramFolder()};
 };
