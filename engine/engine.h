@@ -6,4 +6,7 @@
 struct Mind;
 
 struct Engine {
+  // Shared scratch text; holds a value across a call only where a routine
+  // says it takes its argument there.
+  std::string MiscVar;
 };
