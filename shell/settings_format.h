@@ -79,6 +79,8 @@ class SettingsRecordFile {
   // Opens for reading only (the file must exist), or for reading and writing,
   // created when missing with owner-only access (the file holds passes).
   bool Open(const std::string& path, bool forWriting);
+  // Creates a new file, owner-only; fails when the file exists.
+  bool CreateNew(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
   void Close();
   // Reads record n. A record wholly or partly beyond the end of the file
@@ -88,5 +90,12 @@ class SettingsRecordFile {
   bool Write(int record, const DaRevidazoRecord& in);
 
  private:
+  bool OpenDescriptor(int fd);
   std::FILE* file_ = nullptr;
 };
+
+// Writes a new settings file from a text table of "record | value | text"
+// lines ('#' starts a comment line). Nothing is written when the settings
+// file exists already or the table has a bad line; `report` says what happened.
+bool WriteFirstSettings(const std::string& tablePath, const std::string& settingsPath,
+                        std::string& report);

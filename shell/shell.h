@@ -133,6 +133,9 @@ void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb
 void Trace(Mind& ai, std::string_view text);
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.
 plat::Rgb ColourRgb(int32_t colour);
+// True when the window and its control exist: steps that draw or set texts on
+// a window that is not (yet) open do nothing.
+bool ControlReady(Mind& ai, plat::WindowId w, int id);
 
 // ---- Status line, input queue and messages --------------------------------
 void StatusText(Mind& ai, const std::string& text);
@@ -153,6 +156,11 @@ bool SettingsFileOpen(Mind& ai, bool forWriting);
 void SettingsGet(Mind& ai, int record);
 bool SettingsPut(Mind& ai, int record);
 void SettingsFileClose(Mind& ai);
+// Stores DaRevidazoRecord, read as record n, into the settings global of that
+// record (the full value, its low 8 bits, its text or its text as a number).
+void StoreSettingsRecord(Mind& ai, int record);
+// A text read as a whole number, held within the 32-bit range.
+int32_t TextToInt32(std::string_view text);
 
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
