@@ -117,7 +117,10 @@ class TextFile {
   bool Write(std::string_view text);
 
  private:
+  void Turn(bool write);
+
   std::FILE* file_ = nullptr;
+  bool writing_ = false;
 };
 
 }  // namespace common

@@ -103,6 +103,8 @@ enum class EventKind {
   Private,     // msg, wParam, lParam (the window-message channel among them)
   Tray,        // the tray icon: code = a Notify value
   Menu,        // a popup-menu item was chosen: id = item id
+  KeyDown,     // id = the key code
+  KeyUp,
 };
 
 // Notification codes of EventKind::Command.
@@ -114,8 +116,10 @@ enum class Notify {
   DoubleClick,  // list item double-clicked
   Scroll,       // scroll bar or slider moved; value holds the position
   FocusLost,
-  RightClick,   // tray icon
+  RightClick,   // tray icon, list view item
   LeftClick,    // tray icon
+  FocusGained,
+  ColumnClick,  // list view column header; value holds the column
 };
 
 struct Event {
@@ -126,6 +130,7 @@ struct Event {
   int button = 0;
   unsigned msg = 0;
   std::intptr_t wParam = 0, lParam = 0;
+  int value = 0;  // Notify::Scroll: the new position
 };
 
 // One handler per window gets every event of the window; the result matters
@@ -174,6 +179,9 @@ struct WindowPlace {
 enum class ShowMode { Normal, Hide, Minimise, Maximise, Restore };
 
 // ---- The window toolkit ----------------------------------------------------
+// Changing a control from the program (text, value, selection, focus) sends
+// no notification: only the user's own actions do, so a routine that writes
+// into a box does not trigger that box's handler.
 
 class Ui {
  public:

@@ -1,0 +1,133 @@
+#include "platform/image_files.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "common/common.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (char b : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PutBe32(std::string& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void PutChunk(std::string& out, const char* type, std::string_view data) {
+  PutBe32(out, static_cast<std::uint32_t>(data.size()));
+  std::string body(type, 4);
+  body.append(data);
+  out.append(body);
+  PutBe32(out, Crc32(body));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::string StoredZlib(std::string_view raw) {
+  std::string out = "\x78\x01";
+  size_t pos = 0;
+  do {
+    size_t n = std::min<size_t>(65535, raw.size() - pos);
+    bool last = pos + n == raw.size();
+    out += static_cast<char>(last ? 1 : 0);
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    out.append(raw.substr(pos, n));
+    pos += n;
+  } while (pos < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (char c : raw) {
+    a = (a + static_cast<unsigned char>(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBe32(out, (b << 16) | a);
+  return out;
+}
+
+std::uint32_t Le(const std::string& s, size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+}  // namespace
+
+std::string EncodePng(const Image& image) {
+  std::string raw;
+  raw.reserve(static_cast<size_t>(image.height) * (1 + 3 * static_cast<size_t>(image.width)));
+  for (int y = 0; y < image.height; ++y) {
+    raw += '\0';  // filter: none
+    for (int x = 0; x < image.width; ++x) {
+      Rgb c = image.At(x, y);
+      raw += static_cast<char>((c >> 16) & 0xFF);
+      raw += static_cast<char>((c >> 8) & 0xFF);
+      raw += static_cast<char>(c & 0xFF);
+    }
+  }
+  std::string header;
+  PutBe32(header, static_cast<std::uint32_t>(image.width));
+  PutBe32(header, static_cast<std::uint32_t>(image.height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+  std::string png = "\x89PNG\r\n\x1a\n";
+  PutChunk(png, "IHDR", header);
+  PutChunk(png, "IDAT", StoredZlib(raw));
+  PutChunk(png, "IEND", "");
+  return png;
+}
+
+bool SavePng(const std::string& path, const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  return common::WriteFileBytes(path, EncodePng(image));
+}
+
+bool DecodeBmp(const std::string& s, Image& out) {
+  if (s.size() < 54 || s[0] != 'B' || s[1] != 'M') return false;
+  std::uint32_t offset = Le(s, 10, 4);
+  auto width = static_cast<std::int32_t>(Le(s, 18, 4));
+  auto height = static_cast<std::int32_t>(Le(s, 22, 4));
+  std::uint32_t bits = Le(s, 28, 2), compression = Le(s, 30, 4);
+  if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3)) return false;
+  bool topDown = height < 0;
+  if (topDown) height = -height;
+  if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return false;
+  size_t bytesPer = bits / 8;
+  size_t stride = (static_cast<size_t>(width) * bytesPer + 3) & ~size_t{3};
+  if (offset > s.size() || s.size() - offset < stride * static_cast<size_t>(height)) return false;
+  out.Resize(width, height);
+  for (int row = 0; row < height; ++row) {
+    size_t at = offset + stride * static_cast<size_t>(row);
+    int y = topDown ? row : height - 1 - row;
+    for (int x = 0; x < width; ++x, at += bytesPer) {
+      auto b = static_cast<unsigned char>(s[at]), g = static_cast<unsigned char>(s[at + 1]),
+           r = static_cast<unsigned char>(s[at + 2]);
+      out.Set(x, y, MakeRgb(r, g, b));
+    }
+  }
+  return true;
+}
+
+bool LoadBmpFile(const std::string& path, Image& out) {
+  std::string bytes;
+  return common::ReadFileBytes(path, bytes) && DecodeBmp(bytes, out);
+}
+
+}  // namespace plat

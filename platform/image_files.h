@@ -1,0 +1,20 @@
+// Picture files without a toolkit: PNG writing for window pictures and BMP
+// reading for the in-memory platform.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+// A PNG file of the picture (8-bit RGB, stored deflate blocks: large but
+// plain, and needs no compression library).
+std::string EncodePng(const Image& image);
+bool SavePng(const std::string& path, const Image& image);
+
+// Reads an uncompressed 24- or 32-bit BMP file.
+bool DecodeBmp(const std::string& bytes, Image& out);
+bool LoadBmpFile(const std::string& path, Image& out);
+
+}  // namespace plat

@@ -1,0 +1,117 @@
+// The whole platform in memory, for tests: a settable clock, a seeded random
+// generator, a launcher that only records, a debug output that keeps its
+// lines, the window toolkit of memory_ui.h and a window-message channel that
+// reaches the windows of the same process.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/memory/memory_ui.h"
+#include "platform/platform.h"
+
+namespace plat {
+
+// A clock that moves only when told. Now() follows Ticks(): advancing the
+// ticks moves the wall clock too.
+class ManualClock : public Clock {
+ public:
+  DateTime Now() const override;
+  std::int64_t Ticks() const override { return ticks_; }
+  void Sleep(int milliseconds) override { Advance(milliseconds); }
+
+  void Advance(std::int64_t milliseconds);
+  // The wall clock reads `now` from here on (the weekday is worked out).
+  void SetNow(const DateTime& now);
+
+ private:
+  std::int64_t ticks_ = 0;
+  // Milliseconds since 1970-01-01 of the wall clock at ticks_ == baseTicks_.
+  std::int64_t baseMs_ = 1704110400000;  // 2024-01-01 12:00:00, a Monday
+  std::int64_t baseTicks_ = 0;
+};
+
+// std::mt19937 behind the interface; values queued in `forced` come first.
+class SeededRandom : public Random {
+ public:
+  explicit SeededRandom(std::uint32_t seed = 1) : gen_(seed) {}
+  void Seed(std::uint32_t seed) override { gen_.seed(seed); }
+  double Next() override;
+
+  std::deque<double> forced;
+
+ private:
+  std::mt19937 gen_;
+};
+
+struct StartCall {
+  std::string file, arguments, folder;
+};
+
+class RecordingLauncher : public Launcher {
+ public:
+  bool Start(const std::string& file, const std::string& arguments,
+             const std::string& folder) override;
+
+  std::vector<StartCall> starts;
+  bool result = true;
+};
+
+class CapturingDebugOut : public DebugOut {
+ public:
+  void Write(const std::string& line) override { lines.push_back(line); }
+
+  std::vector<std::string> lines;
+};
+
+// One send through the channel, delivered or not.
+struct SentBurst {
+  std::string caption;
+  unsigned msg = 0;
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> messages;
+  bool delivered = false;
+  // The text of a character burst: the characters after the last start marker.
+  std::string Text() const;
+};
+
+// Finds windows by caption in its own MemoryUi and in the other programs
+// added with AddProgram(); delivers to the handler before returning.
+class MemoryChannel : public Channel {
+ public:
+  explicit MemoryChannel(MemoryUi& ui) : uis_{&ui} {}
+  bool WindowExists(const std::string& caption) override;
+  bool SendMessages(const std::string& caption, unsigned msg,
+                    const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) override;
+  void AddProgram(MemoryUi& other) { uis_.push_back(&other); }
+
+  std::vector<SentBurst> sent;
+
+ private:
+  std::vector<MemoryUi*> uis_;
+};
+
+// Every service of one program, in memory.
+class MemoryPlatform {
+ public:
+  MemoryPlatform();
+  MemoryPlatform(const MemoryPlatform&) = delete;
+  MemoryPlatform& operator=(const MemoryPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+
+  ManualClock clock;
+  SeededRandom random;
+  RecordingLauncher launcher;
+  CapturingDebugOut debug;
+  MemoryUi ui;
+  MemoryChannel channel;
+
+ private:
+  Platform platform_;
+};
+
+}  // namespace plat

@@ -1,0 +1,268 @@
+// What only the in-memory platform does: scripts, records, the manual clock
+// and the channel between windows of one process.
+#include <gtest/gtest.h>
+
+#include "platform/image_files.h"
+#include "platform/memory/memory.h"
+#include "shell/test_mind.h"
+
+namespace plat {
+namespace {
+
+TEST(MemoryDialogs, AnswersComeFromTheScriptThenTheDefaults) {
+  MemoryPlatform mem;
+  mem.ui.messageBoxAnswers = {Answer::No};
+  EXPECT_EQ(mem.ui.MessageBox("Sure?", "Question", Buttons::YesNo), Answer::No);
+  EXPECT_EQ(mem.ui.MessageBox("Sure?", "Question", Buttons::YesNo), Answer::Yes);
+  EXPECT_EQ(mem.ui.MessageBox("Done", "Info", Buttons::Ok), Answer::Ok);
+  ASSERT_EQ(mem.ui.messageBoxes.size(), 3u);
+  EXPECT_EQ(mem.ui.messageBoxes[0].text, "Sure?");
+  EXPECT_EQ(mem.ui.messageBoxes[0].answer, Answer::No);
+  EXPECT_EQ(mem.ui.messageBoxes[2].title, "Info");
+
+  mem.ui.fileAnswers = {"/tmp/a.txt"};
+  EXPECT_EQ(mem.ui.OpenFileRequester("Open", "/tmp", "Text (*.txt)"), "/tmp/a.txt");
+  EXPECT_EQ(mem.ui.SaveFileRequester("Save", "/tmp", "Text (*.txt)"), "");
+  ASSERT_EQ(mem.ui.fileRequests.size(), 2u);
+  EXPECT_FALSE(mem.ui.fileRequests[0].save);
+  EXPECT_TRUE(mem.ui.fileRequests[1].save);
+
+  mem.ui.menuAnswers = {3};
+  EXPECT_EQ(mem.ui.PopupMenu(0, {{3, "Exit"}}), 3);
+  EXPECT_EQ(mem.ui.PopupMenu(0, {{3, "Exit"}}), 0);
+}
+
+TEST(MemoryTray, AbsentTrayRefusesAndClicksReachTheOwner) {
+  MemoryPlatform mem;
+  std::vector<Notify> got;
+  WindowId w = mem.ui.CreateWindow({}, [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Tray) got.push_back(e.code);
+    return std::intptr_t{0};
+  });
+  mem.ui.hasTray = false;
+  EXPECT_FALSE(mem.ui.ShowTrayIcon(w, "ai.ico", "Ai"));
+  EXPECT_FALSE(mem.ui.tray.shown);
+  mem.ui.hasTray = true;
+  EXPECT_TRUE(mem.ui.ShowTrayIcon(w, "ai.ico", "Ai"));
+  mem.ui.SetTrayTip("busy");
+  EXPECT_EQ(mem.ui.tray.tip, "busy");
+  mem.ui.TrayClick(Notify::RightClick);
+  EXPECT_EQ(got, std::vector<Notify>{Notify::RightClick});
+  mem.ui.RemoveTrayIcon();
+  mem.ui.TrayClick(Notify::LeftClick);
+  EXPECT_EQ(got.size(), 1u);
+}
+
+TEST(ManualClock, WallClockFollowsTheTicks) {
+  ManualClock clock;
+  clock.SetNow({2023, 12, 31, 23, 59, 59, 500});
+  clock.Sleep(600);
+  DateTime t = clock.Now();
+  EXPECT_EQ(t.year, 2024);
+  EXPECT_EQ(t.month, 1);
+  EXPECT_EQ(t.day, 1);
+  EXPECT_EQ(t.hour, 0);
+  EXPECT_EQ(t.second, 0);
+  EXPECT_EQ(t.millisecond, 100);
+  EXPECT_EQ(t.weekday, 1);  // a Monday
+  EXPECT_EQ(clock.Ticks(), 600);
+  clock.Advance(-5);  // ticks never go back
+  EXPECT_EQ(clock.Ticks(), 600);
+  clock.SetNow({2024, 2, 29, 12, 0, 0, 0});
+  EXPECT_EQ(clock.Now().weekday, 4);  // a Thursday
+}
+
+TEST(SeededRandom, RepeatsForTheSameSeedAndServesForcedValuesFirst) {
+  SeededRandom a(7), b(7);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.Next(), b.Next());
+  a.forced = {0.0, 0.999999};
+  EXPECT_EQ(a.Between(1, 6), 1);
+  EXPECT_EQ(a.Between(1, 6), 6);
+  for (int i = 0; i < 1000; ++i) {
+    int v = a.Between(6, 1);  // reversed bounds work too
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 6);
+  }
+}
+
+TEST(RecordingLauncher, RecordsEveryStartAndGivesTheSetResult) {
+  MemoryPlatform mem;
+  EXPECT_TRUE(mem.platform().launcher.Start("relaunch", "", "/opt/ai/"));
+  mem.launcher.result = false;
+  EXPECT_FALSE(mem.platform().launcher.Start("x.txt", "-a", ""));
+  ASSERT_EQ(mem.launcher.starts.size(), 2u);
+  EXPECT_EQ(mem.launcher.starts[0].file, "relaunch");
+  EXPECT_EQ(mem.launcher.starts[1].arguments, "-a");
+}
+
+TEST(MemoryChannel, DeliversBurstsToTheWindowWithThatCaption) {
+  MemoryPlatform mem, other;
+  std::string received;
+  auto handler = [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Private && e.msg == kCharMessage) {
+      if (e.lParam == kBurstStart) received.clear();
+      else received += static_cast<char>(e.lParam);
+    }
+    return std::intptr_t{0};
+  };
+  WindowDesc desc;
+  desc.caption = "webgate";
+  other.ui.CreateWindow(desc, handler);
+  mem.channel.AddProgram(other.ui);
+
+  EXPECT_TRUE(mem.channel.WindowExists("webgate"));
+  EXPECT_FALSE(mem.channel.WindowExists("Webgate"));
+  EXPECT_TRUE(mem.platform().channel.SendText("webgate", "hi \xE9"));
+  EXPECT_EQ(received, "hi \xE9");
+  EXPECT_FALSE(mem.channel.SendText("nobody", "lost"));
+  ASSERT_EQ(mem.channel.sent.size(), 2u);
+  EXPECT_TRUE(mem.channel.sent[0].delivered);
+  EXPECT_EQ(mem.channel.sent[0].Text(), "hi \xE9");
+  EXPECT_FALSE(mem.channel.sent[1].delivered);
+  EXPECT_EQ(mem.channel.sent[1].messages.front(), (std::pair<std::intptr_t, std::intptr_t>{1, 256}));
+}
+
+TEST(MemoryUserActions, DisabledOrHiddenControlsIgnoreTheUser) {
+  MemoryPlatform mem;
+  int events = 0;
+  WindowDesc desc;
+  desc.controls = {{ControlKind::Button, 1, "OK", 0, 0, 50, 20},
+                   {ControlKind::Edit, 2, "", 0, 30, 50, 20, kStyleReadOnly},
+                   {ControlKind::CheckBox, 3, "On", 0, 60, 50, 20, kStyleHidden}};
+  WindowId w = mem.ui.CreateWindow(desc, [&](WindowId, const Event&) {
+    ++events;
+    return std::intptr_t{0};
+  });
+  mem.ui.Enable(w, 1, false);
+  EXPECT_FALSE(mem.ui.Click(w, 1));
+  EXPECT_FALSE(mem.ui.TypeText(w, 2, "x"));
+  EXPECT_FALSE(mem.ui.Click(w, 3));
+  EXPECT_FALSE(mem.ui.Click(w, 99));
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(mem.ui.Value(w, 3), 0);
+}
+
+TEST(MemoryUi, RunServesTimersUntilQuit) {
+  MemoryPlatform mem;
+  int ticks = 0;
+  WindowId w = mem.ui.CreateWindow({}, [&](WindowId win, const Event& e) {
+    if (e.kind == EventKind::Timer && ++ticks == 3) mem.ui.Quit();
+    return std::intptr_t{0};
+  });
+  mem.ui.SetTimer(w, 1, 100);
+  mem.ui.Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(mem.clock.Ticks(), 300);
+  mem.ui.KillTimer(w, 1);
+  mem.ui.Run();  // nothing could ever happen: returns at once
+  EXPECT_EQ(mem.clock.Ticks(), 300);
+}
+
+TEST(MemoryUi, PumpFiresDueTimersOnceAfterASleep) {
+  MemoryPlatform mem;
+  std::vector<int> fired;
+  WindowId w = mem.ui.CreateWindow({}, [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Timer) fired.push_back(e.id);
+    return std::intptr_t{0};
+  });
+  mem.ui.SetTimer(w, 1, 100);
+  mem.ui.SetTimer(w, 2, 50);
+  mem.ui.PumpMessages();
+  EXPECT_TRUE(fired.empty());
+  mem.clock.Sleep(1000);  // a blocking wait lets no timer run
+  EXPECT_TRUE(fired.empty());
+  mem.ui.PumpMessages();  // overdue ticks come once each, earliest first
+  EXPECT_EQ(fired, (std::vector<int>{2, 1}));
+}
+
+TEST(MemoryUi, AdvanceTimeFiresTimersInTimeOrderWithTheClockAtEachTick) {
+  MemoryPlatform mem;
+  std::vector<std::pair<int, std::int64_t>> fired;
+  WindowId w = mem.ui.CreateWindow({}, [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Timer) fired.emplace_back(e.id, mem.clock.Ticks());
+    return std::intptr_t{0};
+  });
+  mem.ui.SetTimer(w, 1, 30);
+  mem.ui.SetTimer(w, 2, 50);
+  mem.ui.AdvanceTime(100);
+  EXPECT_EQ(fired, (std::vector<std::pair<int, std::int64_t>>{{1, 30}, {2, 50}, {1, 60}, {1, 90}, {2, 100}}));
+  EXPECT_EQ(mem.clock.Ticks(), 100);
+}
+
+TEST(MemoryUi, PostedEventsWaitForThePumpAndDieWithTheirWindow) {
+  MemoryPlatform mem;
+  std::vector<std::intptr_t> got;
+  auto handler = [&](WindowId, const Event& e) {
+    if (e.kind == EventKind::Private) got.push_back(e.lParam);
+    return std::intptr_t{0};
+  };
+  WindowId a = mem.ui.CreateWindow({}, handler);
+  WindowId b = mem.ui.CreateWindow({}, handler);
+  mem.ui.PostPrivate(a, 1, 0, 10);
+  mem.ui.PostPrivate(b, 1, 0, 20);
+  mem.ui.PostPrivate(a, 1, 0, 30);
+  EXPECT_TRUE(got.empty());
+  mem.ui.DestroyWindow(b);
+  mem.ui.PumpMessages();
+  EXPECT_EQ(got, (std::vector<std::intptr_t>{10, 30}));
+  EXPECT_EQ(mem.ui.QueuedEvents(), 0u);
+}
+
+TEST(MemoryUi, SortedListsKeepTheirOrderIgnoringCase) {
+  MemoryPlatform mem;
+  WindowDesc d;
+  d.controls = {{ControlKind::ListBox, 1, "", 0, 0, 50, 50, kStyleSorted}};
+  WindowId w = mem.ui.CreateWindow(d, nullptr);
+  for (const char* item : {"pear", "Apple", "banana", "apple"}) mem.ui.AddItem(w, 1, item);
+  EXPECT_EQ(mem.ui.Items(w, 1), (std::vector<std::string>{"Apple", "apple", "banana", "pear"}));
+  mem.ui.Select(w, 1, 2);
+  mem.ui.AddItem(w, 1, "a");  // inserting before the selection moves it along
+  EXPECT_EQ(mem.ui.Text(w, 1), "banana");
+}
+
+TEST(MemoryUi, SavesAPngOfTheWindow) {
+  TempFolder tmp;
+  MemoryPlatform mem;
+  WindowDesc desc;
+  desc.width = 120;
+  desc.height = 80;
+  desc.controls = {{ControlKind::Picture, 1, "", 10, 10, 40, 30},
+                   {ControlKind::Progress, 2, "", 10, 50, 100, 10}};
+  WindowId w = mem.ui.CreateWindow(desc, nullptr);
+  Image pic;
+  pic.Resize(40, 30, MakeRgb(255, 0, 0));
+  mem.ui.SetImage(w, 1, pic);
+  mem.ui.SetValue(w, 2, 50);
+  Image shown = mem.ui.RenderWindow(w);
+  EXPECT_EQ(shown.At(20, 20), MakeRgb(255, 0, 0));
+  EXPECT_EQ(shown.At(100, 55), shown.At(0, 0));  // the unfilled half of the bar
+  EXPECT_NE(shown.At(20, 55), shown.At(0, 0));   // the filled half
+
+  std::string file = tmp.Path("shot.png");
+  ASSERT_TRUE(mem.ui.SaveWindowPng(w, file));
+  std::string bytes;
+  ASSERT_TRUE(common::ReadFileBytes(file, bytes));
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND");
+  EXPECT_FALSE(mem.ui.SaveWindowPng(w + 1, file));
+}
+
+TEST(TestMind, BuildsAMindOnAFolderOfItsOwn) {
+  std::string folder;
+  {
+    TestMind t;
+    folder = t.folder.path;
+    EXPECT_EQ(t.ai.StartFolder, folder);
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(common::FolderExists(t.Path("data")));
+    EXPECT_TRUE(common::FolderExists(t.Path("htdocs")));
+    EXPECT_EQ(&t.ai.os.ui, &t.mem.ui);
+    TestMind other;
+    EXPECT_NE(other.folder.path, folder);
+  }
+  EXPECT_FALSE(common::FolderExists(folder));
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,235 @@
+// The window toolkit in memory: windows, controls, timers and dialogs that a
+// test drives by hand. Time moves only when the test advances the clock, user
+// actions happen only when the test performs them, and every message box or
+// file requester is recorded and answered from a script.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+class ManualClock;
+
+struct DrawnText {
+  int x = 0, y = 0;
+  std::string text;
+  Rgb colour = 0;
+};
+
+// Everything a control holds; tests read it through MemoryUi::Control().
+struct MemoryControl {
+  ControlDesc desc;  // as created; place and size follow PlaceControl
+  std::string text;
+  int value = 0, min = 0, max = 100;
+  std::vector<std::string> items;
+  int selected = -1;
+  bool enabled = true, visible = true;
+  Rgb textColour = kDefaultColour, background = kDefaultColour;
+  Rgb lastAppendColour = kDefaultColour;
+  FontDesc font;
+  std::vector<int> statusEdges;
+  std::vector<std::string> statusTexts;
+  Image image;
+  std::vector<DrawnText> drawnTexts;
+};
+
+struct MemoryWindow {
+  WindowDesc desc;
+  std::string caption;
+  WindowPlace place;
+  bool visible = true, minimised = false, maximised = false;
+  std::shared_ptr<Handler> handler;
+  std::vector<MemoryControl> controls;  // creation order
+  int focused = 0;
+  bool destroying = false;
+};
+
+struct MessageBoxCall {
+  std::string text, title;
+  Buttons buttons = Buttons::Ok;
+  Answer answer = Answer::Ok;
+};
+
+struct FileRequestCall {
+  bool save = false;
+  std::string title, folder, filter, answer;
+};
+
+struct TrayState {
+  bool shown = false;
+  WindowId owner = 0;
+  std::string iconFile, tip;
+};
+
+class MemoryUi : public Ui {
+ public:
+  explicit MemoryUi(ManualClock& clock);
+
+  // ---- Ui ----
+  WindowId CreateWindow(const WindowDesc& desc, Handler handler) override;
+  void DestroyWindow(WindowId w) override;
+  bool WindowExists(WindowId w) const override;
+  void SetCaption(WindowId w, const std::string& caption) override;
+  std::string Caption(WindowId w) const override;
+  void Place(WindowId w, const WindowPlace& place) override;
+  WindowPlace Placement(WindowId w) const override;
+  void Show(WindowId w, ShowMode mode) override;
+  bool IsVisible(WindowId w) const override;
+  bool IsMinimised(WindowId w) const override;
+  void Raise(WindowId w) override;
+  void RequestClose(WindowId w) override;
+  std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
+                            std::intptr_t lParam) override;
+  WindowId FindWindow(const std::string& caption) const override;
+
+  bool ControlExists(WindowId w, int id) const override;
+  void AddControl(WindowId w, const ControlDesc& desc) override;
+  void SetText(WindowId w, int id, const std::string& text) override;
+  std::string Text(WindowId w, int id) const override;
+  void AppendText(WindowId w, int id, const std::string& text, Rgb colour) override;
+  void SetValue(WindowId w, int id, int value) override;
+  int Value(WindowId w, int id) const override;
+  void SetRange(WindowId w, int id, int min, int max) override;
+  void AddItem(WindowId w, int id, const std::string& item) override;
+  void InsertItem(WindowId w, int id, int index, const std::string& item) override;
+  void RemoveItem(WindowId w, int id, int index) override;
+  void ClearItems(WindowId w, int id) override;
+  std::vector<std::string> Items(WindowId w, int id) const override;
+  int Selected(WindowId w, int id) const override;
+  void Select(WindowId w, int id, int index) override;
+  void Enable(WindowId w, int id, bool on) override;
+  bool IsEnabled(WindowId w, int id) const override;
+  void ShowControl(WindowId w, int id, bool on) override;
+  bool IsControlVisible(WindowId w, int id) const override;
+  void SetColours(WindowId w, int id, Rgb text, Rgb background) override;
+  void SetFont(WindowId w, int id, const FontDesc& font) override;
+  void Focus(WindowId w, int id) override;
+  int FocusedControl(WindowId w) const override;
+  void PlaceControl(WindowId w, int id, int x, int y, int width, int height) override;
+  WindowPlace ControlPlace(WindowId w, int id) const override;
+  void SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges) override;
+  void SetStatusText(WindowId w, int id, int part, const std::string& text) override;
+  std::string StatusText(WindowId w, int id, int part) const override;
+
+  void SetImage(WindowId w, int id, const Image& image) override;
+  Image GetImage(WindowId w, int id) const override;
+  void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
+                const FontDesc& font) override;
+  bool LoadImageFile(const std::string& path, Image& out) const override;
+
+  void SetTimer(WindowId w, int id, int milliseconds) override;
+  void KillTimer(WindowId w, int id) override;
+  bool TimerArmed(WindowId w, int id) const override;
+
+  // Run() serves queued events and timers, moving the clock from one timer to
+  // the next, until Quit(); it also returns when nothing is left that could
+  // ever happen, or after runLimitMs of clock time.
+  void Run() override;
+  void Quit() override;
+  // Runs the queued events, then every timer that is due, once each.
+  void PumpMessages() override;
+
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  std::string OpenFileRequester(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
+  std::string SaveFileRequester(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
+  int PopupMenu(WindowId w, const std::vector<MenuItem>& items) override;
+
+  void SetClipboard(const std::string& text) override { clipboard_ = text; }
+  std::string Clipboard() const override { return clipboard_; }
+
+  bool HasTray() const override { return hasTray; }
+  bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
+  void SetTrayTip(const std::string& tip) override;
+  void RemoveTrayIcon() override;
+
+  bool SaveWindowPng(WindowId w, const std::string& path) override;
+
+  // ---- Time ----
+  // Moves the clock on by ms, firing each timer as it falls due, in order.
+  void AdvanceTime(int ms);
+  // Moves the clock from timer to timer until done() holds or maxMs have
+  // passed; true when done() holds.
+  bool RunUntil(const std::function<bool()>& done, int maxMs);
+
+  // ---- Acting as the user ----
+  // Each returns false (and does nothing) when the control is missing,
+  // disabled or hidden. The handler runs before the call returns.
+  bool TypeText(WindowId w, int id, const std::string& text);  // replaces the text
+  bool PressEnter(WindowId w, int id);                          // Command / Enter
+  bool Click(WindowId w, int id);  // a check box also toggles
+  bool SelectItem(WindowId w, int id, int index);
+  bool DoubleClickItem(WindowId w, int id, int index);
+  bool MoveSlider(WindowId w, int id, int position);  // sliders and scroll bars
+  bool SendNotify(WindowId w, int id, plat::Notify code);  // any other notification
+  void Mouse(WindowId w, EventKind kind, int x, int y, int button = 1);
+  void UserResize(WindowId w, int width, int height);
+  void TrayClick(plat::Notify code);  // the tray icon, to its owner window
+  // Hands an event to the window's handler now, or queues it for the next
+  // PumpMessages().
+  std::intptr_t Deliver(WindowId w, const Event& e);
+  void Post(WindowId w, const Event& e);
+  void PostPrivate(WindowId w, unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+
+  // ---- Looking inside ----
+  const MemoryWindow* Window(WindowId w) const;
+  const MemoryControl* Control(WindowId w, int id) const;
+  std::vector<WindowId> Windows() const;
+  size_t QueuedEvents() const { return queue_.size(); }
+  // The window drawn plainly: controls outlined, pictures shown.
+  Image RenderWindow(WindowId w) const;
+
+  // ---- Scripts and records ----
+  // Answers are taken from the front; when empty: Ok, Yes, "" and 0.
+  std::deque<Answer> messageBoxAnswers;
+  std::vector<MessageBoxCall> messageBoxes;
+  std::deque<std::string> fileAnswers;
+  std::vector<FileRequestCall> fileRequests;
+  std::deque<int> menuAnswers;
+  std::vector<std::vector<MenuItem>> popupMenus;
+  bool hasTray = true;
+  TrayState tray;
+  // Loads picture files; reads BMP files unless a test sets another.
+  ImageLoader imageLoader;
+  std::int64_t runLimitMs = 3600 * 1000;
+
+ private:
+  struct Timer {
+    int interval = 0;
+    std::int64_t due = 0;
+    std::uint64_t order = 0;  // arming order breaks ties
+  };
+  using TimerKey = std::pair<WindowId, int>;
+
+  MemoryWindow* Win(WindowId w);
+  MemoryControl* Ctl(WindowId w, int id);
+  const MemoryControl* Ctl(WindowId w, int id) const;
+  MemoryControl* UserCtl(WindowId w, int id);
+  static Event PrivateEvent(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
+  bool PickItem(WindowId w, int id, int index, plat::Notify code);
+  std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0);
+  void RunQueue();
+  // The timer due first, at or before `until`; false when none.
+  bool NextDue(std::int64_t until, TimerKey& key) const;
+  void FireTimer(const TimerKey& key);
+  std::string AskFile(bool save, const std::string& title, const std::string& folder,
+                      const std::string& filter);
+
+  ManualClock& clock_;
+  std::map<WindowId, std::unique_ptr<MemoryWindow>> windows_;
+  WindowId nextWindow_ = 1;
+  std::map<TimerKey, Timer> timers_;
+  std::uint64_t timerOrder_ = 0;
+  std::deque<std::pair<WindowId, Event>> queue_;
+  std::string clipboard_;
+  bool quit_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,64 @@
+// The parts of the platform API that are the same for every implementation.
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace plat {
+
+void Image::Resize(int w, int h, Rgb fill) {
+  width = std::max(0, w);
+  height = std::max(0, h);
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+Rgb Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+  return pixels[static_cast<size_t>(y) * width + x];
+}
+
+void Image::Set(int x, int y, Rgb c) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return;
+  pixels[static_cast<size_t>(y) * width + x] = c;
+}
+
+void Image::FillRect(int x, int y, int w, int h, Rgb c) {
+  int x0 = std::max(0, x), y0 = std::max(0, y);
+  int x1 = std::min(width, x + std::max(0, w)), y1 = std::min(height, y + std::max(0, h));
+  for (int yy = y0; yy < y1; ++yy)
+    std::fill(pixels.begin() + static_cast<size_t>(yy) * width + x0,
+              pixels.begin() + static_cast<size_t>(yy) * width + x1, c);
+}
+
+void Image::Line(int x0, int y0, int x1, int y1, Rgb c) {
+  // Bresenham, both ends drawn; points off the picture are skipped.
+  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (true) {
+    Set(x0, y0, c);
+    if (x0 == x1 && y0 == y1) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+int Random::Between(int low, int high) {
+  if (high < low) std::swap(low, high);
+  long long span = static_cast<long long>(high) - low + 1;
+  auto pick = static_cast<long long>(Next() * static_cast<double>(span));
+  if (pick >= span) pick = span - 1;
+  if (pick < 0) pick = 0;
+  return static_cast<int>(low + pick);
+}
+
+bool Channel::SendText(const std::string& caption, const std::string& text) {
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> burst;
+  burst.reserve(text.size() + 1);
+  burst.emplace_back(1, kBurstStart);
+  for (char c : text) burst.emplace_back(1, static_cast<unsigned char>(c));
+  return SendMessages(caption, kCharMessage, burst);
+}
+
+}  // namespace plat

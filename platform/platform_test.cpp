@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/image_files.h"
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+TEST(Image, DrawingIsClippedToThePicture) {
+  Image img;
+  img.Resize(4, 3, 1);
+  img.FillRect(-2, 1, 4, 10, 7);  // covers x 0..1, y 1..2
+  EXPECT_EQ(img.At(0, 0), 1u);
+  EXPECT_EQ(img.At(1, 2), 7u);
+  EXPECT_EQ(img.At(2, 1), 1u);
+  img.Set(9, 9, 5);  // off the picture: nothing
+  EXPECT_EQ(img.At(9, 9), 0u);
+  EXPECT_EQ(img.At(-1, 0), 0u);
+
+  img.Resize(5, 5);
+  img.Line(0, 0, 4, 4, 9);
+  img.Line(4, 0, 10, 0, 8);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(img.At(i, i), 9u) << i;
+  EXPECT_EQ(img.At(4, 0), 8u);
+  EXPECT_EQ(img.At(1, 0), 0u);
+  img.Resize(-3, 2);
+  EXPECT_EQ(img.width, 0);
+  EXPECT_TRUE(img.pixels.empty());
+}
+
+TEST(Image, ReadsBottomUpBmp) {
+  // 2 x 2 pixels, 24 bits, rows of 8 bytes (6 + 2 padding), bottom row first.
+  std::string bmp = "BM";
+  auto le = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  le(54 + 16, 4), le(0, 4), le(54, 4);
+  le(40, 4), le(2, 4), le(2, 4), le(1, 2), le(24, 2), le(0, 4), le(16, 4);
+  le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+  bmp += std::string("\x00\x00\xFF" "\x00\xFF\x00" "\x00\x00", 8);  // bottom: red, green
+  bmp += std::string("\xFF\x00\x00" "\xFF\xFF\xFF" "\x00\x00", 8);  // top: blue, white
+  Image img;
+  ASSERT_TRUE(DecodeBmp(bmp, img));
+  EXPECT_EQ(img.At(0, 1), MakeRgb(255, 0, 0));
+  EXPECT_EQ(img.At(1, 1), MakeRgb(0, 255, 0));
+  EXPECT_EQ(img.At(0, 0), MakeRgb(0, 0, 255));
+  EXPECT_EQ(img.At(1, 0), MakeRgb(255, 255, 255));
+  EXPECT_FALSE(DecodeBmp(bmp.substr(0, bmp.size() - 1), img));  // short pixel data
+  EXPECT_FALSE(DecodeBmp("BM", img));
+}
+
+class FixedRandom : public Random {
+ public:
+  void Seed(std::uint32_t) override {}
+  double Next() override { return value; }
+  double value = 0;
+};
+
+TEST(Random, BetweenCoversBothEnds) {
+  FixedRandom r;
+  r.value = 0.0;
+  EXPECT_EQ(r.Between(-3, 3), -3);
+  r.value = 0.99999999;
+  EXPECT_EQ(r.Between(-3, 3), 3);
+  r.value = 1.0;  // a generator that overshoots still stays inside
+  EXPECT_EQ(r.Between(-3, 3), 3);
+  EXPECT_EQ(r.Between(5, 5), 5);
+  r.value = 0.5;
+  EXPECT_EQ(r.Between(INT32_MIN, INT32_MAX), 0);
+}
+
+class RecordingChannel : public Channel {
+ public:
+  bool WindowExists(const std::string&) override { return true; }
+  bool SendMessages(const std::string& caption, unsigned msg,
+                    const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) override {
+    this->msg = msg;
+    sent = wl;
+    return true;
+  }
+  unsigned msg = 0;
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> sent;
+};
+
+TEST(Channel, ATextIsAStartMarkerThenOneMessagePerByte) {
+  RecordingChannel ch;
+  ASSERT_TRUE(ch.SendText("Ai", "a\xE9"));
+  EXPECT_EQ(ch.msg, kCharMessage);
+  using P = std::pair<std::intptr_t, std::intptr_t>;
+  EXPECT_EQ(ch.sent, (std::vector<P>{{1, 256}, {1, 'a'}, {1, 0xE9}}));
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,1 @@
+// The function library's frame; its exports follow.
