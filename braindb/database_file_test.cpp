@@ -30,6 +30,8 @@ TEST_F(SaveBrainTest, SavesOnceAnHourFromMinuteEight) {
     EXPECT_EQ(ai.bd.LastSaveHour, savedHour[i]) << times[i].first << ":" << times[i].second;
   }
   EXPECT_EQ(ai.shell.LogText[4], "SaveBrain, writing Brain and Settings to disk");
+  EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen()) << "the file is synced, not closed and opened again";
+  EXPECT_TRUE(WriteCell(ai, 2000));
 }
 
 TEST_F(SaveBrainTest, WindowPlacesGoIntoTheSettingsFileAndCell933) {
