@@ -1,9 +1,26 @@
 // State and routines of the keyword commands and file tools.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct Mind;
 
 struct Keywords {
+  // The keyword arguments, filled from a keyword cell before the interpreter
+  // runs: field 5 lower-cased (empty or "na": no keyword), fields 6 to 8.
+  std::string CreateAReply;
+  std::string KeywordWord;
+  std::string KeywordF7;
+  std::string KeywordF8;
+  // The cell whose keyword runs, and copies of its fields 9, 10 and 11.
+  std::int32_t KeywordCell = 0;
+  std::string SendToCreateAReply02;
+  std::string KeywordF10;
+  std::string KeywordF11;
 };
+
+// Writes the index file named by the keyword cell (in the record buffer).
+void MakeFileIndex(Mind& ai);
+// Writes today's date into system cell 804.
+void WriteDateCell(Mind& ai);
