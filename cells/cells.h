@@ -70,6 +70,12 @@ struct Cells {
   std::string AllNNEOutputs;
   // The cell picked by the look-up tags for one pass.
   std::int32_t LookUpCell = 0;
+  // 1 stops the matrix runner and the vision-scan replay.
+  std::uint8_t NNEStop = 0;
+  // A nine-digit code typed as input; empty when none.
+  std::string NNCodeInput;
+  // 1 = the cycle ends with BeepAudio.
+  std::uint8_t BeepAudioOn = 0;
 
   // ---- The working network and its window -------------------------------
   NNNet NNWorkNet;
@@ -156,3 +162,15 @@ void NNESetup(Mind& ai);
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);
 void NNESaveTrain(Mind& ai);
+
+// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
+// Turns the current input into 9-bit codes in cells 1500 and 1509.
+void NNUseAiInput(Mind& ai);
+// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
+void NNCodeDetect(Mind& ai);
+
+// ---- Change events and sounds -----------------------------------------------------------
+// Raises the events of cells whose codes changed (cells/change_events.cpp).
+void NNECheckChange(Mind& ai);
+// One beep and the tones of the tone cells (cells/beep_audio.cpp).
+void BeepAudio(Mind& ai);

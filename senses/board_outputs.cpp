@@ -41,3 +41,7 @@ void AnalogueOutFromCells(Mind& ai) {
   const int second = AnalogueLevel(ai, 1604);
   if (ai.os.board != nullptr) ai.os.board->OutputAnalogChannel(2, second);
 }
+
+void ClearDigitalChannel(Mind& ai, std::int32_t channel) {
+  if (ai.os.board != nullptr) ai.os.board->ClearDigitalChannel(static_cast<int>(channel));
+}

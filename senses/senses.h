@@ -29,6 +29,15 @@ struct Senses {
   uint8_t DigitalOutSwitch = 0;
   // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
   uint8_t AnalogueOutSwitch = 0;
+
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 while the playlist mode is on.
+  std::uint8_t PlayListOn = 0;
+  // The byte of the Zudod Ivavu Dizoze loop and its latest word.
+  std::uint8_t WSBState = 0;
+  std::string WSBText;
+  // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
+  std::int32_t DigitalClearLater = 0;
 };
 
 // ---- Board outputs from cells -------------------------------------------------
@@ -50,3 +59,9 @@ void OpenDXWindow(Mind& ai);
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
 // record buffer; flag "win" reads the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+
+// ---- Called by the conversation engine; not built yet, they do nothing ------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp).
+void StartTalkFace(Mind& ai);
+// Switches one digital output of the experiment board off (senses/board_outputs.cpp).
+void ClearDigitalChannel(Mind& ai, std::int32_t channel);

@@ -116,6 +116,19 @@ struct Shell {
   // Entries 1 to 495 (0 unused); 1 to 175 are mirrored into cells 1001 to 1175.
   std::array<int32_t, 496> ProcessCounters{};
 
+  // ---- Run flags and the main window's state, read by the conversation engine ----
+  // 0 ends the run after this pass; 1 = start the relaunch program afterwards.
+  int32_t Run = 1;
+  int32_t RestartFlag = 0;
+  // 1 = the main pass does not re-arm timer 1.
+  int32_t HoldMainTimer = 0;
+  // 1 while the main window is hidden in the tray.
+  uint8_t AiWinHidden = 0;
+  // 1 while the user edits the output box: Enter then relearns.
+  uint8_t OutputEdited = 0;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
+
   // ---- Kept for the Brain Database (its window-place flush, system cells) ---
   // The computer name in lower case.
   std::string ComputerName;
@@ -152,6 +165,14 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+
+// ---- Main window strip, idle housekeeping and stats; not built yet, they do nothing --
+// Draws the status strip (shell/status_strip.cpp).
+void StatusStrip(Mind& ai);
+// The idle housekeeping of a main-timer pass (shell/idle_housekeeping.cpp).
+void StuffOnTimer(Mind& ai);
+// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
+void ShowStats(Mind& ai);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
