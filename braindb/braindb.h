@@ -150,3 +150,6 @@ void ModeClean(Mind& ai);
 
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);
+// Appends the editor's input and output code boxes as one pair to its
+// training text.
+void NNEAddCodeLine(Mind& ai);

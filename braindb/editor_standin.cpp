@@ -1,5 +1,7 @@
-// Stand-in for the Brain editor's go-to, until the editor window is written:
-// does nothing.
+// Stand-ins for the Brain editor's routines, until the editor window is
+// written: each does nothing.
 #include "braindb/braindb.h"
 
 void NNEGoToCell(Mind& ai) {}
+
+void NNEAddCodeLine(Mind& ai) {}

@@ -56,4 +56,16 @@ bool CanReadFile(const std::string& path);
 // False, with the buffer unchanged, when there is no such cell.
 bool ReadCellOrBlank(Mind& ai, std::int32_t n);
 
+// ---- Tags -------------------------------------------------------------------
+// The leading number of a text, rounded, held to 32 bits; 0 when there is none.
+std::int32_t WholeNumber(std::string_view text);
+// The number a tag group holds from 1-based position `from` up to the
+// character before its last (the ">"): its leading number, rounded, held to
+// 32 bits; 0 when there is none.
+std::int32_t GroupNumber(std::string_view group, size_t from);
+// ToPrint := ToPrint + text, cut to the 255 characters a text holds.
+void AppendToPrint(Mind& ai, std::string_view text);
+// The cell number as a trace or log shows it: " 7".
+std::string Num(std::int64_t n);
+
 }  // namespace cells

@@ -44,3 +44,10 @@ void FetcherResult(Mind& ai);
 void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
+
+// ---- Called by the tag interpreter; not built yet ---------------------------------
+// Runs the keyword command of the cell in the record buffer (keywords/nne_keyword.cpp).
+void NNEKeyword(Mind& ai);
+// The words of the text that the big word list holds (keywords/check_words.cpp);
+// for now the text as it is.
+std::string CheckWordsBigVar(Mind& ai, const std::string& text);

@@ -19,6 +19,8 @@ struct Senses {
   // The User Window's image child window and its browser windows 1..9.
   plat::WindowId ImageWin = 0;
   std::array<plat::WindowId, 10> UWBrowsers{};
+  // The cell of browser k (1..9); 0 while that browser is free.
+  std::array<std::int32_t, 10> UWBrowserCells{};
   // The DX window; 0 while there is none.
   plat::WindowId DXWin = 0;
   // 1 = the face is drawn ("faceon" / "faceoff").
@@ -65,3 +67,12 @@ std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const s
 void StartTalkFace(Mind& ai);
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
 void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+
+// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
+// Speaks the text; mode 1 before returning, any other on the speech worker
+// (senses/speech.cpp).
+void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t mode);
+// Starts a tune text on the tune player without waiting (senses/tune_player.cpp).
+void PlayTune(Mind& ai, const std::string& tune);
+// Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
+void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
