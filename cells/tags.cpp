@@ -233,7 +233,7 @@ void Dispatch(Mind& ai, Walk& w) {
 void SayAfterWalk(Mind& ai) {
   Engine& e = ai.engine;
   const std::string saved = e.ToPrint;
-  SayPrint(ai, e.ToPrint, "NNActivateCell");
+  SayPrint(ai, saved, "NNActivateCell");
   e.ToPrint = saved;
 }
 
