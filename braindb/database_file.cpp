@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -107,13 +108,17 @@ void BackupBrainDatabase(Mind& ai) {
   if (!file.IsOpen()) return;
   const std::string backup = StartFile(ai, "data\\BrainDatabase.bak");
   const std::string partial = backup + ".new";
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  bool whole = WriteWhole(fd, file.FileBytes(), static_cast<size_t>(file.FileSize()));
-  whole = fsync(fd) == 0 && whole;
-  whole = ::close(fd) == 0 && whole;
+  std::error_code failed;
+  std::filesystem::copy_file(file.Path(), partial, std::filesystem::copy_options::overwrite_existing, failed);
+  bool whole = !failed && std::filesystem::file_size(partial, failed) == std::filesystem::file_size(file.Path(), failed) &&
+               !failed;
+  if (whole) {
+    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+    whole = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
   // The old backup is replaced only by a whole copy.
-  if (!whole || std::rename(partial.c_str(), backup.c_str()) != 0) std::remove(partial.c_str());
+  if (!whole || std::rename(partial.c_str(), backup.c_str()) != 0) std::filesystem::remove(partial, failed);
 }
 
 void CloseBrainDatabase(Mind& ai) {
