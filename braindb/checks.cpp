@@ -8,7 +8,6 @@
 #include "shell/mind.h"
 
 using namespace braindb;
-using common::NumText;
 
 namespace {
 

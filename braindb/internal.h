@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/common.h"
 #include "shell/mind.h"
 
 namespace braindb {
@@ -17,6 +18,9 @@ class Hold {
  private:
   std::lock_guard<std::recursive_mutex> lock_;
 };
+
+// A whole number as text with its leading blank (" 7", " -3").
+inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
 
 // A trace line "[Ai <name>] <text>" to the debug output while tracing is on.
 void Trace(Mind& ai, const std::string& text);
