@@ -24,6 +24,8 @@ inline std::string NumText(std::int64_t value) { return common::NumText(static_c
 
 // A trace line "[Ai <name>] <text>" to the debug output while tracing is on.
 void Trace(Mind& ai, const std::string& text);
+// The same for a literal: picks this one over the shell's Trace(string_view).
+inline void Trace(Mind& ai, const char* text) { Trace(ai, std::string(text)); }
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);
 // Fills ScroleLine and hands it to Scrole, as one critical section.
