@@ -116,11 +116,11 @@ struct Shell {
   // Entries 1 to 495 (0 unused); 1 to 175 are mirrored into cells 1001 to 1175.
   std::array<int32_t, 496> ProcessCounters{};
 
-  // ---- Read and set by the Brain Database ----------------------------------
-  std::string ComputerName;  // the computer name in lower case
-  // The main window's outer rectangle (left and top) as SaveBrain stores it.
-  int32_t RectLeft = 0;
-  int32_t RectTop = 0;
+  // ---- Also read and set by the Brain Database -----------------------------
+  // The computer name in lower case.
+  std::string ComputerName;
+  // The main window's outer rectangle, read at start-up and shutdown.
+  int32_t RectLeft = 0, RectTop = 0;
   // The cell that timer 10 is due to activate, as text, and its pass countdown.
   std::string TimerTenCell;
   int32_t TimerTenCountdown = 0;
