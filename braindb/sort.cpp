@@ -395,8 +395,8 @@ void SortBrain(Mind& ai, const std::string& caller) {
 
   // No other routine reads or writes cells until the sort is done.
   Hold hold(ai);
-  if (ai.bd.BrainDatabaseFile.IsOpen()) {
-    ReadCell(ai, 1);
+  // A database without its record 1 has nothing to sort.
+  if (ReadCell(ai, 1)) {
     const CellRecord header = ai.bd.NNExpandedFields;
     if (header.Node01ToNode == 0) CopyFileOver(ai.bd.BrainDatabaseFile.Path(), StartFile(ai, kFirstSortCopyName));
     if (startUp && header.Node01ToCell == header.Node01ToNode) return;
