@@ -167,6 +167,10 @@ void Scrole(Mind& ai) {
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline) {
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kCanvas)) return;
   plat::Image canvas = ai.os.ui.GetImage(ai.shell.AiWin, aiwin::kCanvas);
+  if (canvas.width == 0) {
+    plat::WindowPlace place = ai.os.ui.ControlPlace(ai.shell.AiWin, aiwin::kCanvas);
+    canvas.Resize(place.width, place.height);
+  }
   canvas.FillRect(x, aiwin::kLampY, aiwin::kLampSize, aiwin::kLampSize, outline);
   canvas.FillRect(x + 1, aiwin::kLampY + 1, aiwin::kLampSize - 2, aiwin::kLampSize - 2, fill);
   ai.os.ui.SetImage(ai.shell.AiWin, aiwin::kCanvas, canvas);
