@@ -129,10 +129,10 @@ struct Shell {
   // The text that callers fill before ShowMessage.
   std::string MessageText;
 
-  // ---- Kept for the Brain Database (its window-place flush, system cells) ---
+  // ---- Also read and set by the Brain Database -----------------------------
   // The computer name in lower case.
   std::string ComputerName;
-  // Outer rectangle of the main window as SaveBrain stores it.
+  // The main window's outer rectangle, read at start-up and shutdown.
   int32_t RectLeft = 0, RectTop = 0;
   // The cell that timer 10 is due to activate, as text, and its pass countdown.
   std::string TimerTenCell;
@@ -197,6 +197,10 @@ int32_t TextToInt32(std::string_view text);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
+// One step of CountersToCells: reads the counter cell, moves its input code
+// to the previous input code, stores the new 9-bit code, writes the cell
+// and shows both codes when the Brain editor shows that cell.
+void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
 
 // ---- Fonts and colours ------------------------------------------------------------
 // The fonts and colours of the "Nural Network" window, from cell 816.
