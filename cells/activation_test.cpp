@@ -170,7 +170,12 @@ TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
     c.Node05ToNode = 1;  // a counted cell past the end of the file
     c.Node06ToCell = 4001;
     c.Node06ToNode = 1;  // no such cell
+    c.Node07ToCell = 2011;  // NNOut position 3 ("0") to position 8
+    c.Node07ToNode = 2;
+    c.Node08ToCell = 2011;  // NNOut position 2 ("0") to position 7
+    c.Node08ToNode = 3;
   });
+  Put(2011, [](CellRecord& c) { c.InputCode = "111111111"; });
   Put(2007, [](CellRecord& c) { c.InputCode = "111111111"; });
   Put(2010, [](CellRecord& c) { c.InputCode = "101"; });
   NNActivateCell(ai, 2005, "Timer1");
@@ -180,6 +185,7 @@ TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
   EXPECT_EQ(Get(2009).InputCode, "");
   EXPECT_EQ(Get(2010).InputCode, "101");
   EXPECT_EQ(Get(3999).InputCode, "000000000");
+  EXPECT_EQ(Get(2011).InputCode, "111111001");
   EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3999);
   // NNOut "100000001": character 1 goes with link 1, character 9 with link 9.
   EXPECT_EQ(ai.cells.CellNumbersAt1[1], 2006);
