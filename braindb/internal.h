@@ -19,7 +19,11 @@ class Hold {
   std::lock_guard<std::recursive_mutex> lock_;
 };
 
-// Trace lines while tracing is on: the shell's Trace (shell/shell.h).
+// A whole number as text with its leading blank (" 7", " -3").
+inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
+
+// A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
+// the shell's own.
 using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);

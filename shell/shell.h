@@ -116,10 +116,10 @@ struct Shell {
   // Entries 1 to 495 (0 unused); 1 to 175 are mirrored into cells 1001 to 1175.
   std::array<int32_t, 496> ProcessCounters{};
 
-  // ---- Kept for the Brain Database (its window-place flush, system cells) ---
+  // ---- Also read and set by the Brain Database -----------------------------
   // The computer name in lower case.
   std::string ComputerName;
-  // Outer rectangle of the main window as SaveBrain stores it.
+  // The main window's outer rectangle, read at start-up and shutdown.
   int32_t RectLeft = 0, RectTop = 0;
   // The cell that timer 10 is due to activate, as text, and its pass countdown.
   std::string TimerTenCell;
