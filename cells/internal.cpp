@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <thread>
 
 #include "common/common.h"
@@ -61,5 +62,15 @@ void AppendToPrint(Mind& ai, std::string_view text) {
 }
 
 std::string Num(std::int64_t n) { return common::NumText(static_cast<long long>(n)); }
+
+bool StoreCell(Mind& ai, std::int32_t n) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.IsOpen() && n >= 1 && n <= file.RecordCount()) {
+    unsigned char bytes[cellfmt::kRecordSize];
+    EncodeCell(ai.bd.NNExpandedFields, bytes);
+    if (std::memcmp(bytes, file.RecordBytes(n), cellfmt::kRecordSize) == 0) return true;
+  }
+  return WriteCell(ai, n);
+}
 
 }  // namespace cells

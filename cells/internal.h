@@ -56,6 +56,10 @@ bool CanReadFile(const std::string& path);
 // False, with the buffer unchanged, when there is no such cell.
 bool ReadCellOrBlank(Mind& ai, std::int32_t n);
 
+// Stores the record buffer as cell n, as WriteCell does; a record that would
+// be stored unchanged is not written again. False when it could not be stored.
+bool StoreCell(Mind& ai, std::int32_t n);
+
 // ---- Tags -------------------------------------------------------------------
 // The leading number of a text, rounded, held to 32 bits; 0 when there is none.
 std::int32_t WholeNumber(std::string_view text);
