@@ -10,10 +10,6 @@ void TraceAlways(Mind& ai, const std::string& text) {
   ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + text);
 }
 
-void Trace(Mind& ai, const std::string& text) {
-  if (ai.shell.DebugMode == 1) TraceAlways(ai, text);
-}
-
 void LogLine(Mind& ai, const std::string& line) {
   std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
   ai.shell.ScroleLine = line;

@@ -22,8 +22,9 @@ class Hold {
 // A whole number as text with its leading blank (" 7", " -3").
 inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
 
-// A trace line "[Ai <name>] <text>" to the debug output while tracing is on.
-void Trace(Mind& ai, const std::string& text);
+// A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
+// the shell's own.
+using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);
 // Fills ScroleLine and hands it to Scrole, as one critical section.

@@ -3,11 +3,4 @@
 
 #include "shell/mind.h"
 
-void Scrole(Mind& ai) {}
-void ShowMessage(Mind& ai, const std::string& message, const std::string& title) {
-  ai.shell.LogText[3] = title + " - " + message;
-}
-void StatusText(Mind& ai, const std::string& text) {}
-void LogToFile(Mind& ai) {}
-void PassCount(Mind& ai) {}
 void AlarmScan(Mind& ai) {}

@@ -9,8 +9,8 @@
 struct Mind;
 
 struct Senses {
-  // The User Window (its place is kept in fields 1 and 2 of cell 933).
+  // The User Window (control 1 is its status text); 0 while there is none.
   plat::WindowId UserWin = 0;
-  // The playlist track, saved into settings record 46.
-  std::int32_t PlayListTrack = 0;
+  // The playlist track, from 1; 0 = none. Loaded from settings record 46.
+  int32_t PlayListTrack = 0;
 };
