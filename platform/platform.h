@@ -355,6 +355,9 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
+class UsbBoard;      // platform/board.h
+class DmxInterface;  // platform/dmx.h
+
 struct Platform {
   Ui& ui;
   Clock& clock;
@@ -362,6 +365,9 @@ struct Platform {
   Launcher& launcher;
   DebugOut& debug;
   Channel& channel;
+  // The devices: always there, simulated where no hardware is.
+  UsbBoard& board;
+  DmxInterface& dmx;
 };
 
 }  // namespace plat
