@@ -339,6 +339,9 @@ class DebugOut {
 
 inline constexpr unsigned kCharMessage = 39321;
 inline constexpr std::intptr_t kBurstStart = 256;
+// The system's close request: sent through the channel it does not reach the
+// handler as a private message; the handler gets EventKind::Close instead.
+inline constexpr unsigned kCloseMessage = 16;
 
 class Channel {
  public:
@@ -351,6 +354,10 @@ class Channel {
                             const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) = 0;
   // The burst of a text: start marker, then one message per byte.
   bool SendText(const std::string& caption, const std::string& text);
+  // Asks the window with that caption to close (its handler decides).
+  bool CloseWindow(const std::string& caption) {
+    return SendMessages(caption, kCloseMessage, {{0, 0}});
+  }
 };
 
 // ---- All services of one program ------------------------------------------

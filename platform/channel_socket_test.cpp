@@ -1,0 +1,325 @@
+#include "platform/channel_socket.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/platform.h"
+
+namespace plat {
+namespace {
+
+struct Received {
+  std::string caption;
+  unsigned msg;
+  std::intptr_t wParam, lParam;
+  bool operator==(const Received&) const = default;
+};
+
+ChannelMessages Burst(const std::string& text) {
+  ChannelMessages burst{{1, kBurstStart}};
+  for (unsigned char c : text) burst.emplace_back(1, c);
+  return burst;
+}
+
+std::vector<Received> Expect(const std::string& caption, const std::string& text) {
+  std::vector<Received> out;
+  for (const auto& [w, l] : Burst(text)) out.push_back({caption, kCharMessage, w, l});
+  return out;
+}
+
+// A caption no other test (or test process) uses.
+std::string Caption(const std::string& what) {
+  return "chan " + what + " " + std::to_string(getpid());
+}
+
+class SocketChannelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/chantest-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    root_ = dir;
+    folder_ = root_ + "/sockets";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  // Records what a channel delivers.
+  static void Record(SocketChannel& ch, std::vector<Received>& into) {
+    ch.SetDelivery([&into](const std::string& c, unsigned m, std::intptr_t w, std::intptr_t l) {
+      into.push_back({c, m, w, l});
+      return true;
+    });
+  }
+
+  std::string root_, folder_;
+};
+
+// A receiving program on its own thread, serving until stopped.
+class ThreadPeer {
+ public:
+  ThreadPeer(const std::string& folder, const std::string& caption) : ch_(folder) {
+    ch_.SetDelivery([this](const std::string& c, unsigned m, std::intptr_t w, std::intptr_t l) {
+      got_.push_back({c, m, w, l});
+      return true;
+    });
+    listening_ = ch_.Listen(caption);
+    thread_ = std::thread([this] {
+      while (!stop_) ch_.Poll(20);
+    });
+  }
+  ~ThreadPeer() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  bool listening() const { return listening_; }
+  // Read after Stop().
+  const std::vector<Received>& got() const { return got_; }
+
+ private:
+  SocketChannel ch_;
+  std::vector<Received> got_;
+  std::atomic<bool> stop_{false};
+  bool listening_ = false;
+  std::thread thread_;
+};
+
+TEST_F(SocketChannelTest, BurstArrivesWholeAndInOrder) {
+  std::string caption = Caption("order");
+  std::string text("Hi \x00\xE9\xFF!", 7);
+  ThreadPeer peer(folder_, caption);
+  ASSERT_TRUE(peer.listening());
+
+  SocketChannel sender(folder_);
+  EXPECT_TRUE(sender.Exists(caption));
+  ASSERT_TRUE(sender.Send(caption, kCharMessage, Burst(text)));
+  // Parameters keep their full width and sign.
+  ASSERT_TRUE(sender.Send(caption, 77, {{-5, std::intptr_t(1) << 40}}));
+  peer.Stop();
+
+  auto want = Expect(caption, text);
+  want.push_back({caption, 77, -5, std::intptr_t(1) << 40});
+  EXPECT_EQ(peer.got(), want);
+}
+
+TEST_F(SocketChannelTest, UnknownCaptionSendsNothing) {
+  SocketChannel listener(folder_);
+  ASSERT_TRUE(listener.Listen(Caption("known")));
+  auto before = std::distance(std::filesystem::directory_iterator(folder_), {});
+
+  SocketChannel sender(folder_);
+  EXPECT_FALSE(sender.Exists(Caption("nobody")));
+  EXPECT_FALSE(sender.Send(Caption("nobody"), kCharMessage, Burst("lost")));
+  EXPECT_FALSE(sender.Send("", kCharMessage, Burst("lost")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), before);
+}
+
+TEST_F(SocketChannelTest, CaptionsOfAnyLengthAndByte) {
+  for (std::string caption : {Caption("a/b\\c \xE9"), Caption(std::string(300, 'L'))}) {
+    ThreadPeer peer(folder_, caption);
+    ASSERT_TRUE(peer.listening()) << caption;
+    SocketChannel sender(folder_);
+    EXPECT_TRUE(sender.Send(caption, kCharMessage, Burst("x")));
+    // A caption that shares nothing but the prefix reaches nobody.
+    EXPECT_FALSE(sender.Exists(caption + "2"));
+    peer.Stop();
+    EXPECT_EQ(peer.got(), Expect(caption, "x"));
+  }
+}
+
+TEST_F(SocketChannelTest, WindowGoneMeansNotSent) {
+  std::string caption = Caption("gone");
+  SocketChannel receiver(folder_);
+  receiver.SetDelivery([](const std::string&, unsigned, std::intptr_t, std::intptr_t) {
+    return false;
+  });
+  ASSERT_TRUE(receiver.Listen(caption));
+  std::atomic<bool> stop{false};
+  std::thread serve([&] {
+    while (!stop) receiver.Poll(20);
+  });
+  SocketChannel sender(folder_);
+  EXPECT_FALSE(sender.Send(caption, kCharMessage, Burst("x")));
+  stop = true;
+  serve.join();
+}
+
+TEST_F(SocketChannelTest, StaleSocketIsCleanedUpAndTakenOver) {
+  std::string caption = Caption("stale");
+  SocketChannel ch(folder_);
+  ASSERT_TRUE(SocketChannel::PrepareFolder(folder_, true));
+  std::string path = ch.SocketPath(caption);
+  // What a program that died leaves behind: a bound socket file, no listener.
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  ASSERT_TRUE(std::filesystem::exists(path));
+
+  EXPECT_FALSE(ch.Send(caption, kCharMessage, Burst("x")));
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // A stale file left in place is taken over by the next window of that name.
+  fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  EXPECT_TRUE(ch.Listen(caption));
+  EXPECT_TRUE(std::filesystem::is_socket(path));
+}
+
+TEST_F(SocketChannelTest, LiveCaptionIsNotTakenAndUnlistenRemovesOnlyOurs) {
+  std::string caption = Caption("live");
+  SocketChannel first(folder_), second(folder_);
+  ASSERT_TRUE(first.Listen(caption));
+  EXPECT_FALSE(second.Listen(caption));
+  // Two windows of one program may share a caption: the socket stays until
+  // the last one goes.
+  ASSERT_TRUE(first.Listen(caption));
+  first.Unlisten(caption);
+  EXPECT_TRUE(std::filesystem::exists(first.SocketPath(caption)));
+  first.Unlisten(caption);
+  EXPECT_FALSE(std::filesystem::exists(first.SocketPath(caption)));
+  EXPECT_FALSE(second.Exists(caption));
+}
+
+TEST_F(SocketChannelTest, FolderMustBeOwnerOnly) {
+  std::string caption = Caption("folder");
+  // A missing folder is made, for this user only.
+  {
+    SocketChannel ch(folder_);
+    ASSERT_TRUE(ch.Listen(caption));
+    struct stat st {};
+    ASSERT_EQ(stat(folder_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+  }
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  };
+  std::vector<Case> cases = {
+      {"open to the group", [](const std::string& f) { mkdir(f.c_str(), 0750); chmod(f.c_str(), 0750); }},
+      {"open to all", [](const std::string& f) { mkdir(f.c_str(), 0777); chmod(f.c_str(), 0777); }},
+      {"a link to a good folder",
+       [this](const std::string& f) {
+         std::string real = root_ + "/real";
+         mkdir(real.c_str(), 0700);
+         symlink(real.c_str(), f.c_str());
+       }},
+      {"a file", [](const std::string& f) { close(creat(f.c_str(), 0600)); }},
+  };
+  if (geteuid() == 0)
+    cases.push_back({"owned by another user", [](const std::string& f) {
+                       mkdir(f.c_str(), 0700);
+                       ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+                     }});
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string folder = root_ + "/case" + std::to_string(n++);
+    c.make(folder);
+    SocketChannel ch(folder);
+    EXPECT_FALSE(ch.Listen(caption)) << c.what;
+    EXPECT_FALSE(ch.Send(caption, kCharMessage, Burst("x"))) << c.what;
+  }
+}
+
+// ---- Two processes ---------------------------------------------------------
+
+// Runs `child` in a forked process; its result is the exit status.
+class Forked {
+ public:
+  explicit Forked(std::function<int()> child) {
+    pid_ = fork();
+    if (pid_ == 0) _exit(child());
+  }
+  int Wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+struct Pipe {
+  Pipe() { (void)!pipe(fds); }
+  ~Pipe() { close(fds[0]); close(fds[1]); }
+  void Signal() { (void)!write(fds[1], "x", 1); }
+  void Await() { char c; (void)!read(fds[0], &c, 1); }
+  int fds[2];
+};
+
+// Serves until `done` holds; gives up after a generous number of rounds.
+bool PollUntil(SocketChannel& ch, const std::function<bool()>& done) {
+  for (int i = 0; i < 3000 && !done(); ++i) ch.Poll(10);
+  return done();
+}
+
+TEST_F(SocketChannelTest, TwoProcessesSendToEachOtherAtOnce) {
+  std::string mine = Caption("parent"), theirs = Caption("child");
+  std::string toChild(200, 'p'), toParent = "from the child \x01\xFE";
+  Pipe ready, go;
+  Forked child([&]() -> int {
+    SocketChannel ch(folder_);
+    std::vector<Received> got;
+    Record(ch, got);
+    if (!ch.Listen(theirs)) return 1;
+    ready.Signal();
+    go.Await();
+    if (!ch.Send(mine, kCharMessage, Burst(toParent))) return 2;
+    if (!PollUntil(ch, [&] { return got.size() >= toChild.size() + 1; })) return 3;
+    return got == Expect(theirs, toChild) ? 0 : 4;
+  });
+
+  SocketChannel ch(folder_);
+  std::vector<Received> got;
+  Record(ch, got);
+  ASSERT_TRUE(ch.Listen(mine));
+  ready.Await();
+  go.Signal();
+  EXPECT_TRUE(ch.Send(theirs, kCharMessage, Burst(toChild)));
+  EXPECT_TRUE(PollUntil(ch, [&] { return got.size() >= toParent.size() + 1; }));
+  EXPECT_EQ(got, Expect(mine, toParent));
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+TEST_F(SocketChannelTest, ReceiverMaySendBackWhileTheSenderWaits) {
+  std::string mine = Caption("asker"), theirs = Caption("answerer");
+  Pipe ready;
+  Forked child([&]() -> int {
+    SocketChannel ch(folder_);
+    bool answered = false;
+    ch.SetDelivery([&](const std::string&, unsigned, std::intptr_t, std::intptr_t l) {
+      // Answer from inside the handler, while the asker still waits on us.
+      if (l == kBurstStart) answered = ch.Send(mine, kCharMessage, Burst("answer"));
+      return true;
+    });
+    if (!ch.Listen(theirs)) return 1;
+    ready.Signal();
+    return PollUntil(ch, [&] { return answered; }) ? 0 : 2;
+  });
+
+  SocketChannel ch(folder_);
+  std::vector<Received> got;
+  Record(ch, got);
+  ASSERT_TRUE(ch.Listen(mine));
+  ready.Await();
+  ASSERT_TRUE(ch.Send(theirs, kCharMessage, Burst("question")));
+  // The answer came in while we waited, before our send returned.
+  EXPECT_EQ(got, Expect(mine, "answer"));
+  EXPECT_EQ(child.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,516 @@
+// Controls of the Qt toolkit: made from descriptions, reached by (window, id).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include "common/common.h"
+#include "platform/qt/qt_ui.h"
+
+namespace plat::qt {
+
+namespace {
+
+using LineEdit = Hooked<QLineEdit>;
+using PlainEdit = Hooked<QPlainTextEdit>;
+using RichText = Hooked<QTextEdit>;
+using ListWidget = Hooked<QListWidget>;
+using TableWidget = Hooked<QTreeWidget>;
+
+QStringList Columns(const std::string& row) {
+  QStringList columns;
+  for (const std::string& part : common::Split(row, '\t')) columns << ToQ(part);
+  return columns;
+}
+
+QIcon PictureIcon(const std::string& file) { return QIcon(QPixmap(ToQ(file))); }
+
+QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
+  bool vertical = d.style & kStyleVertical;
+  switch (d.kind) {
+    case ControlKind::GroupBox: return new QGroupBox(ToQ(d.text), parent);
+    case ControlKind::CheckBox: return new QCheckBox(ToQ(d.text), parent);
+    case ControlKind::Edit:
+    case ControlKind::EditMasked: {
+      auto* e = new LineEdit(ToQ(d.text), parent);
+      if (d.kind == ControlKind::EditMasked) e->setEchoMode(QLineEdit::Password);
+      e->setReadOnly(d.style & kStyleReadOnly);
+      e->reportFocus = true;
+      return e;
+    }
+    case ControlKind::EditMulti: {
+      auto* e = new PlainEdit(LinesToQ(d.text), parent);
+      e->setReadOnly(d.style & kStyleReadOnly);
+      e->setLineWrapMode(d.style & kStyleNoWrap ? QPlainTextEdit::NoWrap
+                                                : QPlainTextEdit::WidgetWidth);
+      e->reportEnter = e->reportFocus = true;
+      return e;
+    }
+    case ControlKind::RichEdit: {
+      auto* e = new RichText(parent);
+      e->setAcceptRichText(false);
+      e->setPlainText(LinesToQ(d.text));
+      e->setReadOnly(d.style & kStyleReadOnly);
+      e->reportEnter = e->reportFocus = true;
+      return e;
+    }
+    case ControlKind::Label: {
+      auto* l = new QLabel(ToQ(d.text), parent);
+      l->setTextFormat(Qt::PlainText);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      l->setWordWrap(true);
+      if (d.style & kStyleBorder) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      return l;
+    }
+    case ControlKind::Button: return new QPushButton(ToQ(d.text), parent);
+    case ControlKind::PictureButton: {
+      auto* b = new QPushButton(parent);
+      b->setIcon(PictureIcon(d.text));
+      b->setIconSize(QSize(d.width, d.height));
+      return b;
+    }
+    case ControlKind::ScrollV: return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::ScrollH: return new QScrollBar(Qt::Horizontal, parent);
+    case ControlKind::Slider: {
+      auto* s = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+      s->setInvertedAppearance(d.style & kStyleInverted);
+      return s;
+    }
+    case ControlKind::ListBox: {
+      auto* l = new ListWidget(parent);
+      l->reportEnter = true;
+      return l;
+    }
+    case ControlKind::ComboBox: {
+      auto* c = new QComboBox(parent);
+      c->setEditable(!(d.style & kStyleDropList));
+      c->setInsertPolicy(QComboBox::NoInsert);
+      if (c->isEditable()) c->setEditText(ToQ(d.text));
+      return c;
+    }
+    case ControlKind::ListView:
+    case ControlKind::TreeView: {
+      auto* t = new TableWidget(parent);
+      t->reportEnter = true;
+      bool list = d.kind == ControlKind::ListView;
+      t->setRootIsDecorated(!list);
+      QStringList headers = list ? Columns(d.text) : QStringList();
+      t->setColumnCount(std::max<qsizetype>(1, headers.size()));
+      if (headers.isEmpty() || headers == QStringList{QString()}) {
+        t->setHeaderHidden(true);
+      } else {
+        t->setHeaderLabels(headers);
+      }
+      return t;
+    }
+    case ControlKind::Progress: {
+      auto* p = new QProgressBar(parent);
+      p->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+      p->setTextVisible(false);
+      return p;
+    }
+    case ControlKind::StatusBar: {
+      auto* s = new StatusStrip(parent, d.height > 0 ? d.height : 22);
+      s->SetPartText(0, ToQ(d.text));
+      return s;
+    }
+    case ControlKind::Picture: return new Canvas(parent);
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
+void QtUi::MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc) {
+  auto c = std::make_unique<QtControl>();
+  c->desc = desc;
+  QWidget* widget = NewWidget(desc, win.widget);
+  c->widget = widget;
+  if (desc.kind != ControlKind::StatusBar)
+    widget->setGeometry(desc.x, desc.y, desc.width, desc.height);
+  if (auto* r = qobject_cast<QAbstractSlider*>(widget)) r->setRange(0, 100);
+  if (auto* p = qobject_cast<QProgressBar*>(widget)) p->setRange(0, 100), p->setValue(0);
+  widget->setEnabled(!(desc.style & kStyleDisabled));
+  widget->setVisible(!(desc.style & kStyleHidden));
+  QtControl& ref = *c;
+  win.controls.push_back(std::move(c));
+  if (desc.kind == ControlKind::Picture && !desc.text.empty()) {
+    Image image;
+    if (LoadImageFile(desc.text, image)) static_cast<Canvas*>(widget)->SetImage(image);
+  }
+  Connect(w, ref);
+}
+
+// The user's actions on a control become its notifications.
+void QtUi::Connect(WindowId w, QtControl& c) {
+  QWidget* widget = c.widget;
+  int id = c.desc.id;
+  auto notify = [this, w, id](plat::Notify code, int value = 0) { Notify(w, id, code, value); };
+  auto hook = [&](auto* hooked) { hooked->notify = [notify](plat::Notify code) { notify(code); }; };
+
+  switch (c.desc.kind) {
+    case ControlKind::CheckBox:
+    case ControlKind::Button:
+    case ControlKind::PictureButton:
+      QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
+                       [notify] { notify(plat::Notify::Clicked); });
+      break;
+    case ControlKind::Edit:
+    case ControlKind::EditMasked: {
+      auto* e = static_cast<LineEdit*>(widget);
+      hook(e);
+      QObject::connect(e, &QLineEdit::textChanged, e, [notify] { notify(plat::Notify::Changed); });
+      QObject::connect(e, &QLineEdit::returnPressed, e, [notify] { notify(plat::Notify::Enter); });
+      break;
+    }
+    case ControlKind::EditMulti: {
+      auto* e = static_cast<PlainEdit*>(widget);
+      hook(e);
+      QObject::connect(e, &QPlainTextEdit::textChanged, e,
+                       [notify] { notify(plat::Notify::Changed); });
+      break;
+    }
+    case ControlKind::RichEdit: {
+      auto* e = static_cast<RichText*>(widget);
+      hook(e);
+      QObject::connect(e, &QTextEdit::textChanged, e, [notify] { notify(plat::Notify::Changed); });
+      break;
+    }
+    case ControlKind::ScrollV:
+    case ControlKind::ScrollH:
+    case ControlKind::Slider:
+      QObject::connect(static_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged,
+                       widget, [notify](int v) { notify(plat::Notify::Scroll, v); });
+      break;
+    case ControlKind::ListBox: {
+      auto* l = static_cast<ListWidget*>(widget);
+      hook(l);
+      QObject::connect(l, &QListWidget::currentRowChanged, l,
+                       [notify] { notify(plat::Notify::SelChange); });
+      QObject::connect(l, &QListWidget::itemDoubleClicked, l,
+                       [notify] { notify(plat::Notify::DoubleClick); });
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* box = static_cast<QComboBox*>(widget);
+      QObject::connect(box, &QComboBox::currentIndexChanged, box,
+                       [notify] { notify(plat::Notify::SelChange); });
+      QObject::connect(box, &QComboBox::editTextChanged, box,
+                       [notify] { notify(plat::Notify::Changed); });
+      break;
+    }
+    case ControlKind::ListView:
+    case ControlKind::TreeView: {
+      auto* t = static_cast<TableWidget*>(widget);
+      hook(t);
+      QObject::connect(t, &QTreeWidget::currentItemChanged, t,
+                       [notify] { notify(plat::Notify::SelChange); });
+      QObject::connect(t, &QTreeWidget::itemClicked, t, [notify] { notify(plat::Notify::Clicked); });
+      QObject::connect(t, &QTreeWidget::itemDoubleClicked, t,
+                       [notify] { notify(plat::Notify::DoubleClick); });
+      t->setContextMenuPolicy(Qt::CustomContextMenu);
+      QObject::connect(t, &QWidget::customContextMenuRequested, t, [notify, t](const QPoint& p) {
+        QTreeWidgetItem* item = t->itemAt(p);
+        notify(plat::Notify::RightClick, item ? t->indexOfTopLevelItem(item) : -1);
+      });
+      QObject::connect(t->header(), &QHeaderView::sectionClicked, t,
+                       [notify](int column) { notify(plat::Notify::ColumnClick, column); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// ---- Controls -------------------------------------------------------------------
+
+bool QtUi::ControlExists(WindowId w, int id) const {
+  return Call([&] { return Ctl(w, id) != nullptr; });
+}
+
+void QtUi::AddControl(WindowId w, const ControlDesc& desc) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win || Ctl(w, desc.id)) return;
+    MakeControl(w, *win, desc);
+  });
+}
+
+void QtUi::SetText(WindowId w, int id, const std::string& text) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    QWidget* widget = c->widget;
+    switch (c->desc.kind) {
+      case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQ(text)); break;
+      case ControlKind::CheckBox:
+      case ControlKind::Button: static_cast<QAbstractButton*>(widget)->setText(ToQ(text)); break;
+      case ControlKind::PictureButton:
+        static_cast<QAbstractButton*>(widget)->setIcon(PictureIcon(text));
+        c->desc.text = text;
+        break;
+      case ControlKind::Edit:
+      case ControlKind::EditMasked: static_cast<QLineEdit*>(widget)->setText(ToQ(text)); break;
+      case ControlKind::EditMulti:
+        static_cast<QPlainTextEdit*>(widget)->setPlainText(LinesToQ(text));
+        break;
+      case ControlKind::RichEdit: static_cast<QTextEdit*>(widget)->setPlainText(LinesToQ(text)); break;
+      case ControlKind::Label: static_cast<QLabel*>(widget)->setText(ToQ(text)); break;
+      case ControlKind::ComboBox: static_cast<QComboBox*>(widget)->setCurrentText(ToQ(text)); break;
+      case ControlKind::StatusBar: static_cast<StatusStrip*>(widget)->SetPartText(0, ToQ(text)); break;
+      default: c->desc.text = text; break;
+    }
+  });
+}
+
+std::string QtUi::Text(WindowId w, int id) const {
+  return Call([&]() -> std::string {
+    QtControl* c = Ctl(w, id);
+    if (!c) return "";
+    QWidget* widget = c->widget;
+    switch (c->desc.kind) {
+      case ControlKind::GroupBox: return FromQ(static_cast<QGroupBox*>(widget)->title());
+      case ControlKind::CheckBox:
+      case ControlKind::Button: return FromQ(static_cast<QAbstractButton*>(widget)->text());
+      case ControlKind::Edit:
+      case ControlKind::EditMasked: return FromQ(static_cast<QLineEdit*>(widget)->text());
+      case ControlKind::EditMulti:
+        return LinesFromQ(static_cast<QPlainTextEdit*>(widget)->toPlainText());
+      case ControlKind::RichEdit: return LinesFromQ(static_cast<QTextEdit*>(widget)->toPlainText());
+      case ControlKind::Label: return FromQ(static_cast<QLabel*>(widget)->text());
+      case ControlKind::ComboBox: return FromQ(static_cast<QComboBox*>(widget)->currentText());
+      case ControlKind::StatusBar: return FromQ(static_cast<StatusStrip*>(widget)->PartText(0));
+      case ControlKind::ListBox:
+      case ControlKind::ListView:
+      case ControlKind::TreeView: {
+        int sel = Selected(w, id);
+        std::vector<std::string> items = Items(w, id);
+        return sel >= 0 && size_t(sel) < items.size() ? items[size_t(sel)] : "";
+      }
+      default: return c->desc.text;
+    }
+  });
+}
+
+void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    if (c->desc.kind == ControlKind::Edit || c->desc.kind == ControlKind::EditMasked) {
+      auto* e = static_cast<QLineEdit*>(c->widget.data());
+      e->setText(e->text() + ToQ(text));
+      return;
+    }
+    QTextCursor cursor;
+    if (auto* e = qobject_cast<QPlainTextEdit*>(c->widget)) cursor = QTextCursor(e->document());
+    else if (auto* r = qobject_cast<QTextEdit*>(c->widget)) cursor = QTextCursor(r->document());
+    else return;
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    if (colour != kDefaultColour) format.setForeground(ToColour(colour));
+    cursor.insertText(LinesToQ(text), format);
+    if (auto* e = qobject_cast<QPlainTextEdit*>(c->widget)) e->ensureCursorVisible();
+  });
+}
+
+void QtUi::SetValue(WindowId w, int id, int value) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    if (auto* b = qobject_cast<QCheckBox*>(c->widget)) b->setChecked(value != 0);
+    else if (auto* s = qobject_cast<QAbstractSlider*>(c->widget)) s->setValue(value);
+    else if (auto* p = qobject_cast<QProgressBar*>(c->widget))
+      p->setValue(std::clamp(value, p->minimum(), std::max(p->minimum(), p->maximum())));
+    else c->value = value;
+  });
+}
+
+int QtUi::Value(WindowId w, int id) const {
+  return Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return 0;
+    if (auto* b = qobject_cast<QCheckBox*>(c->widget)) return b->isChecked() ? 1 : 0;
+    if (auto* s = qobject_cast<QAbstractSlider*>(c->widget)) return s->value();
+    if (auto* p = qobject_cast<QProgressBar*>(c->widget)) return p->value();
+    return c->value;
+  });
+}
+
+void QtUi::SetRange(WindowId w, int id, int min, int max) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    if (auto* s = qobject_cast<QAbstractSlider*>(c->widget)) s->setRange(min, max);
+    else if (auto* p = qobject_cast<QProgressBar*>(c->widget)) p->setRange(min, max);
+  });
+}
+
+void QtUi::SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (c && c->desc.kind == ControlKind::StatusBar)
+      static_cast<StatusStrip*>(c->widget.data())->SetParts(rightEdges);
+  });
+}
+
+void QtUi::SetStatusText(WindowId w, int id, int part, const std::string& text) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (c && c->desc.kind == ControlKind::StatusBar)
+      static_cast<StatusStrip*>(c->widget.data())->SetPartText(part, ToQ(text));
+  });
+}
+
+std::string QtUi::StatusText(WindowId w, int id, int part) const {
+  return Call([&]() -> std::string {
+    QtControl* c = Ctl(w, id);
+    if (!c || c->desc.kind != ControlKind::StatusBar) return "";
+    return FromQ(static_cast<StatusStrip*>(c->widget.data())->PartText(part));
+  });
+}
+
+// ---- Looks, focus and place -------------------------------------------------------
+
+void QtUi::Enable(WindowId w, int id, bool on) {
+  Call([&] {
+    if (QtControl* c = Ctl(w, id)) c->widget->setEnabled(on);
+  });
+}
+
+bool QtUi::IsEnabled(WindowId w, int id) const {
+  return Call([&] {
+    QtControl* c = Ctl(w, id);
+    return c && c->widget->isEnabled();
+  });
+}
+
+void QtUi::ShowControl(WindowId w, int id, bool on) {
+  Call([&] {
+    if (QtControl* c = Ctl(w, id)) c->widget->setVisible(on);
+  });
+}
+
+bool QtUi::IsControlVisible(WindowId w, int id) const {
+  return Call([&] {
+    QtControl* c = Ctl(w, id);
+    // Hidden by the program, whether or not the window shows.
+    return c && !c->widget->isHidden();
+  });
+}
+
+void QtUi::SetColours(WindowId w, int id, Rgb text, Rgb background) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    QWidget* widget = c->widget;
+    QPalette base = QApplication::palette(widget);
+    QPalette p = widget->palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(role, text == kDefaultColour ? base.color(role) : ToColour(text));
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+      p.setColor(role, background == kDefaultColour ? base.color(role) : ToColour(background));
+    widget->setPalette(p);
+    widget->setAutoFillBackground(background != kDefaultColour);
+  });
+}
+
+void QtUi::SetFont(WindowId w, int id, const FontDesc& font) {
+  Call([&] {
+    if (QtControl* c = Ctl(w, id)) c->widget->setFont(ToFont(font));
+  });
+}
+
+void QtUi::Focus(WindowId w, int id) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    if (id == 0) {
+      if (QWidget* f = win->widget->focusWidget()) f->clearFocus();
+      return;
+    }
+    if (QtControl* c = Ctl(w, id)) c->widget->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+int QtUi::FocusedControl(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return 0;
+    QWidget* f = win->widget->focusWidget();
+    for (const auto& c : win->controls)
+      if (f && c->widget && (f == c->widget || c->widget->isAncestorOf(f))) return c->desc.id;
+    return 0;
+  });
+}
+
+void QtUi::PlaceControl(WindowId w, int id, int x, int y, int width, int height) {
+  Call([&] {
+    if (QtControl* c = Ctl(w, id)) c->widget->setGeometry(x, y, width, height);
+  });
+}
+
+WindowPlace QtUi::ControlPlace(WindowId w, int id) const {
+  return Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return WindowPlace{};
+    QRect g = c->widget->geometry();
+    return WindowPlace{g.x(), g.y(), g.width(), g.height()};
+  });
+}
+
+// ---- Pictures ---------------------------------------------------------------------
+
+void QtUi::SetImage(WindowId w, int id, const Image& image) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c) return;
+    if (auto* canvas = dynamic_cast<Canvas*>(c->widget.data())) canvas->SetImage(image);
+    else if (auto* b = qobject_cast<QPushButton*>(c->widget))
+      b->setIcon(QIcon(QPixmap::fromImage(ToQImage(image))));
+  });
+}
+
+Image QtUi::GetImage(WindowId w, int id) const {
+  return Call([&] {
+    QtControl* c = Ctl(w, id);
+    auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;
+    return canvas ? canvas->image() : Image{};
+  });
+}
+
+void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
+                    const FontDesc& font) {
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;
+    if (!canvas) return;
+    Image image = canvas->image();
+    if (image.width == 0 || image.height == 0)
+      image.Resize(canvas->width(), canvas->height(), 0xFFFFFF);
+    QImage q = ToQImage(image);
+    {
+      QPainter painter(&q);
+      painter.setFont(ToFont(font));
+      painter.setPen(ToColour(colour));
+      // (x, y) is the top left corner of the text, as the drawing routines
+      // of the programs expect.
+      painter.drawText(x, y + painter.fontMetrics().ascent(), ToQ(text));
+    }
+    canvas->SetImage(FromQImage(q));
+  });
+}
+
+}  // namespace plat::qt

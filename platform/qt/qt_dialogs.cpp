@@ -1,0 +1,167 @@
+// Message boxes, file requesters, the popup menu, the clipboard, the tray and
+// pictures of windows in the Qt toolkit.
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSystemTrayIcon>
+
+#include "platform/qt/qt_ui.h"
+
+namespace plat::qt {
+
+namespace {
+
+std::string AskFile(QFileDialog::AcceptMode mode, const std::string& title,
+                    const std::string& folder, const std::string& filter) {
+  QFileDialog dialog(nullptr, ToQ(title), ToQ(folder), ToQ(filter));
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+  return FromQ(dialog.selectedFiles().first());
+}
+
+// A plain icon for a tray entry whose icon file can't be read.
+QIcon FallbackIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(QColor(0x30, 0x60, 0xC0));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+Answer QtUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    QMessageBox box(QMessageBox::NoIcon, ToQ(title), ToQ(text));
+    switch (buttons) {
+      case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Yes: return Answer::Yes;
+      case QMessageBox::No: return Answer::No;
+      case QMessageBox::Cancel: return Answer::Cancel;
+      default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+  });
+}
+
+std::string QtUi::OpenFileRequester(const std::string& title, const std::string& folder,
+                                    const std::string& filter) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    return AskFile(QFileDialog::AcceptOpen, title, folder, filter);
+  });
+}
+
+std::string QtUi::SaveFileRequester(const std::string& title, const std::string& folder,
+                                    const std::string& filter) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    return AskFile(QFileDialog::AcceptSave, title, folder, filter);
+  });
+}
+
+int QtUi::PopupMenu(WindowId w, const std::vector<MenuItem>& items) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    QMenu menu(Widget(w));
+    for (const MenuItem& item : items) {
+      if (item.id == 0) {
+        menu.addSeparator();
+        continue;
+      }
+      QAction* action = menu.addAction(ToQ(item.text));
+      action->setData(item.id);
+      action->setCheckable(item.checked);
+      action->setChecked(item.checked);
+      action->setEnabled(item.enabled);
+    }
+    QAction* chosen = menu.exec(QCursor::pos());
+    return chosen ? chosen->data().toInt() : 0;
+  });
+}
+
+void QtUi::SetClipboard(const std::string& text) {
+  Call([&] { QGuiApplication::clipboard()->setText(ToQ(text)); });
+}
+
+std::string QtUi::Clipboard() const {
+  return Call([&] { return FromQ(QGuiApplication::clipboard()->text()); });
+}
+
+// ---- Tray --------------------------------------------------------------------------
+
+bool QtUi::HasTray() const {
+  return Call([&] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+}
+
+bool QtUi::ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) {
+  return Call([&] {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !Win(owner)) return false;
+    if (!tray_) {
+      tray_ = new QSystemTrayIcon();
+      QObject::connect(tray_, &QSystemTrayIcon::activated, tray_,
+                       [this](QSystemTrayIcon::ActivationReason why) {
+                         Event e;
+                         e.kind = EventKind::Tray;
+                         switch (why) {
+                           case QSystemTrayIcon::Trigger: e.code = plat::Notify::LeftClick; break;
+                           case QSystemTrayIcon::Context: e.code = plat::Notify::RightClick; break;
+                           case QSystemTrayIcon::DoubleClick: e.code = plat::Notify::DoubleClick; break;
+                           default: return;
+                         }
+                         Dispatch(trayOwner_, e);
+                       });
+    }
+    trayOwner_ = owner;
+    QIcon icon(ToQ(iconFile));
+    tray_->setIcon(icon.isNull() || icon.availableSizes().isEmpty() ? FallbackIcon() : icon);
+    tray_->setToolTip(ToQ(tip));
+    tray_->show();
+    return true;
+  });
+}
+
+void QtUi::SetTrayTip(const std::string& tip) {
+  Call([&] {
+    if (tray_) tray_->setToolTip(ToQ(tip));
+  });
+}
+
+void QtUi::RemoveTrayIcon() {
+  Call([&] {
+    delete tray_.data();
+    trayOwner_ = 0;
+  });
+}
+
+// ---- Pictures -------------------------------------------------------------------------
+
+bool QtUi::SaveWindowPng(WindowId w, const std::string& path) {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return false;
+    win->widget->ensurePolished();
+    return win->widget->grab().save(ToQ(path), "PNG");
+  });
+}
+
+bool QtUi::LoadImageFile(const std::string& path, Image& out) const {
+  return Call([&] {
+    QImage image(ToQ(path));
+    if (image.isNull()) return false;
+    out = FromQImage(image);
+    return true;
+  });
+}
+
+}  // namespace plat::qt

@@ -1,1 +1,0 @@
-// The Qt implementation of the platform goes here.

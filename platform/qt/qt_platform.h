@@ -1,0 +1,36 @@
+// Every service of a program on the real desktop: Qt windows, the real
+// clock, random numbers, program starts, debug output to standard error and
+// the window-message channel over sockets.
+//
+//   int main(int argc, char** argv) {
+//     QApplication app(argc, argv);
+//     plat::QtPlatform qt;
+//     Mind ai(qt.platform(), common::ProgramFolder());
+//     ...
+//     qt.platform().ui.Run();
+//   }
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+class QtPlatform {
+ public:
+  // Needs a QApplication. channelFolder "": the channel's default folder.
+  explicit QtPlatform(const std::string& channelFolder = "");
+  ~QtPlatform();
+  QtPlatform(const QtPlatform&) = delete;
+  QtPlatform& operator=(const QtPlatform&) = delete;
+
+  Platform& platform();
+
+ private:
+  struct Services;
+  std::unique_ptr<Services> services_;
+};
+
+}  // namespace plat

@@ -1,0 +1,295 @@
+// Windows, events, timers and the event loop of the Qt toolkit.
+#include <QApplication>
+#include <QEventLoop>
+#include <QSystemTrayIcon>
+
+#include "platform/qt/qt_ui.h"
+
+namespace plat::qt {
+
+QtUi::QtUi() = default;
+
+QtUi::~QtUi() {
+  captionWatch_ = nullptr;
+  delete tray_.data();
+  for (auto& [id, win] : windows_) delete win->widget.data();
+}
+
+QtWindow* QtUi::Win(WindowId w) const {
+  auto it = windows_.find(w);
+  return it == windows_.end() || !it->second->widget ? nullptr : it->second.get();
+}
+
+QtControl* QtUi::Ctl(WindowId w, int id) const {
+  QtWindow* win = Win(w);
+  if (!win) return nullptr;
+  for (auto& c : win->controls)
+    if (c->desc.id == id && c->widget) return c.get();
+  return nullptr;
+}
+
+QWidget* QtUi::Widget(WindowId w) const {
+  return OnGui([&]() -> QWidget* {
+    QtWindow* win = Win(w);
+    return win ? win->widget.data() : nullptr;
+  });
+}
+
+QWidget* QtUi::ControlWidget(WindowId w, int id) const {
+  return OnGui([&]() -> QWidget* {
+    QtControl* c = Ctl(w, id);
+    return c ? c->widget.data() : nullptr;
+  });
+}
+
+std::intptr_t QtUi::Dispatch(WindowId w, const Event& e) {
+  QtWindow* win = Win(w);
+  if (!win) return 0;
+  std::shared_ptr<Handler> handler = win->handler;  // the window may go meanwhile
+  if (!handler || !*handler) return 0;
+  return (*handler)(w, e);
+}
+
+void QtUi::Notify(WindowId w, int id, plat::Notify code, int value) {
+  if (silent_) return;
+  Event e;
+  e.kind = EventKind::Command;
+  e.id = id;
+  e.code = code;
+  e.value = value;
+  Dispatch(w, e);
+}
+
+// ---- Windows ---------------------------------------------------------------
+
+WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
+  return Call([&] {
+    WindowId id = nextWindow_++;
+    auto win = std::make_unique<QtWindow>();
+    win->handler = std::make_shared<Handler>(std::move(handler));
+    win->caption = desc.caption;
+    auto* widget = new HostWindow();
+    win->widget = widget;
+    Qt::WindowFlags flags = Qt::Window;
+    if (desc.style & kStyleBorderless) flags |= Qt::FramelessWindowHint;
+    if (desc.style & kStyleToolWindow) flags |= Qt::Tool;
+    if (desc.style & kStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
+    widget->setWindowFlags(flags);
+    widget->setWindowTitle(ToQ(desc.caption));
+    widget->setFont(ToFont(desc.font));
+    widget->resize(desc.width, desc.height);
+    if (desc.x >= 0 && desc.y >= 0) widget->move(desc.x, desc.y);
+    if (desc.style & kStyleNoResize) widget->setFixedSize(desc.width, desc.height);
+    QtWindow& ref = *win;
+    windows_[id] = std::move(win);
+    for (const ControlDesc& c : desc.controls) MakeControl(id, ref, c);
+    // Events reach the handler only once the window is complete.
+    widget->send = [this, id](const Event& e) { Dispatch(id, e); };
+    if (captionWatch_) captionWatch_("", desc.caption);
+    if (desc.visible) widget->show();
+    return id;
+  });
+}
+
+void QtUi::DestroyWindow(WindowId w) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win || win->destroying) return;
+    win->destroying = true;
+    {
+      Loud loud(silent_);
+      Dispatch(w, Event{.kind = EventKind::Destroy});
+    }
+    win = Win(w);
+    if (!win) return;
+    for (auto& [id, timer] : win->timers)
+      if (timer) timer->stop();
+    if (trayOwner_ == w) RemoveTrayIcon();
+    std::string caption = win->caption;
+    HostWindow* widget = win->widget;
+    widget->send = nullptr;
+    widget->hide();
+    // Later: the window's own signal or event may be what runs this.
+    widget->deleteLater();
+    windows_.erase(w);
+    if (captionWatch_) captionWatch_(caption, "");
+  });
+}
+
+bool QtUi::WindowExists(WindowId w) const {
+  return Call([&] { return Win(w) != nullptr; });
+}
+
+void QtUi::SetCaption(WindowId w, const std::string& caption) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    std::string old = win->caption;
+    win->caption = caption;
+    win->widget->setWindowTitle(ToQ(caption));
+    if (captionWatch_ && old != caption && !win->destroying) captionWatch_(old, caption);
+  });
+}
+
+std::string QtUi::Caption(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    return win ? win->caption : std::string();
+  });
+}
+
+void QtUi::Place(WindowId w, const WindowPlace& place) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    if (win->widget->minimumSize() == win->widget->maximumSize())
+      win->widget->setFixedSize(place.width, place.height);
+    win->widget->setGeometry(place.x, place.y, place.width, place.height);
+  });
+}
+
+WindowPlace QtUi::Placement(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return WindowPlace{};
+    QRect g = win->widget->geometry();
+    return WindowPlace{g.x(), g.y(), g.width(), g.height()};
+  });
+}
+
+void QtUi::Show(WindowId w, ShowMode mode) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    Loud loud(silent_);  // showing runs resize and move events
+    switch (mode) {
+      case ShowMode::Hide: win->widget->hide(); break;
+      case ShowMode::Minimise: win->widget->showMinimized(); break;
+      case ShowMode::Maximise: win->widget->showMaximized(); break;
+      case ShowMode::Normal:
+      case ShowMode::Restore: win->widget->showNormal(); break;
+    }
+  });
+}
+
+bool QtUi::IsVisible(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    return win && win->widget->isVisible();
+  });
+}
+
+bool QtUi::IsMinimised(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    return win && win->widget->isVisible() && (win->widget->windowState() & Qt::WindowMinimized);
+  });
+}
+
+void QtUi::Raise(WindowId w) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    if (win->widget->isMinimized()) win->widget->showNormal();
+    win->widget->show();
+    win->widget->raise();
+    win->widget->activateWindow();
+  });
+}
+
+void QtUi::RequestClose(WindowId w) {
+  Call([&] {
+    Loud loud(silent_);
+    Dispatch(w, Event{.kind = EventKind::Close});
+  });
+}
+
+std::intptr_t QtUi::SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
+                                std::intptr_t lParam) {
+  return Call([&] {
+    Loud loud(silent_);
+    Event e;
+    e.kind = EventKind::Private;
+    e.msg = msg;
+    e.wParam = wParam;
+    e.lParam = lParam;
+    return Dispatch(w, e);
+  });
+}
+
+WindowId QtUi::FindWindow(const std::string& caption) const {
+  return Call([&]() -> WindowId {
+    if (caption.empty()) return 0;
+    for (const auto& [id, win] : windows_)
+      if (win->caption == caption && !win->destroying && win->widget) return id;
+    return 0;
+  });
+}
+
+// ---- Timers --------------------------------------------------------------------
+
+void QtUi::SetTimer(WindowId w, int id, int milliseconds) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    QPointer<QTimer>& timer = win->timers[id];
+    if (!timer) {
+      timer = new QTimer(win->widget);
+      QObject::connect(timer, &QTimer::timeout, win->widget, [this, w, id] {
+        Dispatch(w, Event{.kind = EventKind::Timer, .id = id});
+      });
+    }
+    // Arming again replaces the interval and starts the wait anew.
+    timer->start(std::max(1, milliseconds));
+  });
+}
+
+void QtUi::KillTimer(WindowId w, int id) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    auto it = win->timers.find(id);
+    if (it != win->timers.end() && it->second) it->second->stop();
+  });
+}
+
+bool QtUi::TimerArmed(WindowId w, int id) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return false;
+    auto it = win->timers.find(id);
+    return it != win->timers.end() && it->second && it->second->isActive();
+  });
+}
+
+// ---- The loop -------------------------------------------------------------------
+
+void QtUi::Run() {
+  OnGui([&] {
+    Loud loud(silent_);
+    // A Quit() that came before the loop ends it at once.
+    if (!quitAsked_) {
+      running_ = true;
+      QApplication::exec();
+      running_ = false;
+    }
+    quitAsked_ = false;
+  });
+}
+
+void QtUi::Quit() {
+  OnGui([&] {
+    quitAsked_ = true;
+    if (running_) QCoreApplication::exit(0);
+  });
+}
+
+void QtUi::PumpMessages() {
+  OnGui([&] {
+    Loud loud(silent_);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  });
+}
+
+}  // namespace plat::qt

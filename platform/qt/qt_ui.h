@@ -1,0 +1,175 @@
+// The window toolkit on Qt 6 Widgets: a window is a top-level widget whose
+// client area holds the controls at absolute places; a control is found by
+// (window, id). Every call may come from any thread: it runs on the GUI
+// thread.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/qt/qt_widgets.h"
+
+class QSystemTrayIcon;
+
+namespace plat::qt {
+
+struct QtControl {
+  ControlDesc desc;            // kind, id and style as created
+  QPointer<QWidget> widget;    // owned by the window's widget
+  std::vector<std::string> tree;  // a tree view's items, depth in leading tabs
+  int value = 0;               // kinds without a value of their own
+};
+
+struct QtWindow {
+  QPointer<HostWindow> widget;
+  std::shared_ptr<Handler> handler;
+  std::string caption;
+  std::vector<std::unique_ptr<QtControl>> controls;
+  std::map<int, QPointer<QTimer>> timers;
+  bool destroying = false;
+};
+
+class QtUi : public Ui {
+ public:
+  QtUi();
+  ~QtUi() override;
+  QtUi(const QtUi&) = delete;
+  QtUi& operator=(const QtUi&) = delete;
+
+  // Told when a window's caption comes (new) or goes (old); the channel
+  // listens under the captions of live windows.
+  using CaptionWatch = std::function<void(const std::string& old, const std::string& now)>;
+  void SetCaptionWatch(CaptionWatch watch) { captionWatch_ = std::move(watch); }
+  // The widget of a window (for tests and for the channel), or nullptr.
+  QWidget* Widget(WindowId w) const;
+  QWidget* ControlWidget(WindowId w, int id) const;
+
+  WindowId CreateWindow(const WindowDesc& desc, Handler handler) override;
+  void DestroyWindow(WindowId w) override;
+  bool WindowExists(WindowId w) const override;
+  void SetCaption(WindowId w, const std::string& caption) override;
+  std::string Caption(WindowId w) const override;
+  void Place(WindowId w, const WindowPlace& place) override;
+  WindowPlace Placement(WindowId w) const override;
+  void Show(WindowId w, ShowMode mode) override;
+  bool IsVisible(WindowId w) const override;
+  bool IsMinimised(WindowId w) const override;
+  void Raise(WindowId w) override;
+  void RequestClose(WindowId w) override;
+  std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
+                            std::intptr_t lParam) override;
+  WindowId FindWindow(const std::string& caption) const override;
+
+  bool ControlExists(WindowId w, int id) const override;
+  void AddControl(WindowId w, const ControlDesc& desc) override;
+  void SetText(WindowId w, int id, const std::string& text) override;
+  std::string Text(WindowId w, int id) const override;
+  void AppendText(WindowId w, int id, const std::string& text, Rgb colour) override;
+  void SetValue(WindowId w, int id, int value) override;
+  int Value(WindowId w, int id) const override;
+  void SetRange(WindowId w, int id, int min, int max) override;
+  void AddItem(WindowId w, int id, const std::string& item) override;
+  void InsertItem(WindowId w, int id, int index, const std::string& item) override;
+  void RemoveItem(WindowId w, int id, int index) override;
+  void ClearItems(WindowId w, int id) override;
+  std::vector<std::string> Items(WindowId w, int id) const override;
+  int Selected(WindowId w, int id) const override;
+  void Select(WindowId w, int id, int index) override;
+  void Enable(WindowId w, int id, bool on) override;
+  bool IsEnabled(WindowId w, int id) const override;
+  void ShowControl(WindowId w, int id, bool on) override;
+  bool IsControlVisible(WindowId w, int id) const override;
+  void SetColours(WindowId w, int id, Rgb text, Rgb background) override;
+  void SetFont(WindowId w, int id, const FontDesc& font) override;
+  void Focus(WindowId w, int id) override;
+  int FocusedControl(WindowId w) const override;
+  void PlaceControl(WindowId w, int id, int x, int y, int width, int height) override;
+  WindowPlace ControlPlace(WindowId w, int id) const override;
+  void SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges) override;
+  void SetStatusText(WindowId w, int id, int part, const std::string& text) override;
+  std::string StatusText(WindowId w, int id, int part) const override;
+
+  void SetImage(WindowId w, int id, const Image& image) override;
+  Image GetImage(WindowId w, int id) const override;
+  void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
+                const FontDesc& font) override;
+  bool LoadImageFile(const std::string& path, Image& out) const override;
+
+  void SetTimer(WindowId w, int id, int milliseconds) override;
+  void KillTimer(WindowId w, int id) override;
+  bool TimerArmed(WindowId w, int id) const override;
+
+  void Run() override;
+  void Quit() override;
+  void PumpMessages() override;
+
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  std::string OpenFileRequester(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
+  std::string SaveFileRequester(const std::string& title, const std::string& folder,
+                                const std::string& filter) override;
+  int PopupMenu(WindowId w, const std::vector<MenuItem>& items) override;
+
+  void SetClipboard(const std::string& text) override;
+  std::string Clipboard() const override;
+
+  bool HasTray() const override;
+  bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
+  void SetTrayTip(const std::string& tip) override;
+  void RemoveTrayIcon() override;
+
+  bool SaveWindowPng(WindowId w, const std::string& path) override;
+
+ private:
+  // While the program changes a control, the control's own signals are not
+  // notifications (only the user's actions are).
+  struct Quiet {
+    explicit Quiet(int& n) : n_(n) { ++n_; }
+    ~Quiet() { --n_; }
+    int& n_;
+  };
+  // Around a nested event loop the user acts again: notifications count.
+  struct Loud {
+    explicit Loud(int& n) : n_(n), saved_(n) { n_ = 0; }
+    ~Loud() { n_ = saved_; }
+    int& n_;
+    int saved_;
+  };
+  // Runs an API call on the GUI thread with notifications held back.
+  template <class F>
+  auto Call(F&& f) const {
+    return OnGui([&] {
+      Quiet quiet(silent_);
+      return f();
+    });
+  }
+
+  QtWindow* Win(WindowId w) const;
+  QtControl* Ctl(WindowId w, int id) const;
+  std::intptr_t Dispatch(WindowId w, const Event& e);
+  void Notify(WindowId w, int id, plat::Notify code, int value = 0);
+
+  // Controls (qt_controls.cpp).
+  void MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc);
+  void Connect(WindowId w, QtControl& c);
+  void RebuildTree(QtControl& c);
+  int TreeIndex(const QtControl& c) const;
+
+  std::map<WindowId, std::unique_ptr<QtWindow>> windows_;
+  WindowId nextWindow_ = 1;
+  mutable int silent_ = 0;
+  bool quitAsked_ = false;
+  bool running_ = false;
+  CaptionWatch captionWatch_;
+  QPointer<QSystemTrayIcon> tray_;
+  WindowId trayOwner_ = 0;
+};
+
+}  // namespace plat::qt

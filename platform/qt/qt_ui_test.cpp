@@ -1,0 +1,429 @@
+// The Qt toolkit as the user and the programs see it: real widgets, real
+// timers, the real event loop (on the offscreen platform).
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/common.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_ui.h"
+
+namespace plat {
+namespace {
+
+class QtUiTest : public ::testing::Test {
+ protected:
+  QtUiTest() : qt(dir.path().toStdString() + "/channel"), ui(qt.platform().ui),
+               qui(static_cast<qt::QtUi&>(ui)) {}
+
+  WindowId Make(WindowDesc desc) {
+    return ui.CreateWindow(desc, [this](WindowId w, const Event& e) -> std::intptr_t {
+      events.push_back(e);
+      return onEvent ? onEvent(w, e) : 0;
+    });
+  }
+  int Count(EventKind kind) const {
+    return int(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; }));
+  }
+  int Count(int id, Notify code) const {
+    return int(std::count_if(events.begin(), events.end(), [&](const Event& e) {
+      return e.kind == EventKind::Command && e.id == id && e.code == code;
+    }));
+  }
+  QWidget* Control(WindowId w, int id) { return qui.ControlWidget(w, id); }
+  // Runs the event loop until `done` holds (the time limit only stops a
+  // broken test from hanging).
+  static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
+
+  QTemporaryDir dir;
+  QtPlatform qt;
+  Ui& ui;
+  qt::QtUi& qui;
+  std::vector<Event> events;
+  std::function<std::intptr_t(WindowId, const Event&)> onEvent;
+};
+
+WindowDesc EveryKind() {
+  WindowDesc d;
+  d.caption = "Every kind";
+  d.width = 500;
+  d.height = 400;
+  int id = 1;
+  auto add = [&](ControlKind kind, const std::string& text, unsigned style = kStyleNone) {
+    d.controls.push_back(ControlDesc{kind, id, text, 10 + (id % 4) * 110, 10 + (id / 4) * 60, 100,
+                                     50, style});
+    ++id;
+  };
+  add(ControlKind::GroupBox, "Group");                    // 1
+  add(ControlKind::CheckBox, "Check");                    // 2
+  add(ControlKind::Edit, "line");                         // 3
+  add(ControlKind::EditMasked, "secret");                 // 4
+  add(ControlKind::EditMulti, "one\r\ntwo");              // 5
+  add(ControlKind::RichEdit, "rich");                     // 6
+  add(ControlKind::Label, "Label");                       // 7
+  add(ControlKind::Button, "OK");                         // 8
+  add(ControlKind::PictureButton, "");                    // 9
+  add(ControlKind::ScrollV, "");                          // 10
+  add(ControlKind::ScrollH, "");                          // 11
+  add(ControlKind::Slider, "", kStyleVertical);           // 12
+  add(ControlKind::ListBox, "", kStyleSorted);            // 13
+  add(ControlKind::ComboBox, "", kStyleDropList);         // 14
+  add(ControlKind::ListView, "Name\tSize");               // 15
+  add(ControlKind::TreeView, "");                         // 16
+  add(ControlKind::Progress, "");                         // 17
+  add(ControlKind::StatusBar, "Ready");                   // 18
+  add(ControlKind::Picture, "");                          // 19
+  return d;
+}
+
+TEST_F(QtUiTest, EveryControlKindIsARealWidget) {
+  WindowId w = Make(EveryKind());
+  const char* classes[] = {"QGroupBox", "QCheckBox",   "QLineEdit",   "QLineEdit",    "QPlainTextEdit",
+                           "QTextEdit", "QLabel",      "QPushButton", "QPushButton",  "QScrollBar",
+                           "QScrollBar", "QSlider",    "QListWidget", "QComboBox",    "QTreeWidget",
+                           "QTreeWidget", "QProgressBar", "QWidget",  "QWidget"};
+  for (int id = 1; id <= 19; ++id) {
+    ASSERT_NE(Control(w, id), nullptr) << id;
+    EXPECT_TRUE(Control(w, id)->inherits(classes[id - 1])) << id;
+  }
+  EXPECT_EQ(static_cast<QLineEdit*>(Control(w, 4))->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(static_cast<QSlider*>(Control(w, 12))->orientation(), Qt::Vertical);
+  // Absolute places in the client area; the status bar sits along the bottom.
+  WindowPlace p = ui.ControlPlace(w, 3);
+  EXPECT_EQ(p.x, 10 + 3 * 110);
+  EXPECT_EQ(p.y, 10);
+  EXPECT_EQ(p.width, 100);
+  WindowPlace status = ui.ControlPlace(w, 18);
+  EXPECT_EQ(status.x, 0);
+  EXPECT_EQ(status.width, 500);
+  EXPECT_EQ(status.y + status.height, 400);
+  EXPECT_FALSE(ui.ControlExists(w, 99));
+}
+
+TEST_F(QtUiTest, TextsValuesAndItems) {
+  WindowId w = Make(EveryKind());
+  EXPECT_EQ(ui.Text(w, 3), "line");
+  EXPECT_EQ(ui.Text(w, 5), "one\r\ntwo");
+  ui.SetText(w, 3, "caf\xE9 \x80");  // Windows-1252 in and out
+  EXPECT_EQ(ui.Text(w, 3), "caf\xE9 \x80");
+  EXPECT_EQ(static_cast<QLineEdit*>(Control(w, 3))->text(), QString::fromUtf8("café €"));
+  ui.AppendText(w, 6, "\r\nred", MakeRgb(255, 0, 0));
+  EXPECT_EQ(ui.Text(w, 6), "rich\r\nred");
+  ui.SetText(w, 7, "new label");
+  EXPECT_EQ(ui.Text(w, 7), "new label");
+
+  ui.SetValue(w, 2, 1);
+  EXPECT_EQ(ui.Value(w, 2), 1);
+  ui.SetRange(w, 12, 0, 10);
+  ui.SetValue(w, 12, 20);
+  EXPECT_EQ(ui.Value(w, 12), 10);
+  ui.SetValue(w, 17, 40);
+  EXPECT_EQ(ui.Value(w, 17), 40);
+
+  // A sorted list keeps its order whatever the case.
+  for (const char* item : {"pear", "Apple", "fig"}) ui.AddItem(w, 13, item);
+  EXPECT_EQ(ui.Items(w, 13), (std::vector<std::string>{"Apple", "fig", "pear"}));
+  EXPECT_EQ(ui.Selected(w, 13), -1);
+  ui.Select(w, 13, 1);
+  EXPECT_EQ(ui.Text(w, 13), "fig");
+  ui.RemoveItem(w, 13, 0);
+  EXPECT_EQ(ui.Selected(w, 13), 0);
+  ui.RemoveItem(w, 13, 0);
+  EXPECT_EQ(ui.Selected(w, 13), -1);
+
+  ui.AddItem(w, 14, "b");
+  EXPECT_EQ(ui.Selected(w, 14), -1);  // a first item does not choose itself
+  ui.InsertItem(w, 14, 0, "a");
+  ui.Select(w, 14, 1);
+  EXPECT_EQ(ui.Text(w, 14), "b");
+
+  ui.AddItem(w, 15, "file.txt\t12");
+  ui.AddItem(w, 15, "x");
+  EXPECT_EQ(ui.Items(w, 15), (std::vector<std::string>{"file.txt\t12", "x"}));
+
+  for (const char* item : {"root", "\tchild", "\t\tleaf", "\tsecond", "other"}) ui.AddItem(w, 16, item);
+  ui.Select(w, 16, 2);
+  EXPECT_EQ(ui.Text(w, 16), "\t\tleaf");
+  ui.InsertItem(w, 16, 0, "first");
+  EXPECT_EQ(ui.Selected(w, 16), 3);
+  EXPECT_EQ(ui.Items(w, 16).front(), "first");
+
+  EXPECT_EQ(ui.StatusText(w, 18, 0), "Ready");
+  ui.SetStatusParts(w, 18, {100, 250, -1});
+  ui.SetStatusText(w, 18, 2, "third");
+  EXPECT_EQ(ui.StatusText(w, 18, 2), "third");
+  EXPECT_EQ(ui.StatusText(w, 18, 5), "");
+}
+
+TEST_F(QtUiTest, LooksFocusAndPlaces) {
+  WindowId w = Make(EveryKind());
+  ui.Enable(w, 8, false);
+  EXPECT_FALSE(ui.IsEnabled(w, 8));
+  ui.ShowControl(w, 8, false);
+  EXPECT_FALSE(ui.IsControlVisible(w, 8));
+  EXPECT_TRUE(ui.IsControlVisible(w, 3));
+  ui.SetColours(w, 7, MakeRgb(255, 0, 0), MakeRgb(0, 0, 255));
+  EXPECT_EQ(Control(w, 7)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  ui.SetFont(w, 7, FontDesc{"DejaVu Sans", 14, true, false});
+  EXPECT_TRUE(Control(w, 7)->font().bold());
+  ui.Focus(w, 5);
+  EXPECT_EQ(ui.FocusedControl(w), 5);
+  ui.PlaceControl(w, 3, 1, 2, 30, 40);
+  WindowPlace p = ui.ControlPlace(w, 3);
+  EXPECT_EQ(p.x + p.y + p.width + p.height, 1 + 2 + 30 + 40);
+}
+
+TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
+  WindowDesc d;
+  d.width = 120;
+  d.height = 80;
+  d.controls.push_back({ControlKind::Picture, 1, "", 20, 10, 40, 30});
+  WindowId w = Make(d);
+  Image red;
+  red.Resize(40, 30, MakeRgb(255, 0, 0));
+  ui.SetImage(w, 1, red);
+  ui.DrawText(w, 1, 2, 2, "Hi", MakeRgb(0, 0, 255), FontDesc{});
+  Image drawn = ui.GetImage(w, 1);
+  EXPECT_NE(drawn.pixels, red.pixels);  // the text went into the picture
+
+  std::string png = dir.path().toStdString() + "/window.png";
+  ASSERT_TRUE(ui.SaveWindowPng(w, png));
+  Image saved;
+  ASSERT_TRUE(ui.LoadImageFile(png, saved));
+  EXPECT_EQ(saved.width, 120);
+  EXPECT_EQ(saved.height, 80);
+  EXPECT_EQ(saved.At(20 + 39, 10 + 29), MakeRgb(255, 0, 0));
+  EXPECT_NE(saved.At(5, 5), MakeRgb(255, 0, 0));
+  EXPECT_FALSE(ui.LoadImageFile(dir.path().toStdString() + "/none.png", saved));
+}
+
+TEST_F(QtUiTest, UserActionsNotifyTheProgramsChangesDoNot) {
+  WindowId w = Make(EveryKind());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  ui.SetText(w, 3, "quiet");
+  ui.AppendText(w, 5, "more");
+  ui.SetValue(w, 12, 5);
+  ui.AddItem(w, 13, "a");
+  ui.Select(w, 13, 0);
+  ui.Focus(w, 3);
+  EXPECT_EQ(Count(EventKind::Command), 0);
+
+  QTest::keyClicks(Control(w, 3), "ab");
+  EXPECT_EQ(Count(3, Notify::Changed), 2);
+  QTest::keyClick(Control(w, 3), Qt::Key_Return);
+  EXPECT_EQ(Count(3, Notify::Enter), 1);
+  // Multi-line edits report Enter instead of starting a new line.
+  std::string before = ui.Text(w, 5);
+  QTest::keyClick(Control(w, 5), Qt::Key_Return);
+  EXPECT_EQ(Count(5, Notify::Enter), 1);
+  EXPECT_EQ(ui.Text(w, 5), before);
+  QTest::mouseClick(Control(w, 8), Qt::LeftButton);
+  EXPECT_EQ(Count(8, Notify::Clicked), 1);
+  QTest::mouseClick(Control(w, 2), Qt::LeftButton);
+  EXPECT_EQ(Count(2, Notify::Clicked), 1);
+  EXPECT_EQ(ui.Value(w, 2), 1);
+  QTest::keyClick(Control(w, 12), Qt::Key_Up);
+  ASSERT_EQ(Count(12, Notify::Scroll), 1);
+  auto scroll = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.id == 12; });
+  EXPECT_EQ(scroll->value, 6);  // the new position rides along
+  EXPECT_EQ(ui.Value(w, 12), 6);
+}
+
+TEST_F(QtUiTest, WindowEvents) {
+  WindowDesc d;
+  d.caption = "Events \xE9";
+  d.width = 200;
+  d.height = 100;
+  WindowId w = Make(d);
+  EXPECT_EQ(qui.Widget(w)->windowTitle(), QString::fromUtf8("Events é"));
+  EXPECT_EQ(ui.FindWindow("Events \xE9"), w);
+  EXPECT_EQ(ui.FindWindow("Events"), 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  events.clear();
+
+  // The handler decides about a close request.
+  qui.Widget(w)->close();
+  EXPECT_EQ(Count(EventKind::Close), 1);
+  EXPECT_TRUE(ui.WindowExists(w));
+  EXPECT_TRUE(ui.IsVisible(w));
+
+  onEvent = [](WindowId, const Event& e) -> std::intptr_t { return e.kind == EventKind::Private ? e.lParam * 2 : 0; };
+  EXPECT_EQ(ui.SendPrivate(w, 1234, 1, 21), 42);
+  EXPECT_EQ(events.back().msg, 1234u);
+
+  ui.Place(w, WindowPlace{30, 40, 300, 150});
+  ASSERT_TRUE(WaitFor([&] { return Count(EventKind::Size) > 0; }));
+  EXPECT_EQ(events.back().kind == EventKind::Size ? events.back().x : 300, 300);
+  EXPECT_EQ(ui.Placement(w).width, 300);
+
+  QTest::mouseClick(qui.Widget(w), Qt::RightButton, {}, QPoint(15, 25));
+  auto down = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == EventKind::MouseDown; });
+  ASSERT_NE(down, events.end());
+  EXPECT_EQ(down->button, 2);
+  EXPECT_EQ(down->x, 15);
+  EXPECT_EQ(down->y, 25);
+  QTest::keyClick(qui.Widget(w), Qt::Key_A);
+  auto key = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.kind == EventKind::KeyDown; });
+  ASSERT_NE(key, events.end());
+  EXPECT_EQ(key->id, 'A');
+
+  ui.Show(w, ShowMode::Hide);
+  EXPECT_FALSE(ui.IsVisible(w));
+  ui.Show(w, ShowMode::Minimise);
+  EXPECT_TRUE(ui.IsMinimised(w));
+  ui.Show(w, ShowMode::Restore);
+  EXPECT_FALSE(ui.IsMinimised(w));
+
+  // The handler hears of the window's end while it still exists.
+  bool existedAtDestroy = false;
+  onEvent = [&](WindowId id, const Event& e) -> std::intptr_t {
+    if (e.kind == EventKind::Destroy) existedAtDestroy = ui.WindowExists(id);
+    return 0;
+  };
+  ui.DestroyWindow(w);
+  EXPECT_TRUE(existedAtDestroy);
+  EXPECT_FALSE(ui.WindowExists(w));
+  EXPECT_EQ(ui.FindWindow("Events \xE9"), 0);
+  EXPECT_EQ(ui.Text(w, 1), "");  // calls on a gone window do nothing
+}
+
+TEST_F(QtUiTest, TimersByIdPerWindow) {
+  WindowId a = Make(WindowDesc{}), b = Make(WindowDesc{});
+  std::map<std::pair<WindowId, int>, int> ticks;
+  onEvent = [&](WindowId w, const Event& e) -> std::intptr_t {
+    if (e.kind == EventKind::Timer) ++ticks[{w, e.id}];
+    return 0;
+  };
+  ui.SetTimer(a, 1, 5);
+  ui.SetTimer(b, 1, 5);
+  ui.SetTimer(a, 2, 60000);
+  ui.SetTimer(a, 2, 5);  // arming again replaces the interval
+  ASSERT_TRUE(WaitFor([&] { return ticks[{a, 1}] >= 2 && ticks[{b, 1}] >= 2 && ticks[{a, 2}] >= 2; }));
+  EXPECT_TRUE(ui.TimerArmed(a, 2));
+  ui.KillTimer(a, 1);
+  EXPECT_FALSE(ui.TimerArmed(a, 1));
+  EXPECT_TRUE(ui.TimerArmed(b, 1));
+  int stopped = ticks[{a, 1}], other = ticks[{b, 1}];
+  ASSERT_TRUE(WaitFor([&] { return ticks[{b, 1}] >= other + 3; }));
+  EXPECT_EQ((ticks[{a, 1}]), stopped);
+  EXPECT_FALSE(ui.TimerArmed(a, 99));
+}
+
+TEST_F(QtUiTest, RunQuitAndPump) {
+  // A Quit before Run ends the next Run at once.
+  ui.Quit();
+  ui.Run();
+  WindowId w = Make(WindowDesc{});
+  int ticks = 0;
+  onEvent = [&](WindowId id, const Event& e) -> std::intptr_t {
+    if (e.kind == EventKind::Timer && ++ticks == 3) ui.Quit();
+    return 0;
+  };
+  ui.SetTimer(w, 7, 1);
+  ui.Run();
+  EXPECT_EQ(ticks, 3);
+
+  bool ran = false;
+  QTimer::singleShot(0, [&] { ran = true; });
+  ui.PumpMessages();
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(QtUiTest, CallsFromOtherThreadsRunOnTheGuiThread) {
+  WindowDesc d;
+  d.controls.push_back({ControlKind::Edit, 1, "", 0, 0, 100, 20});
+  WindowId w = Make(d);
+  bool handlerOnGui = false;
+  onEvent = [&](WindowId, const Event& e) -> std::intptr_t {
+    handlerOnGui = QThread::currentThread() == qApp->thread();
+    return 0;
+  };
+  std::string seen;
+  bool done = false;
+  std::thread worker([&] {
+    ui.SetText(w, 1, "from a worker");
+    seen = ui.Text(w, 1);
+    ui.SendPrivate(w, 1, 0, 0);
+    done = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return done; }));
+  worker.join();
+  EXPECT_EQ(seen, "from a worker");
+  EXPECT_TRUE(handlerOnGui);
+}
+
+// Acts on the modal dialog or menu as soon as it shows.
+void WhenShown(std::function<bool()> act) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (act()) timer->deleteLater();
+  });
+  timer->start(5);
+}
+
+TEST_F(QtUiTest, MessageBoxesRequestersAndMenus) {
+  WhenShown([] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    EXPECT_EQ(box->text(), QString::fromUtf8("Delete é?"));
+    box->button(QMessageBox::No)->click();
+    return true;
+  });
+  EXPECT_EQ(ui.MessageBox("Delete \xE9?", "Title", Buttons::YesNo), Answer::No);
+
+  std::string file = dir.path().toStdString() + "/pick.txt";
+  common::WriteFileBytes(file, "x");
+  WhenShown([&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return false;
+    dialog->selectFile(QString::fromStdString(file));
+    QMetaObject::invokeMethod(dialog, "accept");
+    return true;
+  });
+  EXPECT_EQ(ui.OpenFileRequester("Open", dir.path().toStdString(), "Text (*.txt)"), file);
+  WhenShown([&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return false;
+    dialog->reject();
+    return true;
+  });
+  EXPECT_EQ(ui.SaveFileRequester("Save", dir.path().toStdString(), ""), "");
+
+  WindowId w = Make(WindowDesc{});
+  WhenShown([] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Second") menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
+    return true;
+  });
+  EXPECT_EQ(ui.PopupMenu(w, {{1, "First"}, {0, ""}, {2, "Second"}}), 2);
+}
+
+TEST_F(QtUiTest, ClipboardAndTray) {
+  ui.SetClipboard("caf\xE9");
+  EXPECT_EQ(ui.Clipboard(), "caf\xE9");
+  // The offscreen desktop has no tray: the tray calls do nothing.
+  WindowId w = Make(WindowDesc{});
+  EXPECT_FALSE(ui.HasTray());
+  EXPECT_FALSE(ui.ShowTrayIcon(w, "icon.ico", "tip"));
+  ui.SetTrayTip("tip");
+  ui.RemoveTrayIcon();
+}
+
+}  // namespace
+}  // namespace plat

@@ -1,0 +1,211 @@
+#include "platform/qt/qt_widgets.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include "common/common.h"
+
+namespace plat::qt {
+
+QString ToQ(const std::string& text) {
+  std::string utf8 = common::Cp1252ToUtf8(text);
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+std::string FromQ(const QString& text) {
+  QByteArray utf8 = text.toUtf8();
+  return common::Utf8ToCp1252(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+QString LinesToQ(const std::string& text) {
+  QString q = ToQ(text);
+  q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return q;
+}
+
+std::string LinesFromQ(const QString& text) {
+  QString q = text;
+  q.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  q.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  return FromQ(q);
+}
+
+QColor ToColour(Rgb rgb) { return QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
+
+QImage ToQImage(const Image& image) {
+  QImage q(image.width, image.height, QImage::Format_RGB32);
+  for (int y = 0; y < image.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(q.scanLine(y));
+    for (int x = 0; x < image.width; ++x) line[x] = 0xFF000000u | image.At(x, y);
+  }
+  return q;
+}
+
+Image FromQImage(const QImage& source) {
+  QImage q = source.convertToFormat(QImage::Format_RGB32);
+  Image image;
+  image.Resize(q.width(), q.height());
+  for (int y = 0; y < q.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(q.constScanLine(y));
+    for (int x = 0; x < q.width(); ++x) image.Set(x, y, line[x] & 0xFFFFFFu);
+  }
+  return image;
+}
+
+QFont ToFont(const FontDesc& font) {
+  QFont f(ToQ(font.name), font.size > 0 ? font.size : 9);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  return f;
+}
+
+int KeyCode(const QKeyEvent& e) {
+  int k = e.key();
+  if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+  switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return k < 128 ? k : 0;
+  }
+}
+
+// ---- HostWindow -------------------------------------------------------------
+
+HostWindow::HostWindow() {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void HostWindow::closeEvent(QCloseEvent* e) {
+  // The handler decides: it destroys the window, hides it or ignores the
+  // request.
+  e->ignore();
+  if (send) send(Event{.kind = EventKind::Close});
+}
+
+void HostWindow::resizeEvent(QResizeEvent* e) {
+  for (auto* strip : findChildren<StatusStrip*>(Qt::FindDirectChildrenOnly)) strip->Dock();
+  if (send) send(Event{.kind = EventKind::Size, .x = e->size().width(), .y = e->size().height()});
+}
+
+void HostWindow::moveEvent(QMoveEvent*) {
+  if (send) send(Event{.kind = EventKind::Move, .x = geometry().x(), .y = geometry().y()});
+}
+
+void HostWindow::Mouse(EventKind kind, QMouseEvent* e) {
+  int button = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 3 : 1;
+  if (kind == EventKind::MouseMove)
+    button = e->buttons() & Qt::LeftButton ? 1 : e->buttons() & Qt::RightButton ? 2 : 0;
+  QPoint p = e->position().toPoint();
+  if (send) send(Event{.kind = kind, .x = p.x(), .y = p.y(), .button = button});
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* e) { Mouse(EventKind::MouseMove, e); }
+void HostWindow::mousePressEvent(QMouseEvent* e) { Mouse(EventKind::MouseDown, e); }
+void HostWindow::mouseReleaseEvent(QMouseEvent* e) { Mouse(EventKind::MouseUp, e); }
+void HostWindow::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(EventKind::DoubleClick, e); }
+
+void HostWindow::keyPressEvent(QKeyEvent* e) {
+  if (send) send(Event{.kind = EventKind::KeyDown, .id = KeyCode(*e)});
+}
+
+void HostWindow::keyReleaseEvent(QKeyEvent* e) {
+  if (send) send(Event{.kind = EventKind::KeyUp, .id = KeyCode(*e)});
+}
+
+// ---- Canvas -------------------------------------------------------------------
+
+Canvas::Canvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+
+void Canvas::SetImage(const Image& image) {
+  image_ = image;
+  shown_ = ToQImage(image);
+  update();
+}
+
+void Canvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().color(backgroundRole()));
+  if (!shown_.isNull()) painter.drawImage(0, 0, shown_);
+}
+
+// ---- StatusStrip ----------------------------------------------------------------
+
+StatusStrip::StatusStrip(QWidget* parent, int height) : QWidget(parent), height_(height) {
+  SetParts({-1});
+  Dock();
+}
+
+void StatusStrip::SetParts(const std::vector<int>& rightEdges) {
+  edges_ = rightEdges.empty() ? std::vector<int>{-1} : rightEdges;
+  while (parts_.size() < edges_.size()) {
+    auto* label = new QLabel(this);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setTextFormat(Qt::PlainText);
+    label->show();
+    parts_.push_back(label);
+  }
+  while (parts_.size() > edges_.size()) {
+    delete parts_.back();
+    parts_.pop_back();
+  }
+  Arrange();
+}
+
+void StatusStrip::SetPartText(int part, const QString& text) {
+  if (part < 0) return;
+  if (size_t(part) >= parts_.size()) {
+    std::vector<int> edges = edges_;
+    edges.resize(size_t(part) + 1, -1);
+    SetParts(edges);
+  }
+  parts_[size_t(part)]->setText(text);
+}
+
+QString StatusStrip::PartText(int part) const {
+  if (part < 0 || size_t(part) >= parts_.size()) return {};
+  return parts_[size_t(part)]->text();
+}
+
+void StatusStrip::Dock() {
+  if (QWidget* p = parentWidget()) setGeometry(0, p->height() - height_, p->width(), height_);
+}
+
+void StatusStrip::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void StatusStrip::Arrange() {
+  int left = 0;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    int right = edges_[i] < 0 ? width() : std::min(edges_[i], width());
+    parts_[i]->setGeometry(left, 0, std::max(0, right - left), height());
+    left = right;
+  }
+}
+
+}  // namespace plat::qt

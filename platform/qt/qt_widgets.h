@@ -1,0 +1,159 @@
+// The Qt widgets behind windows and controls, and the small helpers every
+// part of the Qt implementation shares: text conversion at the toolkit edge
+// and the hop onto the GUI thread.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMetaObject>
+#include <QString>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat::qt {
+
+// Texts of the API are Windows-1252; Qt speaks UTF-16.
+QString ToQ(const std::string& text);
+std::string FromQ(const QString& text);
+// Multi-line texts: the API's lines end in CR LF, Qt's in LF.
+QString LinesToQ(const std::string& text);
+std::string LinesFromQ(const QString& text);
+
+QColor ToColour(Rgb rgb);
+QImage ToQImage(const Image& image);
+Image FromQImage(const QImage& image);
+QFont ToFont(const FontDesc& font);
+
+// The key code a handler gets for a key (the codes of the system's
+// virtual keys: letters and digits as their capital ASCII, Enter 13, ...).
+int KeyCode(const QKeyEvent& e);
+
+// Runs f on the GUI thread: at once when called there, else handed over and
+// waited for.
+template <class F>
+auto OnGui(F&& f) -> std::invoke_result_t<F&> {
+  using R = std::invoke_result_t<F&>;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return f();
+  if constexpr (std::is_void_v<R>) {
+    QMetaObject::invokeMethod(app, [&] { f(); }, Qt::BlockingQueuedConnection);
+  } else {
+    std::optional<R> result;
+    QMetaObject::invokeMethod(app, [&] { result.emplace(f()); }, Qt::BlockingQueuedConnection);
+    return std::move(*result);
+  }
+}
+
+// Focus changes the user made (not those of window activation).
+inline bool ByUser(const QFocusEvent& e) {
+  Qt::FocusReason r = e.reason();
+  return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+         r == Qt::ShortcutFocusReason;
+}
+
+// A control widget that reports Enter (instead of acting on it) and the
+// user's focus changes.
+template <class Base>
+class Hooked : public Base {
+ public:
+  using Base::Base;
+  std::function<void(Notify)> notify;
+  bool reportEnter = false;
+  bool reportFocus = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && reportEnter && notify) {
+      e->accept();
+      notify(Notify::Enter);
+      return;
+    }
+    Base::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    Base::focusInEvent(e);
+    if (reportFocus && notify && ByUser(*e)) notify(Notify::FocusGained);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    Base::focusOutEvent(e);
+    if (reportFocus && notify && ByUser(*e)) notify(Notify::FocusLost);
+  }
+};
+
+// A top-level window: its client area holds the controls at absolute places
+// and every window event goes to `send`.
+class HostWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  HostWindow();
+  std::function<void(const Event&)> send;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+
+ private:
+  void Mouse(EventKind kind, QMouseEvent* e);
+};
+
+// A picture control: shows an RGB picture; mouse events go on to the window.
+class Canvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Canvas(QWidget* parent);
+  void SetImage(const Image& image);
+  const Image& image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  Image image_;
+  QImage shown_;
+};
+
+// A status bar: a strip along the bottom of the window, split into parts at
+// the given right edges (-1: to the window's edge).
+class StatusStrip : public QWidget {
+  Q_OBJECT
+
+ public:
+  StatusStrip(QWidget* parent, int height);
+  void SetParts(const std::vector<int>& rightEdges);
+  void SetPartText(int part, const QString& text);
+  QString PartText(int part) const;
+  // Sits along the bottom of the parent, full width.
+  void Dock();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void Arrange();
+  int height_;
+  std::vector<int> edges_;
+  std::vector<QLabel*> parts_;
+};
+
+}  // namespace plat::qt
