@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 struct Mind;
 
 struct Cells {
@@ -12,9 +14,17 @@ struct Cells {
   // The training file that the trainer reads, relative to "weights".
   std::string NNTrainFile;
 
+  // ---- Read and set by the start-up and the main window --------------------
+  // 1 while a cell activation runs.
+  std::int32_t ActivationBusy = 0;
+  // Rows of the vision scan.
+  std::int32_t VisionScanRows = 0;
+  // 1 = the "Nural Network" window is to be kept.
+  std::int32_t NNWindowOpen = 0;
+  // The "Nural Network" window; 0 while there is none.
+  plat::WindowId NNWin = 0;
+
   // ---- Read and reset by the conversation engine -----------------------------
-  // 1 while an activation runs.
-  std::uint8_t ActivationBusy = 0;
   // 1 = the cycle ends with BeepAudio.
   std::uint8_t BeepAudioOn = 0;
   // The cell picked by the look-up tags for one activation pass.
@@ -23,8 +33,6 @@ struct Cells {
   std::string TagOnce;
   // 1 stops the matrix runner and the vision-scan replay.
   std::uint8_t NNEStop = 0;
-  // Rows of the vision scan still to pass.
-  std::int32_t VisionScanRows = 1;
   // The outputs of every net of one activation chain.
   std::string AllNNEOutputs;
   // A nine-digit code typed as input; empty when none.
@@ -47,3 +55,10 @@ void NNCodeDetect(Mind& ai);
 void NNECheckChange(Mind& ai);
 // One beep and the tones of the tone cells (cells/beep_audio.cpp).
 void BeepAudio(Mind& ai);
+
+// Builds the hidden "Nural Network" window NNWin.
+void NNWindowCreate(Mind& ai);
+// Checks the default training file and the template cells at start-up.
+void NNESetup(Mind& ai);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);
