@@ -54,8 +54,6 @@ struct Senses {
 // ---- Called by the conversation engine; not built yet, they do nothing ------------
 // Starts the talking face on the words of SendOutput (senses/face.cpp).
 void StartTalkFace(Mind& ai);
-// Switches one digital output of the experiment board off (senses/board_outputs.cpp).
-void ClearDigitalChannel(Mind& ai, std::int32_t channel);
 
 // The User Window's handler; the start window uses it too.
 std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
