@@ -8,6 +8,9 @@
 struct Mind;
 
 struct Engine {
+  // Shared scratch text; holds a value across a call only where a routine
+  // says it takes its argument there.
+  std::string MiscVar;
   // The current input line; empty when no input is being handled.
   std::string AiInput;
   // The reply text and its reply quality.

@@ -1,4 +1,4 @@
-// State and routines of devices, media, images and the User Window.
+// State and routines of the senses and actions: devices, media, images and the User Window.
 #pragma once
 
 #include <cstdint>

@@ -115,6 +115,17 @@ struct Shell {
   // ---- Process counters ----------------------------------------------------
   // Entries 1 to 495 (0 unused); 1 to 175 are mirrored into cells 1001 to 1175.
   std::array<int32_t, 496> ProcessCounters{};
+
+  // ---- Also read and set by the Brain Database -----------------------------
+  // The computer name in lower case.
+  std::string ComputerName;
+  // The main window's outer rectangle, read at start-up and shutdown.
+  int32_t RectLeft = 0, RectTop = 0;
+  // The cell that timer 10 is due to activate, as text, and its pass countdown.
+  std::string TimerTenCell;
+  int32_t TimerTenCountdown = 0;
+  // Labels of the tray menu's two user items (fields 7 of cells 905 and 906).
+  std::string TrayMenuText1, TrayMenuText2;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
