@@ -249,3 +249,10 @@ void NNCodeDetect(Mind& ai);
 void NNECheckChange(Mind& ai);
 // One beep and the tones of the tone cells (cells/beep_audio.cpp).
 void BeepAudio(Mind& ai);
+
+// Builds the hidden "Nural Network" window NNWin.
+void NNWindowCreate(Mind& ai);
+// Checks the default training file and the template cells at start-up.
+void NNESetup(Mind& ai);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);

@@ -44,6 +44,8 @@ void FetcherResult(Mind& ai);
 void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
+// Runs the next line of the fast script (timer 4 of the main window).
+void FastScript(Mind& ai);
 
 // ---- Called by the tag interpreter; not built yet ---------------------------------
 // Runs the keyword command of the cell in the record buffer (keywords/nne_keyword.cpp).
