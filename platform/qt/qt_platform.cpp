@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/board.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -11,7 +12,7 @@ namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel} {}
+      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, &board} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -19,6 +20,8 @@ struct QtPlatform::Services {
   qt::QtLauncher launcher;
   qt::QtUi ui;
   qt::QtChannel channel;  // after the windows it serves: it goes first
+  // No such board is attached here: the programs drive a simulated one.
+  SimulatedBoard board;
   Platform platform;
 };
 
