@@ -180,10 +180,6 @@ void AlarmScan(Mind& ai);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
-// One step of CountersToCells: reads the counter cell, moves its input code
-// to the previous input code, stores the new 9-bit code, writes the cell
-// and shows both codes when the Brain editor shows that cell.
-void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
 
 // ---- Fonts and colours ------------------------------------------------------------
 // The fonts and colours of the "Nural Network" window, from cell 816.
