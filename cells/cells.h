@@ -46,9 +46,6 @@ struct Cells {
   std::int32_t NextCellToActivate = 0;
   // 1 from the moment an activation is accepted until it returns.
   std::atomic<std::uint8_t> ActivationBusy{0};
-  // One key per cell that ran a "once" tag: the number with its leading
-  // blank and one blank after it (" 942 "). Such a cell is refused.
-  std::string TagOnce;
   // An input code handed in by a caller; the first pass consumes it.
   std::string NNUseThisCode;
   // The activated cell's PreviousInputCode as it stood before this pass.
@@ -67,8 +64,6 @@ struct Cells {
   std::array<std::int32_t, 10> CellNumbersAt1{};
   // Reply texts collected over the activations of one input.
   std::string AllNNEOutputs;
-  // The cell picked by the look-up tags for one pass.
-  std::int32_t LookUpCell = 0;
   // 1 stops the matrix runner and the vision-scan replay.
   std::uint8_t NNEStop = 0;
   // A nine-digit code typed as input; empty when none.
@@ -115,7 +110,15 @@ struct Cells {
   std::string SwopVar;
   // The words that the last "<filter:3>" kept; they live for the whole run.
   std::string Filter3Words;
-  // (LookUpCell, TagOnce and NNEStop, which tags also write, are above.)
+  // The cell the look-up tags picked; 0 at the start of every activation
+  // pass. Above 1 it is the cell of the store tag and of the field-cell and
+  // node-words-cell tags without a number.
+  std::int32_t LookUpCell = 0;
+  // One key per cell that ran a "once" tag: the number with its leading
+  // blank and one blank after it (" 942 "). The activation refuses such a
+  // cell until ResetVars empties the list.
+  std::string TagOnce;
+  // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets
   // waiting window messages run.
