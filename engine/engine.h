@@ -11,6 +11,11 @@ struct Engine {
   // Shared scratch text; holds a value across a call only where a routine
   // says it takes its argument there.
   std::string MiscVar;
+  // Shared scratch text of the same kind.
+  std::string TempToPrint;
+  // 1 when the window-message send of this cycle has run or is to be skipped;
+  // while it is 1 a cell activation leaves the status line alone.
+  std::uint8_t SendWindowDone = 0;
   // The current input line; empty when no input is being handled.
   std::string AiInput;
   // The reply text and its reply quality.
@@ -43,3 +48,5 @@ void EnterInput(Mind& ai);
 void ScanDataStore(Mind& ai);
 // Sets the process mode from field 1 of system cell 832.
 void ResetProcessMode(Mind& ai);
+// The reply that the order field (field 3) of the activated cell asks for.
+void TransInputUsingField3(Mind& ai);

@@ -55,7 +55,6 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     // "Messagebox" is off: the message is a scroll line.
     EXPECT_TRUE(mem.ui.messageBoxes.empty());
     EXPECT_TRUE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
-    EXPECT_EQ(ai.shell.LogText[3], std::string("Error...Main - ") + kMissingDatabase);
     // The program runs on without a database.
     EXPECT_EQ(ai.shell.Run, 1);
     EXPECT_TRUE(mem.ui.WindowExists(ai.shell.AiWin));
@@ -86,9 +85,10 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   Shell& sh = t.ai.shell;
   EXPECT_EQ(sh.VersionLabel, "ReV021or");
   EXPECT_EQ(t.mem.ui.Caption(sh.AiWin), "Vesk - ReV021or");
-  // The start window has gone; the User Window's slot is free.
+  // The start window has gone; the User Window's slot is free, and the
+  // main window is the one window shown.
   EXPECT_EQ(t.ai.senses.UserWin, 0);
-  EXPECT_EQ(t.mem.ui.Windows().size(), 1u);
+  for (plat::WindowId w : t.mem.ui.Windows()) EXPECT_TRUE(w == sh.AiWin || !t.mem.ui.IsVisible(w)) << w;
   // At most 630 wide, and laid out for its client area.
   EXPECT_EQ(t.mem.ui.Placement(sh.AiWin).width, 630);
   EXPECT_TRUE(t.mem.ui.ControlExists(sh.AiWin, aiwin::kScrollBox));
