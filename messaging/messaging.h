@@ -25,5 +25,9 @@ struct Messaging {
   std::int32_t UDPPortNumber = 0;
 };
 
+// One step of the messaging driver: the window-message sender (skipped while
+// SendWindowDone is 1), then one step of UDP (messaging/messaging_step.cpp).
+void DoUDP(Mind& ai);
+
 // Closes both UDP sockets.
 void UDPCloseDown(Mind& ai);

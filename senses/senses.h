@@ -15,6 +15,15 @@ struct Senses {
   // The playlist track, from 1; 0 = none. Loaded from settings record 46.
   int32_t PlayListTrack = 0;
 
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 while the playlist mode is on.
+  std::uint8_t PlayListOn = 0;
+  // The byte of the Zudod Ivavu Dizoze loop and its latest word.
+  std::uint8_t WSBState = 0;
+  std::string WSBText;
+  // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
+  std::int32_t DigitalClearLater = 0;
+
   // ---- Read and set by the start-up, the main window and the shutdown ------
   // The playlist file.
   std::string PlayListFile;
@@ -57,7 +66,12 @@ void DigitalOutFromCell(Mind& ai);
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
 
+// Switches one digital output of the experiment board off.
+void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+
 // ---- Still to come (do nothing yet) --------------------------------------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp).
+void StartTalkFace(Mind& ai);
 // Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
 void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Draws the face centred at (x, y) with the mouth code (may be empty).

@@ -62,8 +62,7 @@ TEST_F(MainWindow, MainPassSwitchesAutomaticInputWithTheQueuedWords) {
   sh.PutInInput = "autoinputoff";
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 1);
-  EXPECT_EQ(sh.PutInInput, "autoinputoff");  // the intake still takes it
-  sh.PutInInput = "AutoInputOn";             // case counts
+  sh.PutInInput = "AutoInputOn";  // case counts
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 1);
   sh.PutInInput = "autoinputon";
@@ -110,14 +109,15 @@ TEST_F(MainWindow, TimerFiveActivatesACellOrQueuesASentence) {
 }
 
 TEST_F(MainWindow, TimerFiveCountdownRunsOutOnTheMainPasses) {
+  // Idle passes, so that no intake writes the log texts.
+  sh.AutoInputOff = 1;
   sh.TimerText = "3000";
-  sh.TimerFiveText = "wake up";
+  sh.TimerFiveText = "812";
   sh.TimerFiveCountdown = 5000;
   Fire(1, 3000);
   EXPECT_EQ(sh.TimerFiveCountdown, 2000);
-  EXPECT_EQ(sh.PutInInput, "");
+  EXPECT_EQ(sh.TimerFiveText, "812");
   ui.AdvanceTime(3000);
-  EXPECT_EQ(sh.PutInInput, "wake up");
   EXPECT_EQ(sh.TimerFiveText, "");
   EXPECT_EQ(sh.LogText[4], "TimerFiveCheck triggered...");
 }

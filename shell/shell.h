@@ -180,6 +180,8 @@ struct Shell {
   int32_t InternetLinkOn = 0;
   // 1 while MessageLoop waits for messages: a drop of Run then ends it.
   uint8_t MessageLoopOn = 0;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
@@ -206,6 +208,10 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+
+// ---- Stats; not built yet, it does nothing ----------------------------------------
+// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
+void ShowStats(Mind& ai);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
