@@ -194,3 +194,8 @@ void ImportFromCSV(Mind& ai);
 void ShowCell(Mind& ai);
 // Empties the editor's boxes.
 void NNEClearFields(Mind& ai);
+
+// ---- Brain editor ---------------------------------------------------------
+
+// Shows BrainEditorCell in the editor again (its fields and training text).
+void NNEGoToCell(Mind& ai);

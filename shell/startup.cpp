@@ -13,9 +13,7 @@
 #include "platform/dmx.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
-
-// Opens MIDI output through the function library; 0 when there is no device.
-extern "C" std::int32_t MidiOpen();
+#include "toolbelt/toolbelt.h"
 
 namespace {
 
@@ -47,7 +45,7 @@ void StartTrace(Mind& ai, const std::string& text) {
     ai.shell.LogText[4] = text;
     LogToFile(ai);
   }
-  Trace(ai, text);
+  DebugTrace(ai, text);
 }
 
 // Loads a picture of the start folder; a missing one stays empty.
