@@ -19,10 +19,8 @@ class Hold {
   std::lock_guard<std::recursive_mutex> lock_;
 };
 
-// A whole number as text with its leading blank (" 7", " -3").
-inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
-
-// Trace lines while tracing is on: the shell's Trace (shell/shell.h).
+// A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
+// the shell's own.
 using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);

@@ -138,6 +138,20 @@ void SpecialCellFunctions(Mind& ai);
 void InCellFiltre(Mind& ai);
 // Runs the keyword command stored in the cell.
 void DoCellKeyword(Mind& ai, std::int32_t cell);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);
+
+// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
+// Turns the current input into 9-bit codes in cells 1500 and 1509.
+void NNUseAiInput(Mind& ai);
+// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
+void NNCodeDetect(Mind& ai);
+
+// ---- Change events and sounds -----------------------------------------------------------
+// Raises the events of cells whose codes changed (cells/change_events.cpp).
+void NNECheckChange(Mind& ai);
+// One beep and the tones of the tone cells (cells/beep_audio.cpp).
+void BeepAudio(Mind& ai);
 
 // ---- The tag interpreter (cells/tags.cpp) --------------------------------------
 // Walks the tag program of the cell in the record buffer (the activated cell)
@@ -240,22 +254,3 @@ void NNESetup(Mind& ai);
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);
 void NNESaveTrain(Mind& ai);
-
-// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
-// Turns the current input into 9-bit codes in cells 1500 and 1509.
-void NNUseAiInput(Mind& ai);
-// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
-void NNCodeDetect(Mind& ai);
-
-// ---- Change events and sounds -----------------------------------------------------------
-// Raises the events of cells whose codes changed (cells/change_events.cpp).
-void NNECheckChange(Mind& ai);
-// One beep and the tones of the tone cells (cells/beep_audio.cpp).
-void BeepAudio(Mind& ai);
-
-// Builds the hidden "Nural Network" window NNWin.
-void NNWindowCreate(Mind& ai);
-// Checks the default training file and the template cells at start-up.
-void NNESetup(Mind& ai);
-// The vision scan that a right click on the main window starts.
-void NNEVisionScan(Mind& ai);

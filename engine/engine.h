@@ -200,14 +200,14 @@ std::string FullStop(Mind& ai, const std::string& text);
 void OutputToClipboard(Mind& ai);
 
 // ---- Stages of the engine built elsewhere in this folder -------------------------------
-// Translation passes over the TF zone (engine/translation.cpp).
+// Translation passes over the TF zone (engine/translation.cpp); the reply that
+// the order field (field 3) of the activated cell asks for.
 void TransInputUsingTF(Mind& ai);
+void TransInputUsingField3(Mind& ai);
 // The QNV answer; leaves it in ToPrintTrace[6] (engine/qnv_answer.cpp).
 void ThirdPassTF(Mind& ai);
 // Pattern recognition (engine/pattern_recognition.cpp).
 void PattenRecognition(Mind& ai);
-// The reply that the order field (field 3) of the activated cell asks for.
-void TransInputUsingField3(Mind& ai);
 // Sentence type: returns the candidate text (engine/sentence_type.cpp).
 std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller);
 // Short-term memory (engine/short_term_memory.cpp).

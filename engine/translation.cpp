@@ -2,3 +2,4 @@
 #include "shell/mind.h"
 
 void TransInputUsingTF(Mind& ai) {}
+void TransInputUsingField3(Mind& ai) {}
