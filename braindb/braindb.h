@@ -122,10 +122,8 @@ inline constexpr int kEditorTagProgramBox = 228;
 inline constexpr int kEditorField11Box = 251;
 // Builds the editor window NNEDialog, hidden.
 void BrainEditorWindow(Mind& ai);
-// Shows cell BrainEditorCell in the editor.
+// Reads cell BrainEditorCell and shows it in the editor.
 void ShowCell(Mind& ai);
-// Rebuilds the database in place; the caller names itself ("StarUp").
-void SortBrain(Mind& ai, const std::string& caller);
 
 // ---- TF look-ups ----------------------------------------------------------
 
@@ -170,3 +168,28 @@ void ModeClean(Mind& ai);
 
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);
+// Empties the editor's boxes.
+void NNEClearFields(Mind& ai);
+
+// ---- Sorting, tagged-text and CSV export and import ----------------------
+// (braindb/sort.cpp, braindb/tagged_text.cpp, braindb/csv.cpp)
+
+// Rebuilds the database with the word cells grouped into the CellTypeZones
+// and the gaps closed; every link and cell reference follows its cell. The
+// sorted database is built in "data\SBBrainDatabase.dat" and replaces the
+// database file only when it is whole. Callers: "StarUp" (start-up; returns
+// at once when no cell was added since the last sort, and moves the start
+// window's progress bar: control 1 of the window in the senses.UserWin slot),
+// "Keyword" and "NNEDialog_handler".
+void SortBrain(Mind& ai, const std::string& caller);
+// Of "<activate cell:", "<i=cell:", "<ifpi=i-ac:" and "<o-udp-cell:", the
+// last in that order that occurs in the text; empty when none does.
+std::string FindReferenceTag(const std::string& text);
+// Reads a tagged-text file (empty: "data\NewBrainData.txt") and writes each
+// block into the cell its "entry:" line names.
+void TBD(Mind& ai, const std::string& file);
+// Writes cells 2000 to the last cell to "TFToCSV.csv", one line each.
+void ExportBrainToCSV(Mind& ai);
+// Backs the database up, then writes the lines of "TFToCSV.csv" back as
+// cells 2000 on; a file with a malformed line changes nothing.
+void ImportFromCSV(Mind& ai);
