@@ -107,6 +107,14 @@ struct Cells {
   // The thread the Mind was made on, which owns the windows: only it lets
   // waiting window messages run.
   std::thread::id MainThread = std::this_thread::get_id();
+
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 = the cycle ends with BeepAudio.
+  std::uint8_t BeepAudioOn = 0;
+  // 1 stops the matrix runner and the vision-scan replay.
+  std::uint8_t NNEStop = 0;
+  // A nine-digit code typed as input; empty when none.
+  std::string NNCodeInput;
 };
 
 // ---- Cell activation ----------------------------------------------------------
@@ -122,6 +130,20 @@ void SpecialCellFunctions(Mind& ai);
 void InCellFiltre(Mind& ai);
 // Runs the keyword command stored in the cell.
 void DoCellKeyword(Mind& ai, std::int32_t cell);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);
+
+// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
+// Turns the current input into 9-bit codes in cells 1500 and 1509.
+void NNUseAiInput(Mind& ai);
+// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
+void NNCodeDetect(Mind& ai);
+
+// ---- Change events and sounds -----------------------------------------------------------
+// Raises the events of cells whose codes changed (cells/change_events.cpp).
+void NNECheckChange(Mind& ai);
+// One beep and the tones of the tone cells (cells/beep_audio.cpp).
+void BeepAudio(Mind& ai);
 
 // ---- Tags (their interpreter is still to come) -----------------------------
 // Runs the tag program of the activated cell.

@@ -14,13 +14,41 @@ struct Senses {
   plat::WindowId UserWin = 0;
   // The playlist track, from 1; 0 = none. Loaded from settings record 46.
   int32_t PlayListTrack = 0;
+
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 while the playlist mode is on.
+  std::uint8_t PlayListOn = 0;
+  // The byte of the Zudod Ivavu Dizoze loop and its latest word.
+  std::uint8_t WSBState = 0;
+  std::string WSBText;
+  // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
+  std::int32_t DigitalClearLater = 0;
+
+  // ---- Read and set by the start-up, the main window and the shutdown ------
+  // The playlist file.
+  std::string PlayListFile;
+  // The Zudod Ivavu Dizoze loop: 4 = open at the next main pass, 1 = open,
+  // 0 = closed; WSBClose 1 ends a running loop; WSBCodeMode its code mode.
+  uint8_t WSBOpen = 0;
+  int32_t WSBClose = 0;
+  int32_t WSBCodeMode = 0;
+  // 1 = read the digital inputs but do not activate their cell.
+  uint8_t DigitalInHold = 0;
+  // Length of the open song, in ms.
+  int32_t SongLengthMs = 0;
+  // Channels given to the DMX interface.
+  int32_t DMXChannelCount = 0;
   // 1 while the User Window is shown.
   uint8_t UserWinShown = 0;
-  // The User Window's image child window and its browser windows 1..9.
+  // The User Window's image child window and its picture; its browser
+  // windows 1..9.
   plat::WindowId ImageWin = 0;
+  plat::Image ImageWinPicture;
   std::array<plat::WindowId, 10> UWBrowsers{};
-  // The DX window; 0 while there is none.
+  // The DX window (0 while there is none), 1 while it is up, and its pixel step.
   plat::WindowId DXWin = 0;
+  int32_t DXWindowUp = 0;
+  int32_t DXStep = 0;
   // 1 = the face is drawn ("faceon" / "faceoff").
   uint8_t FaceOn = 0;
 
@@ -38,15 +66,40 @@ void DigitalOutFromCell(Mind& ai);
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
 
+// Switches one digital output of the experiment board off.
+void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+
 // ---- Still to come (do nothing yet) --------------------------------------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp).
+void StartTalkFace(Mind& ai);
 // Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
 void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Draws the face centred at (x, y) with the mouth code (may be empty).
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
-// Builds the User Window from its cells.
-void OpenUserWindow(Mind& ai);
-// Opens the DX window and its pixel screen.
-void OpenDXWindow(Mind& ai);
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
 // record buffer; flag "win" reads the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+
+// The User Window's handler; the start window uses it too.
+std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// Closes the window in the UserWin slot (the start window at start-up) and
+// builds the User Window there from its cells.
+void OpenUserWindow(Mind& ai);
+// Opens the DX window and its pixel screen.
+void OpenDXWindow(Mind& ai);
+// Releases the DX window's pixel screen.
+void ReleaseDXScreen(Mind& ai);
+// The board's inputs, read on each main pass while the board is on.
+void ReadDigitalInputs(Mind& ai);
+void ReadAnalogInputs(Mind& ai);
+// Opens the Zudod Ivavu Dizoze loop and returns when it has closed.
+void OpenWSB(Mind& ai);
+// Timer 2: the song has ended.
+void SongFinished(Mind& ai);
+// Timer 8: the next step of the talking face.
+void TalkFaceStep(Mind& ai);
+// Stops MIDI input; returns the result codes as text.
+std::string MidiInputStop(Mind& ai);
+// Hands a command string to the media player ("pause mymp3"); returns its
+// answer text (at most 254 characters).
+std::string MCISendString(Mind& ai, const std::string& command);

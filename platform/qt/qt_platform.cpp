@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/board.h"
+#include "platform/dmx.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -12,7 +13,7 @@ namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, &board} {}
+      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -20,8 +21,9 @@ struct QtPlatform::Services {
   qt::QtLauncher launcher;
   qt::QtUi ui;
   qt::QtChannel channel;  // after the windows it serves: it goes first
-  // No such board is attached here: the programs drive a simulated one.
+  // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
+  SimulatedDmx dmx;
   Platform platform;
 };
 
