@@ -23,6 +23,7 @@
 
 #include "braindb/cell_record.h"
 #include "braindb/cell_store.h"
+#include "platform/platform.h"
 
 struct Mind;
 
@@ -71,6 +72,8 @@ struct BrainDb {
   std::int32_t LastSaveHour = 0;
   // The cell the Brain editor shows.
   std::int32_t BrainEditorCell = 0;
+  // The Brain editor window; 0 while there is none.
+  plat::WindowId NNEDialog = 0;
 };
 
 // ---- Cells and the database file ----------------------------------------
@@ -142,3 +145,8 @@ void SixPClean(Mind& ai);
 void CleanType(Mind& ai);
 void CleanNode(Mind& ai);
 void ModeClean(Mind& ai);
+
+// ---- Brain editor ---------------------------------------------------------
+
+// Shows BrainEditorCell in the editor again (its fields and training text).
+void NNEGoToCell(Mind& ai);

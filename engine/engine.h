@@ -204,6 +204,9 @@ void TransInputUsingTF(Mind& ai);
 void ThirdPassTF(Mind& ai);
 // Pattern recognition (engine/pattern_recognition.cpp).
 void PattenRecognition(Mind& ai);
+// The reply that the order field (field 3) of the cell in the record buffer
+// asks for (engine/pattern_recognition.cpp).
+void TransInputUsingField3(Mind& ai);
 // Sentence type: returns the candidate text (engine/sentence_type.cpp).
 std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller);
 // Short-term memory (engine/short_term_memory.cpp).

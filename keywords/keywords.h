@@ -7,6 +7,12 @@
 struct Mind;
 
 struct Keywords {
+  // The keyword arguments, filled from a keyword cell before the interpreter
+  // runs: field 5 lower-cased (empty or "na": no keyword), fields 6 to 8.
+  std::string CreateAReply;
+  std::string KeywordWord;
+  std::string KeywordF7;
+  std::string KeywordF8;
   // The cell whose keyword runs, and copies of its fields 9, 10 and 11.
   std::int32_t KeywordCell = 0;
   std::string SendToCreateAReply02;

@@ -362,6 +362,8 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
+class Board;
+
 struct Platform {
   Ui& ui;
   Clock& clock;
@@ -369,6 +371,8 @@ struct Platform {
   Launcher& launcher;
   DebugOut& debug;
   Channel& channel;
+  // The USB experiment board (platform/board.h); none: its calls go nowhere.
+  Board* board = nullptr;
 };
 
 }  // namespace plat

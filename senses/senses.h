@@ -1,6 +1,7 @@
 // State and routines of the senses and actions: devices, media, images and the User Window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,10 +14,23 @@ struct Senses {
   plat::WindowId UserWin = 0;
   // The playlist track, from 1; 0 = none. Loaded from settings record 46.
   int32_t PlayListTrack = 0;
+  // 1 while the User Window is shown.
+  uint8_t UserWinShown = 0;
+  // The User Window's image child window and its browser windows 1..9.
+  plat::WindowId ImageWin = 0;
+  std::array<plat::WindowId, 10> UWBrowsers{};
+  // The DX window; 0 while there is none.
+  plat::WindowId DXWin = 0;
+  // 1 = the face is drawn ("faceon" / "faceoff").
+  uint8_t FaceOn = 0;
+
+  // ---- Board outputs --------------------------------------------------------
+  // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
+  uint8_t DigitalOutSwitch = 0;
+  // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
+  uint8_t AnalogueOutSwitch = 0;
 
   // ---- Read and reset by the conversation engine -----------------------------
-  // 1 while the face output is on.
-  std::uint8_t FaceOn = 0;
   // 1 while the playlist mode is on.
   std::uint8_t PlayListOn = 0;
   // The byte of the Zudod Ivavu Dizoze loop and its latest word.
@@ -26,8 +40,29 @@ struct Senses {
   std::int32_t DigitalClearLater = 0;
 };
 
-// ---- Called by the conversation engine; not built yet, they do nothing ------------
-// Starts the talking face on the words of SendOutput (senses/face.cpp).
+// ---- Called by the conversation engine ------------------------------------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp); not
+// built yet, it does nothing.
 void StartTalkFace(Mind& ai);
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
 void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+
+// ---- Board outputs from cells -------------------------------------------------
+// Digital outputs 1..8 from characters 1..8 of cell 1504's input code.
+void DigitalOutFromCell(Mind& ai);
+// Analogue channel numbers 0 and 2 from the input codes of cells 1603 and
+// 1604, each read as a 9-bit value held to 0..255.
+void AnalogueOutFromCells(Mind& ai);
+
+// ---- Still to come (do nothing yet) --------------------------------------------
+// Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
+void ScanDMXNNE(Mind& ai, std::int32_t cell);
+// Draws the face centred at (x, y) with the mouth code (may be empty).
+std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
+// Builds the User Window from its cells.
+void OpenUserWindow(Mind& ai);
+// Opens the DX window and its pixel screen.
+void OpenDXWindow(Mind& ai);
+// Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
+// record buffer; flag "win" reads the DX screen.
+std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);

@@ -197,3 +197,7 @@ int32_t TextToInt32(std::string_view text);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
+
+// ---- Fonts and colours ------------------------------------------------------------
+// The fonts and colours of the "Nural Network" window, from cell 816.
+void NNWinFontsColours(Mind& ai);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/board.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/platform.h"
 
@@ -109,6 +110,7 @@ class MemoryPlatform {
   CapturingDebugOut debug;
   MemoryUi ui;
   MemoryChannel channel;
+  SimulatedBoard board;
 
  private:
   Platform platform_;
