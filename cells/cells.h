@@ -160,6 +160,8 @@ void NNRandomise(Mind& ai, std::int32_t n);
 void NNTrainError(Mind& ai, const std::string& text);
 void NNTrainFromFile(Mind& ai);
 void NNESetup(Mind& ai);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);
 
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);

@@ -10,18 +10,20 @@ TEST_F(SpecialCellsTest, Cell1504DrivesTheDigitalOutputsWhileSwitchedOn) {
   plat::SimulatedBoard& board = t.mem.board;
   PutCopyCell(1504, "101000001");
   NNActivateCell(ai, 1504, "Timer1");
-  EXPECT_TRUE(board.calls.empty());
+  EXPECT_TRUE(board.Calls().empty());
 
   ai.senses.DigitalOutSwitch = 1;
   NNActivateCell(ai, 1504, "Timer1");
-  EXPECT_EQ(board.calls, (std::vector<std::string>{"set 1", "clear 2", "set 3", "clear 4", "clear 5", "clear 6",
-                                                  "clear 7", "clear 8"}));
+  EXPECT_EQ(board.Calls(), (std::vector<std::string>{"SetDigitalChannel(1)", "ClearDigitalChannel(2)",
+                                                    "SetDigitalChannel(3)", "ClearDigitalChannel(4)",
+                                                    "ClearDigitalChannel(5)", "ClearDigitalChannel(6)",
+                                                    "ClearDigitalChannel(7)", "ClearDigitalChannel(8)"}));
   // An empty code switches all eight off.
-  board.calls.clear();
+  board.ClearCalls();
   PutCopyCell(1504, "");
   NNActivateCell(ai, 1504, "Timer1");
-  EXPECT_EQ(board.calls.size(), 8u);
-  for (int c = 1; c <= 8; ++c) EXPECT_FALSE(board.digital[c]) << c;
+  EXPECT_EQ(board.Calls().size(), 8u);
+  for (int c = 1; c <= 8; ++c) EXPECT_FALSE(board.DigitalOutput(c)) << c;
 }
 
 TEST_F(SpecialCellsTest, Cells1603And1604DriveBothAnalogueOutputs) {
@@ -29,10 +31,10 @@ TEST_F(SpecialCellsTest, Cells1603And1604DriveBothAnalogueOutputs) {
   PutCopyCell(1603, "111111111");
   PutCopyCell(1604, "000010000");
   NNActivateCell(ai, 1604, "Timer1");
-  EXPECT_TRUE(board.calls.empty());
+  EXPECT_TRUE(board.Calls().empty());
   ai.senses.AnalogueOutSwitch = 1;
   NNActivateCell(ai, 1604, "Timer1");
-  EXPECT_EQ(board.calls, (std::vector<std::string>{"analog 0 255", "analog 2 16"}));
+  EXPECT_EQ(board.Calls(), (std::vector<std::string>{"OutputAnalogChannel(0, 255)", "OutputAnalogChannel(2, 16)"}));
 }
 
 TEST_F(SpecialCellsTest, TheKeywordRunnerFillsTheArguments) {

@@ -29,6 +29,12 @@ struct Generators {
   std::uint8_t NNETFWordsFindRun = 0;
   // 1 while the word-check reply filter is on.
   std::uint8_t CheckWordsOn = 0;
+
+  // ---- Read and set by the shutdown and the main window --------------------
+  // 1 while the worker thread runs.
+  std::uint8_t WorkerThreadBusy = 0;
+  // 1 ends a running 6P search; the main window's "OK" button sets it.
+  std::uint8_t NNE6PDone = 0;
 };
 
 // ---- Called by the stages of ProcessInput; not built yet, they do nothing ----------
@@ -62,3 +68,8 @@ void NNECellNumbersAt1(Mind& ai);
 // Deeper thought and dig in deeper (generators/deeper_thought.cpp).
 void RiziroVuvazud(Mind& ai);
 void DID(Mind& ai, std::int32_t firstCell);
+
+// Ends the worker thread: asks it to stop and waits until it has, so that it
+// never holds the database or the log section when it goes; WorkerThreadBusy
+// is 0 afterwards.
+void TerminateDownloadThread(Mind& ai);

@@ -44,3 +44,6 @@ void FetcherResult(Mind& ai);
 void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
+
+// Runs the next line of the fast script (timer 4 of the main window).
+void FastScript(Mind& ai);

@@ -362,7 +362,8 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
-class Board;
+class UsbBoard;      // platform/board.h
+class DmxInterface;  // platform/dmx.h
 
 struct Platform {
   Ui& ui;
@@ -371,8 +372,9 @@ struct Platform {
   Launcher& launcher;
   DebugOut& debug;
   Channel& channel;
-  // The USB experiment board (platform/board.h); none: its calls go nowhere.
-  Board* board = nullptr;
+  // The devices: always there, simulated where no hardware is.
+  UsbBoard& board;
+  DmxInterface& dmx;
 };
 
 }  // namespace plat

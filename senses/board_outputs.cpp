@@ -10,15 +10,14 @@ void DigitalOutFromCell(Mind& ai) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   ReadCell(ai, 1504);
   const std::string code = ai.bd.NNExpandedFields.InputCode.Str();
-  plat::Board* board = ai.os.board;
-  if (board == nullptr) return;
+  plat::UsbBoard& board = ai.os.board;
   // Character 9 is not an output; all eight outputs are written every time.
   for (size_t c = 1; c <= 8; ++c) {
     if (c <= code.size() && code[c - 1] == '1') {
-      board->SetDigitalChannel(static_cast<int>(c));
+      board.SetDigitalChannel(static_cast<std::int32_t>(c));
       continue;
     }
-    board->ClearDigitalChannel(static_cast<int>(c));
+    board.ClearDigitalChannel(static_cast<std::int32_t>(c));
   }
 }
 
@@ -37,11 +36,11 @@ void AnalogueOutFromCells(Mind& ai) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   // Both outputs every time, whichever cell asked; the channel numbers are 0 and 2.
   const int first = AnalogueLevel(ai, 1603);
-  if (ai.os.board != nullptr) ai.os.board->OutputAnalogChannel(0, first);
+  ai.os.board.OutputAnalogChannel(0, first);
   const int second = AnalogueLevel(ai, 1604);
-  if (ai.os.board != nullptr) ai.os.board->OutputAnalogChannel(2, second);
+  ai.os.board.OutputAnalogChannel(2, second);
 }
 
 void ClearDigitalChannel(Mind& ai, std::int32_t channel) {
-  if (ai.os.board != nullptr) ai.os.board->ClearDigitalChannel(static_cast<int>(channel));
+  ai.os.board.ClearDigitalChannel(channel);
 }

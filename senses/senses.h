@@ -38,6 +38,26 @@ struct Senses {
   std::string WSBText;
   // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
   std::int32_t DigitalClearLater = 0;
+
+  // ---- Read and set by the start-up, the main window and the shutdown ------
+  // The playlist file.
+  std::string PlayListFile;
+  // The Zudod Ivavu Dizoze loop: 4 = open at the next main pass, 1 = open,
+  // 0 = closed; WSBClose 1 ends a running loop; WSBCodeMode its code mode.
+  uint8_t WSBOpen = 0;
+  int32_t WSBClose = 0;
+  int32_t WSBCodeMode = 0;
+  // 1 = read the digital inputs but do not activate their cell.
+  uint8_t DigitalInHold = 0;
+  // Length of the open song, in ms.
+  int32_t SongLengthMs = 0;
+  // Channels given to the DMX interface.
+  int32_t DMXChannelCount = 0;
+  // The picture of the User Window's image child window (ImageWin above).
+  plat::Image ImageWinPicture;
+  // 1 while the DX window (DXWin above) is up, and its pixel step.
+  int32_t DXWindowUp = 0;
+  int32_t DXStep = 0;
 };
 
 // ---- Called by the conversation engine ------------------------------------------
@@ -59,10 +79,31 @@ void AnalogueOutFromCells(Mind& ai);
 void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Draws the face centred at (x, y) with the mouth code (may be empty).
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
-// Builds the User Window from its cells.
+// Closes the window in the UserWin slot (the start window at start-up) and
+// builds the User Window there from its cells.
 void OpenUserWindow(Mind& ai);
 // Opens the DX window and its pixel screen.
 void OpenDXWindow(Mind& ai);
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
 // record buffer; flag "win" reads the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+
+
+// The User Window's handler; the start window uses it too.
+std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// Releases the DX window's pixel screen.
+void ReleaseDXScreen(Mind& ai);
+// The board's inputs, read on each main pass while the board is on.
+void ReadDigitalInputs(Mind& ai);
+void ReadAnalogInputs(Mind& ai);
+// Opens the Zudod Ivavu Dizoze loop and returns when it has closed.
+void OpenWSB(Mind& ai);
+// Timer 2: the song has ended.
+void SongFinished(Mind& ai);
+// Timer 8: the next step of the talking face.
+void TalkFaceStep(Mind& ai);
+// Stops MIDI input; returns the result codes as text.
+std::string MidiInputStop(Mind& ai);
+// Hands a command string to the media player ("pause mymp3"); returns its
+// answer text (at most 254 characters).
+std::string MCISendString(Mind& ai, const std::string& command);

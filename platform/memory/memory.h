@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/board.h"
+#include "platform/dmx.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/platform.h"
 
@@ -111,6 +112,7 @@ class MemoryPlatform {
   MemoryUi ui;
   MemoryChannel channel;
   SimulatedBoard board;
+  SimulatedDmx dmx;
 
  private:
   Platform platform_;
