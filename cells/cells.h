@@ -70,6 +70,9 @@ struct Cells {
   std::string AllNNEOutputs;
   // The cell picked by the look-up tags for one pass.
   std::int32_t LookUpCell = 0;
+  // The swap text that lives across inputs: tags, the User Window and the
+  // senders use it; "prwordafter" of the pattern stage fills it.
+  std::string SwopVar;
 
   // ---- The working network and its window -------------------------------
   NNNet NNWorkNet;

@@ -66,6 +66,9 @@ struct Senses {
 void StartTalkFace(Mind& ai);
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
 void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+// The board output of a command cell's operation (field 2 of the cell in the
+// record buffer): 11..18 set output 1..8, 21..28 clear it; others do nothing.
+void DigitalCodeOut(Mind& ai);
 
 // ---- Board outputs from cells -------------------------------------------------
 // Digital outputs 1..8 from characters 1..8 of cell 1504's input code.
