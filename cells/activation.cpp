@@ -5,7 +5,9 @@
 // its node links, its cell actions and tags run, and a tag may name the next
 // cell. There is one record buffer for the whole program and the tags and
 // helpers called here read other cells into it, so every step reads the
-// activated cell again before it uses its fields.
+// activated cell again before it uses its fields (unless it has only just
+// stored it from the buffer).
+#include <array>
 #include <mutex>
 
 #include "cells/internal.h"
@@ -62,18 +64,24 @@ void RebuildUserWindow(Mind& ai) {
   OpenDXWindow(ai);
 }
 
+// Stores the activated cell and has the buffer hold it as stored: when the
+// store worked the buffer already does, else it is read back.
+void StoreAndKeep(Mind& ai, std::int32_t cell) {
+  if (!StoreCell(ai, cell)) ReadCellOrBlank(ai, cell);
+}
+
 // The activated cell's codes shift: what it had becomes its previous codes.
+// The buffer is left holding the cell.
 void ShiftCodes(Mind& ai, std::int32_t cell) {
   ReadCellOrBlank(ai, cell);
   CellRecord& r = Buffer(ai);
   ai.cells.PrevInputCode = r.PreviousInputCode.Str();
   r.PreviousInputCode = r.InputCode.View();
   r.PreviousOutputCode = r.OutputCode.View();
-  WriteCell(ai, cell);
+  StoreAndKeep(ai, cell);
 }
 
-void LoadOwnWeights(Mind& ai, std::int32_t cell) {
-  ReadCellOrBlank(ai, cell);
+void LoadOwnWeights(Mind& ai) {
   ai.kw.SendToCreateAReply02 = Buffer(ai).WeightsFile.Str();
   if (!Buffer(ai).WeightsFile.Empty()) NNWeightsFromCell(ai);
 }
@@ -83,8 +91,7 @@ void UseHandedCode(Mind& ai, std::int32_t cell) {
   if (c.NNUseThisCode.empty()) return;
   Buffer(ai).InputCode = c.NNUseThisCode;
   if (Tracing(ai)) Trace(ai, "NNUseThisCode from Ai input: " + c.NNUseThisCode);
-  WriteCell(ai, cell);
-  ReadCellOrBlank(ai, cell);
+  StoreAndKeep(ai, cell);
   if (ai.bd.BrainEditorCell == cell) EditorText(ai, kEditorInputCode, Buffer(ai).InputCode.Str());
   c.NNUseThisCode.clear();
 }
@@ -129,17 +136,32 @@ void TracePass(Mind& ai, std::int32_t cell, const std::string& caller) {
 
 // Output node k goes to the node the link names: NNOut position 10 - k into
 // position 10 - v of the linked cell's input code.
+//
+// Writing a digit changes only an input code, never a link, so the links are
+// read from the activated cell once; and links that follow each other to the
+// same cell change that cell in the buffer and store it once, since nothing
+// runs between them that could read it.
 void PassDigitsOn(Mind& ai, std::int32_t cell) {
   const std::string& out = ai.cells.NNOut;
+  ReadCellOrBlank(ai, cell);
+  std::array<std::int32_t, 10> toCell{}, toNode{};
   for (int k = 1; k <= 9; ++k) {
-    ReadCellOrBlank(ai, cell);
-    std::int32_t v = Buffer(ai).NodeToNode(k);
-    if (v > 9) v = 0;
-    const std::int32_t target = Buffer(ai).NodeToCell(k);
+    toCell[k] = Buffer(ai).NodeToCell(k);
+    toNode[k] = Buffer(ai).NodeToNode(k);
+  }
+  std::int32_t held = 0;  // the linked cell the buffer holds, not yet stored
+  for (int k = 1; k <= 9; ++k) {
+    const std::int32_t v = toNode[k] > 9 ? 0 : toNode[k];
+    const std::int32_t target = toCell[k];
     if (v < 1 || target < 1) continue;
-    // A link to a cell that does not exist is skipped: writing the buffer
-    // there would store a copy of another cell under that number.
-    if (!ReadCellOrBlank(ai, target)) continue;
+    if (target != held) {
+      if (held != 0) StoreCell(ai, held);
+      held = 0;
+      // A link to a cell that does not exist is skipped: writing the buffer
+      // there would store a copy of another cell under that number.
+      if (!ReadCellOrBlank(ai, target)) continue;
+      held = target;
+    }
     CellRecord& r = Buffer(ai);
     if (r.InputCode.Empty()) r.InputCode = "000000000";
     std::string code = r.InputCode.Str();
@@ -149,8 +171,8 @@ void PassDigitsOn(Mind& ai, std::int32_t cell) {
       code[to - 1] = out[from - 1];
       r.InputCode = code;
     }
-    WriteCell(ai, target);
   }
+  if (held != 0) StoreCell(ai, held);
 }
 
 // With nine rows: a row whose output differs from cell 121's reference code
@@ -202,12 +224,10 @@ void StoreOutputCode(Mind& ai, std::int32_t cell) {
   EditorText(ai, kEditorOutputCode, ai.cells.NNOut);
   ReadCellOrBlank(ai, cell);
   Buffer(ai).OutputCode = ai.cells.NNOut;
-  WriteCell(ai, cell);
-  ReadCellOrBlank(ai, cell);
+  StoreAndKeep(ai, cell);
   if (!ActionHas(ai, "cell OUT to cell IN")) return;
   Buffer(ai).InputCode = ai.cells.NNOut;
-  WriteCell(ai, cell);
-  ReadCellOrBlank(ai, cell);
+  StoreAndKeep(ai, cell);
   if (ai.bd.BrainEditorCell == cell) EditorText(ai, kEditorInputCode, Buffer(ai).InputCode.Str());
 }
 
@@ -261,7 +281,7 @@ bool RunPass(Mind& ai, const std::string& caller) {
   c.NNIn.clear();
   if (cell >= 1510 && cell <= 1599) ScanDMXNNE(ai, cell);
   ShiftCodes(ai, cell);
-  LoadOwnWeights(ai, cell);
+  LoadOwnWeights(ai);
   UseHandedCode(ai, cell);
   RunRows(ai, cell, caller);
   StoreOutputCode(ai, cell);

@@ -170,7 +170,12 @@ TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
     c.Node05ToNode = 1;  // a counted cell past the end of the file
     c.Node06ToCell = 4001;
     c.Node06ToNode = 1;  // no such cell
+    c.Node07ToCell = 2011;  // NNOut position 3 ("0") to position 8
+    c.Node07ToNode = 2;
+    c.Node08ToCell = 2011;  // NNOut position 2 ("0") to position 7
+    c.Node08ToNode = 3;
   });
+  Put(2011, [](CellRecord& c) { c.InputCode = "111111111"; });
   Put(2007, [](CellRecord& c) { c.InputCode = "111111111"; });
   Put(2010, [](CellRecord& c) { c.InputCode = "101"; });
   NNActivateCell(ai, 2005, "Timer1");
@@ -180,11 +185,34 @@ TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
   EXPECT_EQ(Get(2009).InputCode, "");
   EXPECT_EQ(Get(2010).InputCode, "101");
   EXPECT_EQ(Get(3999).InputCode, "000000000");
+  EXPECT_EQ(Get(2011).InputCode, "111111001");
   EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3999);
   // NNOut "100000001": character 1 goes with link 1, character 9 with link 9.
   EXPECT_EQ(ai.cells.CellNumbersAt1[1], 2006);
   EXPECT_EQ(ai.cells.CellNumbersAt1[9], 2008);
   EXPECT_EQ(ai.cells.CellNumbersAt1[2], 0);
+}
+
+// Rows 1 and 2 give cell 121's reference code, row 3 does not: rows 4 to 9
+// are not run.
+TEST_F(ActivationTest, AVisionScanStopsAtTheFirstRowThatMissesTheReference) {
+  Put(121, [](CellRecord& c) { c.Translation11 = "100000000"; });
+  Put(2005, [](CellRecord& c) {
+    c.WeightsFile = "2005.nnt";
+    c.InputCode = "000000001";
+    IdentityWeights(c);
+  });
+  auto& rows = ai.cells.VisionScanRow;
+  rows = {"", "100000000", "100000000", "010000000", "100000000", "100000000",
+          "100000000", "100000000", "100000000", "100000000"};
+  ai.cells.VisionScanRows = 9;
+  NNActivateCell(ai, 2005, "NNEVisionScan");
+  EXPECT_EQ(ai.cells.VSCCount, 2);
+  EXPECT_EQ(ai.cells.NNOut, "010000000");
+  EXPECT_EQ(ai.cells.VisionScanRows, 1);
+  // The row codes went through the buffer only.
+  EXPECT_EQ(Get(2005).InputCode, "000000001");
+  EXPECT_EQ(Get(2005).OutputCode, "010000000");
 }
 
 TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {

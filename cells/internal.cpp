@@ -1,6 +1,7 @@
 // Helpers shared by the routines of cell activation and the neural engine.
 #include "cells/internal.h"
 
+#include <cstring>
 #include <thread>
 
 #include "common/common.h"
@@ -42,6 +43,16 @@ bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
   if (!file.IsOpen() || n < 1 || n <= file.RecordCount() || n > ai.bd.BDLastEntry) return false;
   ai.bd.NNExpandedFields = CellRecord{};
   return true;
+}
+
+bool StoreCell(Mind& ai, std::int32_t n) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.IsOpen() && n >= 1 && n <= file.RecordCount()) {
+    unsigned char bytes[cellfmt::kRecordSize];
+    EncodeCell(ai.bd.NNExpandedFields, bytes);
+    if (std::memcmp(bytes, file.RecordBytes(n), cellfmt::kRecordSize) == 0) return true;
+  }
+  return WriteCell(ai, n);
 }
 
 }  // namespace cells

@@ -56,4 +56,8 @@ bool CanReadFile(const std::string& path);
 // False, with the buffer unchanged, when there is no such cell.
 bool ReadCellOrBlank(Mind& ai, std::int32_t n);
 
+// Stores the record buffer as cell n, as WriteCell does; a record that would
+// be stored unchanged is not written again. False when it could not be stored.
+bool StoreCell(Mind& ai, std::int32_t n);
+
 }  // namespace cells

@@ -112,6 +112,15 @@ void RunGeneration(Mind& ai) {
   SelectParents(ai, ranking);
 }
 
+// One training at a time: the population, the pairs and the working network
+// exist once, and a training lets window messages run, whose handlers may
+// ask for another.
+bool TrainingRuns(Mind& ai) {
+  if (ai.cells.NNTrainBusy != 1) return false;
+  Scrole(ai, "NNE:        train_net...a training is running already, this one is not started");
+  return true;
+}
+
 bool TrainingOver(Mind& ai) {
   const Cells& c = ai.cells;
   return c.NNEscape != 0 || c.NNScore.BestScore == c.NNScore.MaxScore || c.NNTrainStop != 0 ||
@@ -122,9 +131,7 @@ bool TrainingOver(Mind& ai) {
 
 void NNTrain(Mind& ai) {
   Cells& c = ai.cells;
-  // One training at a time: the population, the pairs and the working
-  // network exist once, and a training lets window messages run.
-  if (c.NNTrainBusy == 1) return;
+  if (TrainingRuns(ai)) return;
   c.NNTrainStop = 0;
   c.NNRetrain = 0;
   EditorText(ai, kEditorTrainButton, "STOP");
@@ -138,10 +145,7 @@ void NNTrain(Mind& ai) {
 
 void train_net(Mind& ai) {
   Cells& c = ai.cells;
-  if (c.NNTrainBusy == 1) {
-    Scrole(ai, "NNE:        train_net...a training is running already, this one is not started");
-    return;
-  }
+  if (TrainingRuns(ai)) return;
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   c.NNTrainBusy = 1;
   if (c.NNTrainFile.empty()) c.NNTrainFile = "defalt.nnt";

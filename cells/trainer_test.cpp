@@ -200,6 +200,7 @@ TEST_F(TrainerTest, ASecondTrainingIsRefusedWhileOneRuns) {
   t.mem.ui.PostPrivate(w, 1, 0, 0);
   NNTrain(ai);
   EXPECT_EQ(nested, 1);
+  EXPECT_TRUE(common::Contains(ai.shell.ScroleLine, "a training is running already")) << ai.shell.ScroleLine;
   EXPECT_EQ(generationsSeen, 1);
   EXPECT_EQ(ai.cells.NNScore.Generations, 4);
   EXPECT_EQ(ai.cells.NNTrainBusy, 0);
@@ -264,6 +265,19 @@ TEST_F(TrainerTest, AFreshStartFolderGetsTheDefaultFileAndTheTemplateCells) {
   NNESetup(ai);
   EXPECT_EQ(Editor(233), "Defalt NNE file exists");
   EXPECT_EQ(ai.bd.BrainEditorCell, 1501);
+}
+
+TEST_F(TrainerTest, ADefaultFileThatCannotBeMadeIsReportedAndTheCellsStillWritten) {
+  std::filesystem::remove_all(t.Path("weights"));
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights"), "not a folder"));
+  NNESetup(ai);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], "Setup NNE: Unable to create defalt Training file: " + t.Path("weights/defalt.nnt") +
+                             ", new weights folder created, restarting the Ai may solve this problem");
+  EXPECT_EQ(Get(1501).WeightsFile, "defalt.nnt");
+  EXPECT_EQ(Get(1502).WeightsFile, "defalt.nnt");
+  EXPECT_EQ(Get(1502).Translation6, "");
 }
 
 }  // namespace
