@@ -203,10 +203,9 @@ struct Engine {
   // 1 while the window-message sender is not to run in the messaging step.
   std::uint8_t SendWindowDone = 0;
 
+  // ---- Mood and idle housekeeping counts that the cycle resets -----------------
   // The mood text of the status strip.
   std::string MoodLampText;
-
-  // ---- Idle housekeeping counts that the cycle resets --------------------------
   std::int32_t MoodCount = 0;
   std::int32_t TimerLoopMinusOne = 0;
 };

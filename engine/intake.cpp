@@ -261,7 +261,7 @@ void EnterInput(Mind& ai) {
   if (sh.Run == 0) {
     // An exit word: the message loop ends and the shutdown follows; timer 1
     // stays stopped.
-    ai.os.ui.Quit();
+    CheckRun(ai);
     return;
   }
   if (sh.AiWinHidden != 1) FocusBox(ai);

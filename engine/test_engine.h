@@ -28,6 +28,7 @@ class EngineTest : public ::testing::Test {
     // Traces carry the status texts ("Notifications:") and the scroll lines
     // ("Scrole...") in their order.
     ai.shell.DebugMode = 1;
+    ai.shell.Run = 1;
     OpenMainWindow();
   }
 

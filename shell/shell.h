@@ -212,11 +212,7 @@ void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
 
-// ---- Main window strip, idle housekeeping and stats; not built yet, they do nothing --
-// Draws the status strip (shell/status_strip.cpp).
-void StatusStrip(Mind& ai);
-// The idle housekeeping of a main-timer pass (shell/idle_housekeeping.cpp).
-void StuffOnTimer(Mind& ai);
+// ---- Stats; not built yet, it does nothing ----------------------------------------
 // Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
 void ShowStats(Mind& ai);
 
