@@ -164,13 +164,6 @@ void CleanType(Mind& ai);
 void CleanNode(Mind& ai);
 void ModeClean(Mind& ai);
 
-// ---- Brain editor ---------------------------------------------------------
-
-// Shows BrainEditorCell in the editor again (its fields and training text).
-void NNEGoToCell(Mind& ai);
-// Empties the editor's boxes.
-void NNEClearFields(Mind& ai);
-
 // ---- Sorting, tagged-text and CSV export and import ----------------------
 // (braindb/sort.cpp, braindb/tagged_text.cpp, braindb/csv.cpp)
 
@@ -193,3 +186,11 @@ void ExportBrainToCSV(Mind& ai);
 // Backs the database up, then writes the lines of "TFToCSV.csv" back as
 // cells 2000 on; a file with a malformed line changes nothing.
 void ImportFromCSV(Mind& ai);
+
+// Brain editor routines that the sort calls.
+// Reads cell BrainEditorCell and shows it in the editor.
+void ShowCell(Mind& ai);
+// Empties the editor's boxes.
+void NNEClearFields(Mind& ai);
+// Shows BrainEditorCell in the editor again (its fields and training text).
+void NNEGoToCell(Mind& ai);

@@ -18,7 +18,6 @@
 #include "braindb/braindb.h"
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
-#include "braindb/shell_services.h"
 #include "common/common.h"
 #include "shell/mind.h"
 
@@ -47,13 +46,13 @@ std::string NoCommas(const CellText& text) { return common::ReplaceAll(text.View
 std::string CsvLine(const CellRecord& cell) {
   std::vector<std::string> columns;
   columns.reserve(kColumns);
-  for (int k = 1; k <= 4; ++k) columns.push_back(NumText(cell.NumberField(k)));
+  for (int k = 1; k <= 4; ++k) columns.push_back(common::NumText(cell.NumberField(k)));
   for (auto field : kFieldTexts) columns.push_back(NoCommas(cell.*field));
   for (int k = 1; k <= 9; ++k) {
-    columns.push_back(NumText(cell.NodeToCell(k)));
-    columns.push_back(NumText(cell.NodeToNode(k)));
+    columns.push_back(common::NumText(cell.NodeToCell(k)));
+    columns.push_back(common::NumText(cell.NodeToNode(k)));
   }
-  columns.push_back(NumText(cell.OldCellNumber));
+  columns.push_back(common::NumText(cell.OldCellNumber));
   for (auto code : kCodeTexts) columns.push_back((cell.*code).Str());
   for (auto text : kTrainingTexts) columns.push_back(NoCommas(cell.*text));
   std::string line = columns.front();
@@ -105,7 +104,7 @@ size_t FirstMalformedLine(common::TextFile& in, size_t& columns) {
 }  // namespace
 
 void ExportBrainToCSV(Mind& ai) {
-  LogLine(ai, "KEY:       " + std::string(" WARNING! any commers in cell fields will be removed"));
+  Scrole(ai, "KEY:       " + std::string(" WARNING! any commers in cell fields will be removed"));
   Hold hold(ai);
   ReadCell(ai, 1);
   const std::int32_t last = ai.bd.NNExpandedFields.Node01ToCell;
@@ -142,8 +141,8 @@ void ImportFromCSV(Mind& ai) {
   }
   if (bad != 0) {
     ShowMessage(ai,
-                std::string(kCsvName) + " line" + NumText(static_cast<std::int64_t>(bad)) + " has" +
-                    NumText(static_cast<std::int64_t>(columns)) + " of the 40 columns of a cell, nothing was imported",
+                std::string(kCsvName) + " line" + common::NumText(static_cast<long long>(bad)) + " has" +
+                    common::NumText(static_cast<long long>(columns)) + " of the 40 columns of a cell, nothing was imported",
                 "Stop");
     return;
   }

@@ -19,16 +19,11 @@ class Hold {
   std::lock_guard<std::recursive_mutex> lock_;
 };
 
-// A whole number as text with its leading blank (" 7", " -3").
-inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
-
 // A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
 // the shell's own.
 using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);
-// Fills ScroleLine and hands it to Scrole, as one critical section.
-void LogLine(Mind& ai, const std::string& line);
 // A name below the start folder ("data\BrainDatabase.dat").
 std::string StartFile(const Mind& ai, const std::string& name);
 // Today's date as "dd-MM-yyyy".

@@ -18,7 +18,6 @@
 #include "braindb/braindb.h"
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
-#include "braindb/shell_services.h"
 #include "common/common.h"
 #include "shell/mind.h"
 
@@ -204,7 +203,7 @@ void SetTrainingFileAside(Mind& ai, CellRecord& cell, std::int32_t old, std::int
   cell.WeightsFile = trained ? target : name + "x";
   if (trained && file == target) return;
   if (!CopyFileOver(file, file + "x")) {
-    LogLine(ai, "SB:  ERR:   can't copy training file " + file);
+    Scrole(ai, "SB:  ERR:   can't copy training file " + file);
     return;
   }
   if (trained) moves.push_back({file + "x", target});
@@ -214,7 +213,7 @@ void MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
   for (const TrainingMove& move : moves) {
     if (std::rename(move.aside.c_str(), move.target.c_str()) == 0) continue;
     if (CopyFileOver(move.aside, move.target) && std::remove(move.aside.c_str()) == 0) continue;
-    LogLine(ai, "SB:  ERR:   can't move training file " + move.aside + " to " + move.target);
+    Scrole(ai, "SB:  ERR:   can't move training file " + move.aside + " to " + move.target);
   }
 }
 
@@ -280,7 +279,7 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
     cell.OldCellNumber = old;
     if (n > kLastFixedCell) SetTrainingFileAside(ai, cell, old, n, moves);
     Renumber(cell, plan);
-    ai.engine.MiscVar = "Looking for references to cell:" + NumText(n);
+    ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
     StatusText(ai, ai.engine.MiscVar);
     if (!out.Append(cell)) return false;
     while (pass < kPassCount && plan.zoneEnd[pass] <= n) Progress(ai, startUp, PassProgress(pass++));
@@ -302,7 +301,7 @@ bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtSta
   CellStore& store = ai.bd.BrainDatabaseFile;
   CellRecord header;
   if (!store.Read(1, header) || header.Node01ToCell != lastAtStart) {
-    LogLine(ai, "SB:  MSG:   cells were added during the sort, the database is left as it was");
+    Scrole(ai, "SB:  MSG:   cells were added during the sort, the database is left as it was");
     return false;
   }
   const std::string database = store.Path();
@@ -329,11 +328,11 @@ std::int32_t RemovalChoice(Mind& ai) {
   }
   if (type <= 0) return 0;
   const plat::Answer answer =
-      ai.os.ui.MessageBox("Are you sure you want to remove all type" + NumText(type) +
+      ai.os.ui.MessageBox("Are you sure you want to remove all type" + common::NumText(type) +
                               " entries? \r\nThis opperation can't be undone!",
                           "Defrag...SortBrain", plat::Buttons::YesNo);
   if (answer != plat::Answer::Yes) return 0;
-  Trace(ai, "SBSpecialFiltre:" + NumText(type));
+  Trace(ai, "SBSpecialFiltre:" + common::NumText(type));
   NNEClearFields(ai);
   ai.bd.BrainEditorCell = 2;
   ShowCell(ai);
@@ -386,7 +385,7 @@ void SortBrain(Mind& ai, const std::string& caller) {
   const bool startUp = caller == "StarUp";
   if (ai.shell.RQSlider[2] == 1) {
     StatusText(ai, "Defrag disable in settings process aborting...");
-    LogLine(ai, "SB:  MSG:   Defrag is disable in settings");
+    Scrole(ai, "SB:  MSG:   Defrag is disable in settings");
     return;
   }
   StatusText(ai, "Defragmenting Brain database...");

@@ -88,7 +88,7 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
   const std::string path = file.empty() ? StartFile(ai, "data\\NewBrainData.txt") : StartFile(ai, file);
   common::TextFile out(path, mode.empty() ? "a" : mode);
   if (!out.IsOpen()) {
-    LogLine(ai, "OUT:        problem writing file: " + path);
+    Scrole(ai, "OUT:        problem writing file: " + path);
     return;
   }
   Hold hold(ai);
@@ -98,7 +98,7 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
     out.WriteLine(std::string(kNumberTags[k]) + common::NumText(cell.NumberField(static_cast<int>(k) + 1)));
   }
   for (const TextTag& t : kTextTags) out.WriteLine(std::string(t.tag) + (cell.*t.field).Str());
-  LogLine(ai, "OUT:        writing cell data to file: " + path);
+  Scrole(ai, "OUT:        writing cell data to file: " + path);
   out.Close();
 }
 
@@ -106,13 +106,13 @@ void TBD(Mind& ai, const std::string& file) {
   const std::string path = StartFile(ai, file.empty() ? "data\\NewBrainData.txt" : file);
   common::TextFile in(path, "r");
   if (!in.IsOpen()) {
-    LogLine(ai, "TBD:        problem reading file: " + path);
+    Scrole(ai, "TBD:        problem reading file: " + path);
     return;
   }
   Hold hold(ai);
   std::int32_t current = 0;
   std::string line;
   while (in.ReadLine(line)) ReadTaggedLine(ai, line, current);
-  LogLine(ai, "TBD:        writing to Brain data from: " + path);
+  Scrole(ai, "TBD:        writing to Brain data from: " + path);
   in.Close();
 }

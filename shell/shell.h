@@ -233,9 +233,17 @@ void StoreSettingsRecord(Mind& ai, int record);
 // A text read as a whole number, held within the 32-bit range.
 int32_t TextToInt32(std::string_view text);
 
+// ---- Alarms ----------------------------------------------------------------------
+// Re-reads the alarm cells of cell 940 (not written yet: does nothing).
+void AlarmScan(Mind& ai);
+
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
+// One step of CountersToCells: reads the counter cell, moves its input code
+// to the previous input code, stores the new 9-bit code, writes the cell
+// and shows both codes when the Brain editor shows that cell.
+void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
 
 // ---- Start-up and shutdown -------------------------------------------------------
 // The whole run of the program: start-up, the message loop while Run is not 0,
