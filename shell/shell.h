@@ -240,10 +240,6 @@ void AlarmScan(Mind& ai);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
-// One step of CountersToCells: reads the counter cell, moves its input code
-// to the previous input code, stores the new 9-bit code, writes the cell
-// and shows both codes when the Brain editor shows that cell.
-void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
 
 // ---- Start-up and shutdown -------------------------------------------------------
 // The whole run of the program: start-up, the message loop while Run is not 0,
