@@ -14,8 +14,6 @@ constexpr int32_t kFirstCounterCell = 1000;
 constexpr int kEditorInputCode = 201;
 constexpr int kEditorPreviousInputCode = 230;
 
-}  // namespace
-
 // Stores the code as the input code of the cell, the old one as its previous
 // input code, and shows both when the Brain editor shows that cell.
 void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
@@ -30,6 +28,8 @@ void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
   ai.os.ui.SetText(ai.bd.NNEDialog, kEditorInputCode, record.InputCode.Str());
   ai.os.ui.SetText(ai.bd.NNEDialog, kEditorPreviousInputCode, record.PreviousInputCode.Str());
 }
+
+}  // namespace
 
 void CountersToCells(Mind& ai) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
