@@ -134,6 +134,18 @@ void InCellFiltre(Mind& ai);
 // Runs the keyword command stored in the cell.
 void DoCellKeyword(Mind& ai, std::int32_t cell);
 
+// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
+// Turns the current input into 9-bit codes in cells 1500 and 1509.
+void NNUseAiInput(Mind& ai);
+// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
+void NNCodeDetect(Mind& ai);
+
+// ---- Change events and sounds -----------------------------------------------------------
+// Raises the events of cells whose codes changed (cells/change_events.cpp).
+void NNECheckChange(Mind& ai);
+// One beep and the tones of the tone cells (cells/beep_audio.cpp).
+void BeepAudio(Mind& ai);
+
 // ---- Tags (their interpreter is still to come) -----------------------------
 // Runs the tag program of the activated cell.
 void NNETags(Mind& ai);
@@ -169,15 +181,3 @@ void NNEVisionScan(Mind& ai);
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);
 void NNESaveTrain(Mind& ai);
-
-// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
-// Turns the current input into 9-bit codes in cells 1500 and 1509.
-void NNUseAiInput(Mind& ai);
-// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
-void NNCodeDetect(Mind& ai);
-
-// ---- Change events and sounds -----------------------------------------------------------
-// Raises the events of cells whose codes changed (cells/change_events.cpp).
-void NNECheckChange(Mind& ai);
-// One beep and the tones of the tone cells (cells/beep_audio.cpp).
-void BeepAudio(Mind& ai);

@@ -222,6 +222,8 @@ std::uint8_t BlankNodeCellWord(Mind& ai, std::int32_t cell, std::int32_t gateOrd
 // ---- Reply state (engine/reply_state.cpp) -----------------------------------------
 void ResetVars(Mind& ai);
 void ResetProcessMode(Mind& ai);
+// The reply that the order field (field 3) of the activated cell asks for.
+void TransInputUsingField3(Mind& ai);
 std::int32_t ReadRQTag(Mind& ai, std::int32_t rq);
 // The log label of output kind 1..25 (", OU: BD,  Brain Database"); "" otherwise.
 const std::string& OutputKindLabel(int kind);

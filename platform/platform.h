@@ -362,7 +362,7 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
-class UsbBoard;      // platform/board.h
+class Board;         // platform/board.h
 class DmxInterface;  // platform/dmx.h
 
 struct Platform {
@@ -373,7 +373,7 @@ struct Platform {
   DebugOut& debug;
   Channel& channel;
   // The devices: always there, simulated where no hardware is.
-  UsbBoard& board;
+  Board& board;
   DmxInterface& dmx;
 };
 

@@ -10,14 +10,14 @@ void DigitalOutFromCell(Mind& ai) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   ReadCell(ai, 1504);
   const std::string code = ai.bd.NNExpandedFields.InputCode.Str();
-  plat::UsbBoard& board = ai.os.board;
+  plat::Board& board = ai.os.board;
   // Character 9 is not an output; all eight outputs are written every time.
   for (size_t c = 1; c <= 8; ++c) {
     if (c <= code.size() && code[c - 1] == '1') {
-      board.SetDigitalChannel(static_cast<std::int32_t>(c));
+      board.SetDigitalChannel(static_cast<int>(c));
       continue;
     }
-    board.ClearDigitalChannel(static_cast<std::int32_t>(c));
+    board.ClearDigitalChannel(static_cast<int>(c));
   }
 }
 

@@ -14,21 +14,6 @@ struct Senses {
   plat::WindowId UserWin = 0;
   // The playlist track, from 1; 0 = none. Loaded from settings record 46.
   int32_t PlayListTrack = 0;
-  // 1 while the User Window is shown.
-  uint8_t UserWinShown = 0;
-  // The User Window's image child window and its browser windows 1..9.
-  plat::WindowId ImageWin = 0;
-  std::array<plat::WindowId, 10> UWBrowsers{};
-  // The DX window; 0 while there is none.
-  plat::WindowId DXWin = 0;
-  // 1 = the face is drawn ("faceon" / "faceoff").
-  uint8_t FaceOn = 0;
-
-  // ---- Board outputs --------------------------------------------------------
-  // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
-  uint8_t DigitalOutSwitch = 0;
-  // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
-  uint8_t AnalogueOutSwitch = 0;
 
   // ---- Read and reset by the conversation engine -----------------------------
   // 1 while the playlist mode is on.
@@ -53,17 +38,28 @@ struct Senses {
   int32_t SongLengthMs = 0;
   // Channels given to the DMX interface.
   int32_t DMXChannelCount = 0;
-  // The picture of the User Window's image child window (ImageWin above).
+  // 1 while the User Window is shown.
+  uint8_t UserWinShown = 0;
+  // The User Window's image child window and its picture; its browser
+  // windows 1..9.
+  plat::WindowId ImageWin = 0;
   plat::Image ImageWinPicture;
-  // 1 while the DX window (DXWin above) is up, and its pixel step.
+  std::array<plat::WindowId, 10> UWBrowsers{};
+  // The DX window (0 while there is none), 1 while it is up, and its pixel step.
+  plat::WindowId DXWin = 0;
   int32_t DXWindowUp = 0;
   int32_t DXStep = 0;
+  // 1 = the face is drawn ("faceon" / "faceoff").
+  uint8_t FaceOn = 0;
+
+  // ---- Board outputs --------------------------------------------------------
+  // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
+  uint8_t DigitalOutSwitch = 0;
+  // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
+  uint8_t AnalogueOutSwitch = 0;
 };
 
 // ---- Called by the conversation engine ------------------------------------------
-// Starts the talking face on the words of SendOutput (senses/face.cpp); not
-// built yet, it does nothing.
-void StartTalkFace(Mind& ai);
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
 void ClearDigitalChannel(Mind& ai, std::int32_t channel);
 // The board output of a command cell's operation (field 2 of the cell in the
@@ -78,22 +74,23 @@ void DigitalOutFromCell(Mind& ai);
 void AnalogueOutFromCells(Mind& ai);
 
 // ---- Still to come (do nothing yet) --------------------------------------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp).
+void StartTalkFace(Mind& ai);
 // Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
 void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Draws the face centred at (x, y) with the mouth code (may be empty).
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
+// Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
+// record buffer; flag "win" reads the DX screen.
+std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+
+// The User Window's handler; the start window uses it too.
+std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 // Closes the window in the UserWin slot (the start window at start-up) and
 // builds the User Window there from its cells.
 void OpenUserWindow(Mind& ai);
 // Opens the DX window and its pixel screen.
 void OpenDXWindow(Mind& ai);
-// Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
-// record buffer; flag "win" reads the DX screen.
-std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
-
-
-// The User Window's handler; the start window uses it too.
-std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 // Releases the DX window's pixel screen.
 void ReleaseDXScreen(Mind& ai);
 // The board's inputs, read on each main pass while the board is on.

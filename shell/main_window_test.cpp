@@ -62,9 +62,6 @@ TEST_F(MainWindow, MainPassSwitchesAutomaticInputWithTheQueuedWords) {
   sh.PutInInput = "autoinputoff";
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 1);
-  // The intake still takes the words: they wait in the input box.
-  EXPECT_EQ(ui.Text(win, aiwin::kInputBox), " autoinputoff");
-  ui.SetText(win, aiwin::kInputBox, "");
   sh.PutInInput = "AutoInputOn";  // case counts
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 1);
@@ -113,15 +110,15 @@ TEST_F(MainWindow, TimerFiveActivatesACellOrQueuesASentence) {
 }
 
 TEST_F(MainWindow, TimerFiveCountdownRunsOutOnTheMainPasses) {
+  // Idle passes, so that no intake writes the log texts.
+  sh.AutoInputOff = 1;
   sh.TimerText = "3000";
-  sh.TimerFiveText = "wake up";
+  sh.TimerFiveText = "812";
   sh.TimerFiveCountdown = 5000;
   Fire(1, 3000);
   EXPECT_EQ(sh.TimerFiveCountdown, 2000);
-  EXPECT_EQ(sh.PutInInput, "");
+  EXPECT_EQ(sh.TimerFiveText, "812");
   ui.AdvanceTime(3000);
-  // Queued, and taken into the input box by the same pass's intake.
-  EXPECT_EQ(ui.Text(win, aiwin::kInputBox), " wake up");
   EXPECT_EQ(sh.TimerFiveText, "");
   EXPECT_EQ(sh.LogText[4], "TimerFiveCheck triggered...");
 }

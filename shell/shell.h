@@ -281,6 +281,7 @@ void OpenAiWin(Mind& ai);
 void LayoutAiWin(Mind& ai);
 void SetFontsColours(Mind& ai);
 void AiWinColours(Mind& ai);
+// The fonts and colours of the "Nural Network" window, from cell 816.
 void NNWinFontsColours(Mind& ai);
 // Draws a picture on the main window's surface at (x, y) in its own size.
 void DrawOnAiWin(Mind& ai, const plat::Image& picture, int x, int y);

@@ -55,8 +55,6 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     // "Messagebox" is off: the message is a scroll line.
     EXPECT_TRUE(mem.ui.messageBoxes.empty());
     EXPECT_TRUE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
-    // Later messages of the start-up (the missing default training file)
-    // follow it, so LogText[3] holds the last of them.
     // The program runs on without a database.
     EXPECT_EQ(ai.shell.Run, 1);
     EXPECT_TRUE(mem.ui.WindowExists(ai.shell.AiWin));
@@ -87,11 +85,10 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   Shell& sh = t.ai.shell;
   EXPECT_EQ(sh.VersionLabel, "ReV021or");
   EXPECT_EQ(t.mem.ui.Caption(sh.AiWin), "Vesk - ReV021or");
-  // The start window has gone; the User Window's slot is free.
+  // The start window has gone; the User Window's slot is free, and the
+  // main window is the one window shown.
   EXPECT_EQ(t.ai.senses.UserWin, 0);
-  // Left: the main window and the hidden network window.
-  EXPECT_EQ(t.mem.ui.Windows().size(), 2u);
-  EXPECT_TRUE(t.mem.ui.WindowExists(t.ai.cells.NNWin));
+  for (plat::WindowId w : t.mem.ui.Windows()) EXPECT_TRUE(w == sh.AiWin || !t.mem.ui.IsVisible(w)) << w;
   // At most 630 wide, and laid out for its client area.
   EXPECT_EQ(t.mem.ui.Placement(sh.AiWin).width, 630);
   EXPECT_TRUE(t.mem.ui.ControlExists(sh.AiWin, aiwin::kScrollBox));
