@@ -10,3 +10,5 @@ void NNEClearFields(Mind& ai) {}
 void NNEGoToCell(Mind& ai) {}
 
 void BrainEditorWindow(Mind& ai) {}
+
+void NNEAddCodeLine(Mind& ai) {}

@@ -194,3 +194,6 @@ void ShowCell(Mind& ai);
 void NNEClearFields(Mind& ai);
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);
+// Appends the editor's input and output code boxes as one pair to its
+// training text.
+void NNEAddCodeLine(Mind& ai);

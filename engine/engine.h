@@ -222,8 +222,6 @@ std::uint8_t BlankNodeCellWord(Mind& ai, std::int32_t cell, std::int32_t gateOrd
 // ---- Reply state (engine/reply_state.cpp) -----------------------------------------
 void ResetVars(Mind& ai);
 void ResetProcessMode(Mind& ai);
-// The reply that the order field (field 3) of the activated cell asks for.
-void TransInputUsingField3(Mind& ai);
 std::int32_t ReadRQTag(Mind& ai, std::int32_t rq);
 // The log label of output kind 1..25 (", OU: BD,  Brain Database"); "" otherwise.
 const std::string& OutputKindLabel(int kind);
@@ -246,7 +244,8 @@ std::string FullStop(Mind& ai, const std::string& text);
 void OutputToClipboard(Mind& ai);
 
 // ---- Stages of the engine built elsewhere in this folder -------------------------------
-// Translation passes over the TF zone (engine/translation.cpp).
+// Translation passes over the TF zone (engine/translation.cpp); the reply that
+// the order field (field 3) of the activated cell asks for.
 void TransInputUsingTF(Mind& ai);
 // Stages the keyword of the cell in the record buffer (number in LoopIndex)
 // for the keyword stage; operation 3 sets Field2ThreeCell.
@@ -294,3 +293,9 @@ std::string EmotionResponse(Mind& ai, const std::string& caller);
 // The output filter (engine/output_filter.cpp). (Not the candidate table
 // OutPutFiltre.)
 void OutputFiltre(Mind& ai, const std::string& mode);
+// The grammar rebuilders (engine/grammar_rebuilders.cpp). OutputFiltreFour
+// orders the words of a text by the best-fitting learned sentence code and
+// leaves the fit's percentage in MiscInt; OutputFiltreTwo rebuilds the text
+// as subject, verb, modifiers, article, object.
+std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);
+std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);

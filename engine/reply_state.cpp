@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "engine/internal.h"
-#include "platform/board.h"
 #include "shell/mind.h"
 
 using namespace engine;
@@ -106,10 +105,10 @@ void ClearInputState(Mind& ai) {
 void ClearDigitalLater(Mind& ai) {
   std::int32_t& later = ai.senses.DigitalClearLater;
   if (later == 1) {
-    for (int channel = 1; channel <= 4; ++channel) ai.os.board.ClearDigitalChannel(channel);
+    for (int channel = 1; channel <= 4; ++channel) ClearDigitalChannel(ai, channel);
     later = 0;
   } else if (later == 2) {
-    for (int channel = 5; channel <= 7; ++channel) ai.os.board.ClearDigitalChannel(channel);
+    for (int channel = 5; channel <= 7; ++channel) ClearDigitalChannel(ai, channel);
     later = 0;
   }
 }

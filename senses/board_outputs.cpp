@@ -1,5 +1,5 @@
-// The USB board's outputs driven by cells: cell 1504 for the digital
-// outputs, cells 1603 and 1604 for the two analogue outputs.
+// The USB board's outputs: driven by cells (cell 1504 for the digital
+// outputs, cells 1603 and 1604 for the two analogue outputs) or one by one.
 #include <algorithm>
 
 #include "platform/board.h"
@@ -41,9 +41,7 @@ void AnalogueOutFromCells(Mind& ai) {
   ai.os.board.OutputAnalogChannel(2, second);
 }
 
-void ClearDigitalChannel(Mind& ai, std::int32_t channel) {
-  ai.os.board.ClearDigitalChannel(channel);
-}
+void ClearDigitalChannel(Mind& ai, std::int32_t channel) { ai.os.board.ClearDigitalChannel(channel); }
 
 void DigitalCodeOut(Mind& ai) {
   const std::int32_t operation = ai.bd.NNExpandedFields.Translation2;
