@@ -8,3 +8,5 @@ void BrainEditorWindow(Mind& ai) {}
 void ShowCell(Mind& ai) { ReadCell(ai, ai.bd.BrainEditorCell); }
 
 void NNEClearFields(Mind& ai) {}
+
+void NNEGoToCell(Mind& ai) {}

@@ -122,10 +122,6 @@ inline constexpr int kEditorTagProgramBox = 228;
 inline constexpr int kEditorField11Box = 251;
 // Builds the editor window NNEDialog, hidden.
 void BrainEditorWindow(Mind& ai);
-// Shows cell BrainEditorCell in the editor.
-void ShowCell(Mind& ai);
-// Rebuilds the database in place; the caller names itself ("StarUp").
-void SortBrain(Mind& ai, const std::string& caller);
 
 // ---- TF look-ups ----------------------------------------------------------
 
@@ -194,8 +190,5 @@ void ImportFromCSV(Mind& ai);
 void ShowCell(Mind& ai);
 // Empties the editor's boxes.
 void NNEClearFields(Mind& ai);
-
-// ---- Brain editor ---------------------------------------------------------
-
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);

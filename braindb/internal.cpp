@@ -9,10 +9,6 @@ void TraceAlways(Mind& ai, const std::string& text) {
   ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + text);
 }
 
-void Trace(Mind& ai, const std::string& text) {
-  if (ai.shell.DebugMode == 1) TraceAlways(ai, text);
-}
-
 std::string StartFile(const Mind& ai, const std::string& name) {
   return common::StartPath(ai.StartFolder, name);
 }

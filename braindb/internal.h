@@ -19,8 +19,9 @@ class Hold {
   std::lock_guard<std::recursive_mutex> lock_;
 };
 
-// A trace line "[Ai <name>] <text>" to the debug output while tracing is on.
-void Trace(Mind& ai, const std::string& text);
+// A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
+// the shell's own.
+using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);
 // A name below the start folder ("data\BrainDatabase.dat").

@@ -5,7 +5,8 @@
 // its node links, its cell actions and tags run, and a tag may name the next
 // cell. There is one record buffer for the whole program and the tags and
 // helpers called here read other cells into it, so every step reads the
-// activated cell again before it uses its fields.
+// activated cell again before it uses its fields (unless it has only just
+// stored it from the buffer).
 #include <array>
 #include <mutex>
 
@@ -89,7 +90,7 @@ void UseHandedCode(Mind& ai, std::int32_t cell) {
   Cells& c = ai.cells;
   if (c.NNUseThisCode.empty()) return;
   Buffer(ai).InputCode = c.NNUseThisCode;
-  if (Tracing(ai)) DebugTrace(ai, "NNUseThisCode from Ai input: " + c.NNUseThisCode);
+  if (Tracing(ai)) Trace(ai, "NNUseThisCode from Ai input: " + c.NNUseThisCode);
   StoreAndKeep(ai, cell);
   if (ai.bd.BrainEditorCell == cell) EditorText(ai, kEditorInputCode, Buffer(ai).InputCode.Str());
   c.NNUseThisCode.clear();
@@ -129,7 +130,7 @@ void FeedInputCode(Mind& ai) {
 void TracePass(Mind& ai, std::int32_t cell, const std::string& caller) {
   const Cells& c = ai.cells;
   if (!Tracing(ai)) return;
-  DebugTrace(ai, "NNIn:" + c.NNIn + " cell:" + Num(cell) + " from:" + caller + " NNOut:" + c.NNOut +
+  Trace(ai, "NNIn:" + c.NNIn + " cell:" + Num(cell) + " from:" + caller + " NNOut:" + c.NNOut +
                 " VisionScan:" + Num(c.VisionScanRows));
 }
 
@@ -180,7 +181,7 @@ bool RowMatches(Mind& ai) {
   Cells& c = ai.cells;
   ReadCell(ai, 121);
   if (c.NNOut != Buffer(ai).Translation11.View()) {
-    if (Tracing(ai)) DebugTrace(ai, "Vision Scan...FAIL...VSCCount:" + Num(c.VSCCount));
+    if (Tracing(ai)) Trace(ai, "Vision Scan...FAIL...VSCCount:" + Num(c.VSCCount));
     return false;
   }
   c.VSCCount += 1;
@@ -195,7 +196,7 @@ void RunRows(Mind& ai, std::int32_t cell, const std::string& caller) {
   for (int row = 1; row <= rows; ++row) {
     if (row >= 2) ReadCellOrBlank(ai, cell);
     if (rows == 9) Buffer(ai).InputCode = c.VisionScanRow[row];
-    if (Tracing(ai)) DebugTrace(ai, "NNExpandedFields.InputCode: " + Buffer(ai).InputCode.Str());
+    if (Tracing(ai)) Trace(ai, "NNExpandedFields.InputCode: " + Buffer(ai).InputCode.Str());
     if (TagsHave(ai, "<i=cell:")) NNETagsChangeInCode(ai);
     if (Samples(ai, cell)) SampleStep(ai, cell, true);
     FeedInputCode(ai);
@@ -213,8 +214,8 @@ void RunRows(Mind& ai, std::int32_t cell, const std::string& caller) {
     if (rows == 9 && !RowMatches(ai)) break;
   }
   if (rows == 9 && Tracing(ai)) {
-    DebugTrace(ai, "Vision Scan...VSCCount:" + Num(c.VSCCount));
-    if (c.VSCCount == 9) DebugTrace(ai, "Vision Scan...ALL OK...VSCCount:" + Num(c.VSCCount));
+    Trace(ai, "Vision Scan...VSCCount:" + Num(c.VSCCount));
+    if (c.VSCCount == 9) Trace(ai, "Vision Scan...ALL OK...VSCCount:" + Num(c.VSCCount));
   }
   c.VisionScanRows = 1;
 }
@@ -235,11 +236,11 @@ void CellActions(Mind& ai, std::int32_t cell) {
   Cells& c = ai.cells;
   Engine& e = ai.engine;
   if (ActionHas(ai, "associated to TF cell:") && Tracing(ai))
-    DebugTrace(ai, "Associated to TF cell:" + common::Mid(Buffer(ai).WeightsMiscVar01.View(), 23, 7));
+    Trace(ai, "Associated to TF cell:" + common::Mid(Buffer(ai).WeightsMiscVar01.View(), 23, 7));
   // The reply left by earlier passes (or by the caller) joins the collection.
   const bool seen = Contains(c.AllNNEOutputs, e.ToPrint);
   if (e.ToPrint.size() + c.AllNNEOutputs.size() < 200 && !seen) c.AllNNEOutputs += " " + e.ToPrint;
-  if (Tracing(ai)) DebugTrace(ai, "AllNNEOutputs: " + c.AllNNEOutputs);
+  if (Tracing(ai)) Trace(ai, "AllNNEOutputs: " + c.AllNNEOutputs);
   if (ActionHas(ai, "all NNE outputs") && !c.AllNNEOutputs.empty() && c.AllNNEOutputs.size() < 220) {
     e.ToPrint = c.AllNNEOutputs;
     e.ReplyQuality = ai.shell.RQSlider[32];
@@ -252,13 +253,13 @@ void CellActions(Mind& ai, std::int32_t cell) {
 void RunTags(Mind& ai) {
   Engine& e = ai.engine;
   NNETags(ai);
-  if (Tracing(ai)) DebugTrace(ai, "Just after NNETags...ToPrint: " + e.ToPrint);
+  if (Tracing(ai)) Trace(ai, "Just after NNETags...ToPrint: " + e.ToPrint);
   TransInputUsingField3(ai);
-  if (Tracing(ai)) DebugTrace(ai, "Just after TransInputUsingField3...ToPrint: " + e.ToPrint);
+  if (Tracing(ai)) Trace(ai, "Just after TransInputUsingField3...ToPrint: " + e.ToPrint);
   SpecialCellFunctions(ai);
   if (!Tracing(ai)) return;
-  DebugTrace(ai, "Just after SpecialCellFunctions...ToPrint: " + e.ToPrint);
-  DebugTrace(ai, "NNActivateCell...Just after SpecialCellFunctions...RQ:" + Num(e.ReplyQuality) +
+  Trace(ai, "Just after SpecialCellFunctions...ToPrint: " + e.ToPrint);
+  Trace(ai, "NNActivateCell...Just after SpecialCellFunctions...RQ:" + Num(e.ReplyQuality) +
                 ", ToPrint: " + e.ToPrint);
 }
 
@@ -272,7 +273,7 @@ bool RunPass(Mind& ai, const std::string& caller) {
     return false;
   }
   if (cell == 933) RebuildUserWindow(ai);
-  if (Tracing(ai)) DebugTrace(ai, caller + " NNActivateCell...ProcessCellNumber:" + Num(cell));
+  if (Tracing(ai)) Trace(ai, caller + " NNActivateCell...ProcessCellNumber:" + Num(cell));
   const std::string status = caller + " activating cell:" + Num(cell);
   if (ai.engine.SendWindowDone == 0) StatusText(ai, status);
   EditorText(ai, kEditorStatus, status);
@@ -302,14 +303,14 @@ void StopChain(Mind& ai, const std::string& caller) {
 void FinishActivation(Mind& ai, const std::string& caller) {
   Cells& c = ai.cells;
   Engine& e = ai.engine;
-  if (Tracing(ai)) DebugTrace(ai, "NNActivateCell...Just after until...ProcessCellNumber:" + Num(c.ProcessCellNumber));
+  if (Tracing(ai)) Trace(ai, "NNActivateCell...Just after until...ProcessCellNumber:" + Num(c.ProcessCellNumber));
   ReadCellOrBlank(ai, c.ProcessCellNumber);
   // Here node k goes with character k from the left, not 10 - k.
   for (int k = 1; k <= 9; ++k)
     if (static_cast<size_t>(k) <= c.NNOut.size() && c.NNOut[k - 1] == '1')
       c.CellNumbersAt1[k] = Buffer(ai).NodeToCell(k);
   if (Tracing(ai))
-    DebugTrace(ai, "NNActivateCell...EndOfRoutine...RQ:" + Num(e.ReplyQuality) + ", ToPrint: " + e.ToPrint);
+    Trace(ai, "NNActivateCell...EndOfRoutine...RQ:" + Num(e.ReplyQuality) + ", ToPrint: " + e.ToPrint);
   if (!e.ToPrint.empty()) {
     e.MiscVar = caller + " activating cell:" + Num(c.ProcessCellNumber) + ", output: " + e.ToPrint;
     EditorText(ai, kEditorStatus, e.MiscVar);

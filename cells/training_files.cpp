@@ -15,7 +15,7 @@ constexpr size_t kTrainingLineMax = 255;
 constexpr const char* kEmptyTraining = "111000111:000111000";
 
 void TraceText(Mind& ai, const char* text) {
-  if (Tracing(ai)) DebugTrace(ai, text);
+  if (Tracing(ai)) Trace(ai, text);
 }
 
 // Writes the text without the blanks and tabs at its end; no line end is added.

@@ -16,7 +16,7 @@ constexpr int kNetWinWidth = 315;
 constexpr int kNetWinHeight = 350;
 
 void TraceWeights(Mind& ai, const char* what) {
-  if (Tracing(ai)) DebugTrace(ai, what + ai.kw.SendToCreateAReply02);
+  if (Tracing(ai)) Trace(ai, what + ai.kw.SendToCreateAReply02);
 }
 
 // The editor's score text: "Score: 45 / 90   ( 50.% )     ". The percentage
@@ -114,7 +114,7 @@ void NNCodes(Mind& ai) {
   }
   c.NNIn = in;
   c.NNOut = out;
-  if (Tracing(ai)) DebugTrace(ai, "NN codes: " + c.NNIn + ":" + c.NNOut);
+  if (Tracing(ai)) Trace(ai, "NN codes: " + c.NNIn + ":" + c.NNOut);
 }
 
 void NNWindowCreate(Mind& ai) {

@@ -119,7 +119,7 @@ void ChooseAnswer(Mind& ai) {
   for (int k = 1; k <= kOutputKinds; ++k) {
     RecordHistory(ai, k);
     rejected += RepeatTest(ai, k);
-    DebugTrace(ai, "output, num, rq, words:" + Num(k) + Num(en.OutPutRQ[k]) + " " + en.OutPutFiltre[k]);
+    Trace(ai, "output, num, rq, words:" + Num(k) + Num(en.OutPutRQ[k]) + " " + en.OutPutFiltre[k]);
     if (en.OutPutRQ[k] > leadRQ) {
       runnerUp = leader;
       leader = en.OutPutFiltre[k];
@@ -175,7 +175,7 @@ void CheckPreviousAnswer(Mind& ai) {
   en.MiscInt = 0;
   for (int i = 1; i <= 9; ++i) {
     if (en.MiscVar != en.PreviousAnswers[i]) continue;
-    DebugTrace(ai, "CheckPreviousAnswer...output not added: " + en.MiscVar);
+    Trace(ai, "CheckPreviousAnswer...output not added: " + en.MiscVar);
     en.MiscInt = 1;
   }
 }

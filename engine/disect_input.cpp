@@ -156,7 +156,7 @@ void DisectInput(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   en.STOutputCodes.clear();
-  DebugTrace(ai, "DisectInput...ToPrint: " + en.ToPrint);
+  Trace(ai, "DisectInput...ToPrint: " + en.ToPrint);
   const std::string text = en.ToPrint;
   PresetWords(ai, text);
   if (sh.RQSlider[8] != 1) NNCodeDetect(ai);
@@ -180,7 +180,7 @@ void DisectInput(Mind& ai) {
 
   if (en.SentenceCode.size() < 242) Scrole(ai, "SC:         " + en.SentenceCode);
   if (sh.StatsOn != 0) ShowStats(ai);
-  DebugTrace(ai, "SentenceCode: " + en.SentenceCode);
+  Trace(ai, "SentenceCode: " + en.SentenceCode);
 }
 
 void CollectEmotionCodes(Mind& ai) {
@@ -230,7 +230,7 @@ void LookForPaterns(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   PassCount(ai);
-  DebugTrace(ai, "LookForPaterns");
+  Trace(ai, "LookForPaterns");
   std::string logText;
   std::uint8_t n = 0;
   for (int i = 1; i <= en.STMSize && i <= 100; ++i) {

@@ -228,7 +228,7 @@ void Timer1Input(Mind& ai) {
 
   BusyColour(ai);
   ai.os.ui.PumpMessages();
-  DebugTrace(ai, "Start time: " + ClockText(ai));
+  Trace(ai, "Start time: " + ClockText(ai));
   if (!PassInputGate(ai)) {
     en.EngineBusy = 0;
     return;

@@ -30,7 +30,7 @@ bool HasRQTag(Mind& ai) { return common::Contains(ai.bd.TFFoundFields.WeightsMis
 
 void Start(Mind& ai) {
   BusyColour(ai);
-  DebugTrace(ai, "ProcessInput");
+  Trace(ai, "ProcessInput");
   if (ai.shell.SmallDisplay == 1) {
     DrawLamp(ai, 230, plat::MakeRgb(0, 255, 0), plat::MakeRgb(255, 0, 0));
   } else {
@@ -144,7 +144,7 @@ void QNVStage(Mind& ai) {
   } else {
     en.NoOutputList += "QNV ";
   }
-  DebugTrace(ai, "ProcessInput...QNV: " + en.OutPutFiltre[18] + ", RQ:" + Num(en.OutPutRQ[18]));
+  Trace(ai, "ProcessInput...QNV: " + en.OutPutFiltre[18] + ", RQ:" + Num(en.OutPutRQ[18]));
 }
 
 void RASStage(Mind& ai) {
@@ -178,7 +178,7 @@ void ShortTermMemoryStage(Mind& ai) {
   Shell& sh = ai.shell;
   if (sh.RQSlider[17] == 0) return;
   PassCount(ai);
-  DebugTrace(ai, "before gosub SubCreateAReply");
+  Trace(ai, "before gosub SubCreateAReply");
   if (en.ReplyQuality != 0) {
     // An earlier stage left a quality: the scan is skipped.
     if (!common::Trim(en.ToPrint).empty()) FileSlot(ai, 16);

@@ -153,5 +153,5 @@ void ResetVars(Mind& ai) {
   ClearDigitalLater(ai);
   ai.engine.EngineBusy = 0;
   PassCount(ai);
-  DebugTrace(ai, "Stop time: " + ClockText(ai));
+  Trace(ai, "Stop time: " + ClockText(ai));
 }

@@ -71,7 +71,7 @@ void KeepLastReply(Mind& ai, const std::string& received) {
 void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
-  DebugTrace(ai, "SayPrint...ToPrint before " + en.ToPrint + ", from: " + caller);
+  Trace(ai, "SayPrint...ToPrint before " + en.ToPrint + ", from: " + caller);
   if (!text.empty()) en.ToPrint = common::Cut(text + " ", common::kTextMax);
   const std::string received = en.ToPrint;
   if (en.ToPrint.empty()) {
@@ -80,7 +80,7 @@ void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
     NNActivateCell(ai, 1744, "CON");
   }
   if (sh.RQSlider[1] == 1) NNActivateCell(ai, 1629, "SayPrint");
-  DebugTrace(ai, "SayPrint...ToPrint after " + en.ToPrint);
+  Trace(ai, "SayPrint...ToPrint after " + en.ToPrint);
   en.PreviousOutputLine = en.ToPrint;
   if (sh.RQSlider[10] == 1) SetFilterHold(ai);
 
@@ -98,7 +98,7 @@ void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
     en.WaitForLMReply = 1;
   }
   PassCount(ai);
-  DebugTrace(ai, "SayPrint..." + en.SayPrintFrom + "...ToPrint: " + en.ToPrint);
+  Trace(ai, "SayPrint..." + en.SayPrintFrom + "...ToPrint: " + en.ToPrint);
   ++sh.ProcessCounters[42];
 
   ShowReply(ai);
@@ -118,7 +118,7 @@ void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
   if (sh.LearnSwitch[12] == 1) FtpUpload(ai);
   en.LastOutput = en.ToPrint;
   if (!en.ToPrint.empty()) en.LastNonEmptyOutput = en.ToPrint;
-  DebugTrace(ai, "SayPrint...from: " + caller + ", ToPrint: " + en.ToPrint);
+  Trace(ai, "SayPrint...from: " + caller + ", ToPrint: " + en.ToPrint);
   en.SendOutput = received;
   en.ToPrint.clear();
   if (sh.StatsOn == 1) ShowStats(ai);
@@ -134,12 +134,12 @@ std::string FullStop(Mind& ai, const std::string& text) {
     ShowMessage(ai, "SentenceIn > 250", "FullStop");
     return text;
   }
-  DebugTrace(ai, "FullStop in: " + text);
+  Trace(ai, "FullStop in: " + text);
   if (common::Contains(text, ".")) return text;
   std::string result = text;
   if (!result.empty()) result[0] = common::UpperChar(result[0]);
   result = common::Trim(result) + ".";
-  DebugTrace(ai, "FullStop out: " + result);
+  Trace(ai, "FullStop out: " + result);
   return result;
 }
 

@@ -121,7 +121,7 @@ void TagAppend(Mind& ai) {
     StatusText(ai, bd.TagAppendText);
     bd.TagAppendMode = 0;
   }
-  DebugTrace(ai, "stop timer 3...");
+  Trace(ai, "stop timer 3...");
 }
 
 void OnTimer(Mind& ai, int id) {
@@ -132,7 +132,7 @@ void OnTimer(Mind& ai, int id) {
     case kTagAppendTimer: TagAppend(ai); break;
     case kFastScriptTimer:
       StopTimer(ai, kFastScriptTimer);
-      DebugTrace(ai, "stop timer 4...");
+      Trace(ai, "stop timer 4...");
       FastScript(ai);
       break;
     case kTimerFive: TimerFive(ai); break;
@@ -159,12 +159,12 @@ void CloseOrTray(Mind& ai, bool fromCloseBox) {
   if (sh.SendToTray == 1) {
     sh.TrayRequest = 1;
     ToTray(ai);
-    if (fromCloseBox) DebugTrace(ai, "EXIT_01...AiWin...@IDCloseWindow...ToTray... ");
+    if (fromCloseBox) Trace(ai, "EXIT_01...AiWin...@IDCloseWindow...ToTray... ");
     return;
   }
   ai.senses.WSBClose = 1;
   sh.Run = 0;
-  if (fromCloseBox) DebugTrace(ai, "EXIT_01...AiWin...@IDCloseWindow...Run = 0... ");
+  if (fromCloseBox) Trace(ai, "EXIT_01...AiWin...@IDCloseWindow...Run = 0... ");
 }
 
 void ToggleBrainEditor(Mind& ai) {
@@ -259,7 +259,7 @@ CellRecord ReadCellCopy(Mind& ai, int32_t n) {
 std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
   Shell& sh = ai.shell;
   if (e.kind == plat::EventKind::Destroy) {
-    DebugTrace(ai, "EXIT_05...main window...CLOSED...");
+    Trace(ai, "EXIT_05...main window...CLOSED...");
     // A rebuild of the window is no end of the program.
     if (sh.AiWinRebuilding != 1) sh.Run = 0;
     CheckRun(ai);
@@ -285,7 +285,7 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (sh.SmallDisplay != 1) LayoutAiWin(ai);
       break;
     case plat::EventKind::Close:
-      DebugTrace(ai, "EXIT_01...AiWin...@IDCloseWindow... ");
+      Trace(ai, "EXIT_01...AiWin...@IDCloseWindow... ");
       CloseOrTray(ai, true);
       break;
     case plat::EventKind::Private:

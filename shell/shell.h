@@ -197,7 +197,7 @@ void LampsGrey(Mind& ai);
 // colour (and an outline colour, black by default).
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb(0, 0, 0));
 // Sends "[Ai " + AiName + "] " + text to the debug output when DebugMode is 1.
-void DebugTrace(Mind& ai, std::string_view text);
+void Trace(Mind& ai, std::string_view text);
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.
 plat::Rgb ColourRgb(int32_t colour);
 // True when the window and its control exist: steps that draw or set texts on
@@ -240,11 +240,6 @@ void AlarmScan(Mind& ai);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
-// One step of CountersToCells: reads the counter cell, moves its input code
-// to the previous input code, stores the new 9-bit code, writes the cell
-// and shows both codes when the Brain editor shows that cell.
-void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
-
 // ---- Start-up and shutdown -------------------------------------------------------
 // The whole run of the program: start-up, the message loop while Run is not 0,
 // then the shutdown. args are the program's arguments after its own name.

@@ -50,7 +50,7 @@ void ShutDown(Mind& ai) {
   Shell& sh = ai.shell;
   Senses& se = ai.senses;
   ai.os.dmx.StopDevice();
-  DebugTrace(ai, "EXIT_02...program END...DeleteImage... ");
+  Trace(ai, "EXIT_02...program END...DeleteImage... ");
   sh.LogText[4] = "program END";
   LogToFile(ai);
   // Asks the worker to stop and waits for it, so that it holds neither the
@@ -62,13 +62,13 @@ void ShutDown(Mind& ai) {
   sh.SkinTenPicture = plat::Image{};
   sh.WindowIcon = plat::Image{};
 
-  DebugTrace(ai, "EXIT_03...program END...close TF, NNE... ");
+  Trace(ai, "EXIT_03...program END...close TF, NNE... ");
   CloseWindow(ai, ai.bd.NNEDialog);
   CloseBrainDatabase(ai);
   SaveWindowPlace(ai);
   se.WSBClose = 1;
 
-  DebugTrace(ai, "EXIT_04...program END...close windows... ");
+  Trace(ai, "EXIT_04...program END...close windows... ");
   se.DXWindowUp = 0;
   ReleaseDXScreen(ai);
   CloseWindow(ai, se.DXWin);
@@ -85,8 +85,8 @@ void ShutDown(Mind& ai) {
   MidiInputStop(ai);
   if (sh.RestartFlag == 1) {
     ai.os.launcher.Start(common::StartPath(ai.StartFolder, "relaunch"), "", ai.StartFolder);
-    DebugTrace(ai, "restarting Ai");
+    Trace(ai, "restarting Ai");
   } else {
-    DebugTrace(ai, "Ai Shutdown");
+    Trace(ai, "Ai Shutdown");
   }
 }

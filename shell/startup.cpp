@@ -45,7 +45,7 @@ void StartTrace(Mind& ai, const std::string& text) {
     ai.shell.LogText[4] = text;
     LogToFile(ai);
   }
-  DebugTrace(ai, text);
+  Trace(ai, text);
 }
 
 // Loads a picture of the start folder; a missing one stays empty.
