@@ -240,6 +240,7 @@ void AlarmScan(Mind& ai);
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);
+
 // ---- Start-up and shutdown -------------------------------------------------------
 // The whole run of the program: start-up, the message loop while Run is not 0,
 // then the shutdown. args are the program's arguments after its own name.
