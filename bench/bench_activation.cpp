@@ -55,6 +55,8 @@ void LayChain(unsigned char* bytes, const CellRecord& trained, Links links) {
     cell.WeightsFile = std::to_string(n) + ".nnt";
     cell.InputCode = kCodeA;
     cell.Translation6 = "chain" + std::to_string(n);
+    // Each cell of the chain names the next.
+    if (n < kChainFirst + kChainLength - 1) cell.WeightsMiscVar04 = "<activate cell:" + std::to_string(n + 1) + ">";
     for (int k = 1; k <= 9; ++k) {
       cell.NodeToCell(k) = links == Links::Spread ? 10000 + (n * 9 + k) * 7 % 90000 : n + 1;
       cell.NodeToNode(k) = links == Links::Spread ? 10 - k : k;
@@ -92,11 +94,6 @@ class ChainBrain {
     Mind& ai = *mind_;
     OpenBrainDatabase(ai);
     FindNNELastEntry(ai);
-    // Each cell of the chain names the next, as an "activate cell:" tag does.
-    ai.cells.TagsStandIn = [](Mind& m) {
-      const std::int32_t cell = m.cells.ProcessCellNumber;
-      if (cell < kChainFirst + kChainLength - 1) m.cells.NextCellToActivate = cell + 1;
-    };
   }
   ~ChainBrain() {
     mind_.reset();

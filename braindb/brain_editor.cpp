@@ -10,3 +10,5 @@ void ShowCell(Mind& ai) { ReadCell(ai, ai.bd.BrainEditorCell); }
 void NNEClearFields(Mind& ai) {}
 
 void NNEGoToCell(Mind& ai) {}
+
+void NNEAddCodeLine(Mind& ai) {}

@@ -122,6 +122,8 @@ inline constexpr int kEditorTagProgramBox = 228;
 inline constexpr int kEditorField11Box = 251;
 // Builds the editor window NNEDialog, hidden.
 void BrainEditorWindow(Mind& ai);
+// Reads cell BrainEditorCell and shows it in the editor.
+void ShowCell(Mind& ai);
 
 // ---- TF look-ups ----------------------------------------------------------
 
@@ -192,3 +194,6 @@ void ShowCell(Mind& ai);
 void NNEClearFields(Mind& ai);
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);
+// Appends the editor's input and output code boxes as one pair to its
+// training text.
+void NNEAddCodeLine(Mind& ai);

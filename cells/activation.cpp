@@ -17,15 +17,12 @@
 
 using namespace cells;
 using common::Contains;
-using common::NumText;
 
 namespace {
 
 // A chain of cells naming each other (or a cell naming itself) would run for
 // ever; it is stopped after this many passes.
 constexpr int kChainLimit = 10000;
-
-std::string Num(std::int32_t n) { return NumText(static_cast<long long>(n)); }
 
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 

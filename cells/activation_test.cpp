@@ -136,9 +136,9 @@ TEST_F(ActivationTest, AHandedCodeIsStoredOnceAndConsumed) {
   ai.bd.BrainEditorCell = 2005;
   PutCopyCell(2005, "000000111");
   ai.cells.NNUseThisCode = "100000001";
-  ai.cells.TagsStandIn = [](Mind& m) {
-    if (m.cells.ProcessCellNumber == 2005) m.cells.NextCellToActivate = 2006;
-  };
+  ReadCell(ai, 2005);
+  buf().WeightsMiscVar04 = "<activate cell:2006>";
+  WriteCell(ai, 2005);
   NNActivateCell(ai, 2005, "MidiInProc");
   const CellRecord c = Get(2005);
   EXPECT_EQ(c.InputCode, "100000001");
@@ -216,8 +216,11 @@ TEST_F(ActivationTest, AVisionScanStopsAtTheFirstRowThatMissesTheReference) {
 }
 
 TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {
-  PutCopyCell(2005, "110000000");
-  ai.cells.TagsStandIn = [](Mind& m) { m.cells.NextCellToActivate = 5000; };
+  Put(2005, [](CellRecord& c) {
+    c.InputCode = "110000000";
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+    c.WeightsMiscVar04 = "<activate-cell:5000>";
+  });
   ai.shell.LogActivity = 1;
   NNActivateCell(ai, 2005, "Timer1");
   EXPECT_EQ(ai.cells.ActivationBusy, 0);
@@ -231,15 +234,21 @@ TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {
 }
 
 TEST_F(ActivationTest, ACellThatNamesItselfIsStoppedAfterTenThousandPasses) {
-  Put(2005, [](CellRecord& c) { c.WeightsMiscVar01 = "cell IN to cell OUT"; });
-  int passes = 0;
-  ai.cells.TagsStandIn = [&passes](Mind& m) {
-    ++passes;
-    m.cells.NextCellToActivate = 2005;
-  };
+  Put(2005, [](CellRecord& c) {
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+    c.WeightsMiscVar04 = "<activate-cell:2005><log>";
+  });
   ai.shell.LogScroll = 1;
+  ai.shell.LogActivity = 1;
   NNActivateCell(ai, 2005, "Timer1");
-  EXPECT_EQ(passes, 10000);
+  // Each pass writes one "message:" line to the daily log.
+  std::string log;
+  ASSERT_TRUE(common::ReadFileBytes(DailyLogPath(ai), log));
+  size_t passes = 0;
+  for (size_t at = log.find("message: NNActivateCell...entry: 2005"); at != std::string::npos;
+       at = log.find("message: NNActivateCell...entry: 2005", at + 1))
+    ++passes;
+  EXPECT_EQ(passes, 10000u);
   EXPECT_EQ(ai.cells.ActivationBusy, 0);
   EXPECT_EQ(ai.cells.NextCellToActivate, 0);
   EXPECT_TRUE(common::Contains(ai.shell.ScroleLine, "NNActivateCell...chain of cells stopped after 10000 passes at cell: 2005"))

@@ -10,7 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,9 +46,6 @@ struct Cells {
   std::int32_t NextCellToActivate = 0;
   // 1 from the moment an activation is accepted until it returns.
   std::atomic<std::uint8_t> ActivationBusy{0};
-  // One key per cell that ran a "once" tag: the number with its leading
-  // blank and one blank after it (" 942 "). Such a cell is refused.
-  std::string TagOnce;
   // An input code handed in by a caller; the first pass consumes it.
   std::string NNUseThisCode;
   // The activated cell's PreviousInputCode as it stood before this pass.
@@ -68,8 +64,12 @@ struct Cells {
   std::array<std::int32_t, 10> CellNumbersAt1{};
   // Reply texts collected over the activations of one input.
   std::string AllNNEOutputs;
-  // The cell picked by the look-up tags for one pass.
-  std::int32_t LookUpCell = 0;
+  // 1 stops the matrix runner and the vision-scan replay.
+  std::uint8_t NNEStop = 0;
+  // A nine-digit code typed as input; empty when none.
+  std::string NNCodeInput;
+  // 1 = the cycle ends with BeepAudio.
+  std::uint8_t BeepAudioOn = 0;
 
   // ---- The working network and its window -------------------------------
   NNNet NNWorkNet;
@@ -100,21 +100,29 @@ struct Cells {
   // generation, and a training asked for then is refused.
   std::uint8_t NNTrainBusy = 0;
 
-  // Until the tag interpreter is written, NNETags runs this when it is set:
-  // tests stand a tag program in with it. It goes with the stand-in.
-  std::function<void(Mind&)> TagsStandIn;
+  // ---- The tag language ----------------------------------------------------
+  // The group being interpreted, from its "<" to its ">"; every tag handler
+  // reads its parameters here. Emptied at the start of a walk and after each
+  // group; a tag that ends the walk leaves its group here.
+  std::string TagGroup;
+  // The swap text that tags, the User Window, keywords and the senders share;
+  // it lives across inputs.
+  std::string SwopVar;
+  // The words that the last "<filter:3>" kept; they live for the whole run.
+  std::string Filter3Words;
+  // The cell the look-up tags picked; 0 at the start of every activation
+  // pass. Above 1 it is the cell of the store tag and of the field-cell and
+  // node-words-cell tags without a number.
+  std::int32_t LookUpCell = 0;
+  // One key per cell that ran a "once" tag: the number with its leading
+  // blank and one blank after it (" 942 "). The activation refuses such a
+  // cell until ResetVars empties the list.
+  std::string TagOnce;
+  // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets
   // waiting window messages run.
   std::thread::id MainThread = std::this_thread::get_id();
-
-  // ---- Read and reset by the conversation engine -----------------------------
-  // 1 = the cycle ends with BeepAudio.
-  std::uint8_t BeepAudioOn = 0;
-  // 1 stops the matrix runner and the vision-scan replay.
-  std::uint8_t NNEStop = 0;
-  // A nine-digit code typed as input; empty when none.
-  std::string NNCodeInput;
 };
 
 // ---- Cell activation ----------------------------------------------------------
@@ -145,11 +153,79 @@ void NNECheckChange(Mind& ai);
 // One beep and the tones of the tone cells (cells/beep_audio.cpp).
 void BeepAudio(Mind& ai);
 
-// ---- Tags (their interpreter is still to come) -----------------------------
-// Runs the tag program of the activated cell.
+// ---- The tag interpreter (cells/tags.cpp) --------------------------------------
+// Walks the tag program of the cell in the record buffer (the activated cell)
+// and carries out its groups.
 void NNETags(Mind& ai);
+
+// ---- Tags that make reply text, set the RQ and name the next cell
+// (cells/tag_handlers_reply.cpp) -------------------------------------------------
+// Appends the free text of a words group to ToPrint.
+void NNETagsWords(Mind& ai);
+// NNIn and the activated cell's input code := the code of ToPrint.
+void NNETagsWordsIC(Mind& ai);
+// The nine-digit code of a text: its character codes summed until the sum
+// passes 255, held at 500.
+std::string TextToNNCode(const std::string& text);
+// NextCellToActivate := the number of "<activate cell:N>" / "<activate-cell:N>".
+void NNETagsActivateCell(Mind& ai);
+// NextCellToActivate := the number of "<ifpi=i-ac:N>".
+void NNETagsIfpiActivate(Mind& ai);
+// 1 when ToPrint equals SwopVar and NextCellToActivate was set, else 0.
+std::int32_t NNETagsTSAC(Mind& ai);
+void NNETagsRQ(Mind& ai);
+void NNETagsRQNNE(Mind& ai);
+// Appends a blank and the words of the node cells of the record buffer's
+// output code, node k with digit k from the left; then reads the activated
+// cell back.
+void NNETagsNodeWords(Mind& ai);
 // Tag "<i=cell:": may replace and store the activated cell's input code.
 void NNETagsChangeInCode(Mind& ai);
+
+// ---- Tags on texts, fields, look-ups, filters and events
+// (cells/tag_handlers_text.cpp) ----------------------------------------------------
+void NNETagsGrammar(Mind& ai, const std::string& group);
+void NNETagsLookUp(Mind& ai);
+std::int32_t NNETagsLookUpActivate(Mind& ai);
+void NNETagsLookUpCell(Mind& ai);
+void NNETagsLookUpSet(Mind& ai);
+void NNETagsFilter(Mind& ai);
+void NNETagsToPrintField(Mind& ai, const std::string& group);
+// The lines of the file field 9 names, as one text below 250 characters.
+std::string NNETagsTagFile(Mind& ai);
+std::int32_t NNETagsIfoAbove(Mind& ai);
+std::int32_t NNETagsIfoBelow(Mind& ai);
+// Field 7 .. 12 of the cell a "<fN-cell:M>" group names (or of LookUpCell).
+std::string NNETagsF7Cell(Mind& ai);
+std::string NNETagsF8Cell(Mind& ai);
+std::string NNETagsF9Cell(Mind& ai);
+std::string NNETagsF10Cell(Mind& ai);
+std::string NNETagsF11Cell(Mind& ai);
+std::string NNETagsF12Cell(Mind& ai);
+void NNETagsNodeWordsCell(Mind& ai);
+// NextCellToActivate := the number of "<activate-b10+N>" + the value of NNOut.
+void NNETagsAC(Mind& ai);
+// Appends the cell to "NNEEventActivateMatrix.txt".
+void NNETagsEventActivate(Mind& ai, std::int32_t cell);
+
+// ---- Tags that act: MIDI, training, speech, browser, log
+// (cells/tag_actions.cpp) ------------------------------------------------------------
+void NNETagsPlayMidi(Mind& ai);
+void NNETagsInOutTrain(Mind& ai);
+void NNETagsSpeak(Mind& ai);
+void NNETagsBrowser(Mind& ai);
+void NNETagsLog(Mind& ai);
+
+// ---- User-window tags (cells/user_window_tags.cpp; they come with the User Window) --
+void NNETagsUWImage(Mind& ai);
+void NNETagsUWTextIn(Mind& ai);
+void NNETagsUWList(Mind& ai);
+void NNETagsUWFile(Mind& ai);
+void NNETagsUWPrint(Mind& ai);
+
+// ---- Decisions from the board's analogue input (cells/decission.cpp) ---------------
+// The code of the recent movement of analogue input `channel`.
+std::string Decission(Mind& ai, std::int32_t channel, std::int32_t mode);
 
 // ---- The working network --------------------------------------------------------
 void NNForward(Mind& ai);

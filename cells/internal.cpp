@@ -1,6 +1,8 @@
 // Helpers shared by the routines of cell activation and the neural engine.
 #include "cells/internal.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <thread>
 
@@ -44,6 +46,22 @@ bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
   ai.bd.NNExpandedFields = CellRecord{};
   return true;
 }
+
+std::int32_t WholeNumber(std::string_view text) {
+  return static_cast<std::int32_t>(std::clamp<long long>(common::TextToInt(text), INT32_MIN, INT32_MAX));
+}
+
+std::int32_t GroupNumber(std::string_view group, size_t from) {
+  if (from < 1 || group.size() <= from) return 0;
+  return WholeNumber(common::Mid(group, from, group.size() - from));
+}
+
+void AppendToPrint(Mind& ai, std::string_view text) {
+  std::string& out = ai.engine.ToPrint;
+  out = common::Cut(out + std::string(text), common::kTextMax);
+}
+
+std::string Num(std::int64_t n) { return common::NumText(static_cast<long long>(n)); }
 
 bool StoreCell(Mind& ai, std::int32_t n) {
   const CellStore& file = ai.bd.BrainDatabaseFile;

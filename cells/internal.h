@@ -60,4 +60,16 @@ bool ReadCellOrBlank(Mind& ai, std::int32_t n);
 // be stored unchanged is not written again. False when it could not be stored.
 bool StoreCell(Mind& ai, std::int32_t n);
 
+// ---- Tags -------------------------------------------------------------------
+// The leading number of a text, rounded, held to 32 bits; 0 when there is none.
+std::int32_t WholeNumber(std::string_view text);
+// The number a tag group holds from 1-based position `from` up to the
+// character before its last (the ">"): its leading number, rounded, held to
+// 32 bits; 0 when there is none.
+std::int32_t GroupNumber(std::string_view group, size_t from);
+// ToPrint := ToPrint + text, cut to the 255 characters a text holds.
+void AppendToPrint(Mind& ai, std::string_view text);
+// The cell number as a trace or log shows it: " 7".
+std::string Num(std::int64_t n);
+
 }  // namespace cells

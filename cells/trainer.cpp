@@ -14,7 +14,6 @@
 #include "shell/mind.h"
 
 using namespace cells;
-using common::NumText;
 
 namespace {
 
@@ -22,8 +21,6 @@ constexpr int kMaxPairs = 100;
 constexpr int kParents = 10;
 constexpr int kPopulation = 100;
 constexpr size_t kLineMax = 255;
-
-std::string Num(std::int32_t n) { return NumText(static_cast<long long>(n)); }
 
 void CopyWeights(const NNNet& from, NNNet& to) {
   for (int layer = 2; layer <= 3; ++layer)

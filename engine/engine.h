@@ -233,3 +233,9 @@ std::string EmotionResponse(Mind& ai, const std::string& caller);
 // The output filter (engine/output_filter.cpp). (Not the candidate table
 // OutPutFiltre.)
 void OutputFiltre(Mind& ai, const std::string& mode);
+// The grammar rebuilders (engine/grammar_rebuilders.cpp). OutputFiltreFour
+// orders the words of a text by the best-fitting learned sentence code and
+// leaves the fit's percentage in MiscInt; OutputFiltreTwo rebuilds the text
+// as subject, verb, modifiers, article, object.
+std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);
+std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);

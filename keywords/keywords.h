@@ -46,3 +46,10 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell);
 void FtpUpload(Mind& ai);
 // Runs the next line of the fast script (timer 4 of the main window).
 void FastScript(Mind& ai);
+
+// ---- Called by the tag interpreter; not built yet ---------------------------------
+// Runs the keyword command of the cell in the record buffer (keywords/nne_keyword.cpp).
+void NNEKeyword(Mind& ai);
+// The words of the text that the big word list holds (keywords/check_words.cpp);
+// for now the text as it is.
+std::string CheckWordsBigVar(Mind& ai, const std::string& text);

@@ -31,3 +31,9 @@ void DoUDP(Mind& ai);
 
 // Closes both UDP sockets.
 void UDPCloseDown(Mind& ai);
+
+// ---- Called by the tag interpreter; not built yet, they do nothing --------------
+// Sends a cell activation with NNOut to the UDP peer (messaging/udp_tag_senders.cpp).
+void UDPCellSend(Mind& ai);
+// Sends SwopVar to the UDP peer as output (messaging/udp_tag_senders.cpp).
+void SwopVarUDPSend(Mind& ai);

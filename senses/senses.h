@@ -45,6 +45,8 @@ struct Senses {
   plat::WindowId ImageWin = 0;
   plat::Image ImageWinPicture;
   std::array<plat::WindowId, 10> UWBrowsers{};
+  // The cell of browser k (1..9); 0 while that browser is free.
+  std::array<std::int32_t, 10> UWBrowserCells{};
   // The DX window (0 while there is none), 1 while it is up, and its pixel step.
   plat::WindowId DXWin = 0;
   int32_t DXWindowUp = 0;
@@ -100,3 +102,12 @@ std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
+
+// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
+// Speaks the text; mode 1 before returning, any other on the speech worker
+// (senses/speech.cpp).
+void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t mode);
+// Starts a tune text on the tune player without waiting (senses/tune_player.cpp).
+void PlayTune(Mind& ai, const std::string& tune);
+// Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
+void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);

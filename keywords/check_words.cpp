@@ -1,0 +1,5 @@
+// The word check against the big word list. Not built yet: the text comes back
+// as it went in.
+#include "shell/mind.h"
+
+std::string CheckWordsBigVar(Mind& ai, const std::string& text) { return text; }

@@ -1,0 +1,4 @@
+// The User Window's browsers. Not built yet: going to an address does nothing.
+#include "shell/mind.h"
+
+void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address) {}
