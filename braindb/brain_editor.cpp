@@ -2,13 +2,13 @@
 #include "braindb/braindb.h"
 #include "shell/mind.h"
 
-void BrainEditorWindow(Mind& ai) {}
-
 // The editor reads the cell it shows into the record buffer; so does this.
 void ShowCell(Mind& ai) { ReadCell(ai, ai.bd.BrainEditorCell); }
 
 void NNEClearFields(Mind& ai) {}
 
 void NNEGoToCell(Mind& ai) {}
+
+void BrainEditorWindow(Mind& ai) {}
 
 void NNEAddCodeLine(Mind& ai) {}

@@ -138,8 +138,6 @@ void SpecialCellFunctions(Mind& ai);
 void InCellFiltre(Mind& ai);
 // Runs the keyword command stored in the cell.
 void DoCellKeyword(Mind& ai, std::int32_t cell);
-// The vision scan that a right click on the main window starts.
-void NNEVisionScan(Mind& ai);
 
 // ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
 // Turns the current input into 9-bit codes in cells 1500 and 1509.
@@ -250,6 +248,8 @@ void NNRandomise(Mind& ai, std::int32_t n);
 void NNTrainError(Mind& ai, const std::string& text);
 void NNTrainFromFile(Mind& ai);
 void NNESetup(Mind& ai);
+// The vision scan that a right click on the main window starts.
+void NNEVisionScan(Mind& ai);
 
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);

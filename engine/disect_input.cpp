@@ -23,9 +23,11 @@ constexpr std::array<const char*, 62> kEmotionCodeTable = {
 constexpr int kMaxWords = 49;
 constexpr std::int32_t kFirstWordCell = 800;
 
-// Handles the preset words; the Firewall turns them into a log line.
+// Handles the preset words; the Firewall turns them into a log line. Lines
+// read from a file (PresetWordsOff) are only text.
 void PresetWords(Mind& ai, const std::string& text) {
   Shell& sh = ai.shell;
+  if (ai.engine.PresetWordsOff == 1) return;
   const bool stop = text == "exitai" || text == "coalhole";
   const bool restart = text == "rerelaunch";
   const bool keyword = common::Left(text, 12) == "inputkeyword";
@@ -216,14 +218,7 @@ void CollectEmotionCodes(Mind& ai) {
     }
   }
 
-  const size_t vibe = common::InStr(marks, "<v:");
-  if (vibe != 0 && vibe + 3 <= marks.size()) {
-    const char digit = marks[vibe + 2];
-    if (digit >= '1' && digit <= '9') {
-      en.VibeValues[1] += digit - '0';
-      en.VibeValues[2] += 1;
-    }
-  }
+  AddVibeDigit(ai, marks);
 }
 
 void LookForPaterns(Mind& ai) {

@@ -116,6 +116,50 @@ struct Engine {
   std::uint8_t PRWordAfterFlag = 0;
   std::uint8_t QNVAnswered = 0;
 
+  // ==== Translation passes, pattern recognition, QNV and sentence types ======
+  // (engine/translation.cpp, pattern_recognition.cpp, qnv.cpp,
+  // sentence_type.cpp, sentence_codes_from_text.cpp)
+  // The input word the BD stage walks, and the last cell of its walk.
+  std::string TFWord;
+  std::int32_t TFLastCell = 0;
+  // The input's verb: [0] the word, [1] its cell number as text, [2] the
+  // cell's field 11. (NounWords above holds the noun the same way.)
+  std::array<std::string, 3> VerbWords;
+  // Cell words of the last adjective and adverb met.
+  std::string AdjectiveWord;
+  std::string AdverbWord;
+  // The last reply that TransInputUsingField3 took.
+  std::string Field3Reply;
+  // Parameters of a command cell's program start.
+  std::string RunParameters;
+  // The frame of a type-23 reply: field 9 before it, field 10 after it.
+  std::string Type23Prefix;
+  std::string Type23Suffix;
+  // The QNV answer being built and the noun's detail words, entries 0 to 39.
+  std::string BuildingAnswer;
+  std::array<std::string, 40> AnswerWords;
+  // The pattern cell whose field 11 holds tags, and the cell an "activate"
+  // tag activates.
+  std::int32_t PRCell = 0;
+  // The name "prsetname" remembered and its cell (0 = none); kept across inputs.
+  std::string PRName;
+  std::int32_t PRNameCell = 0;
+  // 1 while PRTags activates the cell of an operation-3 text: a PRTags call
+  // inside that activation does not start it again.
+  std::uint8_t PRTagsActivating = 0;
+  // The input's subject and object words; kept until an input with a noun.
+  std::string STSubjectWord;
+  std::string STObjectWord;
+  // The input's sentence-type codes in word order, lower case ('aq:ry:').
+  std::string STCodeSequence;
+  // The lock-key cell whose key fitted for this input and the one before.
+  std::int32_t STMatchedCell = 0;
+  std::int32_t STPreviousCell = 0;
+  // 1 while the lines of a file go through DisectInput: the preset words
+  // ("exitai" ...) do not act on them.
+  std::uint8_t PresetWordsOff = 0;
+  // ==== end of the translation passes' block ==================================
+
   // ---- Short-term memory -----------------------------------------------------
   std::int32_t STMSize = 0;
   std::array<std::string, 101> STMCodes;     // entries 1 to 100
@@ -203,13 +247,29 @@ void OutputToClipboard(Mind& ai);
 // Translation passes over the TF zone (engine/translation.cpp); the reply that
 // the order field (field 3) of the activated cell asks for.
 void TransInputUsingTF(Mind& ai);
-void TransInputUsingField3(Mind& ai);
-// The QNV answer; leaves it in ToPrintTrace[6] (engine/qnv_answer.cpp).
+// Stages the keyword of the cell in the record buffer (number in LoopIndex)
+// for the keyword stage; operation 3 sets Field2ThreeCell.
+void OneAndHalf(Mind& ai);
+// The QNV answer; leaves it in ToPrintTrace[6] (engine/qnv.cpp).
 void ThirdPassTF(Mind& ai);
+// The "functionqnv" keyword's answer on the text in ToPrint, left in ToPrint.
+void FunctionQNV(Mind& ai);
 // Pattern recognition (engine/pattern_recognition.cpp).
 void PattenRecognition(Mind& ai);
+// The reply that the order field (field 3) of the cell in the record buffer
+// asks for (engine/pattern_recognition.cpp).
+void TransInputUsingField3(Mind& ai);
+// Expands the tags of MiscVar into ToPrint; "use" tags read cell MiscInt,
+// "activate" activates PRCell.
+void PRTags(Mind& ai);
 // Sentence type: returns the candidate text (engine/sentence_type.cpp).
 std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller);
+// Replaces the tags of a reply text by input words chosen through the codes.
+std::string STTags(Mind& ai, const std::string& text, const std::string& codes);
+// Sentence-code cells learnt from the lines of a text file, and the append
+// of a staged cell after the last one (engine/sentence_codes_from_text.cpp).
+void SCFromText(Mind& ai, const std::string& file);
+void PutInBD(Mind& ai);
 // Short-term memory (engine/short_term_memory.cpp).
 void ScanDataStore(Mind& ai);
 void PutInDataStore(Mind& ai);

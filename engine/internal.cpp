@@ -41,4 +41,13 @@ std::string ClockText(Mind& ai) {
   return text;
 }
 
+void AddVibeDigit(Mind& ai, const std::string& marks) {
+  const size_t vibe = common::InStr(marks, "<v:");
+  if (vibe == 0 || vibe + 3 > marks.size()) return;
+  const char digit = marks[vibe + 2];
+  if (digit < '1' || digit > '9') return;
+  ai.engine.VibeValues[1] += digit - '0';
+  ai.engine.VibeValues[2] += 1;
+}
+
 }  // namespace engine

@@ -28,6 +28,18 @@ struct Keywords {
   std::int32_t SearchPlainMode = 0;
   // 1 once "filewrite" or "filewriteinput" has written in this input.
   std::uint8_t OneWriteFlag = 0;
+
+  // ---- Set by the pattern stage before it asks for a search ------------------
+  // The text-file search: 1 = a search is requested (the search clears it),
+  // the set-up cell (0 = the default index), the search text, 1 = quiet.
+  std::uint8_t SearchRequest = 0;
+  std::int32_t SearchInfoFile = 0;
+  std::string FixWeardFault;
+  std::uint8_t SearchQuiet = 0;
+  // The search download: the cell whose fields give the address parts, and
+  // 1 while the words in TempToPrint are the pattern stage's search words.
+  std::int32_t DownloadCell = 0;
+  std::uint8_t PatternSearchFlag = 0;
 };
 
 // Writes the index file named by the keyword cell (in the record buffer).
@@ -44,6 +56,13 @@ void FetcherResult(Mind& ai);
 void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
+// The text-file search for FixWeardFault (keywords/text_search.cpp); it
+// clears SearchRequest.
+void SearchTextFile(Mind& ai, const std::string& caller);
+// The search download of the pattern stage from the fields of DownloadCell
+// (keywords/downloads.cpp); it clears PatternSearchFlag.
+void FetcherControl(Mind& ai);
+
 // Runs the next line of the fast script (timer 4 of the main window).
 void FastScript(Mind& ai);
 

@@ -42,3 +42,9 @@ void AnalogueOutFromCells(Mind& ai) {
 }
 
 void ClearDigitalChannel(Mind& ai, std::int32_t channel) { ai.os.board.ClearDigitalChannel(channel); }
+
+void DigitalCodeOut(Mind& ai) {
+  const std::int32_t operation = ai.bd.NNExpandedFields.Translation2;
+  if (operation >= 11 && operation <= 18) ai.os.board.SetDigitalChannel(operation - 10);
+  if (operation >= 21 && operation <= 28) ai.os.board.ClearDigitalChannel(operation - 20);
+}

@@ -61,15 +61,19 @@ struct Senses {
   uint8_t AnalogueOutSwitch = 0;
 };
 
+// ---- Called by the conversation engine ------------------------------------------
+// Switches one digital output of the experiment board off (senses/board_outputs.cpp).
+void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+// The board output of a command cell's operation (field 2 of the cell in the
+// record buffer): 11..18 set output 1..8, 21..28 clear it; others do nothing.
+void DigitalCodeOut(Mind& ai);
+
 // ---- Board outputs from cells -------------------------------------------------
 // Digital outputs 1..8 from characters 1..8 of cell 1504's input code.
 void DigitalOutFromCell(Mind& ai);
 // Analogue channel numbers 0 and 2 from the input codes of cells 1603 and
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
-
-// Switches one digital output of the experiment board off.
-void ClearDigitalChannel(Mind& ai, std::int32_t channel);
 
 // ---- Still to come (do nothing yet) --------------------------------------------
 // Starts the talking face on the words of SendOutput (senses/face.cpp).

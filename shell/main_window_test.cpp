@@ -65,6 +65,7 @@ TEST_F(MainWindow, MainPassSwitchesAutomaticInputWithTheQueuedWords) {
   sh.PutInInput = "AutoInputOn";  // case counts
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 1);
+  ui.SetText(win, aiwin::kInputBox, "");
   sh.PutInInput = "autoinputon";
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 0);

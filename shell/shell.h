@@ -119,7 +119,20 @@ struct Shell {
   // Entries 1 to 495 (0 unused); 1 to 175 are mirrored into cells 1001 to 1175.
   std::array<int32_t, 496> ProcessCounters{};
 
-  // ---- Also read and set by the Brain Database -----------------------------
+  // ---- Run flags and the main window's state, read by the conversation engine ----
+  // 0 ends the run after this pass; 1 = start the relaunch program afterwards.
+  int32_t Run = 1;
+  int32_t RestartFlag = 0;
+  // 1 = the main pass does not re-arm timer 1.
+  int32_t HoldMainTimer = 0;
+  // 1 while the main window is hidden in the tray.
+  uint8_t AiWinHidden = 0;
+  // 1 while the user edits the output box: Enter then relearns.
+  uint8_t OutputEdited = 0;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
+
+  // ---- Kept for the Brain Database (its window-place flush, system cells) ---
   // The computer name in lower case.
   std::string ComputerName;
   // The main window's outer rectangle, read at start-up and shutdown.
@@ -133,9 +146,6 @@ struct Shell {
   // ---- Start-up, shutdown, the main window and its timers ------------------
   // Part of the main window's caption.
   std::string VersionLabel;
-  // The program runs while Run is not 0; RestartFlag 1 starts relaunch at the end.
-  int32_t Run = 0;
-  int32_t RestartFlag = 0;
   // 1 = the numbered start-up steps go to the daily log.
   int32_t FullLog = 0;
   // The largest width OpenAiWin gives the main window.
@@ -144,8 +154,6 @@ struct Shell {
   int32_t StartUpStage = 0;
   // What opening the USB experiment board gave (-1: not opened).
   int32_t BoardOpenResult = -1;
-  // 1 = the main pass does not start timer 1 again.
-  int32_t HoldMainTimer = 0;
   // Timer 5: a cell number to activate or a sentence to queue, and its
   // countdown in ms on the main passes.
   std::string TimerFiveText;
@@ -154,8 +162,6 @@ struct Shell {
   std::string TimerElevenCell;
   // The time of day at the end of the last two main passes, "hh:mm:ss".
   std::string PassTime, PreviousPassTime;
-  // 1 from any event of the output box until Enter is given in it.
-  uint8_t OutputEdited = 0;
   // 1 while the song is paused.
   uint8_t SongPaused = 0;
   // 1 while the main window is being rebuilt: its destruction then does not
@@ -170,9 +176,8 @@ struct Shell {
   plat::Image SkinPicture;
   plat::Image SkinTenPicture;
   std::string TrayIconFile;
-  // The main window in the tray: AiWinHidden 1 while it is hidden there;
-  // TrayRequest tells ToTray what to do (1 hide, 0 show).
-  int32_t AiWinHidden = 0;
+  // TrayRequest tells ToTray what to do (1 hide, 0 show); AiWinHidden
+  // (above) is 1 while the main window is hidden in the tray.
   int32_t TrayRequest = 0;
   // The tooltips popup; 0 while there is none.
   plat::WindowId TooltipsWin = 0;
@@ -180,8 +185,6 @@ struct Shell {
   int32_t InternetLinkOn = 0;
   // 1 while MessageLoop waits for messages: a drop of Run then ends it.
   uint8_t MessageLoopOn = 0;
-  // The text that callers fill before ShowMessage.
-  std::string MessageText;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
