@@ -10,8 +10,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 mkdir -p "$AI"
 for d in data weights logs image readout scripts sounds text help htdocs; do mkdir -p "$AI/$d"; done
+# A new start folder gets sensible first settings; an existing file is kept.
+"$BUILD"/bin/settingsinit "$AI/data/DaRevidazo.dat" shell/first_settings.txt
 for f in "$BUILD"/bin/*; do
-  case "$(basename "$f")" in *_tests|bench_*) continue ;; esac
+  case "$(basename "$f")" in *_tests|bench_*|settingsinit) continue ;; esac
   [ -f "$f" ] && [ -x "$f" ] && cp -f "$f" "$AI/"
 done
 cp -f "$BUILD"/bin/libTOOLBELT.so "$AI/"

@@ -1,9 +1,144 @@
-// State and routines of the Brain Database: the cell record, the database file and its tools.
+// State and routines of the Brain Database: the cell record, the database
+// file and its tools.
+//
+// Every subsystem reads and writes cells through the one record buffer
+// NNExpandedFields: ReadCell(ai, n) fills it with cell n, WriteCell(ai, n)
+// stores it as cell n. The database is a single-user resource: a routine
+// holds ai.BDHold for its whole sequence of reads and writes.
+//
+// Zones by cell number: 1 the header (record 1), 2..799 ordinary cells,
+// 800..999 setting cells, 1001..1175 counter cells, 1176..1179 and
+// 1500..1629 input, output, status and neural-engine cells, 1630 and up MIDI
+// note cells, 2000..last cell the TF zone of word cells.
+//
+// Record 1: Node01ToCell the last cell (never below 2000), Node01ToNode the
+// last cell at the last sort (0: never sorted), Node02ToCell..Node09ToCell
+// the ends of the word-type zones, Translation1 a copy of the last cell,
+// Translation6 "brain_length", Translation12 a warning.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+
+#include "braindb/cell_record.h"
+#include "braindb/cell_store.h"
 
 struct Mind;
 
-struct BrainDb {
+// The staging of a new word cell for PutInTF.
+struct PutInTFFieldsRecord {
+  // Entries 1 to 4 become fields 1 to 4 (mode, operation, order, type).
+  std::array<std::int32_t, 5> Entry{};
+  // Texts 1 to 8 become fields 5 to 12 (text 2 is the word, field 6); text 9
+  // is a tag program for the new cell, used when not empty.
+  std::array<std::string, 10> Text;
 };
+
+// What LookInTFFor copies from the cell it finds.
+struct TFFoundFieldsRecord {
+  std::int32_t Translation3 = 0;
+  std::string Translation5, Translation6, Translation7, Translation8;
+  std::string Translation9, Translation10, Translation11, Translation12;
+  std::string WeightsMiscVar04;
+};
+
+struct BrainDb {
+  // The one record buffer: holds the last cell read or written.
+  CellRecord NNExpandedFields;
+  // The open database file "data\BrainDatabase.dat".
+  CellStore BrainDatabaseFile;
+  // The last cell number as the running program knows it.
+  std::int32_t BDLastEntry = 0;
+  // The upper bound of the scan in progress.
+  std::int32_t ScanLastCell = 0;
+  // The cell counter of the TF look-up and other scans.
+  std::int32_t TFSearchCell = 0;
+
+  // TF look-ups.
+  PutInTFFieldsRecord PutInTFFields;
+  // Result of the last LookInTFFor: 1 found, 0 not; 10 before PutInTF adds
+  // without the duplicate check.
+  std::int32_t IsItInTF = 0;
+  // Range of the next LookInTFFor: 0 normal, 2 from cell 800, 3 from 2000.
+  std::uint8_t LookInTFForMode = 0;
+  std::int32_t TFFoundCell = 0;
+  std::int32_t TFFoundCellOrZero = 0;
+  std::int32_t From4TF = 0;
+  TFFoundFieldsRecord TFFoundFields;
+
+  // The hour of the last SaveBrain.
+  std::int32_t LastSaveHour = 0;
+  // The cell the Brain editor shows.
+  std::int32_t BrainEditorCell = 0;
+};
+
+// ---- Cells and the database file ----------------------------------------
+
+// Fills the buffer with cell n. Below 1, past the end of the file or with the
+// file closed the buffer is left as it was; false then.
+bool ReadCell(Mind& ai, std::int32_t n);
+// Stores the buffer as cell n, extending the file past its end. Below 1 or
+// with the file closed nothing is written; false then.
+bool WriteCell(Mind& ai, std::int32_t n);
+
+// Opens "data\BrainDatabase.dat", creating it when missing. A file that does
+// not hold whole records, or whose record 1 is damaged, is opened all the
+// same and the user is told once.
+bool OpenBrainDatabase(Mind& ai);
+// The start-up steps of the database: open it; then record 1, the system
+// cells, the editor's cell and the ".bak" copy; when it can't be opened the
+// folders "data", "text" and "readout" are made and the user is told.
+// (The start-up builds the Brain editor between the open and the system
+// cells.)
+bool StartBrainDatabase(Mind& ai);
+// Copies the database file to "BrainDatabase.bak" beside it; the old copy is
+// replaced only by a whole new one.
+void BackupBrainDatabase(Mind& ai);
+void CloseBrainDatabase(Mind& ai);
+// The hourly flush of the database and of the window places.
+void SaveBrain(Mind& ai);
+// Copies records 1 to the last cell into "data\BDRBrainDatabase.dat".
+void BDResize(Mind& ai);
+// Record 1's last cell, raised to 2000 when lower, into BDLastEntry; record 1
+// stays in the buffer.
+void FindNNELastEntry(Mind& ai);
+
+// ---- TF look-ups ----------------------------------------------------------
+
+// Looks for the cell whose field 6 is the word, over the range the caller's
+// name chooses; returns and keeps in IsItInTF 1 when found, else 0.
+std::int32_t LookInTFFor(Mind& ai, const std::string& word, const std::string& caller);
+// Adds the word of PutInTFFields as a new cell at the end, unless it is
+// already there. Returns 0.
+std::int32_t PutInTF(Mind& ai);
+// Appends the cell in the buffer, numbered BrainEditorCell, to a tagged-text
+// file (empty: "data\NewBrainData.txt"), opened with the mode (empty: "a").
+void NewTFToText(Mind& ai, const std::string& file, const std::string& mode);
+
+// ---- System cells ---------------------------------------------------------
+
+void SetUpSystemCells(Mind& ai);
+// Modes "startup", "keyword" and "cfr"; returns record 1's last cell, or
+// 2000 in mode "keyword".
+std::int32_t CheckFix(Mind& ai, const std::string& mode);
+// Empties fields 1 to 12, the training file and the four spare texts of the
+// cell in the buffer.
+void ClearCellFields(Mind& ai);
+void ChangeToGetStartPath(Mind& ai);
+void ChangeGetStartPath(Mind& ai);
+
+// ---- Checks and repairs ---------------------------------------------------
+
+// Modes "startup" and "keywords".
+void CheckBrainFields(Mind& ai, const std::string& mode);
+// Node links of the cell in the buffer that equal `cell`.
+std::int32_t CBFActionTwo(Mind& ai, std::int32_t cell);
+void BrainCellErrors(Mind& ai);
+// Removes the links of `node` to `cell` (-1: every link of that node) in
+// cells first..last, after a Yes.
+void SetNodeToCells(Mind& ai, std::int32_t cell, std::int32_t node, std::int32_t first, std::int32_t last);
+void SixPClean(Mind& ai);
+void CleanType(Mind& ai);
+void CleanNode(Mind& ai);
+void ModeClean(Mind& ai);

@@ -1,0 +1,131 @@
+// The cell record and its encoding, field by field, little-endian.
+#include "braindb/cell_record.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+using namespace cellfmt;
+
+void CellText::Set(std::string_view text) {
+  raw_.fill(0);
+  // Only the part before a NUL could ever be read back.
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  const size_t n = std::min(text.size(), static_cast<size_t>(kTextSize - 1));
+  std::copy_n(text.data(), n, raw_.data());
+}
+
+std::string_view CellText::View() const {
+  const auto end = std::find(raw_.begin(), raw_.end(), '\0');
+  return std::string_view(raw_.data(), static_cast<size_t>(end - raw_.begin()));
+}
+
+std::string operator+(const std::string& a, const CellText& b) {
+  std::string out = a;
+  out += b.View();
+  return out;
+}
+
+std::string operator+(const CellText& a, const std::string& b) {
+  std::string out(a.View());
+  out += b;
+  return out;
+}
+
+std::int32_t& CellRecord::NodeToCell(int k) {
+  std::int32_t* cells[] = {&Node01ToCell, &Node02ToCell, &Node03ToCell, &Node04ToCell, &Node05ToCell,
+                           &Node06ToCell, &Node07ToCell, &Node08ToCell, &Node09ToCell};
+  return *cells[std::clamp(k, 1, 9) - 1];
+}
+
+std::int32_t& CellRecord::NodeToNode(int k) {
+  std::int32_t* nodes[] = {&Node01ToNode, &Node02ToNode, &Node03ToNode, &Node04ToNode, &Node05ToNode,
+                           &Node06ToNode, &Node07ToNode, &Node08ToNode, &Node09ToNode};
+  return *nodes[std::clamp(k, 1, 9) - 1];
+}
+
+std::int32_t& CellRecord::NumberField(int k) {
+  std::int32_t* fields[] = {&Translation1, &Translation2, &Translation3, &Translation4};
+  return *fields[std::clamp(k, 1, 4) - 1];
+}
+
+CellText& CellRecord::TextField(int k) {
+  CellText* fields[] = {&Translation5, &Translation6, &Translation7,  &Translation8,
+                        &Translation9, &Translation10, &Translation11, &Translation12};
+  return *fields[std::clamp(k, 5, 12) - 5];
+}
+
+namespace {
+
+void PutInt(unsigned char* at, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  at[0] = static_cast<unsigned char>(v);
+  at[1] = static_cast<unsigned char>(v >> 8);
+  at[2] = static_cast<unsigned char>(v >> 16);
+  at[3] = static_cast<unsigned char>(v >> 24);
+}
+
+std::int32_t GetInt(const unsigned char* at) {
+  const std::uint32_t v = std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) |
+                          (std::uint32_t{at[2]} << 16) | (std::uint32_t{at[3]} << 24);
+  return static_cast<std::int32_t>(v);
+}
+
+void PutText(unsigned char* at, const CellText& text) {
+  std::memcpy(at, text.Raw().data(), kTextSize);
+}
+
+void GetText(const unsigned char* at, CellText& text) {
+  std::memcpy(text.Raw().data(), at, kTextSize);
+}
+
+// The texts of the record in file order, from offset 76 and from offset 2388.
+template <typename Record, typename Fn>
+void ForEachText(Record& cell, Fn fn) {
+  decltype(&cell.InputCode) first[] = {&cell.InputCode,        &cell.PreviousInputCode, &cell.OutputCode,
+                   &cell.PreviousOutputCode, &cell.WeightsFile,     &cell.WeightsMiscVar01,
+                   &cell.WeightsMiscVar02, &cell.WeightsMiscVar03,  &cell.WeightsMiscVar04};
+  for (int i = 0; i < 9; ++i) fn(kInputCodeOffset + i * kTextSize, *first[i]);
+  for (int k = 5; k <= 12; ++k) fn(kTranslation5Offset + (k - 5) * kTextSize, cell.TextField(k));
+}
+
+}  // namespace
+
+void EncodeCell(const CellRecord& cell, unsigned char* out) {
+  for (int k = 1; k <= 9; ++k) {
+    PutInt(out + kNodesOffset + 8 * (k - 1), cell.NodeToCell(k));
+    PutInt(out + kNodesOffset + 8 * (k - 1) + 4, cell.NodeToNode(k));
+  }
+  PutInt(out + kOldCellNumberOffset, cell.OldCellNumber);
+  ForEachText(cell, [&](int offset, const CellText& text) { PutText(out + offset, text); });
+  out[kReservedOffset] = cell.Reserved;
+  PutInt(out + kTranslation1Offset, cell.Translation1);
+  PutInt(out + kTranslation1Offset + 4, cell.Translation2);
+  PutInt(out + kTranslation1Offset + 8, cell.Translation3);
+  PutInt(out + kTranslation1Offset + 12, cell.Translation4);
+  for (int i = 0; i < kWeightCount; ++i)
+    PutInt(out + kWeightsOffset + 4 * i, std::bit_cast<std::int32_t>(cell.Weights[i]));
+}
+
+void DecodeCell(const unsigned char* in, CellRecord& cell) {
+  for (int k = 1; k <= 9; ++k) {
+    cell.NodeToCell(k) = GetInt(in + kNodesOffset + 8 * (k - 1));
+    cell.NodeToNode(k) = GetInt(in + kNodesOffset + 8 * (k - 1) + 4);
+  }
+  cell.OldCellNumber = GetInt(in + kOldCellNumberOffset);
+  ForEachText(cell, [&](int offset, CellText& text) { GetText(in + offset, text); });
+  cell.Reserved = in[kReservedOffset];
+  cell.Translation1 = GetInt(in + kTranslation1Offset);
+  cell.Translation2 = GetInt(in + kTranslation1Offset + 4);
+  cell.Translation3 = GetInt(in + kTranslation1Offset + 8);
+  cell.Translation4 = GetInt(in + kTranslation1Offset + 12);
+  for (int i = 0; i < kWeightCount; ++i)
+    cell.Weights[i] = std::bit_cast<float>(GetInt(in + kWeightsOffset + 4 * i));
+}
+
+std::string_view CellWordOf(const unsigned char* record) {
+  const char* text = reinterpret_cast<const char*>(record + kTranslation6Offset);
+  const void* nul = std::memchr(text, 0, kTextSize);
+  const size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : kTextSize;
+  return std::string_view(text, n);
+}

@@ -1,0 +1,85 @@
+// The Brain Database file: fixed-size cell records, record n at byte
+// (n - 1) x 5108, no header of its own.
+//
+// Reading a cell costs no system call: the file is mapped read-only (shared)
+// over the whole range a cell number can address, so records appended later
+// are seen through the same map. Writes go through the file descriptor; the
+// page cache keeps the map and the file one.
+//
+// The store also keeps an index of field 6 (the cell word) of every record,
+// brought up to date by each write, so that the TF look-ups need not read
+// every cell to find that a word is missing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "braindb/cell_record.h"
+
+class CellStore {
+ public:
+  CellStore() = default;
+  ~CellStore() { Close(); }
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+
+  // Opens the file for reading and writing, creating it (owner-only) when it
+  // does not exist. Other programs may read it but not write it while it is
+  // open here. False when it can't be opened, created or mapped.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Whole records in the file. A trailing part of a record is not a record.
+  std::int32_t RecordCount() const { return count_; }
+  // The file's size was not a whole number of records when it was opened.
+  bool HadPartialRecord() const { return partialAtOpen_; }
+  // Record 1 held links outside the records of the file when it was opened.
+  // Until record 1 is written, reading it gives those links held to 0 ..
+  // the last whole record, so that no scan runs past the file on its word.
+  bool Record1Damaged() const { return record1Damaged_; }
+
+  // Fills `cell` with record n; false (and `cell` untouched) when the file is
+  // not open or record n is not a whole record of the file.
+  bool Read(std::int32_t n, CellRecord& cell) const;
+  // Writes `cell` as record n, extending the file when n lies beyond its end;
+  // false when the file is not open, n is below 1 or beyond the largest cell
+  // number, or the write failed.
+  bool Write(std::int32_t n, const CellRecord& cell);
+  // Makes everything written so far reach the disk.
+  bool Sync();
+
+  // The smallest cell number from `first` to `last` whose field 6 is `word`;
+  // 0 when there is none.
+  std::int32_t FindWord(std::string_view word, std::int32_t first, std::int32_t last) const;
+
+  // The whole file as it stands, a trailing part of a record included.
+  const unsigned char* FileBytes() const { return map_; }
+  std::int64_t FileSize() const { return fileSize_; }
+
+  // The encoded bytes of record n (1 .. RecordCount()).
+  const unsigned char* RecordBytes(std::int32_t n) const {
+    return map_ + static_cast<size_t>(n - 1) * cellfmt::kRecordSize;
+  }
+
+ private:
+  void Grown(std::int64_t newSize);
+  void IndexRecord(std::int32_t n);
+  void Unindex(std::string_view word, std::int32_t n);
+  void CheckRecord1();
+
+  std::string path_;
+  int fd_ = -1;
+  const unsigned char* map_ = nullptr;
+  size_t mapLength_ = 0;
+  std::int32_t count_ = 0;
+  std::int64_t fileSize_ = 0;
+  bool partialAtOpen_ = false;
+  bool record1Damaged_ = false;
+  // Cell word -> the cells holding it, ascending.
+  std::unordered_map<std::string, std::vector<std::int32_t>> byWord_;
+};

@@ -1,0 +1,187 @@
+// Reading and writing cells: the rules past the end and below 1, the map
+// kept in step with the file, the word index, and files with bad content.
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "braindb/internal.h"
+#include "braindb/test_brain.h"
+#include "common/common.h"
+
+namespace {
+
+constexpr std::int64_t kRec = cellfmt::kRecordSize;
+constexpr const char* kDb = "data/BrainDatabase.dat";
+
+using CellReadWrite = BrainTest;
+
+TEST_F(CellReadWrite, NewFileGrowsByTheRecordsWritten) {
+  buf().Translation6 = "before";
+  EXPECT_FALSE(ReadCell(ai, 1));
+  EXPECT_EQ(buf().Translation6.Str(), "before") << "an empty file reads nothing";
+
+  ASSERT_TRUE(WriteCell(ai, 1));
+  EXPECT_EQ(FileSize(kDb), kRec);
+
+  buf().Translation6 = "log";
+  ASSERT_TRUE(WriteCell(ai, 802));
+  EXPECT_EQ(FileSize(kDb), 802 * kRec);
+  for (std::int32_t n : {2, 400, 801}) {
+    buf().Translation6 = "stale";
+    ASSERT_TRUE(ReadCell(ai, n));
+    EXPECT_TRUE(buf().Translation6.Empty()) << "cell " << n << " reads as an empty cell";
+    EXPECT_EQ(buf().Node01ToCell, 0);
+  }
+  EXPECT_EQ(Word(802), "log");
+}
+
+TEST_F(CellReadWrite, PastTheEndAndBelowOneLeaveBufferAndFileAlone) {
+  FillWords(1, 4000);
+  PutWord(3999, "last read");
+  ReadCell(ai, 3999);
+  EXPECT_FALSE(ReadCell(ai, 5000));
+  EXPECT_EQ(buf().Translation6.Str(), "last read");
+
+  for (std::int32_t n : {0, -1, -5000}) {
+    EXPECT_FALSE(ReadCell(ai, n));
+    EXPECT_EQ(buf().Translation6.Str(), "last read");
+    EXPECT_FALSE(WriteCell(ai, n));
+  }
+  EXPECT_FALSE(WriteCell(ai, cellfmt::kMaxCell + 1)) << "no record may reach past byte 2^31";
+  EXPECT_EQ(FileSize(kDb), 4000 * kRec);
+}
+
+TEST_F(CellReadWrite, LongTextKeepsItsFirst254Characters) {
+  buf().Translation6 = std::string(300, 'a');
+  WriteCell(ai, 2000);
+  buf() = CellRecord{};
+  ReadCell(ai, 2000);
+  EXPECT_EQ(buf().Translation6.Str(), std::string(254, 'a'));
+}
+
+TEST_F(CellReadWrite, ClosedFileReadsAndWritesNothing) {
+  FillWords(1, 10);
+  CloseBrainDatabase(ai);
+  buf().Translation6 = "kept";
+  EXPECT_FALSE(ReadCell(ai, 5));
+  EXPECT_FALSE(WriteCell(ai, 5));
+  EXPECT_EQ(buf().Translation6.Str(), "kept");
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(Word(5), "w5");
+}
+
+TEST_F(CellReadWrite, ReadsSeeEveryWriteAndAreWhatAnotherReaderOfTheFileSees) {
+  FillWords(1, 50);
+  PutWord(20, "changed");
+  PutWord(60, "appended");
+  EXPECT_EQ(Word(20), "changed");
+  EXPECT_EQ(Word(60), "appended");
+
+  std::ifstream file(t.Path(kDb), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), 60 * kRec);
+  EXPECT_EQ(CellWordOf(reinterpret_cast<const unsigned char*>(bytes.data()) + 19 * kRec), "changed");
+}
+
+TEST_F(CellReadWrite, WordIndexFollowsEveryWrite) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  FillWords(2, 100);
+  EXPECT_EQ(file.FindWord("w50", 2, 100), 50);
+  EXPECT_EQ(file.FindWord("w50", 51, 100), 0);
+  PutWord(50, "other");
+  EXPECT_EQ(file.FindWord("w50", 2, 100), 0);
+  EXPECT_EQ(file.FindWord("other", 2, 100), 50);
+  PutWord(30, "other");
+  EXPECT_EQ(file.FindWord("other", 2, 100), 30);
+  PutWord(200, "far");
+  EXPECT_EQ(file.FindWord("", 101, 199), 101) << "the cells between the old end and 200 are empty";
+
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(file.FindWord("other", 2, 100), 30) << "the index is rebuilt from the file";
+  EXPECT_EQ(file.FindWord("far", 1, 1000), 200);
+}
+
+TEST_F(CellReadWrite, AnotherWriterCannotOpenTheFile) {
+  CellStore second;
+  EXPECT_FALSE(second.Open(t.Path(kDb)));
+  struct stat st {};
+  ASSERT_EQ(::stat(t.Path(kDb).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds passes (the FTP cell)";
+}
+
+// A database file laid down before the program opens it.
+class BadDatabaseFile : public ::testing::Test {
+ protected:
+  void WriteFile(const std::string& bytes) {
+    std::ofstream out(t.Path(kDb), std::ios::binary);
+    out << bytes;
+  }
+  std::string Records(std::int32_t count, std::int32_t lastCell) {
+    std::string bytes;
+    for (std::int32_t n = 1; n <= count; ++n) {
+      CellRecord c;
+      c.Translation6 = "cell" + std::to_string(n);
+      if (n == 1) c.Node01ToCell = lastCell;
+      std::string one(kRec, '\0');
+      EncodeCell(c, reinterpret_cast<unsigned char*>(one.data()));
+      bytes += one;
+    }
+    return bytes;
+  }
+  std::string FileBytes() {
+    std::string bytes;
+    common::ReadFileBytes(t.Path(kDb), bytes);
+    return bytes;
+  }
+
+  TestMind t;
+  Mind& ai = t.ai;
+};
+
+TEST_F(BadDatabaseFile, PartialRecordIsKeptAndOnlyWholeRecordsAreUsed) {
+  const std::string original = Records(3, 3) + std::string(100, 'x');
+  WriteFile(original);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3);
+  EXPECT_NE(ai.shell.LogText[3].find("does not hold whole cells"), std::string::npos) << ai.shell.LogText[3];
+  ai.bd.NNExpandedFields.Translation6 = "kept";
+  EXPECT_FALSE(ReadCell(ai, 4));
+  EXPECT_EQ(ai.bd.NNExpandedFields.Translation6.Str(), "kept");
+  CloseBrainDatabase(ai);
+  EXPECT_EQ(FileBytes(), original) << "nothing cut off or rewritten";
+}
+
+TEST_F(BadDatabaseFile, DamagedRecordOneIsReadWithinTheFile) {
+  const std::string original = Records(3, 999999);
+  WriteFile(original);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_NE(ai.shell.LogText[3].find("cell 1 holds cell numbers beyond"), std::string::npos) << ai.shell.LogText[3];
+  ASSERT_TRUE(ReadCell(ai, 1));
+  EXPECT_EQ(ai.bd.NNExpandedFields.Node01ToCell, 3);
+  EXPECT_EQ(ai.bd.NNExpandedFields.Translation6.Str(), "cell1");
+  EXPECT_EQ(LookInTFFor(ai, "missing", "x"), 0) << "a look-up ends within the file";
+  CloseBrainDatabase(ai);
+  EXPECT_EQ(FileBytes(), original) << "opening and reading write nothing";
+}
+
+TEST_F(BadDatabaseFile, SoundFileSaysNothing) {
+  WriteFile(Records(3, 3));
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(ai.shell.LogText[3], "");
+}
+
+TEST_F(BadDatabaseFile, MissingDataFolderCreatesFoldersAndTellsTheUser) {
+  std::filesystem::remove_all(t.Path("data"));
+  std::filesystem::remove_all(t.Path("readout"));
+  EXPECT_FALSE(StartBrainDatabase(ai));
+  EXPECT_TRUE(common::FolderExists(t.Path("data")));
+  EXPECT_TRUE(common::FolderExists(t.Path("readout")));
+  EXPECT_EQ(ai.shell.LogText[3],
+            "Error...Main - Can't find BrainDatabase.dat, creating new data folder, restarting the Ai may solve "
+            "this problem");
+  EXPECT_FALSE(ai.bd.BrainDatabaseFile.IsOpen());
+  EXPECT_TRUE(StartBrainDatabase(ai)) << "the next start creates the file";
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Helpers shared by the routines of the Brain Database.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "common/common.h"
+#include "shell/mind.h"
+
+namespace braindb {
+
+// Holds the database for a routine's whole sequence of reads and writes.
+class Hold {
+ public:
+  explicit Hold(Mind& ai) : lock_(ai.BDHold) {}
+
+ private:
+  std::lock_guard<std::recursive_mutex> lock_;
+};
+
+// A whole number as text with its leading blank (" 7", " -3").
+inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
+
+// A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
+// the shell's own.
+using ::Trace;
+// The same line whatever the debug mode.
+void TraceAlways(Mind& ai, const std::string& text);
+// Fills ScroleLine and hands it to Scrole, as one critical section.
+void LogLine(Mind& ai, const std::string& line);
+// A name below the start folder ("data\BrainDatabase.dat").
+std::string StartFile(const Mind& ai, const std::string& name);
+// Today's date as "dd-MM-yyyy".
+std::string DateText(Mind& ai);
+
+// Reads cell n for a routine that rebuilds that one cell: a cell past the end
+// of the file is an empty cell, not whatever the buffer held before.
+void ReadCellOrEmpty(Mind& ai, std::int32_t n);
+
+}  // namespace braindb

@@ -1,0 +1,4 @@
+// The file index of the keyword "fileindex". Not written yet: does nothing.
+#include "keywords/keywords.h"
+
+void MakeFileIndex(Mind& ai) {}
