@@ -103,8 +103,13 @@ void EncodeCell(const CellRecord& cell, unsigned char* out) {
   PutInt(out + kTranslation1Offset + 4, cell.Translation2);
   PutInt(out + kTranslation1Offset + 8, cell.Translation3);
   PutInt(out + kTranslation1Offset + 12, cell.Translation4);
-  for (int i = 0; i < kWeightCount; ++i)
-    PutInt(out + kWeightsOffset + 4 * i, std::bit_cast<std::int32_t>(cell.Weights[i]));
+  if constexpr (std::endian::native == std::endian::little) {
+    // The weights are stored as this machine holds them: one copy.
+    std::memcpy(out + kWeightsOffset, cell.Weights.data(), sizeof cell.Weights);
+  } else {
+    for (int i = 0; i < kWeightCount; ++i)
+      PutInt(out + kWeightsOffset + 4 * i, std::bit_cast<std::int32_t>(cell.Weights[i]));
+  }
 }
 
 void DecodeCell(const unsigned char* in, CellRecord& cell) {
@@ -119,8 +124,12 @@ void DecodeCell(const unsigned char* in, CellRecord& cell) {
   cell.Translation2 = GetInt(in + kTranslation1Offset + 4);
   cell.Translation3 = GetInt(in + kTranslation1Offset + 8);
   cell.Translation4 = GetInt(in + kTranslation1Offset + 12);
-  for (int i = 0; i < kWeightCount; ++i)
-    cell.Weights[i] = std::bit_cast<float>(GetInt(in + kWeightsOffset + 4 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(cell.Weights.data(), in + kWeightsOffset, sizeof cell.Weights);
+  } else {
+    for (int i = 0; i < kWeightCount; ++i)
+      cell.Weights[i] = std::bit_cast<float>(GetInt(in + kWeightsOffset + 4 * i));
+  }
 }
 
 std::string_view CellWordOf(const unsigned char* record) {

@@ -1,0 +1,103 @@
+// The hourly save, the trimmed copy and the ".bak" copy.
+#include <sys/stat.h>
+
+#include "braindb/test_brain.h"
+#include "common/common.h"
+
+namespace {
+
+class SaveBrainTest : public BrainTest {
+ protected:
+  void At(int hour, int minute) {
+    ai.shell.ProcessCounters[175] = hour;
+    ai.shell.ProcessCounters[174] = minute;
+    SaveBrain(ai);
+  }
+  std::string SettingText(int record) {
+    std::string bytes;
+    common::ReadFileBytes(t.Path("data/DaRevidazo.dat"), bytes);
+    if (bytes.size() < static_cast<size_t>(record) * 260) return "<missing>";
+    return std::string(bytes.c_str() + (record - 1) * 260 + 4);
+  }
+};
+
+TEST_F(SaveBrainTest, SavesOnceAnHourFromMinuteEight) {
+  ai.bd.LastSaveHour = 9;
+  const std::pair<int, int> times[] = {{10, 5}, {10, 8}, {10, 30}, {11, 0}, {11, 8}};
+  const int savedHour[] = {9, 10, 10, 10, 11};
+  for (int i = 0; i < 5; ++i) {
+    At(times[i].first, times[i].second);
+    EXPECT_EQ(ai.bd.LastSaveHour, savedHour[i]) << times[i].first << ":" << times[i].second;
+  }
+  EXPECT_EQ(ai.shell.LogText[4], "SaveBrain, writing Brain and Settings to disk");
+  EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen()) << "the file is synced, not closed and opened again";
+  EXPECT_TRUE(WriteCell(ai, 2000));
+}
+
+TEST_F(SaveBrainTest, WindowPlacesGoIntoTheSettingsFileAndCell933) {
+  SetHeader(2000);
+  ReadCell(ai, 933);
+  buf().Translation1 = 120, buf().Translation2 = 80, buf().Translation6 = "user window";
+  WriteCell(ai, 933);
+  ai.shell.RectLeft = -8, ai.shell.RectTop = 40, ai.shell.WinWidth = -1, ai.shell.WinHeight = 300;
+  ai.senses.PlayListTrack = 4;
+  At(10, 8);
+
+  EXPECT_EQ(SettingText(38), " 0");
+  EXPECT_EQ(SettingText(39), " 40");
+  EXPECT_EQ(SettingText(44), " 630");
+  EXPECT_EQ(SettingText(45), " 300");
+  EXPECT_EQ(SettingText(46), " 4");
+  struct stat st {};
+  ASSERT_EQ(::stat(t.Path("data/DaRevidazo.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "the settings file holds passes";
+  ReadCell(ai, 933);
+  EXPECT_EQ(buf().Translation1, 0) << "no User Window";
+  EXPECT_EQ(buf().Translation2, 0);
+  EXPECT_EQ(buf().Translation6.Str(), "user window");
+}
+
+TEST_F(SaveBrainTest, TimerTenCellDueIsActivatedOnce) {
+  ai.shell.TimerTenCell = "2500";
+  ai.shell.TimerTenCountdown = 3;
+  At(10, 8);
+  EXPECT_EQ(ai.shell.TimerTenCell, "");
+  EXPECT_EQ(ai.shell.TimerTenCountdown, 0);
+  EXPECT_EQ(ai.shell.ScroleLine, "TMR: NO: 10 at 0, SaveBrain fix activating cell:  2500");
+
+  ai.shell.TimerTenCell = "1";
+  ai.shell.ScroleLine.clear();
+  At(11, 8);
+  EXPECT_EQ(ai.shell.TimerTenCell, "1");
+  EXPECT_EQ(ai.shell.ScroleLine, "");
+}
+
+using TrimmedCopy = BrainTest;
+
+TEST_F(TrimmedCopy, HoldsRecordsOneToTheLastCell) {
+  FillWords(2, 6000);
+  SetHeader(5200);
+  BDResize(ai);
+  EXPECT_EQ(FileSize("data/BDRBrainDatabase.dat"), 5200 * cellfmt::kRecordSize);
+  EXPECT_EQ(FileSize("data/BrainDatabase.dat"), 6000 * cellfmt::kRecordSize);
+  std::string copy;
+  common::ReadFileBytes(t.Path("data/BDRBrainDatabase.dat"), copy);
+  EXPECT_EQ(CellWordOf(reinterpret_cast<const unsigned char*>(copy.data()) + 5199 * cellfmt::kRecordSize), "w5200");
+}
+
+TEST_F(TrimmedCopy, BackupReplacesTheOldOneOnlyWhenWhole) {
+  FillWords(1, 30);
+  common::WriteFileBytes(t.Path("data/BrainDatabase.bak"), "old backup");
+  std::filesystem::create_directory(t.Path("data/BrainDatabase.bak.new"));
+  BackupBrainDatabase(ai);
+  std::string bytes;
+  common::ReadFileBytes(t.Path("data/BrainDatabase.bak"), bytes);
+  EXPECT_EQ(bytes, "old backup") << "the copy could not be made";
+
+  std::filesystem::remove(t.Path("data/BrainDatabase.bak.new"));
+  BackupBrainDatabase(ai);
+  EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 30 * cellfmt::kRecordSize);
+  EXPECT_EQ(FileSize("data/BrainDatabase.bak.new"), -1);
+}
+
+}  // namespace
