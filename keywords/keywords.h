@@ -18,3 +18,5 @@ struct Keywords {
 void MakeFileIndex(Mind& ai);
 // Writes today's date into system cell 804.
 void WriteDateCell(Mind& ai);
+// Runs the next line of the fast script (timer 4 of the main window).
+void FastScript(Mind& ai);
