@@ -122,6 +122,23 @@ enum class Notify {
   ColumnClick,  // list view column header; value holds the column
 };
 
+// What the user did to a scroll bar (ScrollV, ScrollH): Notify::Scroll
+// carries it in Event::scroll. A scroll bar's thumb does not move by itself:
+// the arrows, the trough and the keys only report, and the handler moves the
+// thumb (SetValue). Only a drag moves it while it lasts; when the thumb is let
+// go it goes back unless the handler sets it. Sliders report None.
+enum class ScrollCode {
+  None,
+  LineUp,        // the upper (or left) arrow
+  LineDown,      // the lower (or right) arrow
+  PageUp,        // a click in the trough above (left of) the thumb
+  PageDown,
+  ThumbTrack,    // the thumb is being dragged; value = where it is
+  ThumbRelease,  // the thumb was let go; value = where it is
+  Top,           // the Home key
+  Bottom,        // the End key
+};
+
 struct Event {
   EventKind kind = EventKind::Command;
   int id = 0;
@@ -130,7 +147,8 @@ struct Event {
   int button = 0;
   unsigned msg = 0;
   std::intptr_t wParam = 0, lParam = 0;
-  int value = 0;  // Notify::Scroll: the new position
+  int value = 0;  // Notify::Scroll: the new position (scroll bars: see ScrollCode)
+  ScrollCode scroll = ScrollCode::None;
 };
 
 // One handler per window gets every event of the window; the result matters
@@ -364,6 +382,7 @@ class Channel {
 
 class UsbBoard;      // platform/board.h
 class DmxInterface;  // platform/dmx.h
+class Media;         // platform/media.h
 
 struct Platform {
   Ui& ui;
@@ -375,6 +394,8 @@ struct Platform {
   // The devices: always there, simulated where no hardware is.
   UsbBoard& board;
   DmxInterface& dmx;
+  // The media player's command strings ("status mymp3 position").
+  Media& media;
 };
 
 }  // namespace plat

@@ -168,6 +168,10 @@ class MemoryUi : public Ui {
   bool SelectItem(WindowId w, int id, int index);
   bool DoubleClickItem(WindowId w, int id, int index);
   bool MoveSlider(WindowId w, int id, int position);  // sliders and scroll bars
+  // An action on a scroll bar, as ScrollCode describes: the handler gets
+  // Notify::Scroll with the code and, for a drag, the thumb's position (else
+  // the bar's value); the bar itself stays where the program put it.
+  bool Scroll(WindowId w, int id, ScrollCode code, int position = 0);
   bool SendNotify(WindowId w, int id, plat::Notify code);  // any other notification
   void Mouse(WindowId w, EventKind kind, int x, int y, int button = 1);
   void UserResize(WindowId w, int width, int height);
@@ -214,7 +218,8 @@ class MemoryUi : public Ui {
   MemoryControl* UserCtl(WindowId w, int id);
   static Event PrivateEvent(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
   bool PickItem(WindowId w, int id, int index, plat::Notify code);
-  std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0);
+  std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0,
+                          ScrollCode scroll = ScrollCode::None);
   void RunQueue();
   // The timer due first, at or before `until`; false when none.
   bool NextDue(std::int64_t until, TimerKey& key) const;

@@ -154,6 +154,40 @@ void QtUi::MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc) {
   Connect(w, ref);
 }
 
+namespace {
+
+ScrollCode ToScrollCode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineDown;
+    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageUp;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageDown;
+    case QAbstractSlider::SliderToMinimum: return ScrollCode::Top;
+    case QAbstractSlider::SliderToMaximum: return ScrollCode::Bottom;
+    default: return ScrollCode::None;
+  }
+}
+
+}  // namespace
+
+// A scroll bar only reports what the user does; the program moves its thumb.
+// Qt has already moved the thumb when it reports an action, so it is put
+// back before the handler runs; a drag moves it only while it lasts.
+void QtUi::ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar) {
+  bar->setTracking(false);
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, w, id, bar](int action) {
+    bar->setSliderPosition(bar->value());
+    ScrollCode code = ToScrollCode(action);
+    if (code != ScrollCode::None) Notify(w, id, plat::Notify::Scroll, bar->value(), code);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderMoved, bar, [this, w, id](int position) {
+    Notify(w, id, plat::Notify::Scroll, position, ScrollCode::ThumbTrack);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, w, id, bar] {
+    Notify(w, id, plat::Notify::Scroll, bar->sliderPosition(), ScrollCode::ThumbRelease);
+  });
+}
+
 // The user's actions on a control become its notifications.
 void QtUi::Connect(WindowId w, QtControl& c) {
   QWidget* widget = c.widget;
@@ -190,7 +224,7 @@ void QtUi::Connect(WindowId w, QtControl& c) {
       break;
     }
     case ControlKind::ScrollV:
-    case ControlKind::ScrollH:
+    case ControlKind::ScrollH: ConnectScrollBar(w, id, static_cast<QAbstractSlider*>(widget)); break;
     case ControlKind::Slider:
       QObject::connect(static_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged,
                        widget, [notify](int v) { notify(plat::Notify::Scroll, v); });

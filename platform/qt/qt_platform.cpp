@@ -4,6 +4,7 @@
 
 #include "platform/board.h"
 #include "platform/dmx.h"
+#include "platform/media.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -13,7 +14,7 @@ namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx} {}
+      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx, media} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -24,6 +25,8 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
+  // Nor a media player yet.
+  NoMediaDevice media;
   Platform platform;
 };
 

@@ -50,13 +50,14 @@ std::intptr_t QtUi::Dispatch(WindowId w, const Event& e) {
   return (*handler)(w, e);
 }
 
-void QtUi::Notify(WindowId w, int id, plat::Notify code, int value) {
+void QtUi::Notify(WindowId w, int id, plat::Notify code, int value, ScrollCode scroll) {
   if (silent_) return;
   Event e;
   e.kind = EventKind::Command;
   e.id = id;
   e.code = code;
   e.value = value;
+  e.scroll = scroll;
   Dispatch(w, e);
 }
 
