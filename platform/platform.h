@@ -226,6 +226,9 @@ class Ui {
                                     std::intptr_t lParam) = 0;
   // Windows of this program by exact caption (0 when none).
   virtual WindowId FindWindow(const std::string& caption) const = 0;
+  // The desktop's work area (the screen less its task bars), in the
+  // coordinates of Place().
+  virtual WindowPlace WorkArea() const = 0;
 
   // Controls, reached by (window, id).
   virtual bool ControlExists(WindowId w, int id) const = 0;

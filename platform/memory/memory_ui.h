@@ -87,6 +87,7 @@ class MemoryUi : public Ui {
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
+  WindowPlace WorkArea() const override { return workArea; }
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -203,6 +204,8 @@ class MemoryUi : public Ui {
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;
+  // The desktop's work area.
+  WindowPlace workArea{0, 0, 1280, 1024};
 
  private:
   struct Timer {

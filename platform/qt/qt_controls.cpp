@@ -41,7 +41,12 @@ QIcon PictureIcon(const std::string& file) { return QIcon(QPixmap(ToQ(file))); }
 QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
   bool vertical = d.style & kStyleVertical;
   switch (d.kind) {
-    case ControlKind::GroupBox: return new QGroupBox(ToQ(d.text), parent);
+    case ControlKind::GroupBox: {
+      // A frame over controls made before it lets their clicks through.
+      auto* g = new QGroupBox(ToQ(d.text), parent);
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return g;
+    }
     case ControlKind::CheckBox: return new QCheckBox(ToQ(d.text), parent);
     case ControlKind::Edit:
     case ControlKind::EditMasked: {

@@ -1,6 +1,7 @@
 // Windows, events, timers and the event loop of the Qt toolkit.
 #include <QApplication>
 #include <QEventLoop>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "platform/qt/qt_ui.h"
@@ -155,6 +156,15 @@ WindowPlace QtUi::Placement(WindowId w) const {
     if (!win) return WindowPlace{};
     QRect g = win->widget->geometry();
     return WindowPlace{g.x(), g.y(), g.width(), g.height()};
+  });
+}
+
+WindowPlace QtUi::WorkArea() const {
+  return OnGui([] {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return WindowPlace{0, 0, 1024, 768};
+    QRect r = screen->availableGeometry();
+    return WindowPlace{r.x(), r.y(), r.width(), r.height()};
   });
 }
 

@@ -67,6 +67,7 @@ class QtUi : public Ui {
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
+  WindowPlace WorkArea() const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;

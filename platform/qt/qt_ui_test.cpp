@@ -303,6 +303,20 @@ TEST_F(QtUiTest, ScrollBarsReportTheActionAndMoveOnlyWhenTheProgramSaysSo) {
   EXPECT_EQ(Count(1, Notify::Scroll), before);
 }
 
+TEST_F(QtUiTest, AGroupBoxMadeAfterAControlLetsItsClicksThrough) {
+  WindowDesc d;
+  d.caption = "Group over a check box";
+  d.width = 200;
+  d.height = 100;
+  d.controls.push_back(ControlDesc{ControlKind::CheckBox, 1, "Log", 20, 20, 100, 20});
+  d.controls.push_back(ControlDesc{ControlKind::GroupBox, 2, "General", 10, 4, 150, 80});
+  WindowId w = Make(d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  QTest::mouseClick(qui.Widget(w)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(Count(1, Notify::Clicked), 1);
+  EXPECT_EQ(ui.Value(w, 1), 1);
+}
+
 TEST_F(QtUiTest, WindowEvents) {
   WindowDesc d;
   d.caption = "Events \xE9";
