@@ -23,6 +23,8 @@ struct Cells {
   std::int32_t NNWindowOpen = 0;
   // The "Nural Network" window; 0 while there is none.
   plat::WindowId NNWin = 0;
+  // 1 = the training ends (full score, after every training, settings).
+  std::int32_t NNTrainStop = 0;
 };
 
 // Makes a cell act: its network, its links and its tag program.

@@ -12,6 +12,8 @@ struct Keywords {
   std::string SendToCreateAReply02;
   std::string KeywordF10;
   std::string KeywordF11;
+  // The number of files the text-file search has searched.
+  std::int32_t FilesSearched = 0;
 };
 
 // Writes the index file named by the keyword cell (in the record buffer).

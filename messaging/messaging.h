@@ -23,7 +23,15 @@ struct Messaging {
   // The address sent to, and the port.
   std::string TXIPInUse;
   std::int32_t UDPPortNumber = 0;
+
+  // ---- Read and set by applying settings ------------------------------------
+  // 1 after a received UDP text has been handed on as output; cleared by the
+  // sender and when the peer's address or the port changes.
+  std::uint8_t ReceivedTextFlag = 0;
 };
 
 // Closes both UDP sockets.
 void UDPCloseDown(Mind& ai);
+// Looks up the peer's host name and this machine's address; with "Auto RX"
+// on takes that address as ReceiveFromIp.
+void UDPHostInfo(Mind& ai);

@@ -38,6 +38,15 @@ struct Senses {
   int32_t DXStep = 0;
   // The embedded browser windows 1 to 9 of the User Window.
   std::array<plat::WindowId, 10> UWBrowsers{};
+
+  // ---- Read and set by the Settings window and applying settings -----------
+  // 1 while the User Window is shown.
+  uint8_t UserWinShown = 0;
+  // 1 while a song plays through "mymp3".
+  uint8_t SongOn = 0;
+  // The level bars of the two analogue inputs, as drawn last.
+  int32_t AnalogBar1 = 0;
+  int32_t AnalogBar2 = 0;
 };
 
 // The User Window's handler; the start window uses it too.
@@ -62,3 +71,8 @@ std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
+// The playlist: play it from track PlayListTrack (0 counts as 1), stop the
+// song, or close the song and play track PlayListTrack.
+void playplaylist_2(Mind& ai);
+void StopSong(Mind& ai);
+void nextsong(Mind& ai);

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include "platform/board.h"
 #include "platform/dmx.h"
@@ -34,6 +35,8 @@ QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {
   // Closing a window is the program's decision, not the toolkit's.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The Windows dialog font is narrow: its windows are laid out for it.
+  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans Condensed");
 }
 
 QtPlatform::~QtPlatform() = default;
