@@ -153,10 +153,14 @@ void ApplyEditors(Mind& ai) {
   }
 }
 
+constexpr const char* kRestartNotice = "Restart the Ai for settings to take effect...";
+
 // The boards are opened only at start-up: a change waits for a restart.
-void ApplyBoard(Mind& ai, int id, uint8_t& setting) {
-  if (State(ai, id) != setting) ai.shell.PendingNotice = "Restart the Ai for settings to take effect...";
+bool ApplyBoard(Mind& ai, int id, uint8_t& setting) {
+  const bool changed = State(ai, id) != setting;
+  if (changed) ai.shell.PendingNotice = kRestartNotice;
   setting = ByteState(ai, id);
+  return changed;
 }
 
 // Step 23: the texts, and the numbers taken from them.
@@ -280,8 +284,8 @@ void ApplySettings(Mind& ai) {
   sh.ImageWindowShown = sh.ImageWindowOn;
   ApplyEditors(ai);
   sh.OutputToClipboardOn = ByteState(ai, rec::kOutputToClipboardOn);
-  ApplyBoard(ai, rec::kUSBBoardOn, sh.USBBoardOn);
-  ApplyBoard(ai, rec::kDMXBoardOn, sh.DMXBoardOn);
+  const bool usbChanged = ApplyBoard(ai, rec::kUSBBoardOn, sh.USBBoardOn);
+  const bool boardChanged = ApplyBoard(ai, rec::kDMXBoardOn, sh.DMXBoardOn) || usbChanged;
   sh.MessageBoxOn = ByteState(ai, rec::kMessageBoxOn);
   ApplyTexts(ai);
   PlaceImageWindow(ai);
@@ -296,6 +300,9 @@ void ApplySettings(Mind& ai) {
     if (ControlReady(ai, sh.AiWin, aiwin::kCanvas))
       ui.DrawText(sh.AiWin, aiwin::kCanvas, 0, 0, std::string(8, ' '), ColourRgb(sh.TextColour), plat::FontDesc{});
   }
+  // Laying out the main window empties the pending notice: the restart
+  // notice of this save must outlast it to be seen.
+  if (boardChanged) sh.PendingNotice = kRestartNotice;
   ApplyDXWindow(ai);
   // Timer 1 runs again whatever held it.
   if (WindowReady(ai, sh.AiWin)) ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);

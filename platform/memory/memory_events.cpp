@@ -336,7 +336,8 @@ void DrawControl(Image& img, const MemoryControl& c) {
                d.kind == ControlKind::ListBox || d.kind == ControlKind::ComboBox ||
                d.kind == ControlKind::ListView || d.kind == ControlKind::TreeView;
   Rgb fill = c.background != kDefaultColour ? c.background : boxed ? kWhite : kFace;
-  img.FillRect(x, y, w, h, fill);
+  // A group box is a frame only: controls made before it stay visible.
+  if (d.kind != ControlKind::GroupBox) img.FillRect(x, y, w, h, fill);
   if (d.kind == ControlKind::Picture || d.kind == ControlKind::PictureButton) {
     for (int yy = 0; yy < std::min(h, c.image.height); ++yy)
       for (int xx = 0; xx < std::min(w, c.image.width); ++xx) img.Set(x + xx, y + yy, c.image.At(xx, yy));
