@@ -180,6 +180,8 @@ ScrollCode ToScrollCode(int action) {
 // back before the handler runs; a drag moves it only while it lasts.
 void QtUi::ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar) {
   bar->setTracking(false);
+  // No page size: the thumb is a small block that shows the position.
+  bar->setPageStep(1);
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, w, id, bar](int action) {
     bar->setSliderPosition(bar->value());
     ScrollCode code = ToScrollCode(action);
