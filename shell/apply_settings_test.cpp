@@ -10,7 +10,10 @@ namespace {
 using ApplySettingsTest = SettingsTest;
 
 TEST_F(ApplySettingsTest, ControlsGoIntoTheirRecordsAndTheGlobals) {
+  ai.senses.UserWin = t.mem.ui.CreateWindow(plat::WindowDesc{}, [](plat::WindowId, const plat::Event&) { return 0; });
+  t.mem.ui.Show(ai.senses.UserWin, plat::ShowMode::Hide);
   Open();
+  t.mem.ui.Click(w, 214);  // "User window"
   t.mem.ui.Click(w, 22);   // "Log activity"
   t.mem.ui.Click(w, 96);   // "Repeat filter"
   t.mem.ui.Click(w, 213);  // "Output filter"
@@ -38,6 +41,8 @@ TEST_F(ApplySettingsTest, ControlsGoIntoTheirRecordsAndTheGlobals) {
   EXPECT_EQ(ai.engine.STMSize, 99);
   // The timer runs at the length given until the next main pass bounds it.
   EXPECT_EQ(ai.shell.MainTimerMs, 100);
+  EXPECT_TRUE(t.mem.ui.IsVisible(ai.senses.UserWin));
+  EXPECT_EQ(ai.senses.UserWinShown, 1);
 }
 
 // A record that no control shows keeps what the file holds: among them the
