@@ -165,3 +165,8 @@ void SixPClean(Mind& ai);
 void CleanType(Mind& ai);
 void CleanNode(Mind& ai);
 void ModeClean(Mind& ai);
+
+// ---- Brain editor ---------------------------------------------------------
+
+// Shows BrainEditorCell in the editor again (its fields and training text).
+void NNEGoToCell(Mind& ai);

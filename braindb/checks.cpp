@@ -71,23 +71,23 @@ void CheckBrainFields(Mind& ai, const std::string& mode) {
     errors += BadFields(ai.bd.NNExpandedFields, n, last);
     selfLinks += CBFActionTwo(ai, n);
     if (errors == before) continue;
-    Trace(ai, "CheckBrainFields...CBFInt02...error cell:" + NumText(n));
+    Trace(ai, "CheckBrainFields...CBFInt02...error cell:" + common::NumText(n));
     if (errors > 10) break;
   }
 
   if (mode == "keywords") {
     ReadCell(ai, ai.cells.ProcessCellNumber);
     const std::int32_t mended = ai.bd.NNExpandedFields.Translation1 == 1 ? MendLinks(ai, last) : 0;
-    ShowMessage(ai, "Count:" + NumText(mended), "Stop");
+    ShowMessage(ai, "Count:" + common::NumText(mended), "Stop");
   }
-  TraceAlways(ai, "CheckBrainFields...CBFInt02...error count:" + NumText(errors));
-  TraceAlways(ai, "CheckBrainFields...CBFInt04...count:" + NumText(selfLinks));
+  TraceAlways(ai, "CheckBrainFields...CBFInt02...error count:" + common::NumText(errors));
+  TraceAlways(ai, "CheckBrainFields...CBFInt04...count:" + common::NumText(selfLinks));
 }
 
 std::int32_t CBFActionTwo(Mind& ai, std::int32_t cell) {
   std::int32_t count = 0;
   for (int k = 1; k <= 9; ++k) count += ai.bd.NNExpandedFields.NodeToCell(k) == cell;
-  if (count > 0) Trace(ai, "CBFActionTwo...cell number in Node to Cell:" + NumText(cell));
+  if (count > 0) Trace(ai, "CBFActionTwo...cell number in Node to Cell:" + common::NumText(cell));
   return count;
 }
 
@@ -119,9 +119,9 @@ void BrainCellErrors(Mind& ai) {
 
 void SetNodeToCells(Mind& ai, std::int32_t cell, std::int32_t node, std::int32_t first, std::int32_t last) {
   const std::string question =
-      cell == -1 ? "Are you sure you want to reset\r\nin cell field node:" + NumText(node) + ", to zero?"
-                 : "Are you sure you want to remove all refrances\r\nto cell:" + NumText(cell) +
-                       ", in Cell field:" + NumText(node);
+      cell == -1 ? "Are you sure you want to reset\r\nin cell field node:" + common::NumText(node) + ", to zero?"
+                 : "Are you sure you want to remove all refrances\r\nto cell:" + common::NumText(cell) +
+                       ", in Cell field:" + common::NumText(node);
   if (!Confirmed(ai, question)) return;
   Hold hold(ai);
   CellRecord& c = ai.bd.NNExpandedFields;
@@ -162,7 +162,7 @@ void CleanType(Mind& ai) {
       ++reset;
     }
   }
-  StatusText(ai, "Number of Types reset:" + NumText(reset));
+  StatusText(ai, "Number of Types reset:" + common::NumText(reset));
 }
 
 void CleanNode(Mind& ai) {

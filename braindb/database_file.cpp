@@ -40,11 +40,11 @@ void ReportBadFile(Mind& ai) {
   std::string message;
   if (file.HadPartialRecord())
     message = "BrainDatabase.dat does not hold whole cells, using its first" +
-              NumText(file.RecordCount()) + " cells; nothing was cut off";
+              common::NumText(file.RecordCount()) + " cells; nothing was cut off";
   if (file.Record1Damaged()) {
     if (!message.empty()) message += ". ";
     message += "BrainDatabase.dat cell 1 holds cell numbers beyond the end of the file, using the" +
-               NumText(file.RecordCount()) + " cells the file holds";
+               common::NumText(file.RecordCount()) + " cells the file holds";
   }
   if (!message.empty()) ShowMessage(ai, message, "Error...Main");
 }
@@ -128,7 +128,7 @@ void FindNNELastEntry(Mind& ai) {
   if (header.Node01ToCell < 2000) header.Node01ToCell = 2000;
   ai.bd.BDLastEntry = header.Node01ToCell;
   WriteCell(ai, 1);
-  Trace(ai, "FindNNELastEntry:" + NumText(ai.bd.BDLastEntry));
+  Trace(ai, "FindNNELastEntry:" + common::NumText(ai.bd.BDLastEntry));
 }
 
 namespace {
@@ -162,11 +162,11 @@ void SaveWindowSettings(Mind& ai) {
   if (sh.RectTop < 0) sh.RectTop = 0;
   if (sh.WinHeight < 0) sh.WinHeight = 0;
   if (sh.WinWidth < 0) sh.WinWidth = 630;
-  const bool saved = WriteSettingsTexts(ai, std::vector<std::pair<int, std::string>>{{38, NumText(sh.RectLeft)},
-                                             {39, NumText(sh.RectTop)},
-                                             {44, NumText(sh.WinWidth)},
-                                             {45, NumText(sh.WinHeight)},
-                                             {46, NumText(ai.senses.PlayListTrack)}});
+  const bool saved = WriteSettingsTexts(ai, std::vector<std::pair<int, std::string>>{{38, common::NumText(sh.RectLeft)},
+                                             {39, common::NumText(sh.RectTop)},
+                                             {44, common::NumText(sh.WinWidth)},
+                                             {45, common::NumText(sh.WinHeight)},
+                                             {46, common::NumText(ai.senses.PlayListTrack)}});
   if (!saved) ShowMessage(ai, "Save Settings ERROR, the Ai may need to be restarted", "SaveBrain");
 }
 
@@ -176,7 +176,7 @@ void TimerTenCatchUp(Mind& ai) {
   if (cell <= 1) return;
   ai.shell.TimerTenCell.clear();
   ai.shell.TimerTenCountdown = 0;
-  LogLine(ai, "TMR: NO: 10 at 0, SaveBrain fix activating cell: " + NumText(cell));
+  LogLine(ai, "TMR: NO: 10 at 0, SaveBrain fix activating cell: " + common::NumText(cell));
   NNActivateCell(ai, static_cast<std::int32_t>(cell), "timer 10");
 }
 

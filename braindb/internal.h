@@ -19,9 +19,6 @@ class Hold {
   std::lock_guard<std::recursive_mutex> lock_;
 };
 
-// A whole number as text with its leading blank (" 7", " -3").
-inline std::string NumText(std::int64_t value) { return common::NumText(static_cast<long long>(value)); }
-
 // A trace line "[Ai <name>] <text>" to the debug output while tracing is on:
 // the shell's own.
 using ::Trace;

@@ -16,8 +16,8 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
   }
   Hold hold(ai);
   const CellRecord& cell = ai.bd.NNExpandedFields;
-  out.WriteLine("entry:" + NumText(ai.bd.BrainEditorCell));
-  for (int k = 1; k <= 4; ++k) out.WriteLine("f" + common::BareNum(k) + ":" + NumText(cell.NumberField(k)));
+  out.WriteLine("entry:" + common::NumText(ai.bd.BrainEditorCell));
+  for (int k = 1; k <= 4; ++k) out.WriteLine("f" + common::BareNum(k) + ":" + common::NumText(cell.NumberField(k)));
   for (int k = 5; k <= 12; ++k) out.WriteLine("f" + common::BareNum(k) + ":" + cell.TextField(k));
   out.WriteLine("ic:" + cell.InputCode);
   out.WriteLine("wf:" + cell.WeightsFile);

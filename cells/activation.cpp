@@ -1,4 +1,348 @@
-// Cell activation. Not written yet: activating a cell does nothing.
-#include "cells/cells.h"
+// NNActivateCell: the one way any part of the Ai makes a cell act.
+//
+// A call runs one pass per cell of a chain: the cell's codes shift, its input
+// code goes through its network (or is copied), the output digits go along
+// its node links, its cell actions and tags run, and a tag may name the next
+// cell. There is one record buffer for the whole program and the tags and
+// helpers called here read other cells into it, so every step reads the
+// activated cell again before it uses its fields.
+#include <array>
+#include <mutex>
 
-void NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {}
+#include "cells/internal.h"
+#include "common/common.h"
+#include "shell/mind.h"
+#include "toolbelt/toolbelt.h"
+
+using namespace cells;
+using common::Contains;
+using common::NumText;
+
+namespace {
+
+// A chain of cells naming each other (or a cell naming itself) would run for
+// ever; it is stopped after this many passes.
+constexpr int kChainLimit = 10000;
+
+std::string Num(std::int32_t n) { return NumText(static_cast<long long>(n)); }
+
+CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
+
+bool ActionHas(Mind& ai, std::string_view phrase) {
+  return Contains(Buffer(ai).WeightsMiscVar01.View(), phrase);
+}
+
+bool TagsHave(Mind& ai, std::string_view tag) { return Contains(Buffer(ai).WeightsMiscVar04.View(), tag); }
+
+// The pass of a cell past the last cell ends the call (step 7).
+void RefuseCellPastEnd(Mind& ai, std::int32_t cell, const std::string& caller) {
+  std::string& misc = ai.engine.MiscVar;
+  misc = "Error..cell number higher than BD last entry...cell:" + Num(cell) + " call from: " + caller;
+  ai.shell.LogEventText = misc;
+  StatusText(ai, misc);
+  LogToFile(ai);
+  ai.shell.LogEventText.clear();
+  misc.clear();
+  ai.cells.ActivationBusy = 0;
+}
+
+// Cell 933 rebuilds the User Window, and the DX window with it when that is on.
+void RebuildUserWindow(Mind& ai) {
+  Senses& s = ai.senses;
+  auto close = [&ai](plat::WindowId& w) {
+    if (w != 0 && ai.os.ui.WindowExists(w)) ai.os.ui.DestroyWindow(w);
+    w = 0;
+  };
+  close(s.UserWin);
+  close(s.ImageWin);
+  for (int k = 1; k <= 9; ++k) close(s.UWBrowsers[k]);
+  s.UserWinShown = 0;
+  OpenUserWindow(ai);
+  if (ai.shell.RQSlider[5] != 1) return;
+  close(s.DXWin);
+  OpenDXWindow(ai);
+}
+
+// Stores the activated cell and has the buffer hold it as stored: when the
+// store worked the buffer already does, else it is read back.
+void StoreAndKeep(Mind& ai, std::int32_t cell) {
+  if (!StoreCell(ai, cell)) ReadCellOrBlank(ai, cell);
+}
+
+// The activated cell's codes shift: what it had becomes its previous codes.
+// The buffer is left holding the cell.
+void ShiftCodes(Mind& ai, std::int32_t cell) {
+  ReadCellOrBlank(ai, cell);
+  CellRecord& r = Buffer(ai);
+  ai.cells.PrevInputCode = r.PreviousInputCode.Str();
+  r.PreviousInputCode = r.InputCode.View();
+  r.PreviousOutputCode = r.OutputCode.View();
+  StoreAndKeep(ai, cell);
+}
+
+void LoadOwnWeights(Mind& ai) {
+  ai.kw.SendToCreateAReply02 = Buffer(ai).WeightsFile.Str();
+  if (!Buffer(ai).WeightsFile.Empty()) NNWeightsFromCell(ai);
+}
+
+void UseHandedCode(Mind& ai, std::int32_t cell) {
+  Cells& c = ai.cells;
+  if (c.NNUseThisCode.empty()) return;
+  Buffer(ai).InputCode = c.NNUseThisCode;
+  if (Tracing(ai)) Trace(ai, "NNUseThisCode from Ai input: " + c.NNUseThisCode);
+  StoreAndKeep(ai, cell);
+  if (ai.bd.BrainEditorCell == cell) EditorText(ai, kEditorInputCode, Buffer(ai).InputCode.Str());
+  c.NNUseThisCode.clear();
+}
+
+// Cells whose tags hold "<stow>", and cell 934, sample a block of a picture
+// into their weights before their pass; cell 934 also takes the block's value
+// as its input code the first time.
+bool Samples(Mind& ai, std::int32_t cell) { return cell == 934 || TagsHave(ai, "<stow>"); }
+
+void SampleStep(Mind& ai, std::int32_t cell, bool takeCode) {
+  if (cell == 934) {
+    CellRecord& r = Buffer(ai);
+    VisionBlockSample(ai, r.Translation1, r.Translation2, "lc");
+    if (takeCode) {
+      Buffer(ai).InputCode = ConvertToBinary09(Buffer(ai).Translation3);
+      if (TagsHave(ai, "<i=cell:")) NNETagsChangeInCode(ai);
+    }
+  } else {
+    VisionBlockSample(ai, 152, 106, "win");
+  }
+  NNWeightsFromCell(ai);
+}
+
+// Input node i and NNInputBits[i] take the value of character i of the input code.
+void FeedInputCode(Mind& ai) {
+  Cells& c = ai.cells;
+  const std::string_view code = Buffer(ai).InputCode.View();
+  for (int i = 1; i <= 9; ++i) {
+    const int d = DigitAt(code, i);
+    c.NNWorkNet.layer[1][i].value = d;
+    c.NNInputBits[i] = static_cast<std::uint8_t>(d);
+    c.NNIn += static_cast<char>('0' + d);
+  }
+}
+
+void TracePass(Mind& ai, std::int32_t cell, const std::string& caller) {
+  const Cells& c = ai.cells;
+  if (!Tracing(ai)) return;
+  Trace(ai, "NNIn:" + c.NNIn + " cell:" + Num(cell) + " from:" + caller + " NNOut:" + c.NNOut +
+                " VisionScan:" + Num(c.VisionScanRows));
+}
+
+// Output node k goes to the node the link names: NNOut position 10 - k into
+// position 10 - v of the linked cell's input code.
+//
+// Writing a digit changes only an input code, never a link, so the links are
+// read from the activated cell once; and links that follow each other to the
+// same cell change that cell in the buffer and store it once, since nothing
+// runs between them that could read it.
+void PassDigitsOn(Mind& ai, std::int32_t cell) {
+  const std::string& out = ai.cells.NNOut;
+  ReadCellOrBlank(ai, cell);
+  std::array<std::int32_t, 10> toCell{}, toNode{};
+  for (int k = 1; k <= 9; ++k) {
+    toCell[k] = Buffer(ai).NodeToCell(k);
+    toNode[k] = Buffer(ai).NodeToNode(k);
+  }
+  std::int32_t held = 0;  // the linked cell the buffer holds, not yet stored
+  for (int k = 1; k <= 9; ++k) {
+    const std::int32_t v = toNode[k] > 9 ? 0 : toNode[k];
+    const std::int32_t target = toCell[k];
+    if (v < 1 || target < 1) continue;
+    if (target != held) {
+      if (held != 0) StoreCell(ai, held);
+      held = 0;
+      // A link to a cell that does not exist is skipped: writing the buffer
+      // there would store a copy of another cell under that number.
+      if (!ReadCellOrBlank(ai, target)) continue;
+      held = target;
+    }
+    CellRecord& r = Buffer(ai);
+    if (r.InputCode.Empty()) r.InputCode = "000000000";
+    std::string code = r.InputCode.Str();
+    const size_t from = static_cast<size_t>(10 - k);
+    const size_t to = static_cast<size_t>(10 - v);
+    if (to <= code.size() && from <= out.size()) {
+      code[to - 1] = out[from - 1];
+      r.InputCode = code;
+    }
+  }
+  if (held != 0) StoreCell(ai, held);
+}
+
+// With nine rows: a row whose output differs from cell 121's reference code
+// (field 11) ends the scan. True when the next row may run.
+bool RowMatches(Mind& ai) {
+  Cells& c = ai.cells;
+  ReadCell(ai, 121);
+  if (c.NNOut != Buffer(ai).Translation11.View()) {
+    if (Tracing(ai)) Trace(ai, "Vision Scan...FAIL...VSCCount:" + Num(c.VSCCount));
+    return false;
+  }
+  c.VSCCount += 1;
+  return true;
+}
+
+// Step 15: one row normally, nine in a vision scan.
+void RunRows(Mind& ai, std::int32_t cell, const std::string& caller) {
+  Cells& c = ai.cells;
+  c.VSCCount = 0;
+  const int rows = c.VisionScanRows;
+  for (int row = 1; row <= rows; ++row) {
+    if (row >= 2) ReadCellOrBlank(ai, cell);
+    if (rows == 9) Buffer(ai).InputCode = c.VisionScanRow[row];
+    if (Tracing(ai)) Trace(ai, "NNExpandedFields.InputCode: " + Buffer(ai).InputCode.Str());
+    if (TagsHave(ai, "<i=cell:")) NNETagsChangeInCode(ai);
+    if (Samples(ai, cell)) SampleStep(ai, cell, true);
+    FeedInputCode(ai);
+    const std::string copy = c.NNIn;
+    if (Samples(ai, cell)) SampleStep(ai, cell, false);
+    if (ActionHas(ai, "cell IN to cell OUT")) {
+      c.NNOut = copy;
+    } else {
+      NNForward(ai);
+      NNShowNet(ai);
+      NNCodes(ai);
+      TracePass(ai, cell, caller);
+    }
+    PassDigitsOn(ai, cell);
+    if (rows == 9 && !RowMatches(ai)) break;
+  }
+  if (rows == 9 && Tracing(ai)) {
+    Trace(ai, "Vision Scan...VSCCount:" + Num(c.VSCCount));
+    if (c.VSCCount == 9) Trace(ai, "Vision Scan...ALL OK...VSCCount:" + Num(c.VSCCount));
+  }
+  c.VisionScanRows = 1;
+}
+
+void StoreOutputCode(Mind& ai, std::int32_t cell) {
+  EditorText(ai, kEditorOutputCode, ai.cells.NNOut);
+  ReadCellOrBlank(ai, cell);
+  Buffer(ai).OutputCode = ai.cells.NNOut;
+  StoreAndKeep(ai, cell);
+  if (!ActionHas(ai, "cell OUT to cell IN")) return;
+  Buffer(ai).InputCode = ai.cells.NNOut;
+  StoreAndKeep(ai, cell);
+  if (ai.bd.BrainEditorCell == cell) EditorText(ai, kEditorInputCode, Buffer(ai).InputCode.Str());
+}
+
+// Steps 19 to 23: the cell actions that make reply text.
+void CellActions(Mind& ai, std::int32_t cell) {
+  Cells& c = ai.cells;
+  Engine& e = ai.engine;
+  if (ActionHas(ai, "associated to TF cell:") && Tracing(ai))
+    Trace(ai, "Associated to TF cell:" + common::Mid(Buffer(ai).WeightsMiscVar01.View(), 23, 7));
+  // The reply left by earlier passes (or by the caller) joins the collection.
+  const bool seen = Contains(c.AllNNEOutputs, e.ToPrint);
+  if (e.ToPrint.size() + c.AllNNEOutputs.size() < 200 && !seen) c.AllNNEOutputs += " " + e.ToPrint;
+  if (Tracing(ai)) Trace(ai, "AllNNEOutputs: " + c.AllNNEOutputs);
+  if (ActionHas(ai, "all NNE outputs") && !c.AllNNEOutputs.empty() && c.AllNNEOutputs.size() < 220) {
+    e.ToPrint = c.AllNNEOutputs;
+    e.ReplyQuality = ai.shell.RQSlider[32];
+  }
+  if (cell == 1177 && ai.senses.FaceOn == 1) DrawAiFace(ai, "", 110, 110);
+  if (ActionHas(ai, "no code")) e.ToPrint = Buffer(ai).Translation6.Str();
+  if (ActionHas(ai, "words:")) e.ToPrint = common::Mid(Buffer(ai).WeightsMiscVar01.View(), 7);
+}
+
+void RunTags(Mind& ai) {
+  Engine& e = ai.engine;
+  NNETags(ai);
+  if (Tracing(ai)) Trace(ai, "Just after NNETags...ToPrint: " + e.ToPrint);
+  TransInputUsingField3(ai);
+  if (Tracing(ai)) Trace(ai, "Just after TransInputUsingField3...ToPrint: " + e.ToPrint);
+  SpecialCellFunctions(ai);
+  if (!Tracing(ai)) return;
+  Trace(ai, "Just after SpecialCellFunctions...ToPrint: " + e.ToPrint);
+  Trace(ai, "NNActivateCell...Just after SpecialCellFunctions...RQ:" + Num(e.ReplyQuality) +
+                ", ToPrint: " + e.ToPrint);
+}
+
+// One pass over ProcessCellNumber. False when the pass ended the call.
+bool RunPass(Mind& ai, const std::string& caller) {
+  Cells& c = ai.cells;
+  const std::int32_t cell = c.ProcessCellNumber;
+  c.LookUpCell = 0;
+  if (cell > ai.bd.BDLastEntry) {
+    RefuseCellPastEnd(ai, cell, caller);
+    return false;
+  }
+  if (cell == 933) RebuildUserWindow(ai);
+  if (Tracing(ai)) Trace(ai, caller + " NNActivateCell...ProcessCellNumber:" + Num(cell));
+  const std::string status = caller + " activating cell:" + Num(cell);
+  if (ai.engine.SendWindowDone == 0) StatusText(ai, status);
+  EditorText(ai, kEditorStatus, status);
+  c.NextCellToActivate = 0;
+  c.NNIn.clear();
+  if (cell >= 1510 && cell <= 1599) ScanDMXNNE(ai, cell);
+  ShiftCodes(ai, cell);
+  LoadOwnWeights(ai);
+  UseHandedCode(ai, cell);
+  RunRows(ai, cell, caller);
+  StoreOutputCode(ai, cell);
+  CellActions(ai, cell);
+  RunTags(ai);
+  if (c.NextCellToActivate != 0 && c.NextCellToActivate != c.ProcessCellNumber)
+    c.ProcessCellNumber = c.NextCellToActivate;
+  return true;
+}
+
+void StopChain(Mind& ai, const std::string& caller) {
+  Cells& c = ai.cells;
+  Scrole(ai, "NNE:        NNActivateCell...chain of cells stopped after" + Num(kChainLimit) +
+                 " passes at cell:" + Num(c.ProcessCellNumber) + " call from: " + caller);
+  c.NextCellToActivate = 0;
+}
+
+// Steps 26 to 29.
+void FinishActivation(Mind& ai, const std::string& caller) {
+  Cells& c = ai.cells;
+  Engine& e = ai.engine;
+  if (Tracing(ai)) Trace(ai, "NNActivateCell...Just after until...ProcessCellNumber:" + Num(c.ProcessCellNumber));
+  ReadCellOrBlank(ai, c.ProcessCellNumber);
+  // Here node k goes with character k from the left, not 10 - k.
+  for (int k = 1; k <= 9; ++k)
+    if (static_cast<size_t>(k) <= c.NNOut.size() && c.NNOut[k - 1] == '1')
+      c.CellNumbersAt1[k] = Buffer(ai).NodeToCell(k);
+  if (Tracing(ai))
+    Trace(ai, "NNActivateCell...EndOfRoutine...RQ:" + Num(e.ReplyQuality) + ", ToPrint: " + e.ToPrint);
+  if (!e.ToPrint.empty()) {
+    e.MiscVar = caller + " activating cell:" + Num(c.ProcessCellNumber) + ", output: " + e.ToPrint;
+    EditorText(ai, kEditorStatus, e.MiscVar);
+    StatusText(ai, e.MiscVar);
+  }
+  LetMessagesRun(ai);
+  c.ActivationBusy = 0;
+}
+
+}  // namespace
+
+std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
+  // Activations from worker threads wait here until the main thread's own
+  // use of the record buffer and the working network is over.
+  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  Cells& c = ai.cells;
+  c.ProcessCellNumber = cell;
+  if (cell == 1) {
+    EditorText(ai, kEditorStatus, "Cell 1 is used by the program and cant be activated...");
+    return 0;
+  }
+  if (cell == 942) InCellFiltre(ai);
+  if (Contains(c.TagOnce, Num(cell) + " ")) {
+    EditorText(ai, kEditorStatus, "TagOnce triggered cell activation aborted...");
+    return 0;
+  }
+  c.ActivationBusy = 1;
+  c.CellNumbersAt1.fill(0);
+  int passes = 0;
+  do {
+    if (!RunPass(ai, caller)) return 0;
+    if (++passes >= kChainLimit && c.NextCellToActivate != 0) StopChain(ai, caller);
+  } while (c.NextCellToActivate != 0);
+  FinishActivation(ai, caller);
+  return 0;
+}

@@ -1,37 +1,180 @@
 // State and routines of cell activation, the tag language and the neural engine.
+//
+// Every cell carries a 9-9-9 network without biases: 162 weights, entries 1 to
+// 162 of the record's float area. In memory there is one working network,
+// NNWorkNet, through which every cell's network runs in turn; activating a
+// cell loads its weights, feeds its 9-digit input code, takes the nine output
+// digits as its output code and passes them on along its node links.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
 struct Mind;
 
-struct Cells {
-  // The cell being activated; a keyword run from a cell works on that cell.
-  std::int32_t ProcessCellNumber = 0;
-  // The training file that the trainer reads, relative to "weights".
-  std::string NNTrainFile;
-
-  // ---- Read and set by the start-up and the main window --------------------
-  // 1 while a cell activation runs.
-  std::int32_t ActivationBusy = 0;
-  // Rows of the vision scan.
-  std::int32_t VisionScanRows = 0;
-  // 1 = the "Nural Network" window is to be kept.
-  std::int32_t NNWindowOpen = 0;
-  // The "Nural Network" window; 0 while there is none.
-  plat::WindowId NNWin = 0;
-  // 1 = the training ends (full score, after every training, settings).
-  std::int32_t NNTrainStop = 0;
+// One node of a network: the weights of its links from the nine nodes of the
+// layer before (w[1..9]; w[0] unused) and its value after a pass.
+struct NNNode {
+  std::array<float, 10> w{};
+  std::int32_t value = 0;
 };
 
-// Makes a cell act: its network, its links and its tag program.
-void NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller);
-// Builds the hidden "Nural Network" window NNWin.
-void NNWindowCreate(Mind& ai);
-// Checks the default training file and the template cells at start-up.
-void NNESetup(Mind& ai);
+// Layers 1 (inputs), 2 (hidden) and 3 (outputs), nodes 1..9 each; index 0
+// of both is unused so that the code reads as the layer and node numbers.
+struct NNNet {
+  std::array<std::array<NNNode, 10>, 4> layer{};
+};
+
+// The figures of the last training.
+struct NNScoreRecord {
+  std::int32_t MaxScore = 0;     // 9 x the number of pairs
+  std::int32_t BestScore = 0;    // of the last generation
+  std::int32_t Generations = 0;
+};
+
+struct Cells {
+  // ---- Cell activation ------------------------------------------------------
+  // The cell being activated; after a call the last cell of its chain.
+  std::int32_t ProcessCellNumber = 0;
+  // 0 at the start of every pass; a tag sets it to ask for another pass.
+  std::int32_t NextCellToActivate = 0;
+  // 1 from the moment an activation is accepted until it returns.
+  std::atomic<std::uint8_t> ActivationBusy{0};
+  // One key per cell that ran a "once" tag: the number with its leading
+  // blank and one blank after it (" 942 "). Such a cell is refused.
+  std::string TagOnce;
+  // An input code handed in by a caller; the first pass consumes it.
+  std::string NNUseThisCode;
+  // The activated cell's PreviousInputCode as it stood before this pass.
+  std::string PrevInputCode;
+  // The input and output digits of the last pass.
+  std::string NNIn;
+  std::string NNOut;
+  // 9 while a nine-row vision scan is fed through the cell, else 1.
+  std::int32_t VisionScanRows = 1;
+  // The row codes of a vision scan, entries 1 to 9.
+  std::array<std::string, 10> VisionScanRow;
+  // Rows of a vision scan that matched the reference code of cell 121.
+  std::int32_t VSCCount = 0;
+  // After a call: the linked cells of the nodes whose output digit is "1"
+  // (entries 1 to 9).
+  std::array<std::int32_t, 10> CellNumbersAt1{};
+  // Reply texts collected over the activations of one input.
+  std::string AllNNEOutputs;
+  // The cell picked by the look-up tags for one pass.
+  std::int32_t LookUpCell = 0;
+
+  // ---- The working network and its window -------------------------------
+  NNNet NNWorkNet;
+  // Input and output node values of the last pass, entries 1 to 9.
+  std::array<std::uint8_t, 10> NNInputBits{};
+  std::array<std::uint8_t, 10> NNOutputBits{};
+  NNScoreRecord NNScore;
+  // 1 from start-up until the network window is closed.
+  std::uint8_t NNWindowOpen = 0;
+  // The hidden network window "Nural Network".
+  plat::WindowId NNWin = 0;
+
+  // ---- The genetic trainer ----------------------------------------------------
+  // The training file to read, relative to "weights"; empty: "defalt.nnt".
+  std::string NNTrainFile;
+  // 1 = a retraining was asked for from the network window.
+  std::int32_t NNRetrain = 0;
+  // 1 = end the running training (Esc, the editor's STOP).
+  std::int32_t NNEscape = 0;
+  // 1 = the training ends (full score, after every training, settings).
+  std::int32_t NNTrainStop = 0;
+  // Pairs 1..100: [0][i] the input part, [1][i] the output part; [0][0] the
+  // number of pairs with its leading blank.
+  std::array<std::array<std::string, 101>, 2> NNTrainingPairs;
+  // Networks 1..100: 1..10 the parents, 11..100 their children.
+  std::vector<NNNet> NNPopulation = std::vector<NNNet>(101);
+  // 1 while a training runs: it lets window messages through once per
+  // generation, and a training asked for then is refused.
+  std::uint8_t NNTrainBusy = 0;
+
+  // Until the tag interpreter is written, NNETags runs this when it is set:
+  // tests stand a tag program in with it. It goes with the stand-in.
+  std::function<void(Mind&)> TagsStandIn;
+
+  // The thread the Mind was made on, which owns the windows: only it lets
+  // waiting window messages run.
+  std::thread::id MainThread = std::this_thread::get_id();
+
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 = the cycle ends with BeepAudio.
+  std::uint8_t BeepAudioOn = 0;
+  // 1 stops the matrix runner and the vision-scan replay.
+  std::uint8_t NNEStop = 0;
+  // A nine-digit code typed as input; empty when none.
+  std::string NNCodeInput;
+};
+
+// ---- Cell activation ----------------------------------------------------------
+// Makes a cell act: its network (or the copy of its input), its links, its
+// actions, its tag program and the chain of cells the tags name. Returns 0.
+// Safe to call from a worker thread: the call holds the database for its
+// whole run.
+std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller);
+// The board outputs that follow a cell's pass (cells 1504, 1603, 1604).
+void SpecialCellFunctions(Mind& ai);
+// Activation of cell 942: its node links name cells whose references are to
+// be removed from the word cells.
+void InCellFiltre(Mind& ai);
+// Runs the keyword command stored in the cell.
+void DoCellKeyword(Mind& ai, std::int32_t cell);
 // The vision scan that a right click on the main window starts.
 void NNEVisionScan(Mind& ai);
+
+// ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
+// Turns the current input into 9-bit codes in cells 1500 and 1509.
+void NNUseAiInput(Mind& ai);
+// Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
+void NNCodeDetect(Mind& ai);
+
+// ---- Change events and sounds -----------------------------------------------------------
+// Raises the events of cells whose codes changed (cells/change_events.cpp).
+void NNECheckChange(Mind& ai);
+// One beep and the tones of the tone cells (cells/beep_audio.cpp).
+void BeepAudio(Mind& ai);
+
+// ---- Tags (their interpreter is still to come) -----------------------------
+// Runs the tag program of the activated cell.
+void NNETags(Mind& ai);
+// Tag "<i=cell:": may replace and store the activated cell's input code.
+void NNETagsChangeInCode(Mind& ai);
+
+// ---- The working network --------------------------------------------------------
+void NNForward(Mind& ai);
+// Working-network weights from the record buffer's entries 1..162, and back.
+void NNWeightsFromCell(Mind& ai);
+void NNWeightsToCell(Mind& ai);
+void NNWeightsSave(Mind& ai);
+void NNShowNet(Mind& ai);
+void NNCodes(Mind& ai);
+void NNWindowCreate(Mind& ai);
+std::intptr_t NNWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+void NNWindowRestart(Mind& ai);
+// Entry i (1..162) of the cell record's weights for w[k] of node n of layer L.
+constexpr int NNWeightEntry(int layer, int node, int k) { return (layer - 2) * 81 + (node - 1) * 9 + k; }
+
+// ---- The genetic trainer ----------------------------------------------------
+void NNTrain(Mind& ai);
+void train_net(Mind& ai);
+std::int32_t NNEvaluate(Mind& ai, std::int32_t n);
+std::int32_t NNBreed(Mind& ai, std::int32_t a, std::int32_t b, std::int32_t c);
+void NNRandomise(Mind& ai, std::int32_t n);
+void NNTrainError(Mind& ai, const std::string& text);
+void NNTrainFromFile(Mind& ai);
+void NNESetup(Mind& ai);
+
+// ---- Training files of a cell (the Brain editor's training box) ------------
+void NNELoadTrain(Mind& ai);
+void NNESaveTrain(Mind& ai);

@@ -25,11 +25,15 @@ std::string Cut(std::string_view text, size_t max);
 // ---- Numbers to text and back ---------------------------------------------
 // " 7", " -3"; a number that is not whole gets two decimals: " 1.50".
 std::string NumText(long long value);
+inline std::string NumText(int value) { return NumText(static_cast<long long>(value)); }
+inline std::string NumText(long value) { return NumText(static_cast<long long>(value)); }
 std::string NumText(double value);
 // The same with the given number of decimals (" 0.333" for 3).
 std::string NumText(double value, int decimals);
 // The digits without the leading blank ("7", "-3").
 std::string BareNum(long long value);
+inline std::string BareNum(int value) { return BareNum(static_cast<long long>(value)); }
+inline std::string BareNum(long value) { return BareNum(static_cast<long long>(value)); }
 
 // Reads the leading number of a text: blanks and tabs skipped, an optional
 // sign, digits, optionally "." and more digits; anything else ends it; a text

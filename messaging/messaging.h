@@ -30,6 +30,10 @@ struct Messaging {
   std::uint8_t ReceivedTextFlag = 0;
 };
 
+// One step of the messaging driver: the window-message sender (skipped while
+// SendWindowDone is 1), then one step of UDP (messaging/messaging_step.cpp).
+void DoUDP(Mind& ai);
+
 // Closes both UDP sockets.
 void UDPCloseDown(Mind& ai);
 // Looks up the peer's host name and this machine's address; with "Auto RX"

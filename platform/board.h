@@ -17,9 +17,9 @@
 
 namespace plat {
 
-class UsbBoard {
+class Board {
  public:
-  virtual ~UsbBoard() = default;
+  virtual ~Board() = default;
   // Opens the board with that card address (0..3) for the calls below.
   virtual std::int32_t OpenDevice(std::int32_t address) = 0;
   virtual void CloseDevice() = 0;
@@ -30,7 +30,9 @@ class UsbBoard {
   // Pulses on counter 1 or 2 since its last reset.
   virtual std::int32_t ReadCounter(std::int32_t counter) = 0;
   virtual void ResetCounter(std::int32_t counter) = 0;
-  // Analogue output 1 or 2 takes the level 0..255.
+  // Analogue output 1 or 2 takes the level 0..255. (The outputs that cells
+  // drive are addressed as channels 0 and 2; the simulation keeps channel 0
+  // as well.)
   virtual void OutputAnalogChannel(std::int32_t channel, std::int32_t value) = 0;
   // Digital output 1..8 on or off.
   virtual void SetDigitalChannel(std::int32_t channel) = 0;
@@ -40,7 +42,7 @@ class UsbBoard {
 };
 
 // The board in memory. Calls from any thread.
-class SimulatedBoard : public UsbBoard {
+class SimulatedBoard : public Board {
  public:
   std::int32_t OpenDevice(std::int32_t address) override;
   void CloseDevice() override;
@@ -69,7 +71,7 @@ class SimulatedBoard : public UsbBoard {
   void ClearCalls();
   bool IsOpen() const;
   bool DigitalOutput(std::int32_t channel) const;    // 1..8
-  std::int32_t AnalogOutput(std::int32_t channel) const;  // 1..2
+  std::int32_t AnalogOutput(std::int32_t channel) const;  // 0..2
 
  private:
   void Record(const std::string& call);
@@ -80,7 +82,7 @@ class SimulatedBoard : public UsbBoard {
   bool answerSet_ = false;
   std::int32_t openResult_ = 0;
   std::array<bool, 9> digitalOut_{};   // 1..8
-  std::array<std::int32_t, 3> analogOut_{};  // 1..2
+  std::array<std::int32_t, 3> analogOut_{};  // 0..2
   std::array<bool, 6> digitalIn_{};    // 1..5
   std::array<std::int32_t, 3> analogIn_{};   // 1..2
   std::array<std::int32_t, 3> counters_{};   // 1..2

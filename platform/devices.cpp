@@ -73,7 +73,7 @@ void SimulatedBoard::ResetCounter(std::int32_t counter) {
 void SimulatedBoard::OutputAnalogChannel(std::int32_t channel, std::int32_t value) {
   std::lock_guard<std::mutex> hold(lock_);
   Record(CallText("OutputAnalogChannel", {channel, value}));
-  if (InRange(channel, 1, 2)) analogOut_[channel] = ClampLevel(value);
+  if (InRange(channel, 0, 2)) analogOut_[channel] = ClampLevel(value);
 }
 
 void SimulatedBoard::SetDigitalChannel(std::int32_t channel) {
@@ -143,7 +143,7 @@ bool SimulatedBoard::DigitalOutput(std::int32_t channel) const {
 
 std::int32_t SimulatedBoard::AnalogOutput(std::int32_t channel) const {
   std::lock_guard<std::mutex> hold(lock_);
-  return InRange(channel, 1, 2) ? analogOut_[channel] : 0;
+  return InRange(channel, 0, 2) ? analogOut_[channel] : 0;
 }
 
 // ---- The DMX interface ------------------------------------------------------

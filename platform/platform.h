@@ -383,7 +383,7 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
-class UsbBoard;      // platform/board.h
+class Board;         // platform/board.h
 class DmxInterface;  // platform/dmx.h
 class Media;         // platform/media.h
 
@@ -395,7 +395,7 @@ struct Platform {
   DebugOut& debug;
   Channel& channel;
   // The devices: always there, simulated where no hardware is.
-  UsbBoard& board;
+  Board& board;
   DmxInterface& dmx;
   // The media player's command strings ("status mymp3 position").
   Media& media;

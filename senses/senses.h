@@ -15,6 +15,15 @@ struct Senses {
   // The playlist track, from 1; 0 = none. Loaded from settings record 46.
   int32_t PlayListTrack = 0;
 
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 while the playlist mode is on.
+  std::uint8_t PlayListOn = 0;
+  // The byte of the Zudod Ivavu Dizoze loop and its latest word.
+  std::uint8_t WSBState = 0;
+  std::string WSBText;
+  // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
+  std::int32_t DigitalClearLater = 0;
+
   // ---- Read and set by the start-up, the main window and the shutdown ------
   // The playlist file.
   std::string PlayListFile;
@@ -29,19 +38,27 @@ struct Senses {
   int32_t SongLengthMs = 0;
   // Channels given to the DMX interface.
   int32_t DMXChannelCount = 0;
-  // The image child window of the User Window and its picture.
+  // 1 while the User Window is shown.
+  uint8_t UserWinShown = 0;
+  // The User Window's image child window and its picture; its browser
+  // windows 1..9.
   plat::WindowId ImageWin = 0;
   plat::Image ImageWinPicture;
-  // The DX window, 1 while it is up, and its pixel step.
+  std::array<plat::WindowId, 10> UWBrowsers{};
+  // The DX window (0 while there is none), 1 while it is up, and its pixel step.
   plat::WindowId DXWin = 0;
   int32_t DXWindowUp = 0;
   int32_t DXStep = 0;
-  // The embedded browser windows 1 to 9 of the User Window.
-  std::array<plat::WindowId, 10> UWBrowsers{};
+  // 1 = the face is drawn ("faceon" / "faceoff").
+  uint8_t FaceOn = 0;
+
+  // ---- Board outputs --------------------------------------------------------
+  // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
+  uint8_t DigitalOutSwitch = 0;
+  // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
+  uint8_t AnalogueOutSwitch = 0;
 
   // ---- Read and set by the Settings window and applying settings -----------
-  // 1 while the User Window is shown.
-  uint8_t UserWinShown = 0;
   // 1 while a song plays through "mymp3".
   uint8_t SongOn = 0;
   // The level bars of the two analogue inputs, as drawn last.
@@ -49,11 +66,33 @@ struct Senses {
   int32_t AnalogBar2 = 0;
 };
 
+// ---- Board outputs from cells -------------------------------------------------
+// Digital outputs 1..8 from characters 1..8 of cell 1504's input code.
+void DigitalOutFromCell(Mind& ai);
+// Analogue channel numbers 0 and 2 from the input codes of cells 1603 and
+// 1604, each read as a 9-bit value held to 0..255.
+void AnalogueOutFromCells(Mind& ai);
+
+// Switches one digital output of the experiment board off.
+void ClearDigitalChannel(Mind& ai, std::int32_t channel);
+
+// ---- Still to come (do nothing yet) --------------------------------------------
+// Starts the talking face on the words of SendOutput (senses/face.cpp).
+void StartTalkFace(Mind& ai);
+// Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
+void ScanDMXNNE(Mind& ai, std::int32_t cell);
+// Draws the face centred at (x, y) with the mouth code (may be empty).
+std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
+// Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
+// record buffer; flag "win" reads the DX screen.
+std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+
 // The User Window's handler; the start window uses it too.
 std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 // Closes the window in the UserWin slot (the start window at start-up) and
-// builds the User Window there.
+// builds the User Window there from its cells.
 void OpenUserWindow(Mind& ai);
+// Opens the DX window and its pixel screen.
 void OpenDXWindow(Mind& ai);
 // Releases the DX window's pixel screen.
 void ReleaseDXScreen(Mind& ai);

@@ -180,6 +180,8 @@ struct Shell {
   int32_t InternetLinkOn = 0;
   // 1 while MessageLoop waits for messages: a drop of Run then ends it.
   uint8_t MessageLoopOn = 0;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
 
   // ---- Settings window, applying settings and the RQ sliders ----------------
   // The Settings window's description, built once by SettingsWindow.
@@ -214,6 +216,10 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+
+// ---- Stats; not built yet, it does nothing ----------------------------------------
+// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
+void ShowStats(Mind& ai);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
@@ -276,6 +282,7 @@ void OpenAiWin(Mind& ai);
 void LayoutAiWin(Mind& ai);
 void SetFontsColours(Mind& ai);
 void AiWinColours(Mind& ai);
+// The fonts and colours of the "Nural Network" window, from cell 816.
 void NNWinFontsColours(Mind& ai);
 // Draws a picture on the main window's surface at (x, y) in its own size.
 void DrawOnAiWin(Mind& ai, const plat::Image& picture, int x, int y);
@@ -321,5 +328,3 @@ void RQFromCell(Mind& ai);
 std::string SaveRQToTF(Mind& ai, const std::string& caller);
 // The 28 slider values as the Settings window's label 83 shows them.
 std::string RQValuesLine(Mind& ai);
-// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
-void ShowStats(Mind& ai);

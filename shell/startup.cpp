@@ -13,9 +13,7 @@
 #include "platform/dmx.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
-
-// Opens MIDI output through the function library; 0 when there is no device.
-extern "C" std::int32_t MidiOpen();
+#include "toolbelt/toolbelt.h"
 
 namespace {
 

@@ -1,0 +1,289 @@
+// Cell activation: refusals, the pass over a cell, the links and the chain.
+#include "cells/test_cells.h"
+#include "common/common.h"
+
+namespace {
+
+using ActivationTest = CellsTest;
+
+// Weights that make every output node copy its input node: hidden node n
+// and output node n each take w[n] = 1.
+void IdentityWeights(CellRecord& c) {
+  for (int n = 1; n <= 9; ++n) {
+    c.Weights[NNWeightEntry(2, n, n)] = 1.0f;
+    c.Weights[NNWeightEntry(3, n, n)] = 1.0f;
+  }
+}
+
+TEST_F(ActivationTest, Cell1IsRefusedAndChangesNothingButTheCellNumber) {
+  OpenEditor();
+  Put(1, [](CellRecord& c) {
+    c.Node01ToCell = kLast;
+    c.InputCode = "110000000";
+  });
+  ai.cells.NNOut = "keep";
+  EXPECT_EQ(NNActivateCell(ai, 1, "Timer1"), 0);
+  EXPECT_EQ(ai.cells.ProcessCellNumber, 1);
+  EXPECT_EQ(ai.cells.NNOut, "keep");
+  EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  EXPECT_EQ(Get(1).OutputCode, "");
+  EXPECT_EQ(Editor(233), "Cell 1 is used by the program and cant be activated...");
+}
+
+TEST_F(ActivationTest, TagOnceRefusesTheCell) {
+  OpenEditor();
+  Put(2005, [](CellRecord& c) { c.InputCode = "110000000"; });
+  ai.cells.TagOnce = " 17  2005 ";
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(Get(2005).PreviousInputCode, "");
+  EXPECT_EQ(ai.cells.ProcessCellNumber, 2005);
+  EXPECT_EQ(Editor(233), "TagOnce triggered cell activation aborted...");
+  // " 200 " is not the key of cell 2005, nor the other way round.
+  ai.cells.TagOnce = " 200 ";
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(Get(2005).PreviousInputCode, "110000000");
+}
+
+TEST_F(ActivationTest, Cell942RunsTheInCellFilterEvenWhenTagOnceRefusesIt) {
+  Put(1, [](CellRecord& c) { c.Node01ToCell = 2003; });
+  Put(942, [](CellRecord& c) {
+    c.Node01ToCell = 2001;
+    c.Node03ToCell = 2002;
+  });
+  for (std::int32_t n = 2000; n <= 2003; ++n) Put(n, [](CellRecord& c) {
+      c.Node01ToCell = 2001;
+      c.Node03ToCell = 2002;
+    });
+  ai.cells.TagOnce = " 942 ";
+  t.mem.ui.messageBoxAnswers = {plat::Answer::No, plat::Answer::Yes};
+  NNActivateCell(ai, 942, "Timer1");
+  ASSERT_EQ(t.mem.ui.messageBoxes.size(), 2u);
+  EXPECT_EQ(t.mem.ui.messageBoxes[0].text, "Are you sure you want to remove all refrances\r\nto cell: 2001, in Cell field: 1");
+  EXPECT_EQ(t.mem.ui.messageBoxes[1].text, "Are you sure you want to remove all refrances\r\nto cell: 2002, in Cell field: 3");
+  for (std::int32_t n = 2000; n <= 2003; ++n) {
+    EXPECT_EQ(Get(n).Node01ToCell, 2001) << n;
+    EXPECT_EQ(Get(n).Node03ToCell, 0) << n;
+  }
+  // Refused after the filter: cell 942 itself did not run.
+  EXPECT_EQ(Get(942).Node03ToCell, 2002);
+  EXPECT_EQ(Get(942).OutputCode, "");
+}
+
+TEST_F(ActivationTest, AnEmptyInputCodeReadsAsZerosWhateverTheWeights) {
+  Put(2005, [](CellRecord& c) {
+    c.WeightsFile = "2005.nnt";
+    for (int i = 1; i <= 162; ++i) c.Weights[i] = (i % 3 == 0) ? -0.5f : 0.75f;
+  });
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(ai.cells.NNIn, "000000000");
+  EXPECT_EQ(ai.cells.NNOut, "000000000");
+  const CellRecord c = Get(2005);
+  EXPECT_EQ(c.OutputCode, "000000000");
+  EXPECT_EQ(c.InputCode, "");
+}
+
+TEST_F(ActivationTest, TheNetworkOfTheCellMakesItsOutputCode) {
+  Put(2005, [](CellRecord& c) {
+    c.WeightsFile = "2005.nnt";
+    c.InputCode = "101000001";
+    c.OutputCode = "111111111";
+    IdentityWeights(c);
+  });
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(ai.cells.NNIn, "101000001");
+  EXPECT_EQ(ai.cells.NNOut, "101000001");
+  const CellRecord c = Get(2005);
+  EXPECT_EQ(c.OutputCode, "101000001");
+  EXPECT_EQ(c.PreviousInputCode, "101000001");
+  EXPECT_EQ(c.PreviousOutputCode, "111111111");
+  // The pass counts the node values.
+  EXPECT_EQ(ai.shell.ProcessCounters[151], 1);
+  EXPECT_EQ(ai.shell.ProcessCounters[168], 1);
+  EXPECT_EQ(ai.shell.ProcessCounters[152], 0);
+}
+
+TEST_F(ActivationTest, ACellWithoutATrainingFileRunsTheWeightsTheNetHolds) {
+  Put(2005, [](CellRecord& c) {
+    c.WeightsFile = "2005.nnt";
+    IdentityWeights(c);
+  });
+  Put(2006, [](CellRecord& c) {
+    c.InputCode = "011000000";
+    // Weights of its own that it does not use: it has no training file.
+    for (int i = 1; i <= 162; ++i) c.Weights[i] = -1.0f;
+  });
+  NNActivateCell(ai, 2005, "Timer1");
+  NNActivateCell(ai, 2006, "Timer1");
+  EXPECT_EQ(ai.cells.NNOut, "011000000");
+}
+
+TEST_F(ActivationTest, CellInToCellOutCopiesTheInputAndOutToInKeepsIt) {
+  PutCopyCell(2005, "110000000");
+  Put(2006, [](CellRecord& c) {
+    c.InputCode = "110000000";
+    c.WeightsMiscVar01 = "cell IN to cell OUT, cell OUT to cell IN";
+  });
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(ai.cells.NNOut, "110000000");
+  EXPECT_EQ(Get(2005).OutputCode, "110000000");
+  NNActivateCell(ai, 2006, "Timer1");
+  EXPECT_EQ(Get(2006).OutputCode, "110000000");
+  EXPECT_EQ(Get(2006).InputCode, "110000000");
+}
+
+TEST_F(ActivationTest, AHandedCodeIsStoredOnceAndConsumed) {
+  OpenEditor();
+  ai.bd.BrainEditorCell = 2005;
+  PutCopyCell(2005, "000000111");
+  ai.cells.NNUseThisCode = "100000001";
+  ai.cells.TagsStandIn = [](Mind& m) {
+    if (m.cells.ProcessCellNumber == 2005) m.cells.NextCellToActivate = 2006;
+  };
+  NNActivateCell(ai, 2005, "MidiInProc");
+  const CellRecord c = Get(2005);
+  EXPECT_EQ(c.InputCode, "100000001");
+  EXPECT_EQ(c.PreviousInputCode, "000000111");
+  EXPECT_EQ(c.OutputCode, "100000001");
+  EXPECT_EQ(Editor(201), "100000001");
+  EXPECT_EQ(ai.cells.NNUseThisCode, "");
+  // The second pass of the chain does not see it.
+  EXPECT_EQ(Get(2006).InputCode, "");
+  EXPECT_EQ(ai.cells.ProcessCellNumber, 2006);
+}
+
+// Link k passes NNOut position 10 - k to position 10 - v of the linked cell.
+TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
+  Put(2005, [](CellRecord& c) {
+    c.InputCode = "100000001";
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+    c.Node01ToCell = 2006;  // NNOut position 9 ("1")
+    c.Node01ToNode = 9;     // to position 1
+    c.Node02ToCell = 2007;  // NNOut position 8 ("0")
+    c.Node02ToNode = 5;     // to position 5
+    c.Node09ToCell = 2008;  // NNOut position 1 ("1")
+    c.Node09ToNode = 1;     // to position 9
+    c.Node03ToCell = 2009;
+    c.Node03ToNode = 10;  // no such node: no link
+    c.Node04ToCell = 2010;
+    c.Node04ToNode = 3;  // a linked code too short to take position 7
+    c.Node05ToCell = 3999;
+    c.Node05ToNode = 1;  // a counted cell past the end of the file
+    c.Node06ToCell = 4001;
+    c.Node06ToNode = 1;  // no such cell
+    c.Node07ToCell = 2011;  // NNOut position 3 ("0") to position 8
+    c.Node07ToNode = 2;
+    c.Node08ToCell = 2011;  // NNOut position 2 ("0") to position 7
+    c.Node08ToNode = 3;
+  });
+  Put(2011, [](CellRecord& c) { c.InputCode = "111111111"; });
+  Put(2007, [](CellRecord& c) { c.InputCode = "111111111"; });
+  Put(2010, [](CellRecord& c) { c.InputCode = "101"; });
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(Get(2006).InputCode, "100000000");
+  EXPECT_EQ(Get(2007).InputCode, "111101111");
+  EXPECT_EQ(Get(2008).InputCode, "000000001");
+  EXPECT_EQ(Get(2009).InputCode, "");
+  EXPECT_EQ(Get(2010).InputCode, "101");
+  EXPECT_EQ(Get(3999).InputCode, "000000000");
+  EXPECT_EQ(Get(2011).InputCode, "111111001");
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3999);
+  // NNOut "100000001": character 1 goes with link 1, character 9 with link 9.
+  EXPECT_EQ(ai.cells.CellNumbersAt1[1], 2006);
+  EXPECT_EQ(ai.cells.CellNumbersAt1[9], 2008);
+  EXPECT_EQ(ai.cells.CellNumbersAt1[2], 0);
+}
+
+TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {
+  PutCopyCell(2005, "110000000");
+  ai.cells.TagsStandIn = [](Mind& m) { m.cells.NextCellToActivate = 5000; };
+  ai.shell.LogActivity = 1;
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  EXPECT_EQ(ai.cells.ProcessCellNumber, 5000);
+  EXPECT_EQ(Get(2005).OutputCode, "110000000");
+  std::string log;
+  ASSERT_TRUE(common::ReadFileBytes(DailyLogPath(ai), log));
+  EXPECT_TRUE(common::Contains(log, "Error..cell number higher than BD last entry...cell: 5000 call from: Timer1"));
+  EXPECT_EQ(ai.engine.MiscVar, "");
+  EXPECT_EQ(ai.shell.LogEventText, "");
+}
+
+TEST_F(ActivationTest, ACellThatNamesItselfIsStoppedAfterTenThousandPasses) {
+  Put(2005, [](CellRecord& c) { c.WeightsMiscVar01 = "cell IN to cell OUT"; });
+  int passes = 0;
+  ai.cells.TagsStandIn = [&passes](Mind& m) {
+    ++passes;
+    m.cells.NextCellToActivate = 2005;
+  };
+  ai.shell.LogScroll = 1;
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(passes, 10000);
+  EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  EXPECT_EQ(ai.cells.NextCellToActivate, 0);
+  EXPECT_TRUE(common::Contains(ai.shell.ScroleLine, "NNActivateCell...chain of cells stopped after 10000 passes at cell: 2005"))
+      << ai.shell.ScroleLine;
+}
+
+TEST_F(ActivationTest, CellActionsMakeTheReply) {
+  Put(2005, [](CellRecord& c) {
+    c.WeightsMiscVar01 = "words:hello there";
+    c.Translation6 = "word";
+  });
+  Put(2006, [](CellRecord& c) {
+    c.WeightsMiscVar01 = "no code";
+    c.Translation6 = "word";
+  });
+  Put(2007, [](CellRecord& c) { c.WeightsMiscVar01 = "all NNE outputs"; });
+  ai.shell.RQSlider[32] = 6;
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(ai.engine.ToPrint, "hello there");
+  // The reply of a pass joins the collection at the next pass.
+  EXPECT_EQ(ai.cells.AllNNEOutputs, " ");
+  NNActivateCell(ai, 2006, "Timer1");
+  EXPECT_EQ(ai.cells.AllNNEOutputs, "  hello there");
+  EXPECT_EQ(ai.engine.ToPrint, "word");
+  NNActivateCell(ai, 2006, "Timer1");
+  EXPECT_EQ(ai.cells.AllNNEOutputs, "  hello there word");
+  NNActivateCell(ai, 2007, "Timer1");
+  EXPECT_EQ(ai.cells.AllNNEOutputs, "  hello there word");
+  EXPECT_EQ(ai.engine.ToPrint, "  hello there word");
+  EXPECT_EQ(ai.engine.ReplyQuality, 6);
+}
+
+TEST_F(ActivationTest, TheStatusLineShowsTheCallerAndTheReply) {
+  OpenEditor();
+  Put(2005, [](CellRecord& c) { c.WeightsMiscVar01 = "words:hi"; });
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(Editor(233), "Timer1 activating cell: 2005, output: hi");
+  EXPECT_EQ(Editor(217), "000000000");
+}
+
+// One activation lets the window messages already waiting run, once.
+TEST_F(ActivationTest, WaitingWindowMessagesRunOnce) {
+  int seen = 0;
+  plat::WindowDesc desc;
+  desc.caption = "w";
+  const plat::WindowId w = t.mem.ui.CreateWindow(desc, [&seen](plat::WindowId, const plat::Event& e) {
+    if (e.kind == plat::EventKind::Private) ++seen;
+    return 0;
+  });
+  t.mem.ui.PostPrivate(w, 1234, 0, 0);
+  Put(2005, [](CellRecord&) {});
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(seen, 1);
+}
+
+TEST_F(ActivationTest, ActivationsFromAnotherThreadWaitForTheDatabase) {
+  PutCopyCell(2005, "110000000");
+  std::unique_lock<std::recursive_mutex> hold(ai.BDHold);
+  std::thread worker([this] { NNActivateCell(ai, 2005, "ILSControl"); });
+  // The main thread still holds the database: the worker has not started.
+  EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  EXPECT_EQ(ai.cells.NNOut, "");
+  hold.unlock();
+  worker.join();
+  EXPECT_EQ(ai.cells.NNOut, "110000000");
+  EXPECT_EQ(Get(2005).OutputCode, "110000000");
+}
+
+}  // namespace

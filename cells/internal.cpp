@@ -1,0 +1,58 @@
+// Helpers shared by the routines of cell activation and the neural engine.
+#include "cells/internal.h"
+
+#include <cstring>
+#include <thread>
+
+#include "common/common.h"
+#include "shell/mind.h"
+
+namespace cells {
+
+bool Tracing(const Mind& ai) { return ai.shell.DebugMode == 1; }
+
+bool EditorUp(Mind& ai) { return ai.bd.NNEDialog != 0 && ai.os.ui.WindowExists(ai.bd.NNEDialog); }
+
+void EditorText(Mind& ai, int id, const std::string& text) {
+  if (ControlReady(ai, ai.bd.NNEDialog, id)) ai.os.ui.SetText(ai.bd.NNEDialog, id, text);
+}
+
+std::string EditorTextOf(Mind& ai, int id) {
+  if (!ControlReady(ai, ai.bd.NNEDialog, id)) return "";
+  return ai.os.ui.Text(ai.bd.NNEDialog, id);
+}
+
+void LetMessagesRun(Mind& ai) {
+  if (std::this_thread::get_id() == ai.cells.MainThread) ai.os.ui.PumpMessages();
+}
+
+std::string WeightsPath(const Mind& ai, const std::string& name) {
+  return common::StartPath(ai.StartFolder, "weights\\" + name);
+}
+
+std::string TrainingFilePath(const Mind& ai, const std::string& name) {
+  const bool full = name.find(':') != std::string::npos || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
+  return full ? common::StartPath(ai.StartFolder, name) : WeightsPath(ai, name);
+}
+
+bool CanReadFile(const std::string& path) { return common::FileExists(path); }
+
+bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
+  if (ReadCell(ai, n)) return true;
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  if (!file.IsOpen() || n < 1 || n <= file.RecordCount() || n > ai.bd.BDLastEntry) return false;
+  ai.bd.NNExpandedFields = CellRecord{};
+  return true;
+}
+
+bool StoreCell(Mind& ai, std::int32_t n) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.IsOpen() && n >= 1 && n <= file.RecordCount()) {
+    unsigned char bytes[cellfmt::kRecordSize];
+    EncodeCell(ai.bd.NNExpandedFields, bytes);
+    if (std::memcmp(bytes, file.RecordBytes(n), cellfmt::kRecordSize) == 0) return true;
+  }
+  return WriteCell(ai, n);
+}
+
+}  // namespace cells

@@ -1,0 +1,32 @@
+// A TestMind whose main window is open, as the running Ai has it, for the
+// tests of the main window and the shutdown.
+#pragma once
+
+#include "platform/memory/memory.h"
+#include "shell/test_mind.h"
+
+class AiWinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sh.AiName = "Vesk";
+    sh.VersionLabel = "ReV021or";
+    sh.AiWinMaxWidth = 630;
+    sh.Run = 1;
+    OpenAiWin(ai);
+    win = sh.AiWin;
+  }
+
+  // Opens the main window anew, with the settings as they are now.
+  void Reopen() {
+    ui.DestroyWindow(sh.AiWin);
+    sh.Run = 1;
+    OpenAiWin(ai);
+    win = sh.AiWin;
+  }
+
+  TestMind t;
+  Mind& ai = t.ai;
+  Shell& sh = t.ai.shell;
+  plat::MemoryUi& ui = t.mem.ui;
+  plat::WindowId win = 0;
+};

@@ -1,0 +1,216 @@
+// The start-up of the Ai on the in-memory platform.
+#include <algorithm>
+#include <initializer_list>
+
+#include "common/common.h"
+#include "platform/memory/memory.h"
+#include "shell/main_window_ids.h"
+#include "shell/test_mind.h"
+
+namespace {
+
+constexpr const char* kMissingDatabase =
+    "Can't find BrainDatabase.dat, creating new data folder, restarting the Ai may solve this problem";
+
+// Settings records written before the Ai starts: record, value, text.
+struct Setting {
+  int record;
+  int32_t value;
+  std::string text;
+};
+
+void WriteSettings(const std::string& startFolder, std::initializer_list<Setting> settings) {
+  SettingsRecordFile file;
+  ASSERT_TRUE(file.Open(common::StartPath(startFolder, kSettingsFileName), true));
+  for (const Setting& s : settings) ASSERT_TRUE(file.Write(s.record, {s.value, s.text}));
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool ScrolledLine(Mind& ai, const std::string& line) {
+  const auto& lines = ai.shell.ScrollLines;
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::vector<std::string> DailyLog(Mind& ai) {
+  std::vector<std::string> lines;
+  common::ReadLines(DailyLogPath(ai), lines);
+  return lines;
+}
+
+bool LogHolds(const std::vector<std::string>& lines, const std::string& text) {
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return common::Contains(l, text); });
+}
+
+TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStartMakesTheDatabase) {
+  TempFolder folder;  // nothing in it
+  {
+    plat::MemoryPlatform mem;
+    Mind ai(mem.platform(), folder.path);
+    StartUp(ai, {});
+    for (const char* sub : {"data", "text", "readout"}) EXPECT_TRUE(common::FolderExists(folder.Path(sub))) << sub;
+    EXPECT_FALSE(common::FileExists(folder.Path("data/BrainDatabase.dat")));
+    // "Messagebox" is off: the message is a scroll line.
+    EXPECT_TRUE(mem.ui.messageBoxes.empty());
+    EXPECT_TRUE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
+    // The program runs on without a database.
+    EXPECT_EQ(ai.shell.Run, 1);
+    EXPECT_TRUE(mem.ui.WindowExists(ai.shell.AiWin));
+    EXPECT_TRUE(mem.ui.TimerArmed(ai.shell.AiWin, 1));
+    ShutDown(ai);
+  }
+  {
+    plat::MemoryPlatform mem;
+    Mind ai(mem.platform(), folder.path);
+    StartUp(ai, {});
+    EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.dat")));
+    EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.bak")));
+    EXPECT_FALSE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
+    // The system cells are there: record 1 and the fonts-and-colours cell.
+    ASSERT_TRUE(ReadCell(ai, 1));
+    EXPECT_EQ(ai.bd.NNExpandedFields.Translation6, "brain_length");
+    EXPECT_GE(ai.bd.BDLastEntry, 2000);
+    ASSERT_TRUE(ReadCell(ai, 816));
+    EXPECT_EQ(ai.bd.NNExpandedFields.Translation12, "Courier New");
+    ShutDown(ai);
+  }
+}
+
+TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
+  TestMind t;
+  WriteSettings(t.folder.path, {{rec::kAiName, 0, "Vesk"}, {rec::kTimerText, 0, "1500"}, {rec::kWinWidth, 0, "700"}});
+  StartUp(t.ai, {});
+  Shell& sh = t.ai.shell;
+  EXPECT_EQ(sh.VersionLabel, "ReV021or");
+  EXPECT_EQ(t.mem.ui.Caption(sh.AiWin), "Vesk - ReV021or");
+  // The start window has gone; the User Window's slot is free, and the
+  // main window is the one window shown.
+  EXPECT_EQ(t.ai.senses.UserWin, 0);
+  for (plat::WindowId w : t.mem.ui.Windows()) EXPECT_TRUE(w == sh.AiWin || !t.mem.ui.IsVisible(w)) << w;
+  // At most 630 wide, and laid out for its client area.
+  EXPECT_EQ(t.mem.ui.Placement(sh.AiWin).width, 630);
+  EXPECT_TRUE(t.mem.ui.ControlExists(sh.AiWin, aiwin::kScrollBox));
+  EXPECT_EQ(t.mem.ui.FocusedControl(sh.AiWin), aiwin::kInputBox);
+  EXPECT_EQ(sh.ProcessCounters[1], 1);
+  EXPECT_EQ(sh.ProcessCounters[2], 1);
+  EXPECT_EQ(sh.StartUpStage, 2);
+  EXPECT_EQ(t.ai.senses.WSBOpen, 4);
+  EXPECT_EQ(t.ai.engine.HtmlTemplateCell, 831);
+  EXPECT_EQ(sh.MainTimerMs, 1500);
+  // The first pass comes after the interval, not before; it reads the
+  // interval anew.
+  sh.TimerText = "2500";
+  t.mem.ui.AdvanceTime(1499);
+  EXPECT_EQ(sh.MainTimerMs, 1500);
+  t.mem.ui.AdvanceTime(1);
+  EXPECT_EQ(sh.MainTimerMs, 2500);
+  EXPECT_TRUE(t.mem.ui.TimerArmed(sh.AiWin, 1));
+}
+
+struct CommandLineCase {
+  std::vector<std::string> args;
+  int32_t fullLog, debugMode;
+  std::string queued;
+};
+
+TEST(StartUp, CommandLine) {
+  const CommandLineCase cases[] = {
+      {{}, 0, 0, ""},
+      {{"log"}, 1, 0, ""},
+      {{"debug"}, 0, 1, ""},
+      {{"debug", "hello"}, 0, 1, ""},         // a word switches the first input off
+      {{"hello", "there"}, 0, 0, "hello there"},
+      {{"  \thi you"}, 0, 0, "hi you"},       // leading blanks and tabs go
+      {{"Log", "Debug"}, 0, 0, "Log Debug"},  // the words count case
+      {{"catalog"}, 1, 0, ""},                // found inside an argument
+  };
+  for (const CommandLineCase& c : cases) {
+    TestMind t;
+    ReadCommandLine(t.ai, c.args);
+    std::string line;
+    for (const auto& a : c.args) line += a + "|";
+    EXPECT_EQ(t.ai.shell.FullLog, c.fullLog) << line;
+    EXPECT_EQ(t.ai.shell.DebugMode, c.debugMode) << line;
+    EXPECT_EQ(t.ai.shell.PutInInput, c.queued) << line;
+    EXPECT_FALSE(t.ai.shell.ComputerName.empty());
+    EXPECT_EQ(t.ai.shell.ComputerName, common::Lower(t.ai.shell.ComputerName));
+  }
+}
+
+TEST(StartUp, TheDailyLogGetsProgramStartOrTheNumberedSteps) {
+  for (bool log : {false, true}) {
+    TestMind t;
+    WriteSettings(t.folder.path, {{rec::kLogActivity, 1, ""}});
+    StartUp(t.ai, log ? std::vector<std::string>{"log"} : std::vector<std::string>{});
+    const std::vector<std::string> lines = DailyLog(t.ai);
+    EXPECT_EQ(LogHolds(lines, "program START... b4 UDP... 2 ..."), log);
+    EXPECT_EQ(LogHolds(lines, "program START... b4 start Ai timer... 6 ..."), log);
+    // The first step comes before the settings, while "Log activity" is off.
+    EXPECT_FALSE(LogHolds(lines, "b4 USB and Settings... 1 ..."));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "message: program START"), log ? 0 : 1);
+  }
+}
+
+TEST(StartUp, OpensTheBoardAndTheDmxInterfaceOnlyWhenTheirSettingsAreOn) {
+  {
+    TestMind t;
+    WriteSettings(t.folder.path,
+                  {{rec::kAiName, 0, "Vesk"}, {rec::kUSBBoardOn, 1, ""}, {rec::kDMXBoardOn, 1, ""}});
+    t.mem.board.SetOpenResult(3);
+    StartUp(t.ai, {});
+    EXPECT_EQ(t.mem.board.Calls(), std::vector<std::string>({"OpenDevice(0)"}));
+    EXPECT_EQ(t.ai.shell.BoardOpenResult, 3);
+    EXPECT_EQ(t.mem.dmx.Calls(), std::vector<std::string>({"StartDevice()", "SetChannelCount(88)", "SetData(1, 255)"}));
+    EXPECT_EQ(t.ai.senses.DMXChannelCount, 88);
+    // The board's result reaches the debug output whatever the debug mode.
+    EXPECT_TRUE(HasLine(t.mem.debug.lines, "[Ai Vesk] USB K8055 startup result: 3"));
+  }
+  {
+    TestMind t;
+    StartUp(t.ai, {});
+    EXPECT_TRUE(t.mem.board.Calls().empty());
+    EXPECT_TRUE(t.mem.dmx.Calls().empty());
+    EXPECT_TRUE(HasLine(t.mem.debug.lines, "[Ai ] USB K8055 startup result: -1"));
+  }
+}
+
+TEST(StartUp, ShortTermMemorySizeIsKeptWithin2And99) {
+  for (auto [text, size] : {std::pair{"150", 99}, {"1", 2}, {"", 2}, {"40", 40}}) {
+    TestMind t;
+    WriteSettings(t.folder.path, {{rec::kSTMSizeText, 0, text}});
+    StartUp(t.ai, {});
+    EXPECT_EQ(t.ai.engine.STMSize, size) << text;
+  }
+}
+
+TEST(StartUp, AutoExecQueuesTheSentenceOfCell814) {
+  TestMind t;
+  ASSERT_TRUE(OpenBrainDatabase(t.ai));
+  t.ai.bd.NNExpandedFields = CellRecord{};
+  t.ai.bd.NNExpandedFields.Translation8 = "good morning";
+  ASSERT_TRUE(WriteCell(t.ai, 814));
+  CloseBrainDatabase(t.ai);
+  StartUp(t.ai, {});
+  EXPECT_EQ(t.ai.shell.PutInInput, "good morning");
+  EXPECT_EQ(t.ai.shell.StartUpStage, 2);
+}
+
+TEST(StartUp, TheMessageLoopRunsUntilTheWindowIsClosedAndTheShutdownFollows) {
+  TestMind t;
+  StartUp(t.ai, {});
+  const plat::WindowId main = t.ai.shell.AiWin;
+  // Three passes, then the close box.
+  plat::Event close;
+  close.kind = plat::EventKind::Close;
+  t.mem.ui.AdvanceTime(3 * 3000);
+  t.mem.ui.Post(main, close);
+  MessageLoop(t.ai);
+  EXPECT_EQ(t.ai.shell.Run, 0);
+  ShutDown(t.ai);
+  EXPECT_FALSE(t.mem.ui.WindowExists(main));
+  EXPECT_TRUE(t.mem.launcher.starts.empty());
+}
+
+}  // namespace

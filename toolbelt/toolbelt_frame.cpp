@@ -1,1 +1,0 @@
-// The function library's frame; its exports follow.

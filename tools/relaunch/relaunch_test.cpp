@@ -1,0 +1,92 @@
+// relaunch: finding a program's processes, waiting for them, starting it.
+#include "tools/relaunch/relaunch.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of its own for a test, removed afterwards.
+struct Folder {
+  Folder() {
+    std::string pattern = (fs::temp_directory_path() / "relaunch-XXXXXX").string();
+    path = ::mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
+pid_t Spawn(const std::string& program, const char* argument) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool WaitForFile(const fs::path& file, int maxMs) {
+  for (int waited = 0; waited < maxMs; waited += 50) {
+    if (fs::exists(file)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return fs::exists(file);
+}
+
+TEST(Relaunch, FindsTheProcessesOfAProgramFile) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::vector<int> found = relaunch::ProcessesOf(self);
+  EXPECT_NE(std::find(found.begin(), found.end(), ::getpid()), found.end());
+  EXPECT_TRUE(relaunch::ProcessesOf("/no/such/program").empty());
+}
+
+TEST(Relaunch, WaitsUntilTheProgramHasEnded) {
+  Folder folder;
+  const fs::path program = folder.path / "mindcore";
+  fs::copy_file("/bin/sleep", program);
+  const pid_t pid = Spawn(program.string(), "30");
+  ASSERT_GT(pid, 0);
+  // Still running: the wait gives up.
+  for (int i = 0; i < 100 && relaunch::ProcessesOf(program.string()).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(relaunch::WaitUntilEnded(program.string(), 200, 20));
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(relaunch::WaitUntilEnded(program.string(), 5000, 20));
+}
+
+TEST(Relaunch, StartsTheMindcoreOfItsOwnFolder) {
+  Folder folder;
+  fs::copy_file(RELAUNCH_PROGRAM, folder.path / "relaunch");
+  const fs::path mindcore = folder.path / "mindcore";
+  std::ofstream(mindcore) << "#!/bin/sh\necho started > started.txt\n";
+  fs::permissions(mindcore, fs::perms::owner_all);
+  const pid_t pid = Spawn((folder.path / "relaunch").string(), nullptr);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // mindcore runs in its own folder.
+  EXPECT_TRUE(WaitForFile(folder.path / "started.txt", 10000));
+}
+
+TEST(Relaunch, ReportsAProgramThatCanNotBeStarted) {
+  Folder folder;
+  EXPECT_FALSE(relaunch::StartProgram((folder.path / "mindcore").string(), folder.path.string()));
+}
+
+}  // namespace
