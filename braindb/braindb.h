@@ -166,7 +166,33 @@ void CleanType(Mind& ai);
 void CleanNode(Mind& ai);
 void ModeClean(Mind& ai);
 
-// ---- Brain editor ---------------------------------------------------------
+// ---- Sorting, tagged-text and CSV export and import ----------------------
+// (braindb/sort.cpp, braindb/tagged_text.cpp, braindb/csv.cpp)
 
+// Rebuilds the database with the word cells grouped into the CellTypeZones
+// and the gaps closed; every link and cell reference follows its cell. The
+// sorted database is built in "data\SBBrainDatabase.dat" and replaces the
+// database file only when it is whole. Callers: "StarUp" (start-up; returns
+// at once when no cell was added since the last sort, and moves the start
+// window's progress bar: control 1 of the window in the senses.UserWin slot),
+// "Keyword" and "NNEDialog_handler".
+void SortBrain(Mind& ai, const std::string& caller);
+// Of "<activate cell:", "<i=cell:", "<ifpi=i-ac:" and "<o-udp-cell:", the
+// last in that order that occurs in the text; empty when none does.
+std::string FindReferenceTag(const std::string& text);
+// Reads a tagged-text file (empty: "data\NewBrainData.txt") and writes each
+// block into the cell its "entry:" line names.
+void TBD(Mind& ai, const std::string& file);
+// Writes cells 2000 to the last cell to "TFToCSV.csv", one line each.
+void ExportBrainToCSV(Mind& ai);
+// Backs the database up, then writes the lines of "TFToCSV.csv" back as
+// cells 2000 on; a file with a malformed line changes nothing.
+void ImportFromCSV(Mind& ai);
+
+// Brain editor routines that the sort calls.
+// Reads cell BrainEditorCell and shows it in the editor.
+void ShowCell(Mind& ai);
+// Empties the editor's boxes.
+void NNEClearFields(Mind& ai);
 // Shows BrainEditorCell in the editor again (its fields and training text).
 void NNEGoToCell(Mind& ai);

@@ -17,6 +17,7 @@ namespace {
 // The map covers every byte a cell number can address, so the file can grow
 // under it without a new map.
 constexpr size_t kMapLength = static_cast<size_t>(kMaxCell) * kRecordSize;
+constexpr size_t kSmallMap = size_t{64} << 20;
 
 bool WriteAll(int fd, const unsigned char* data, size_t length, off_t offset) {
   while (length > 0) {
@@ -53,16 +54,13 @@ bool CellStore::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
-  void* map = mmap(nullptr, kMapLength, PROT_READ, MAP_SHARED, fd, 0);
-  if (map == MAP_FAILED) {
-    ::close(fd);
-    return false;
-  }
   fd_ = fd;
   path_ = path;
-  map_ = static_cast<const unsigned char*>(map);
-  mapLength_ = kMapLength;
   fileSize_ = st.st_size;
+  if (!MapAtLeast(static_cast<size_t>(fileSize_))) {
+    Close();
+    return false;
+  }
   count_ = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   partialAtOpen_ = fileSize_ != static_cast<std::int64_t>(count_) * kRecordSize;
 #ifdef MADV_POPULATE_READ
@@ -71,6 +69,23 @@ bool CellStore::Open(const std::string& path) {
 #endif
   for (std::int32_t n = 1; n <= count_; ++n) IndexRecord(n);
   CheckRecord1();
+  return true;
+}
+
+bool CellStore::MapAtLeast(size_t length) {
+  if (map_ != nullptr && mapLength_ >= length) return true;
+  // The whole addressable range at once where the address space allows it;
+  // else room for the file and as much again.
+  size_t want = kMapLength;
+  void* map = mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
+  if (map == MAP_FAILED) {
+    want = std::min(kMapLength, std::max(length * 2, kSmallMap));
+    map = mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
+  }
+  if (map == MAP_FAILED) return false;
+  if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), mapLength_);
+  map_ = static_cast<const unsigned char*>(map);
+  mapLength_ = want;
   return true;
 }
 
@@ -132,6 +147,7 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
 
 void CellStore::Grown(std::int64_t newSize) {
   if (newSize <= fileSize_) return;
+  if (!MapAtLeast(static_cast<size_t>(std::min<std::int64_t>(newSize, kMapLength)))) return;
   fileSize_ = newSize;
   const auto newCount = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   // Records between the old end and the one written read as they lie in the

@@ -3,8 +3,9 @@
 //
 // Reading a cell costs no system call: the file is mapped read-only (shared)
 // over the whole range a cell number can address, so records appended later
-// are seen through the same map. Writes go through the file descriptor; the
-// page cache keeps the map and the file one.
+// are seen through the same map (where the address space is too small for
+// that, the map is made anew as the file outgrows it). Writes go through the
+// file descriptor; the page cache keeps the map and the file one.
 //
 // The store also keeps an index of field 6 (the cell word) of every record,
 // brought up to date by each write, so that the TF look-ups need not read
@@ -57,16 +58,13 @@ class CellStore {
   // 0 when there is none.
   std::int32_t FindWord(std::string_view word, std::int32_t first, std::int32_t last) const;
 
-  // The whole file as it stands, a trailing part of a record included.
-  const unsigned char* FileBytes() const { return map_; }
-  std::int64_t FileSize() const { return fileSize_; }
-
   // The encoded bytes of record n (1 .. RecordCount()).
   const unsigned char* RecordBytes(std::int32_t n) const {
     return map_ + static_cast<size_t>(n - 1) * cellfmt::kRecordSize;
   }
 
  private:
+  bool MapAtLeast(size_t length);
   void Grown(std::int64_t newSize);
   void IndexRecord(std::int32_t n);
   void Unindex(std::string_view word, std::int32_t n);

@@ -1,6 +1,8 @@
 // Reading and writing cells: the rules past the end and below 1, the map
 // kept in step with the file, the word index, and files with bad content.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -108,6 +110,41 @@ TEST_F(CellReadWrite, AnotherWriterCannotOpenTheFile) {
   struct stat st {};
   ASSERT_EQ(::stat(t.Path(kDb).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds passes (the FTP cell)";
+}
+
+// Where the address space can't take a map of the whole cell range, the map
+// grows with the file.
+TEST(CellStoreMap, SmallAddressSpaceStillReachesEveryRecord) {
+  TempFolder folder;
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  rlimit small = old;
+  small.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (std::uint64_t{1} << 30);
+  if (old.rlim_cur != RLIM_INFINITY && old.rlim_cur < small.rlim_cur) GTEST_SKIP() << "already limited";
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &small), 0);
+
+  CellStore store;
+  const bool opened = store.Open(folder.path + "cells.dat");
+  CellRecord cell;
+  cell.Translation6 = "far";
+  const bool written = opened && store.Write(20000, cell);
+  CellRecord back;
+  const bool readFar = store.Read(20000, back);
+  const std::string word = back.Translation6;
+  back.Translation6 = "x";
+  const bool readGap = store.Read(19999, back);
+  store.Close();
+  setrlimit(RLIMIT_AS, &old);
+
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(written);
+  EXPECT_TRUE(readFar);
+  EXPECT_EQ(word, "far");
+  EXPECT_TRUE(readGap);
+  EXPECT_TRUE(back.Translation6.Empty());
 }
 
 // A database file laid down before the program opens it.

@@ -2,7 +2,6 @@
 // word types and modes.
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "braindb/shell_services.h"
 #include "cells/cells.h"
 #include "common/common.h"
 #include "shell/mind.h"

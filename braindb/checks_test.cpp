@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "braindb/test_brain.h"
+#include "shell/test_main_window.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ class Checks : public BrainTest {
   bool Traced(const std::string& line) {
     return std::count(DebugLines().begin(), DebugLines().end(), "[Ai ] " + line) == 1;
   }
+  std::string Status() { return t.mem.ui.Text(ai.shell.AiWin, aiwin::kStatusBar); }
   std::int32_t Link(std::int32_t cell, int node) {
     ReadCell(ai, cell);
     return buf().NodeToCell(node);
@@ -86,7 +88,9 @@ TEST_F(Checks, BrainCellErrorsCountsWordCellsWithoutAWord) {
   Change(2010, [](CellRecord& c) { c.Translation6 = ""; });
   Change(2020, [](CellRecord& c) { c.Translation6 = ""; });
   Change(1179, [](CellRecord& c) { c.Node01ToCell = 5, c.Node09ToCell = 99, c.Translation6 = "kept"; });
+  OpenTestAiWin(t, 300);
   BrainCellErrors(ai);
+  EXPECT_EQ(Status(), "BrainCellErrors...COUNT MISMATCH...activating cell: 1179");
   ReadCell(ai, 1179);
   EXPECT_EQ(buf().Node01ToCell, 2);
   EXPECT_EQ(buf().Node02ToCell, 5);
@@ -94,6 +98,10 @@ TEST_F(Checks, BrainCellErrorsCountsWordCellsWithoutAWord) {
   EXPECT_EQ(buf().Node04ToCell, 2020);
   for (int k = 5; k <= 9; ++k) EXPECT_EQ(buf().NodeToCell(k), 0);
   EXPECT_EQ(buf().Translation6.Str(), "kept");
+
+  StatusText(ai, "before");
+  BrainCellErrors(ai);
+  EXPECT_EQ(Status(), "before") << "the same count activates nothing";
 }
 
 TEST_F(Checks, SetNodeToCellsAsksThenClearsTheNode) {
@@ -119,14 +127,18 @@ TEST_F(Checks, SetNodeToCellsAsksThenClearsTheNode) {
 TEST_F(Checks, CleanNodeTakesTheNodeFromTheInputBox) {
   Database(2010);
   for (std::int32_t n : {1999, 2005}) Change(n, [](CellRecord& c) { c.Node03ToCell = 7, c.Node04ToCell = 8; });
-  ai.shell.AiWin = t.mem.ui.CreateWindow(plat::WindowDesc{"Ai", -1, -1, 400, 300, 0, {}, true,
-                                                          {{plat::ControlKind::Edit, 2}}},
-                                         [](plat::WindowId, const plat::Event&) { return std::intptr_t{0}; });
-  for (const char* outOfRange : {"0", "10", "3.5"}) {
-    t.mem.ui.SetText(ai.shell.AiWin, 2, outOfRange);
+  OpenTestAiWin(t, 300);
+  const std::pair<const char*, const char*> unchanged[] = {
+      {"0", "Out of range aborting process"},
+      {"10", "Out of range aborting process"},
+      {"3.5", "Resetting node 3.5 to zero"},
+  };
+  for (const auto& [text, status] : unchanged) {
+    t.mem.ui.SetText(ai.shell.AiWin, 2, text);
     CleanNode(ai);
     EXPECT_EQ(t.mem.ui.Text(ai.shell.AiWin, 2), "");
-    EXPECT_EQ(Link(2005, 3), 7) << outOfRange;
+    EXPECT_EQ(Status(), status);
+    EXPECT_EQ(Link(2005, 3), 7) << text;
   }
   t.mem.ui.SetText(ai.shell.AiWin, 2, "3");
   CleanNode(ai);
@@ -141,14 +153,17 @@ TEST_F(Checks, RepairsOfTypesModesAndSixPLinks) {
   Change(2002, [](CellRecord& c) { c.Translation4 = -1, c.Node05ToCell = 5, c.Node06ToCell = 6, c.Translation1 = 2000; });
   Change(2003, [](CellRecord& c) { c.Translation4 = -2, c.Translation1 = 2001; });
 
+  OpenTestAiWin(t, 300);
   t.mem.ui.messageBoxAnswers = {plat::Answer::No, plat::Answer::No};
   CleanType(ai);
+  EXPECT_EQ(Status(), "Number of Types reset: 0");
   SixPClean(ai);
   ReadCell(ai, 2002);
   EXPECT_EQ(buf().Translation4, -1);
   EXPECT_EQ(buf().Node05ToCell, 5);
 
   CleanType(ai);
+  EXPECT_EQ(Status(), "Number of Types reset: 1");
   SixPClean(ai);
   ai.bd.BDLastEntry = 2010;
   ModeClean(ai);

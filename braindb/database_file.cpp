@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "braindb/shell_services.h"
 #include "cells/cells.h"
 #include "common/common.h"
 #include "shell/mind.h"
@@ -47,22 +47,6 @@ void ReportBadFile(Mind& ai) {
                common::NumText(file.RecordCount()) + " cells the file holds";
   }
   if (!message.empty()) ShowMessage(ai, message, "Error...Main");
-}
-
-// The settings file holds passes: it is created owner-only.
-bool WriteSettingsTexts(Mind& ai, const std::vector<std::pair<int, std::string>>& records) {
-  const std::string path = StartFile(ai, "data\\DaRevidazo.dat");
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (const auto& [record, text] : records) {
-    unsigned char field[256] = {};
-    const std::string cut = common::Cut(text, 255);
-    std::copy(cut.begin(), cut.end(), field);
-    const off_t offset = static_cast<off_t>(record - 1) * 260 + 4;
-    ok = pwrite(fd, field, sizeof field, offset) == static_cast<ssize_t>(sizeof field) && ok;
-  }
-  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -107,13 +91,17 @@ void BackupBrainDatabase(Mind& ai) {
   if (!file.IsOpen()) return;
   const std::string backup = StartFile(ai, "data\\BrainDatabase.bak");
   const std::string partial = backup + ".new";
-  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  bool whole = WriteWhole(fd, file.FileBytes(), static_cast<size_t>(file.FileSize()));
-  whole = fsync(fd) == 0 && whole;
-  whole = ::close(fd) == 0 && whole;
+  std::error_code failed;
+  std::filesystem::copy_file(file.Path(), partial, std::filesystem::copy_options::overwrite_existing, failed);
+  bool whole = !failed && std::filesystem::file_size(partial, failed) == std::filesystem::file_size(file.Path(), failed) &&
+               !failed;
+  if (whole) {
+    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+    whole = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
   // The old backup is replaced only by a whole copy.
-  if (!whole || std::rename(partial.c_str(), backup.c_str()) != 0) std::remove(partial.c_str());
+  if (!whole || std::rename(partial.c_str(), backup.c_str()) != 0) std::filesystem::remove(partial, failed);
 }
 
 void CloseBrainDatabase(Mind& ai) {
@@ -162,11 +150,21 @@ void SaveWindowSettings(Mind& ai) {
   if (sh.RectTop < 0) sh.RectTop = 0;
   if (sh.WinHeight < 0) sh.WinHeight = 0;
   if (sh.WinWidth < 0) sh.WinWidth = 630;
-  const bool saved = WriteSettingsTexts(ai, std::vector<std::pair<int, std::string>>{{38, common::NumText(sh.RectLeft)},
-                                             {39, common::NumText(sh.RectTop)},
-                                             {44, common::NumText(sh.WinWidth)},
-                                             {45, common::NumText(sh.WinHeight)},
-                                             {46, common::NumText(ai.senses.PlayListTrack)}});
+  // Only the text part of each record; the settings file holds passes and
+  // is created owner-only.
+  bool saved = SettingsFileOpen(ai, true);
+  const std::pair<int, std::int32_t> places[] = {{rec::kWinXText, sh.RectLeft},
+                                                 {rec::kWinYText, sh.RectTop},
+                                                 {rec::kWinWidth, sh.WinWidth},
+                                                 {rec::kWinHeight, sh.WinHeight},
+                                                 {rec::kTrackText, ai.senses.PlayListTrack}};
+  for (const auto& [record, value] : places) {
+    if (!saved) break;
+    SettingsGet(ai, record);
+    sh.DaRevidazoRecord.text = common::NumText(value);
+    saved = SettingsPut(ai, record);
+  }
+  SettingsFileClose(ai);
   if (!saved) ShowMessage(ai, "Save Settings ERROR, the Ai may need to be restarted", "SaveBrain");
 }
 
@@ -176,7 +174,7 @@ void TimerTenCatchUp(Mind& ai) {
   if (cell <= 1) return;
   ai.shell.TimerTenCell.clear();
   ai.shell.TimerTenCountdown = 0;
-  LogLine(ai, "TMR: NO: 10 at 0, SaveBrain fix activating cell: " + common::NumText(cell));
+  Scrole(ai, "TMR: NO: 10 at 0, SaveBrain fix activating cell: " + common::NumText(cell));
   NNActivateCell(ai, static_cast<std::int32_t>(cell), "timer 10");
 }
 

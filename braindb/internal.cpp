@@ -1,19 +1,12 @@
 // Helpers shared by the routines of the Brain Database.
 #include "braindb/internal.h"
 
-#include "braindb/shell_services.h"
 #include "common/common.h"
 
 namespace braindb {
 
 void TraceAlways(Mind& ai, const std::string& text) {
   ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + text);
-}
-
-void LogLine(Mind& ai, const std::string& line) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
-  ai.shell.ScroleLine = line;
-  Scrole(ai);
 }
 
 std::string StartFile(const Mind& ai, const std::string& name) {

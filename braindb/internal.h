@@ -24,8 +24,6 @@ class Hold {
 using ::Trace;
 // The same line whatever the debug mode.
 void TraceAlways(Mind& ai, const std::string& text);
-// Fills ScroleLine and hands it to Scrole, as one critical section.
-void LogLine(Mind& ai, const std::string& line);
 // A name below the start folder ("data\BrainDatabase.dat").
 std::string StartFile(const Mind& ai, const std::string& name);
 // Today's date as "dd-MM-yyyy".

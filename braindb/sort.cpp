@@ -1,4 +1,406 @@
-// Sorting the database. Not written yet: the database stays as it is.
+// Sorting and defragmenting the Brain Database.
+//
+// The live database file is not changed until the sorted one is whole: the
+// new number of every cell is worked out in memory first, then the sorted
+// database is written into "data\SBBrainDatabase.dat" in one sequential pass,
+// with every node link and cell reference already renumbered, synced once and
+// renamed over "data\BrainDatabase.dat". A sort that is stopped at any point
+// leaves either the old database or the sorted one, each whole.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "braindb/braindb.h"
+#include "braindb/file_copy.h"
+#include "braindb/internal.h"
+#include "common/common.h"
 #include "shell/mind.h"
 
-void SortBrain(Mind& ai, const std::string& caller) {}
+using namespace braindb;
+
+namespace {
+
+constexpr const char* kSortedName = "data\\SBBrainDatabase.dat";
+constexpr const char* kFirstSortCopyName = "data\\BrainDatabase_COPY.dat";
+// Cells up to this one keep their numbers; the word cells after it are sorted.
+constexpr std::int32_t kLastFixedCell = 2000;
+// The type that marks a word cell as taken: no pass carries it over.
+constexpr std::int32_t kTakenMark = -1;
+
+// One zone pass: the range of types it takes, the node of record 1 whose
+// link receives the zone's last cell, and the start-up progress after it.
+struct ZonePass {
+  std::int32_t firstType, lastType;
+  int endNode;
+  int progress;
+};
+constexpr std::array<ZonePass, 9> kZonePasses = {{{32, 32, 9, 150},
+                                                  {135, 138, 9, 155},
+                                                  {60, 60, 8, 160},
+                                                  {40, 40, 7, 170},
+                                                  {72, 72, 6, 180},
+                                                  {96, 96, 5, 190},
+                                                  {118, 121, 4, 200},
+                                                  {132, 132, 3, 210},
+                                                  {133, 133, 2, 220}}};
+// The general pass takes every other type; its zone ends at the last cell.
+constexpr int kGeneralPass = 9;
+constexpr int kPassCount = 10;
+constexpr int kGeneralProgress = 230;
+
+// The pass that takes a cell of this type; -1 for a taken cell.
+int PassOf(std::int32_t type) {
+  if (type == kTakenMark) return -1;
+  for (int p = 0; p < kGeneralPass; ++p) {
+    if (type >= kZonePasses[p].firstType && type <= kZonePasses[p].lastType) return p;
+  }
+  return kGeneralPass;
+}
+
+// The removal type drops every cell of the zone pass whose types hold it; in
+// the general pass only the cells of that very type.
+bool Dropped(int pass, std::int32_t type, std::int32_t removal) {
+  if (removal <= 0) return false;
+  if (pass == kGeneralPass) return type == removal;
+  return removal >= kZonePasses[pass].firstType && removal <= kZonePasses[pass].lastType;
+}
+
+int PassProgress(int pass) { return pass == kGeneralPass ? kGeneralProgress : kZonePasses[pass].progress; }
+
+// The start-up progress bar: control 1 of the start window, which lives in
+// the User Window's slot until the User Window replaces it.
+void Progress(Mind& ai, bool startUp, int position) {
+  if (startUp && ControlReady(ai, ai.senses.UserWin, 1)) ai.os.ui.SetValue(ai.senses.UserWin, 1, position);
+}
+
+// A cell past the end of the file is an empty cell.
+void ReadOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell) {
+  if (!store.Read(n, cell)) cell = CellRecord{};
+}
+
+// Where every cell goes.
+struct SortPlan {
+  // Cells 1..last have a new number (0: dropped); last is 2000 or more.
+  std::int32_t last = 0;
+  std::int32_t newLast = 0;
+  std::vector<std::int32_t> newOf;  // by old number
+  std::vector<std::int32_t> oldOf;  // by new number, entry 0 unused
+  // The last new number after each pass.
+  std::array<std::int32_t, kPassCount> zoneEnd{};
+
+  std::int32_t NewNumber(std::int32_t old) const { return old >= 1 && old <= last ? newOf[old] : 0; }
+};
+
+SortPlan MakePlan(const CellStore& store, std::int32_t last, std::int32_t removal) {
+  SortPlan plan;
+  plan.last = std::max(last, kLastFixedCell);
+  plan.newOf.assign(static_cast<size_t>(plan.last) + 1, 0);
+  plan.oldOf.reserve(static_cast<size_t>(plan.last) + 1);
+  plan.oldOf.push_back(0);
+  for (std::int32_t n = 1; n <= kLastFixedCell; ++n) {
+    plan.newOf[n] = n;
+    plan.oldOf.push_back(n);
+  }
+  // Each word cell's pass, or -1 when no pass takes it or its pass drops it.
+  std::vector<std::int8_t> passOf(plan.newOf.size(), -1);
+  CellRecord cell;
+  for (std::int32_t n = kLastFixedCell + 1; n <= plan.last; ++n) {
+    ReadOrEmpty(store, n, cell);
+    const int pass = PassOf(cell.Translation4);
+    if (pass >= 0 && !Dropped(pass, cell.Translation4, removal)) passOf[n] = static_cast<std::int8_t>(pass);
+  }
+  // Within a zone the cells keep the order of their old numbers.
+  std::int32_t next = kLastFixedCell + 1;
+  for (int pass = 0; pass < kPassCount; ++pass) {
+    for (std::int32_t n = kLastFixedCell + 1; n <= plan.last; ++n) {
+      if (passOf[n] != pass) continue;
+      plan.newOf[n] = next++;
+      plan.oldOf.push_back(n);
+    }
+    plan.zoneEnd[pass] = next - 1;
+  }
+  plan.newLast = next - 1;
+  return plan;
+}
+
+// The references that the renumbering follows: the tag, the cell number and
+// ">". "<activate-cell:" is the editor's spelling of the first.
+constexpr std::array<std::string_view, 5> kReferenceTags = {"<activate cell:", "<activate-cell:", "<i=cell:",
+                                                            "<ifpi=i-ac:", "<o-udp-cell:"};
+
+size_t TagLengthAt(std::string_view text, size_t at) {
+  for (std::string_view tag : kReferenceTags) {
+    if (text.compare(at, tag.size(), tag) == 0) return tag.size();
+  }
+  return 0;
+}
+
+// Every reference in the text, renumbered: a reference to a dropped cell
+// becomes 0; a number that names no cell of the database stays as it is.
+std::string RenumberReferences(std::string_view text, const SortPlan& plan) {
+  std::string out;
+  out.reserve(text.size());
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t tag = text[at] == '<' ? TagLengthAt(text, at) : 0;
+    if (tag == 0) {
+      out += text[at++];
+      continue;
+    }
+    out += text.substr(at, tag);
+    const size_t begin = at + tag;
+    const size_t end = std::min(text.find('>', begin), text.size());
+    const std::string_view number = text.substr(begin, end - begin);
+    const long long old = common::TextToInt(number);
+    if (old >= 1 && old <= plan.last && plan.newOf[old] != old) {
+      out += common::BareNum(plan.newOf[old]);
+    } else {
+      out += number;
+    }
+    at = end;
+  }
+  return out;
+}
+
+void Renumber(CellRecord& cell, const SortPlan& plan) {
+  for (int k = 1; k <= 9; ++k) {
+    if (cell.NodeToCell(k) != 0) cell.NodeToCell(k) = plan.NewNumber(cell.NodeToCell(k));
+  }
+  for (CellText* text : {&cell.WeightsMiscVar04, &cell.Translation7, &cell.Translation8, &cell.Translation10,
+                         &cell.Translation11}) {
+    if (text->View().find('<') != std::string_view::npos) *text = RenumberReferences(text->View(), plan);
+  }
+}
+
+// A set-aside training file and the file of the cell's new number.
+struct TrainingMove {
+  std::string aside, target;
+};
+
+// The file a training-file name stands for: a full path as it is, any other
+// name in the folder "weights".
+std::string TrainingPath(const Mind& ai, const std::string& name) {
+  const bool full = common::Contains(name, ":") || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
+  return StartFile(ai, full ? name : "weights\\" + name);
+}
+
+// A training file named after the cell's old number follows the cell: it is
+// copied aside now (the name with "x" appended), while every old file is
+// still in place, and moved to the file of the new number once the sorted
+// database has replaced the old one.
+void SetTrainingFileAside(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
+                          std::vector<TrainingMove>& moves) {
+  const std::string name = cell.WeightsFile;
+  if (!common::Contains(name, common::BareNum(old))) return;
+  const std::string file = TrainingPath(ai, name);
+  const bool trained = common::Contains(name, "nnt");
+  const std::string target = StartFile(ai, "weights\\" + common::BareNum(now) + ".nnt");
+  cell.WeightsFile = trained ? target : name + "x";
+  if (trained && file == target) return;
+  if (!CopyFileOver(file, file + "x")) {
+    Scrole(ai, "SB:  ERR:   can't copy training file " + file);
+    return;
+  }
+  if (trained) moves.push_back({file + "x", target});
+}
+
+void MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
+  for (const TrainingMove& move : moves) {
+    if (std::rename(move.aside.c_str(), move.target.c_str()) == 0) continue;
+    if (CopyFileOver(move.aside, move.target) && std::remove(move.aside.c_str()) == 0) continue;
+    Scrole(ai, "SB:  ERR:   can't move training file " + move.aside + " to " + move.target);
+  }
+}
+
+// The sorted database as it is written: whole records, one after another.
+class SortedFile {
+ public:
+  ~SortedFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+
+  // Creates the file anew, owner-only like the database.
+  bool Create(const std::string& path) {
+    std::remove(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    file_ = fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      ::close(fd);
+      return false;
+    }
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+    return true;
+  }
+
+  bool Append(const CellRecord& cell) {
+    EncodeCell(cell, record_.data());
+    return std::fwrite(record_.data(), record_.size(), 1, file_) == 1;
+  }
+
+  // Everything reaches the disk before the file may replace the database.
+  bool Finish() {
+    bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::array<unsigned char, cellfmt::kRecordSize> record_{};
+};
+
+// Record 1 of the sorted database: the database's own, with the new last
+// cell and the zone ends.
+CellRecord SortedHeader(const CellRecord& header, const SortPlan& plan) {
+  CellRecord head = header;
+  head.OldCellNumber = 1;
+  head.Node01ToCell = plan.newLast;
+  head.Node01ToNode = plan.newLast;
+  for (int pass = 0; pass < kGeneralPass; ++pass) head.NodeToCell(kZonePasses[pass].endNode) = plan.zoneEnd[pass];
+  return head;
+}
+
+bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const CellRecord& head, bool startUp,
+                      std::vector<TrainingMove>& moves) {
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  if (!out.Append(head)) return false;
+  int pass = 0;
+  CellRecord cell;
+  for (std::int32_t n = 2; n <= plan.newLast; ++n) {
+    const std::int32_t old = plan.oldOf[n];
+    ReadOrEmpty(store, old, cell);
+    cell.OldCellNumber = old;
+    if (n > kLastFixedCell) SetTrainingFileAside(ai, cell, old, n, moves);
+    Renumber(cell, plan);
+    ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
+    StatusText(ai, ai.engine.MiscVar);
+    if (!out.Append(cell)) return false;
+    while (pass < kPassCount && plan.zoneEnd[pass] <= n) Progress(ai, startUp, PassProgress(pass++));
+  }
+  return out.Finish();
+}
+
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  ::close(fd);
+}
+
+// Renames the sorted database over the database file and opens it. A cell
+// added while the sort let messages run would be lost: then the database
+// stays as it was, to be sorted another time.
+bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtStart) {
+  CellStore& store = ai.bd.BrainDatabaseFile;
+  CellRecord header;
+  if (!store.Read(1, header) || header.Node01ToCell != lastAtStart) {
+    Scrole(ai, "SB:  MSG:   cells were added during the sort, the database is left as it was");
+    return false;
+  }
+  const std::string database = store.Path();
+  if (std::rename(sorted.c_str(), database.c_str()) != 0) {
+    ShowMessage(ai, "Can't replace BrainDatabase.dat by the sorted database", "Stop");
+    return false;
+  }
+  SyncFolder(StartFile(ai, "data"));
+  if (!OpenBrainDatabase(ai)) {
+    ShowMessage(ai, "Can't open the sorted BrainDatabase.dat, restarting the Ai may solve this problem", "Stop");
+  }
+  return true;
+}
+
+// The removal of a type, asked for when the editor shows cell 941 and its
+// type is above 0; 0 for no removal.
+std::int32_t RemovalChoice(Mind& ai) {
+  if (ai.bd.BrainEditorCell != 941) return 0;
+  std::int32_t type = 0;
+  {
+    Hold hold(ai);
+    if (!ReadCell(ai, 941)) return 0;
+    type = ai.bd.NNExpandedFields.Translation4;
+  }
+  if (type <= 0) return 0;
+  const plat::Answer answer =
+      ai.os.ui.MessageBox("Are you sure you want to remove all type" + common::NumText(type) +
+                              " entries? \r\nThis opperation can't be undone!",
+                          "Defrag...SortBrain", plat::Buttons::YesNo);
+  if (answer != plat::Answer::Yes) return 0;
+  Trace(ai, "SBSpecialFiltre:" + common::NumText(type));
+  NNEClearFields(ai);
+  ai.bd.BrainEditorCell = 2;
+  ShowCell(ai);
+  ai.os.ui.PumpMessages();
+  return type;
+}
+
+void FinishSort(Mind& ai, bool startUp) {
+  ai.os.ui.PumpMessages();
+  std::remove(StartFile(ai, kSortedName).c_str());
+  StatusText(ai, "Finished");
+  Progress(ai, startUp, 280);
+  FindNNELastEntry(ai);
+}
+
+// Builds the sorted database and puts it in place of the database file.
+void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& header) {
+  const std::string sortedPath = StartFile(ai, kSortedName);
+  SortedFile out;
+  if (!out.Create(sortedPath)) {
+    ShowMessage(ai, "Can't open temp database file", "Stop");
+    return;
+  }
+  const SortPlan plan = MakePlan(ai.bd.BrainDatabaseFile, header.Node01ToCell, removal);
+  std::vector<TrainingMove> moves;
+  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, moves)) {
+    ShowMessage(ai, "Can't write temp database file", "Stop");
+    return;
+  }
+  StatusText(ai, "Organizing files and rebuilding Brain...");
+  ai.os.ui.PumpMessages();
+  if (!ReplaceDatabase(ai, sortedPath, header.Node01ToCell)) return;
+  MoveTrainingFiles(ai, moves);
+  Progress(ai, startUp, 240);
+  ai.os.ui.PumpMessages();
+  Progress(ai, startUp, 270);
+}
+
+}  // namespace
+
+std::string FindReferenceTag(const std::string& text) {
+  std::string found;
+  for (const char* tag : {"<activate cell:", "<i=cell:", "<ifpi=i-ac:", "<o-udp-cell:"}) {
+    if (common::Contains(text, tag)) found = tag;
+  }
+  return found;
+}
+
+void SortBrain(Mind& ai, const std::string& caller) {
+  const bool startUp = caller == "StarUp";
+  if (ai.shell.RQSlider[2] == 1) {
+    StatusText(ai, "Defrag disable in settings process aborting...");
+    Scrole(ai, "SB:  MSG:   Defrag is disable in settings");
+    return;
+  }
+  StatusText(ai, "Defragmenting Brain database...");
+  ai.os.ui.PumpMessages();
+  const std::int32_t removal = RemovalChoice(ai);
+
+  // No other routine reads or writes cells until the sort is done.
+  Hold hold(ai);
+  // A database without its record 1 has nothing to sort.
+  if (ReadCell(ai, 1)) {
+    const CellRecord header = ai.bd.NNExpandedFields;
+    if (header.Node01ToNode == 0) CopyFileOver(ai.bd.BrainDatabaseFile.Path(), StartFile(ai, kFirstSortCopyName));
+    if (startUp && header.Node01ToCell == header.Node01ToNode) return;
+    Progress(ai, startUp, 140);
+    Rebuild(ai, startUp, removal, header);
+  }
+  FinishSort(ai, startUp);
+}

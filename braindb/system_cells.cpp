@@ -108,7 +108,7 @@ void SetLogCell(Mind& ai) {
   c.Translation4 = 40;
   Empty(c, {5, 7, 8, 10, 11});
   c.Translation6 = "log";
-  c.Translation9 = StartFile(ai, "logs\\" + DateText(ai) + ".txt");
+  c.Translation9 = DailyLogPath(ai);
   c.Translation12 = "Events are recorded in the log if ticked in settings";
   WriteCell(ai, 802);
 }

@@ -1,4 +1,18 @@
-// The tagged-text export of one cell: a block of 19 "tag:value" lines.
+// Tagged text: a cell as a block of 19 "tag:value" lines, written by
+// NewTFToText and read back by TBD.
+//
+//   entry: 2045      the cell number
+//   f1: 0 .. f4: 40  fields 1 to 4, numbers with their leading blank
+//   f5: .. f12:      fields 5 to 12, the text right after the tag
+//   ic:              the input code
+//   wf:              the training file
+//   wmv01: .. wmv04: the four spare texts; "wmv04:" ends the block
+//
+// Links, the old cell number, the other codes and the weights are not part of
+// a block: reading one back leaves them as the cell has them.
+#include <array>
+#include <string_view>
+
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
 #include "common/common.h"
@@ -6,25 +20,99 @@
 
 using namespace braindb;
 
+namespace {
+
+// The text lines of a block after the four numbers of fields 1 to 4, in order.
+struct TextTag {
+  std::string_view tag;
+  CellText CellRecord::*field;
+};
+constexpr std::array<TextTag, 14> kTextTags = {{{"f5:", &CellRecord::Translation5},
+                                                {"f6:", &CellRecord::Translation6},
+                                                {"f7:", &CellRecord::Translation7},
+                                                {"f8:", &CellRecord::Translation8},
+                                                {"f9:", &CellRecord::Translation9},
+                                                {"f10:", &CellRecord::Translation10},
+                                                {"f11:", &CellRecord::Translation11},
+                                                {"f12:", &CellRecord::Translation12},
+                                                {"ic:", &CellRecord::InputCode},
+                                                {"wf:", &CellRecord::WeightsFile},
+                                                {"wmv01:", &CellRecord::WeightsMiscVar01},
+                                                {"wmv02:", &CellRecord::WeightsMiscVar02},
+                                                {"wmv03:", &CellRecord::WeightsMiscVar03},
+                                                {"wmv04:", &CellRecord::WeightsMiscVar04}}};
+constexpr std::array<std::string_view, 4> kNumberTags = {"f1:", "f2:", "f3:", "f4:"};
+
+bool StartsWith(std::string_view line, std::string_view tag) { return line.substr(0, tag.size()) == tag; }
+
+// A cell written past the last cell becomes part of the database: record 1
+// and BDLastEntry are raised to it, so that no new cell is later put over it.
+void RaiseLastCell(Mind& ai, std::int32_t n) {
+  const CellRecord written = ai.bd.NNExpandedFields;
+  if (ReadCell(ai, 1) && ai.bd.NNExpandedFields.Node01ToCell < n) {
+    ai.bd.NNExpandedFields.Node01ToCell = n;
+    WriteCell(ai, 1);
+    ai.bd.BDLastEntry = n;
+  }
+  ai.bd.NNExpandedFields = written;
+}
+
+// One line of a tagged-text file; `current` is the cell of the block.
+void ReadTaggedLine(Mind& ai, std::string_view line, std::int32_t& current) {
+  CellRecord& cell = ai.bd.NNExpandedFields;
+  if (StartsWith(line, "entry:")) {
+    current = TextToInt32(line.substr(6));
+    if (current > 1) ReadCellOrEmpty(ai, current);
+    return;
+  }
+  for (size_t k = 0; k < kNumberTags.size(); ++k) {
+    if (!StartsWith(line, kNumberTags[k])) continue;
+    cell.NumberField(static_cast<int>(k) + 1) = TextToInt32(line.substr(kNumberTags[k].size()));
+    return;
+  }
+  for (const TextTag& t : kTextTags) {
+    if (!StartsWith(line, t.tag)) continue;
+    cell.*t.field = line.substr(t.tag.size());
+    if (t.tag == "wmv04:" && current > 1) {
+      WriteCell(ai, current);
+      RaiseLastCell(ai, current);
+    }
+    return;
+  }
+}
+
+}  // namespace
+
 void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
   Trace(ai, "NewTFToText");
-  const std::string path = file.empty() ? StartFile(ai, "data\\NewBrainData.txt") : file;
+  const std::string path = file.empty() ? StartFile(ai, "data\\NewBrainData.txt") : StartFile(ai, file);
   common::TextFile out(path, mode.empty() ? "a" : mode);
   if (!out.IsOpen()) {
-    LogLine(ai, "OUT:        problem writing file: " + path);
+    Scrole(ai, "OUT:        problem writing file: " + path);
     return;
   }
   Hold hold(ai);
   const CellRecord& cell = ai.bd.NNExpandedFields;
   out.WriteLine("entry:" + common::NumText(ai.bd.BrainEditorCell));
-  for (int k = 1; k <= 4; ++k) out.WriteLine("f" + common::BareNum(k) + ":" + common::NumText(cell.NumberField(k)));
-  for (int k = 5; k <= 12; ++k) out.WriteLine("f" + common::BareNum(k) + ":" + cell.TextField(k));
-  out.WriteLine("ic:" + cell.InputCode);
-  out.WriteLine("wf:" + cell.WeightsFile);
-  out.WriteLine("wmv01:" + cell.WeightsMiscVar01);
-  out.WriteLine("wmv02:" + cell.WeightsMiscVar02);
-  out.WriteLine("wmv03:" + cell.WeightsMiscVar03);
-  out.WriteLine("wmv04:" + cell.WeightsMiscVar04);
-  LogLine(ai, "OUT:        writing cell data to file: " + path);
+  for (size_t k = 0; k < kNumberTags.size(); ++k) {
+    out.WriteLine(std::string(kNumberTags[k]) + common::NumText(cell.NumberField(static_cast<int>(k) + 1)));
+  }
+  for (const TextTag& t : kTextTags) out.WriteLine(std::string(t.tag) + (cell.*t.field).Str());
+  Scrole(ai, "OUT:        writing cell data to file: " + path);
   out.Close();
+}
+
+void TBD(Mind& ai, const std::string& file) {
+  const std::string path = StartFile(ai, file.empty() ? "data\\NewBrainData.txt" : file);
+  common::TextFile in(path, "r");
+  if (!in.IsOpen()) {
+    Scrole(ai, "TBD:        problem reading file: " + path);
+    return;
+  }
+  Hold hold(ai);
+  std::int32_t current = 0;
+  std::string line;
+  while (in.ReadLine(line)) ReadTaggedLine(ai, line, current);
+  Scrole(ai, "TBD:        writing to Brain data from: " + path);
+  in.Close();
 }

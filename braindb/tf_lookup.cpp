@@ -10,7 +10,6 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "braindb/shell_services.h"
 #include "cells/cells.h"
 #include "common/common.h"
 #include "shell/mind.h"

@@ -102,8 +102,12 @@ TEST_F(TFLookup, EachCallerSearchesItsZoneThenTheCellsSinceTheSort) {
     EXPECT_TRUE(foundAt(c, c.first));
     EXPECT_TRUE(foundAt(c, c.last));
     EXPECT_TRUE(foundAt(c, 3200)) << "the second pass covers the cells since the sort";
-    if (c.first - 1 > 1 && c.first - 1 < sortLast) EXPECT_FALSE(foundAt(c, c.first - 1));
-    if (c.last + 1 < sortLast) EXPECT_FALSE(foundAt(c, c.last + 1));
+    if (c.first - 1 > 1 && c.first - 1 < sortLast) {
+      EXPECT_FALSE(foundAt(c, c.first - 1));
+    }
+    if (c.last + 1 < sortLast) {
+      EXPECT_FALSE(foundAt(c, c.last + 1));
+    }
   }
 }
 

@@ -5,7 +5,8 @@
 // its node links, its cell actions and tags run, and a tag may name the next
 // cell. There is one record buffer for the whole program and the tags and
 // helpers called here read other cells into it, so every step reads the
-// activated cell again before it uses its fields.
+// activated cell again before it uses its fields (unless it has only just
+// stored it from the buffer).
 #include <array>
 #include <mutex>
 

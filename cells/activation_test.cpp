@@ -193,6 +193,28 @@ TEST_F(ActivationTest, LinksPlaceTheDigitsAndCellNumbersAt1ReadFromTheLeft) {
   EXPECT_EQ(ai.cells.CellNumbersAt1[2], 0);
 }
 
+// Rows 1 and 2 give cell 121's reference code, row 3 does not: rows 4 to 9
+// are not run.
+TEST_F(ActivationTest, AVisionScanStopsAtTheFirstRowThatMissesTheReference) {
+  Put(121, [](CellRecord& c) { c.Translation11 = "100000000"; });
+  Put(2005, [](CellRecord& c) {
+    c.WeightsFile = "2005.nnt";
+    c.InputCode = "000000001";
+    IdentityWeights(c);
+  });
+  auto& rows = ai.cells.VisionScanRow;
+  rows = {"", "100000000", "100000000", "010000000", "100000000", "100000000",
+          "100000000", "100000000", "100000000", "100000000"};
+  ai.cells.VisionScanRows = 9;
+  NNActivateCell(ai, 2005, "NNEVisionScan");
+  EXPECT_EQ(ai.cells.VSCCount, 2);
+  EXPECT_EQ(ai.cells.NNOut, "010000000");
+  EXPECT_EQ(ai.cells.VisionScanRows, 1);
+  // The row codes went through the buffer only.
+  EXPECT_EQ(Get(2005).InputCode, "000000001");
+  EXPECT_EQ(Get(2005).OutputCode, "010000000");
+}
+
 TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {
   PutCopyCell(2005, "110000000");
   ai.cells.TagsStandIn = [](Mind& m) { m.cells.NextCellToActivate = 5000; };

@@ -241,6 +241,10 @@ void StoreSettingsRecord(Mind& ai, int record);
 // A text read as a whole number, held within the 32-bit range.
 int32_t TextToInt32(std::string_view text);
 
+// ---- Alarms ----------------------------------------------------------------------
+// Re-reads the alarm cells of cell 940 (not written yet: does nothing).
+void AlarmScan(Mind& ai);
+
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
 void CountersReport(Mind& ai);

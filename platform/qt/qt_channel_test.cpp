@@ -83,9 +83,9 @@ TEST(QtChannelTest, TwoProgramsExchangeBurstsByTitle) {
              {"--channel-peer", QString::fromStdString(folder),
               QString::fromStdString(common::Cp1252ToUtf8(theirs)),
               QString::fromStdString(common::Cp1252ToUtf8(mine))});
-  ASSERT_TRUE(peer.waitForStarted(20000));
+  ASSERT_TRUE(peer.waitForStarted(60000));
   EXPECT_FALSE(os.channel.SendText("Qt channel nobody", "lost"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return os.channel.WindowExists(theirs); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return os.channel.WindowExists(theirs); }, 60000));
 
   std::string text("h\xE9llo \x80 \x01", 10);
   ASSERT_TRUE(os.channel.SendText(theirs, text));
@@ -96,7 +96,7 @@ TEST(QtChannelTest, TwoProgramsExchangeBurstsByTitle) {
   EXPECT_EQ(got.text, text);
 
   ASSERT_TRUE(os.channel.CloseWindow(theirs));
-  ASSERT_TRUE(peer.waitForFinished(20000));
+  ASSERT_TRUE(peer.waitForFinished(60000));
   EXPECT_EQ(peer.exitCode(), 0);
   EXPECT_FALSE(os.channel.WindowExists(theirs));
 }

@@ -1,0 +1,13 @@
+// Whole-file copies for the database's maintenance routines.
+#pragma once
+
+#include <string>
+
+namespace braindb {
+
+// Copies `from` to `to`, replacing `to` only by a whole copy (it is written
+// beside it first and renamed into place). False when anything failed; `to`
+// is then as it was.
+bool CopyFileOver(const std::string& from, const std::string& to);
+
+}  // namespace braindb

@@ -1,0 +1,417 @@
+// Sorting: zones, removal, renumbering, training files, record 1, and a sort
+// stopped half-way.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "braindb/test_brain.h"
+#include "gmock/gmock.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+struct WordCell {
+  std::string word;
+  std::int32_t type = 0;
+  std::int32_t old = 0;
+  bool operator==(const WordCell&) const = default;
+};
+
+void PrintTo(const WordCell& c, std::ostream* os) { *os << c.word << "/" << c.type << "/" << c.old; }
+
+class SortTest : public BrainTest {
+ protected:
+  // Record 1 with the last cell; never sorted unless a test says so.
+  void Words(std::initializer_list<std::pair<const char*, std::int32_t>> cells, std::int32_t sortLast = 0) {
+    std::int32_t n = 2001;
+    for (const auto& [word, type] : cells) PutWord(n++, word, type);
+    SetHeader(n - 1, sortLast);
+  }
+
+  // The word cells 2001 to the last cell: word, type and old number.
+  std::vector<WordCell> WordCells() {
+    ReadCell(ai, 1);
+    const std::int32_t last = buf().Node01ToCell;
+    std::vector<WordCell> cells;
+    for (std::int32_t n = 2001; n <= last; ++n) {
+      ReadCell(ai, n);
+      cells.push_back({buf().Translation6, buf().Translation4, buf().OldCellNumber});
+    }
+    return cells;
+  }
+
+  CellRecord Header() {
+    ReadCell(ai, 1);
+    return buf();
+  }
+
+  std::string Bytes(const std::string& name) {
+    std::string bytes;
+    const std::int64_t size = FileSize(name);
+    if (size > 0) bytes.reserve(static_cast<size_t>(size));
+    common::ReadFileBytes(t.Path(name), bytes);
+    return bytes;
+  }
+
+  // Scroll lines reach the debug output in debug mode 2.
+  std::vector<std::string> LogLines() { return t.mem.debug.lines; }
+
+  // Record 1 after any sort: zones in order, sorted at the last cell.
+  void ExpectSortedHeader() {
+    const CellRecord h = Header();
+    EXPECT_EQ(h.Node01ToCell, h.Node01ToNode);
+    std::int32_t previous = 2000;
+    for (int k = 9; k >= 2; --k) {
+      EXPECT_LE(previous, h.NodeToCell(k)) << "zone end of node " << k;
+      previous = h.NodeToCell(k);
+    }
+    EXPECT_LE(previous, h.Node01ToCell);
+  }
+};
+
+TEST_F(SortTest, GroupsWordCellsIntoTheirZonesAndRecordsTheZoneEnds) {
+  Words({{"a", 136}, {"b", 32}, {"c", 135}});
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  SortBrain(ai, "Keyword");
+
+  EXPECT_THAT(WordCells(), ElementsAre(WordCell{"b", 32, 2002}, WordCell{"a", 136, 2001}, WordCell{"c", 135, 2003}));
+  const CellRecord h = Header();
+  EXPECT_EQ(h.Node09ToCell, 2003);
+  EXPECT_EQ(h.Node02ToCell, 2003);
+  EXPECT_EQ(h.Node01ToCell, 2003);
+  EXPECT_EQ(h.Node01ToNode, 2003);
+  EXPECT_EQ(ai.bd.BDLastEntry, 2003);
+  // A database sorted for the first time is copied as it was.
+  EXPECT_EQ(Bytes("data/BrainDatabase_COPY.dat"), before);
+  EXPECT_FALSE(common::FileExists(t.Path("data/SBBrainDatabase.dat")));
+  // The word index of the reopened file knows the new numbers.
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.FindWord("a", 2000, 2003), 2002);
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.FindWord("b", 2000, 2003), 2001);
+}
+
+TEST_F(SortTest, FillsEveryZoneInOrderAndDropsTakenCells) {
+  Words({{"general", 7}, {"t133", 133}, {"t132", 132}, {"t121", 121}, {"gone", -1}, {"t118", 118}, {"t96", 96},
+         {"t72", 72}, {"t40", 40}, {"t60", 60}, {"t137", 137}, {"t32", 32}, {"zero", 0}});
+  ReadCell(ai, 1500);  // cells up to 2000 keep their numbers
+  SortBrain(ai, "Keyword");
+
+  std::vector<std::string> order;
+  for (const WordCell& c : WordCells()) order.push_back(c.word);
+  EXPECT_THAT(order, ElementsAre("t32", "t137", "t60", "t40", "t72", "t96", "t121", "t118", "t132", "t133",
+                                 "general", "zero"));
+  // The last cell, then the zone ends of nodes 2 to 9.
+  const std::int32_t ends[] = {2012, 2010, 2009, 2008, 2006, 2005, 2004, 2003, 2002};
+  const CellRecord h = Header();
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(h.NodeToCell(k), ends[k - 1]) << "node " << k;
+  ExpectSortedHeader();
+}
+
+TEST_F(SortTest, ADatabaseWithoutWordCellsStaysAt2000) {
+  SetHeader(2000);
+  SortBrain(ai, "Keyword");
+  const CellRecord h = Header();
+  EXPECT_EQ(h.Node01ToCell, 2000);
+  for (int k = 1; k <= 9; ++k) EXPECT_EQ(h.NodeToCell(k), 2000) << k;
+}
+
+struct RemovalCase {
+  std::int32_t removalType;
+  std::vector<std::string> kept;
+};
+
+class SortRemovalTest : public SortTest, public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(SortRemovalTest, RemovesTheTypeOfCell941AfterAYes) {
+  Words({{"a135", 135}, {"a136", 136}, {"a138", 138}, {"b32", 32}, {"c118", 118}, {"c121", 121}, {"d5", 5},
+         {"d6", 6}});
+  buf() = CellRecord{};
+  buf().Translation4 = GetParam().removalType;
+  WriteCell(ai, 941);
+  ai.bd.BrainEditorCell = 941;
+  t.mem.ui.messageBoxAnswers.push_back(plat::Answer::Yes);
+  SortBrain(ai, "NNEDialog_handler");
+
+  ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(t.mem.ui.messageBoxes[0].title, "Defrag...SortBrain");
+  EXPECT_EQ(t.mem.ui.messageBoxes[0].text, "Are you sure you want to remove all type " +
+                                               std::to_string(GetParam().removalType) +
+                                               " entries? \r\nThis opperation can't be undone!");
+  std::vector<std::string> kept;
+  for (const WordCell& c : WordCells()) kept.push_back(c.word);
+  EXPECT_EQ(kept, GetParam().kept);
+  EXPECT_EQ(Header().Node01ToCell, 2000 + static_cast<std::int32_t>(kept.size()));
+  EXPECT_EQ(ai.bd.BrainEditorCell, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SortRemovalTest,
+                         ::testing::Values(RemovalCase{136, {"b32", "c118", "c121", "d5", "d6"}},
+                                           RemovalCase{119, {"b32", "a135", "a136", "a138", "d5", "d6"}},
+                                           RemovalCase{5, {"b32", "a135", "a136", "a138", "c118", "c121", "d6"}}),
+                         [](const auto& info) { return "Type" + std::to_string(info.param.removalType); });
+
+TEST_F(SortTest, RemovesNothingWithoutAConfirmedTypeOfCell941) {
+  struct Case {
+    std::int32_t editorCell, type941;
+    plat::Answer answer;
+    size_t questions;
+  };
+  for (const Case& c : {Case{941, 32, plat::Answer::No, 1}, Case{941, 0, plat::Answer::Yes, 0},
+                        Case{2001, 32, plat::Answer::Yes, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.editorCell << " " << c.type941);
+    Words({{"a", 32}, {"b", 40}});
+    buf() = CellRecord{};
+    buf().Translation4 = c.type941;
+    WriteCell(ai, 941);
+    ai.bd.BrainEditorCell = c.editorCell;
+    t.mem.ui.messageBoxes.clear();
+    t.mem.ui.messageBoxAnswers = {c.answer};
+    SortBrain(ai, "Keyword");
+    EXPECT_EQ(t.mem.ui.messageBoxes.size(), c.questions);
+    EXPECT_EQ(WordCells().size(), 2u);
+    EXPECT_EQ(ai.bd.BrainEditorCell, c.editorCell);
+  }
+}
+
+TEST_F(SortTest, NodeLinksAndEveryTextReferenceFollowTheirCells) {
+  // 2001 moves to 2003 (general), 2002 to 2001 (type 32), 2003 to 2002 (type
+  // 60); 2004 is a taken cell and is dropped.
+  Words({{"g", 0}, {"b", 32}, {"c", 60}, {"dropped", -1}});
+  ReadCell(ai, 2001);
+  buf().Node01ToCell = 2002;
+  buf().Node01ToNode = 7;
+  buf().Node02ToCell = 2004;
+  buf().Node02ToNode = 3;
+  buf().Node03ToCell = 1500;
+  buf().Node04ToCell = 9999;
+  buf().WeightsMiscVar04 = "x<activate cell:2002>y<activate cell: 2003>z<activate-cell:2002>";
+  buf().Translation7 = "<i=cell:2004>";
+  buf().Translation8 = "<ifpi=i-ac:2001> and <o-udp-cell:2003";
+  buf().Translation10 = "<o-udp-cell:9999> <i=cell:abc> <i=cell:814>";
+  buf().Translation11 = "<activate cell:2002><o-udp-cell:2003>";
+  buf().Translation12 = "<activate cell:2002>";  // not a reference text
+  WriteCell(ai, 2001);
+  // A system cell's links and references follow too.
+  buf() = CellRecord{};
+  buf().Node09ToCell = 2003;
+  buf().WeightsMiscVar04 = "<activate cell:2001>";
+  WriteCell(ai, 900);
+  SortBrain(ai, "Keyword");
+
+  ReadCell(ai, 2003);
+  ASSERT_EQ(buf().Translation6, "g");
+  EXPECT_EQ(buf().Node01ToCell, 2001);
+  EXPECT_EQ(buf().Node01ToNode, 7);
+  EXPECT_EQ(buf().Node02ToCell, 0) << "a link to a dropped cell";
+  EXPECT_EQ(buf().Node02ToNode, 3);
+  EXPECT_EQ(buf().Node03ToCell, 1500);
+  EXPECT_EQ(buf().Node04ToCell, 0) << "a link past the last cell";
+  EXPECT_EQ(buf().WeightsMiscVar04, "x<activate cell:2001>y<activate cell:2002>z<activate-cell:2001>");
+  EXPECT_EQ(buf().Translation7, "<i=cell:0>");
+  EXPECT_EQ(buf().Translation8, "<ifpi=i-ac:2003> and <o-udp-cell:2002");
+  EXPECT_EQ(buf().Translation10, "<o-udp-cell:9999> <i=cell:abc> <i=cell:814>");
+  EXPECT_EQ(buf().Translation11, "<activate cell:2001><o-udp-cell:2002>");
+  EXPECT_EQ(buf().Translation12, "<activate cell:2002>");
+  ReadCell(ai, 900);
+  EXPECT_EQ(buf().Node09ToCell, 2002);
+  EXPECT_EQ(buf().WeightsMiscVar04, "<activate cell:2003>");
+  EXPECT_EQ(buf().OldCellNumber, 900);
+}
+
+TEST(FindReferenceTagTest, ReportsTheLastTagInItsOrder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"none here", ""},
+      {"<activate cell:5>", "<activate cell:"},
+      {"<o-udp-cell:5> <activate cell:6>", "<o-udp-cell:"},
+      {"<ifpi=i-ac:5><i=cell:6>", "<ifpi=i-ac:"},
+      {"<activate-cell:5>", ""},
+  };
+  for (const auto& [text, tag] : cases) EXPECT_EQ(FindReferenceTag(text), tag) << text;
+}
+
+TEST_F(SortTest, TrainingFilesMoveWithTheirCells) {
+  // b and m (type 32) go first, g and d after them: 2001 and 2002 change
+  // places and so must their training files.
+  Words({{"g", 0}, {"b", 32}, {"d", 0}, {"m", 32}});
+  const std::pair<std::int32_t, const char*> names[] = {
+      {2001, "2001.nnt"}, {2002, "2002.nnt"}, {2003, "defalt.nnt"}, {2004, "2004.nnt"}};
+  for (const auto& [n, name] : names) {
+    ReadCell(ai, n);
+    buf().WeightsFile = name;
+    WriteCell(ai, n);
+  }
+  common::WriteFileBytes(t.Path("weights/2001.nnt"), "net of g");
+  common::WriteFileBytes(t.Path("weights/2002.nnt"), "net of b");
+  common::WriteFileBytes(t.Path("weights/defalt.nnt"), "default net");
+  ai.shell.DebugMode = 2;
+  SortBrain(ai, "Keyword");
+
+  const std::pair<std::int32_t, std::string> expected[] = {
+      {2001, "b"}, {2002, "m"}, {2003, "g"}, {2004, "d"}};
+  for (const auto& [n, word] : expected) EXPECT_EQ(Word(n), word);
+  EXPECT_EQ(Bytes("weights/2001.nnt"), "net of b");
+  EXPECT_EQ(Bytes("weights/2003.nnt"), "net of g");
+  for (std::int32_t n : {2001, 2002, 2003}) {
+    ReadCell(ai, n);
+    EXPECT_EQ(buf().WeightsFile, t.Path("weights/" + std::to_string(n) + ".nnt"));
+  }
+  ReadCell(ai, 2004);
+  EXPECT_EQ(buf().WeightsFile, "defalt.nnt");
+  for (const char* aside : {"weights/2001.nntx", "weights/2002.nntx", "weights/2004.nntx"})
+    EXPECT_FALSE(common::FileExists(t.Path(aside))) << aside;
+  // Cell m named a file that is not there: said so; its name follows it all the same.
+  EXPECT_THAT(LogLines(), testing::Contains(HasSubstr("SB:  ERR:   can't copy training file " +
+                                                      t.Path("weights/2004.nnt"))));
+}
+
+TEST_F(SortTest, AnOldTrainingFileStaysUnlessAnotherCellTakesItsNumber) {
+  // Cell 2003 (type 32) becomes 2001; 2001 and 2002 move up to 2002 and 2003.
+  Words({{"a", 0}, {"b", 0}, {"c", 32}});
+  ReadCell(ai, 2003);
+  buf().WeightsFile = "2003.nnt";
+  WriteCell(ai, 2003);
+  common::WriteFileBytes(t.Path("weights/2003.nnt"), "net of c");
+  common::WriteFileBytes(t.Path("weights/2001.nnt"), "stale");
+  SortBrain(ai, "Keyword");
+  EXPECT_EQ(Bytes("weights/2001.nnt"), "net of c");
+  EXPECT_EQ(Bytes("weights/2003.nnt"), "net of c") << "no cell took number 2003's file";
+}
+
+TEST_F(SortTest, DisabledDefragChangesNothing) {
+  Words({{"a", 136}, {"b", 32}});
+  ai.shell.RQSlider[2] = 1;
+  ai.shell.DebugMode = 2;
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  SortBrain(ai, "Keyword");
+  EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  EXPECT_FALSE(common::FileExists(t.Path("data/BrainDatabase_COPY.dat")));
+  EXPECT_THAT(LogLines(), testing::Contains(HasSubstr("SB:  MSG:   Defrag is disable in settings")));
+}
+
+TEST_F(SortTest, StartUpSortsOnlyWhenCellsWereAdded) {
+  plat::WindowDesc start;
+  start.controls = {{plat::ControlKind::Progress, 1, "", 87, 400, 240, 20}};
+  ai.senses.UserWin = t.mem.ui.CreateWindow(start, [](plat::WindowId, const plat::Event&) { return 0; });
+  t.mem.ui.SetRange(ai.senses.UserWin, 1, 0, 300);
+
+  Words({{"a", 136}, {"b", 32}}, 2002);
+  const std::string sorted = Bytes("data/BrainDatabase.dat");
+  SortBrain(ai, "StarUp");
+  EXPECT_EQ(Bytes("data/BrainDatabase.dat"), sorted);
+  EXPECT_EQ(t.mem.ui.Value(ai.senses.UserWin, 1), 0);
+
+  PutWord(2003, "c", 32);
+  SetHeader(2003, 2002);
+  SortBrain(ai, "StarUp");
+  EXPECT_EQ(WordCells().front().word, "b");
+  EXPECT_EQ(t.mem.ui.Value(ai.senses.UserWin, 1), 280);
+  EXPECT_FALSE(common::FileExists(t.Path("data/BrainDatabase_COPY.dat"))) << "sorted before";
+  ExpectSortedHeader();
+}
+
+TEST_F(SortTest, ACellAddedWhileTheSortWaitsKeepsTheDatabaseAsItIs) {
+  Words({{"a", 136}, {"b", 32}});
+  // Something that runs while the sort lets messages run adds a cell.
+  const std::string sortedCopy = t.Path("data/SBBrainDatabase.dat");
+  plat::WindowId w = t.mem.ui.CreateWindow({}, [&](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+    if (e.kind == plat::EventKind::Timer && common::FileExists(sortedCopy) && Header().Node01ToCell == 2002) {
+      PutWord(2003, "added", 32);
+      SetHeader(2003);
+    }
+    t.mem.clock.Advance(1);
+    return 0;
+  });
+  t.mem.ui.SetTimer(w, 1, 1);
+  t.mem.clock.Advance(1);
+  SortBrain(ai, "Keyword");
+  t.mem.ui.KillTimer(w, 1);
+  EXPECT_THAT(WordCells(), ElementsAre(WordCell{"a", 136, 0}, WordCell{"b", 32, 0}, WordCell{"added", 32, 0}));
+}
+
+// A sort in a child process that is killed at a point of the sort: when the
+// sorted copy is whole but not in place yet, or just after it replaced the
+// database. The database opens afterwards and holds every word cell.
+enum class KillPoint { BeforeReplace, AfterReplace };
+
+class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillPoint> {};
+
+[[noreturn]] void SortInChild(const std::string& folder, KillPoint point, int signalFd) {
+  plat::MemoryPlatform mem;
+  Mind child(mem.platform(), folder);
+  if (!OpenBrainDatabase(child)) _exit(2);
+  const std::string sortedCopy = common::StartPath(folder, "data/SBBrainDatabase.dat");
+  bool seen = false;
+  // Runs each time the sort lets waiting messages run.
+  plat::WindowId w = mem.ui.CreateWindow({}, [&](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+    const bool exists = common::FileExists(sortedCopy);
+    if ((point == KillPoint::BeforeReplace && exists) || (point == KillPoint::AfterReplace && seen && !exists)) {
+      (void)!write(signalFd, "k", 1);
+      for (;;) pause();
+    }
+    seen = seen || exists;
+    mem.clock.Advance(1);
+    return 0;
+  });
+  mem.ui.SetTimer(w, 1, 1);
+  mem.clock.Advance(1);
+  SortBrain(child, "Keyword");
+  _exit(0);
+}
+
+TEST_P(SortKillTest, LeavesAWholeDatabase) {
+  std::multimap<std::string, std::int32_t> words;
+  const std::int32_t types[] = {0, 32, 136, 60, 40, 72, 96, 120, 132, 133, 7};
+  for (std::int32_t n = 2001; n <= 4000; ++n) {
+    const std::int32_t type = types[n % 11];
+    PutWord(n, "w" + std::to_string(n), type);
+    words.emplace("w" + std::to_string(n), type);
+  }
+  SetHeader(4000, 3990);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  CloseBrainDatabase(ai);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    SortInChild(t.folder.path, GetParam(), fds[1]);
+  }
+  close(fds[1]);
+  pollfd ready{fds[0], POLLIN, 0};
+  char c = 0;
+  const bool reached = poll(&ready, 1, 60000) == 1 && read(fds[0], &c, 1) == 1;
+  close(fds[0]);
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(reached) << "the sort did not reach the kill point";
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  if (GetParam() == KillPoint::BeforeReplace) EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  std::multimap<std::string, std::int32_t> found;
+  for (const WordCell& c : WordCells()) found.emplace(c.word, c.type);
+  EXPECT_EQ(found, words);
+
+  // The next sort runs to its end over whatever the killed one left.
+  SortBrain(ai, "Keyword");
+  found.clear();
+  for (const WordCell& c : WordCells()) found.emplace(c.word, c.type);
+  EXPECT_EQ(found, words);
+  ExpectSortedHeader();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, SortKillTest, ::testing::Values(KillPoint::BeforeReplace, KillPoint::AfterReplace),
+                         [](const auto& info) {
+                           return info.param == KillPoint::BeforeReplace ? "BeforeReplace" : "AfterReplace";
+                         });
+
+}  // namespace
