@@ -122,10 +122,8 @@ inline constexpr int kEditorTagProgramBox = 228;
 inline constexpr int kEditorField11Box = 251;
 // Builds the editor window NNEDialog, hidden.
 void BrainEditorWindow(Mind& ai);
-// Shows cell BrainEditorCell in the editor.
+// Reads cell BrainEditorCell and shows it in the editor.
 void ShowCell(Mind& ai);
-// Rebuilds the database in place; the caller names itself ("StarUp").
-void SortBrain(Mind& ai, const std::string& caller);
 
 // ---- TF look-ups ----------------------------------------------------------
 
