@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/internal.h"
+#include "platform/board.h"
 #include "shell/mind.h"
 
 using namespace engine;
@@ -105,10 +106,10 @@ void ClearInputState(Mind& ai) {
 void ClearDigitalLater(Mind& ai) {
   std::int32_t& later = ai.senses.DigitalClearLater;
   if (later == 1) {
-    for (int channel = 1; channel <= 4; ++channel) ClearDigitalChannel(ai, channel);
+    for (int channel = 1; channel <= 4; ++channel) ai.os.board.ClearDigitalChannel(channel);
     later = 0;
   } else if (later == 2) {
-    for (int channel = 5; channel <= 7; ++channel) ClearDigitalChannel(ai, channel);
+    for (int channel = 5; channel <= 7; ++channel) ai.os.board.ClearDigitalChannel(channel);
     later = 0;
   }
 }

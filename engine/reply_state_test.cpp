@@ -61,6 +61,19 @@ TEST_F(ReplyState, ResetVarsClearsThePerInputStateAndKeepsTheRest) {
   EXPECT_EQ(Statuses().back(), "Finished");
 }
 
+TEST_F(ReplyState, DigitalOutputsLeftToTheEndAreClearedOnce) {
+  ai.senses.DigitalClearLater = 2;
+  ResetVars(ai);
+  EXPECT_EQ(t.mem.board.Calls(), (std::vector<std::string>{"ClearDigitalChannel(5)", "ClearDigitalChannel(6)",
+                                                          "ClearDigitalChannel(7)"}));
+  EXPECT_EQ(ai.senses.DigitalClearLater, 0);
+  t.mem.board.ClearCalls();
+  ai.senses.DigitalClearLater = 1;
+  ResetVars(ai);
+  ResetVars(ai);
+  EXPECT_EQ(t.mem.board.Calls().size(), 4u);
+}
+
 TEST_F(ReplyState, ReadRQTagTakesTheDigitOnceAndEmptiesTheTags) {
   const std::pair<std::string, std::int32_t> cases[] = {
       {"<rq:7>", 7}, {"text <rq:0><rq:9>", 0}, {"<rq:x>", 0}, {"<rq:", 0}};

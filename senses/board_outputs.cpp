@@ -1,5 +1,5 @@
-// The USB board's outputs: driven by cells (cell 1504 for the digital
-// outputs, cells 1603 and 1604 for the two analogue outputs) or one by one.
+// The USB board's outputs driven by cells: cell 1504 for the digital
+// outputs, cells 1603 and 1604 for the two analogue outputs.
 #include <algorithm>
 
 #include "platform/board.h"
@@ -40,5 +40,3 @@ void AnalogueOutFromCells(Mind& ai) {
   const int second = AnalogueLevel(ai, 1604);
   ai.os.board.OutputAnalogChannel(2, second);
 }
-
-void ClearDigitalChannel(Mind& ai, std::int32_t channel) { ai.os.board.ClearDigitalChannel(channel); }

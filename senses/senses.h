@@ -73,9 +73,6 @@ void DigitalOutFromCell(Mind& ai);
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
 
-// Switches one digital output of the experiment board off.
-void ClearDigitalChannel(Mind& ai, std::int32_t channel);
-
 // ---- Still to come (do nothing yet) --------------------------------------------
 // Starts the talking face on the words of SendOutput (senses/face.cpp).
 void StartTalkFace(Mind& ai);
