@@ -50,7 +50,8 @@ std::vector<CellDefaults> DefaultsTable() {
        {Text(7, "I'm confused by "), Text(8, "I dont understand "), Text(10, "I have no comment on that"),
         Text(11, "Timer !")}},
       {818, {Text(8, "the answer is "), Text(10, "only the fist two numbers were used ")}},
-      {822, {Text(11, "rq:4321423241000322420003332")}},
+      // One digit per RQ slider, 28 in all.
+      {822, {Text(11, "rq:4321423241000322420003332220")}},
       {841,
        {{11,
          {Num(4, 67), {8, "subject one translates as to do with the sea aquatic"},

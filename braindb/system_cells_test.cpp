@@ -62,7 +62,7 @@ TEST_F(SystemCells, NewDatabaseGetsItsFirstWordCellsAndDefaults) {
   EXPECT_EQ(ai.shell.TrayMenuText1, "");
 
   EXPECT_EQ(Field(809, 9), "o-o");
-  EXPECT_EQ(Field(822, 11), "rq:4321423241000322420003332");
+  EXPECT_EQ(Field(822, 11), "rq:4321423241000322420003332220");
   EXPECT_EQ(Field(861, 11), "you a");
   EXPECT_EQ(buf().Translation3, 3);
   EXPECT_EQ(Field(931, 7), "1.");

@@ -40,6 +40,8 @@ struct Keywords {
   // 1 while the words in TempToPrint are the pattern stage's search words.
   std::int32_t DownloadCell = 0;
   std::uint8_t PatternSearchFlag = 0;
+  // The number of files the text-file search has searched.
+  std::int32_t FilesSearched = 0;
 };
 
 // Writes the index file named by the keyword cell (in the record buffer).

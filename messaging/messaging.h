@@ -23,6 +23,11 @@ struct Messaging {
   // The address sent to, and the port.
   std::string TXIPInUse;
   std::int32_t UDPPortNumber = 0;
+
+  // ---- Read and set by applying settings ------------------------------------
+  // 1 after a received UDP text has been handed on as output; cleared by the
+  // sender and when the peer's address or the port changes.
+  std::uint8_t ReceivedTextFlag = 0;
 };
 
 // One step of the messaging driver: the window-message sender (skipped while
@@ -37,3 +42,6 @@ void UDPCloseDown(Mind& ai);
 void UDPCellSend(Mind& ai);
 // Sends SwopVar to the UDP peer as output (messaging/udp_tag_senders.cpp).
 void SwopVarUDPSend(Mind& ai);
+// Looks up the peer's host name and this machine's address; with "Auto RX"
+// on takes that address as ReceiveFromIp.
+void UDPHostInfo(Mind& ai);

@@ -2,3 +2,5 @@
 #include "shell/mind.h"
 
 void UDPCloseDown(Mind& ai) {}
+
+void UDPHostInfo(Mind& ai) {}

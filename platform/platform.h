@@ -122,6 +122,23 @@ enum class Notify {
   ColumnClick,  // list view column header; value holds the column
 };
 
+// What the user did to a scroll bar (ScrollV, ScrollH): Notify::Scroll
+// carries it in Event::scroll. A scroll bar's thumb does not move by itself:
+// the arrows, the trough and the keys only report, and the handler moves the
+// thumb (SetValue). Only a drag moves it while it lasts; when the thumb is let
+// go it goes back unless the handler sets it. Sliders report None.
+enum class ScrollCode {
+  None,
+  LineUp,        // the upper (or left) arrow
+  LineDown,      // the lower (or right) arrow
+  PageUp,        // a click in the trough above (left of) the thumb
+  PageDown,
+  ThumbTrack,    // the thumb is being dragged; value = where it is
+  ThumbRelease,  // the thumb was let go; value = where it is
+  Top,           // the Home key
+  Bottom,        // the End key
+};
+
 struct Event {
   EventKind kind = EventKind::Command;
   int id = 0;
@@ -130,7 +147,8 @@ struct Event {
   int button = 0;
   unsigned msg = 0;
   std::intptr_t wParam = 0, lParam = 0;
-  int value = 0;  // Notify::Scroll: the new position
+  int value = 0;  // Notify::Scroll: the new position (scroll bars: see ScrollCode)
+  ScrollCode scroll = ScrollCode::None;
 };
 
 // One handler per window gets every event of the window; the result matters
@@ -208,6 +226,9 @@ class Ui {
                                     std::intptr_t lParam) = 0;
   // Windows of this program by exact caption (0 when none).
   virtual WindowId FindWindow(const std::string& caption) const = 0;
+  // The desktop's work area (the screen less its task bars), in the
+  // coordinates of Place().
+  virtual WindowPlace WorkArea() const = 0;
 
   // Controls, reached by (window, id).
   virtual bool ControlExists(WindowId w, int id) const = 0;
@@ -364,6 +385,7 @@ class Channel {
 
 class Board;         // platform/board.h
 class DmxInterface;  // platform/dmx.h
+class Media;         // platform/media.h
 
 struct Platform {
   Ui& ui;
@@ -375,6 +397,8 @@ struct Platform {
   // The devices: always there, simulated where no hardware is.
   Board& board;
   DmxInterface& dmx;
+  // The media player's command strings ("status mymp3 position").
+  Media& media;
 };
 
 }  // namespace plat

@@ -275,6 +275,9 @@ TEST_P(UiContract, WindowsMoveShowAndHide) {
   EXPECT_FALSE(ui().IsMinimised(w));
   ui().Raise(w);
   EXPECT_TRUE(ui().IsVisible(w));
+  WindowPlace desk = ui().WorkArea();
+  EXPECT_GT(desk.width, 0);
+  EXPECT_GT(desk.height, 0);
 }
 
 TEST_P(UiContract, CloseAsksTheHandlerAndDestroyTellsIt) {

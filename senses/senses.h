@@ -59,6 +59,13 @@ struct Senses {
   uint8_t DigitalOutSwitch = 0;
   // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
   uint8_t AnalogueOutSwitch = 0;
+
+  // ---- Read and set by the Settings window and applying settings -----------
+  // 1 while a song plays through "mymp3".
+  uint8_t SongOn = 0;
+  // The level bars of the two analogue inputs, as drawn last.
+  int32_t AnalogBar1 = 0;
+  int32_t AnalogBar2 = 0;
 };
 
 // ---- Called by the conversation engine ------------------------------------------
@@ -118,3 +125,8 @@ void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t 
 void PlayTune(Mind& ai, const std::string& tune);
 // Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
+// The playlist: play it from track PlayListTrack (0 counts as 1), stop the
+// song, or close the song and play track PlayListTrack.
+void playplaylist_2(Mind& ai);
+void StopSong(Mind& ai);
+void nextsong(Mind& ai);

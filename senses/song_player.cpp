@@ -1,6 +1,11 @@
-// The song player. Not written yet: no song is ever open and the player answers nothing.
+// The song player. Not written yet: no song is ever open; commands go
+// straight to the platform's media player.
+#include "common/common.h"
+#include "platform/media.h"
 #include "shell/mind.h"
 
 void SongFinished(Mind& ai) {}
 
-std::string MCISendString(Mind& ai, const std::string& command) { return ""; }
+std::string MCISendString(Mind& ai, const std::string& command) {
+  return common::Cut(ai.os.media.Command(command), common::kCellTextMax);
+}

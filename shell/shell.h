@@ -185,6 +185,14 @@ struct Shell {
   int32_t InternetLinkOn = 0;
   // 1 while MessageLoop waits for messages: a drop of Run then ends it.
   uint8_t MessageLoopOn = 0;
+
+  // ---- Settings window, applying settings and the RQ sliders ----------------
+  // The Settings window's description, built once by SettingsWindow.
+  plat::WindowDesc SettingsDialog;
+  // The window made from it; 0 while there is none.
+  plat::WindowId SettingsWin = 0;
+  // 1 while the Settings window exists.
+  int32_t SettingsOpen = 0;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
@@ -307,3 +315,23 @@ void TooltipStep(Mind& ai, int x, int y, bool fromClick);
 void RedrawImageWindow(Mind& ai);
 void PlaceImageWindow(Mind& ai);
 void StuffOnTimer(Mind& ai);
+
+// ---- Settings window, applying settings and the RQ sliders ---------------------
+// (SettingsWindow builds SettingsDialog; OpenSettings shows the window.)
+// Control ids: shell/settings_window_ids.h.
+// Every event of the Settings window; the open event is the private message
+// setwin::kOpenMessage that OpenSettings sends once the window is made.
+std::intptr_t SettingsHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// The save of Update, OK and the close box: controls into the settings file
+// and the settings globals, and the running program brought in line.
+void ApplySettings(Mind& ai);
+// The RQ sliders all at once: the defaults of cell 822, the values shown on
+// the window, random values, the values of cell KeywordCell, and the values
+// as an "rq:" text (returned to the keywords, else stored as a new cell).
+void RQDefaults(Mind& ai);
+void ShowRQWeights(Mind& ai);
+void RandomRQ(Mind& ai);
+void RQFromCell(Mind& ai);
+std::string SaveRQToTF(Mind& ai, const std::string& caller);
+// The 28 slider values as the Settings window's label 83 shows them.
+std::string RQValuesLine(Mind& ai);

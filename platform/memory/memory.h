@@ -13,6 +13,7 @@
 
 #include "platform/board.h"
 #include "platform/dmx.h"
+#include "platform/media.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/platform.h"
 
@@ -113,6 +114,7 @@ class MemoryPlatform {
   MemoryChannel channel;
   SimulatedBoard board;
   SimulatedDmx dmx;
+  RecordingMedia media;
 
  private:
   Platform platform_;

@@ -217,12 +217,13 @@ MemoryControl* MemoryUi::UserCtl(WindowId w, int id) {
   return c && c->enabled && c->visible ? c : nullptr;
 }
 
-std::intptr_t MemoryUi::NotifyNow(WindowId w, int id, plat::Notify code, int value) {
+std::intptr_t MemoryUi::NotifyNow(WindowId w, int id, plat::Notify code, int value, ScrollCode scroll) {
   Event e;
   e.kind = EventKind::Command;
   e.id = id;
   e.code = code;
   e.value = value;
+  e.scroll = scroll;
   return Deliver(w, e);
 }
 
@@ -269,6 +270,14 @@ bool MemoryUi::MoveSlider(WindowId w, int id, int position) {
   if (!UserCtl(w, id)) return false;
   SetValue(w, id, position);
   NotifyNow(w, id, plat::Notify::Scroll, Value(w, id));
+  return true;
+}
+
+bool MemoryUi::Scroll(WindowId w, int id, ScrollCode code, int position) {
+  MemoryControl* c = UserCtl(w, id);
+  if (!c || (c->desc.kind != ControlKind::ScrollV && c->desc.kind != ControlKind::ScrollH)) return false;
+  const bool drag = code == ScrollCode::ThumbTrack || code == ScrollCode::ThumbRelease;
+  NotifyNow(w, id, plat::Notify::Scroll, drag ? position : c->value, code);
   return true;
 }
 
@@ -327,7 +336,8 @@ void DrawControl(Image& img, const MemoryControl& c) {
                d.kind == ControlKind::ListBox || d.kind == ControlKind::ComboBox ||
                d.kind == ControlKind::ListView || d.kind == ControlKind::TreeView;
   Rgb fill = c.background != kDefaultColour ? c.background : boxed ? kWhite : kFace;
-  img.FillRect(x, y, w, h, fill);
+  // A group box is a frame only: controls made before it stay visible.
+  if (d.kind != ControlKind::GroupBox) img.FillRect(x, y, w, h, fill);
   if (d.kind == ControlKind::Picture || d.kind == ControlKind::PictureButton) {
     for (int yy = 0; yy < std::min(h, c.image.height); ++yy)
       for (int xx = 0; xx < std::min(w, c.image.width); ++xx) img.Set(x + xx, y + yy, c.image.At(xx, yy));

@@ -142,6 +142,40 @@ TEST(MemoryUserActions, DisabledOrHiddenControlsIgnoreTheUser) {
   EXPECT_EQ(mem.ui.Value(w, 3), 0);
 }
 
+TEST(MemoryUserActions, ScrollBarsReportTheActionAndStayWhereTheProgramPutThem) {
+  MemoryPlatform mem;
+  std::vector<Event> events;
+  WindowDesc desc;
+  desc.controls = {{ControlKind::ScrollV, 1, "", 0, 0, 12, 60}, {ControlKind::Slider, 2, "", 20, 0, 12, 60}};
+  WindowId w = mem.ui.CreateWindow(desc, [&](WindowId, const Event& e) {
+    events.push_back(e);
+    return std::intptr_t{0};
+  });
+  mem.ui.SetRange(w, 1, 0, 9);
+  mem.ui.SetValue(w, 1, 4);
+  ASSERT_TRUE(mem.ui.Scroll(w, 1, ScrollCode::LineUp));
+  EXPECT_EQ(events.back().code, Notify::Scroll);
+  EXPECT_EQ(events.back().scroll, ScrollCode::LineUp);
+  EXPECT_EQ(events.back().value, 4);
+  ASSERT_TRUE(mem.ui.Scroll(w, 1, ScrollCode::ThumbTrack, 7));
+  EXPECT_EQ(events.back().value, 7);
+  EXPECT_EQ(mem.ui.Value(w, 1), 4);
+  EXPECT_FALSE(mem.ui.Scroll(w, 2, ScrollCode::LineUp));  // a slider has no arrows
+  EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(RecordingMedia, RecordsCommandsAndAnswersFromItsTable) {
+  MemoryPlatform mem;
+  Media& media = mem.platform().media;
+  mem.media.SetAnswer("status mymp3 length", "180000");
+  EXPECT_EQ(media.Command("status mymp3 length"), "180000");
+  EXPECT_EQ(media.Command("play mymp3 from 0"), "");
+  EXPECT_EQ(mem.media.Commands(), (std::vector<std::string>{"status mymp3 length", "play mymp3 from 0"}));
+  mem.media.SetAnswer("status mymp3 length", "");
+  EXPECT_EQ(media.Command("status mymp3 length"), "");
+  EXPECT_EQ(NoMediaDevice().Command("status mymp3 position"), "");
+}
+
 TEST(MemoryUi, RunServesTimersUntilQuit) {
   MemoryPlatform mem;
   int ticks = 0;

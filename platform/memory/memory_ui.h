@@ -87,6 +87,7 @@ class MemoryUi : public Ui {
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
+  WindowPlace WorkArea() const override { return workArea; }
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -168,6 +169,10 @@ class MemoryUi : public Ui {
   bool SelectItem(WindowId w, int id, int index);
   bool DoubleClickItem(WindowId w, int id, int index);
   bool MoveSlider(WindowId w, int id, int position);  // sliders and scroll bars
+  // An action on a scroll bar, as ScrollCode describes: the handler gets
+  // Notify::Scroll with the code and, for a drag, the thumb's position (else
+  // the bar's value); the bar itself stays where the program put it.
+  bool Scroll(WindowId w, int id, ScrollCode code, int position = 0);
   bool SendNotify(WindowId w, int id, plat::Notify code);  // any other notification
   void Mouse(WindowId w, EventKind kind, int x, int y, int button = 1);
   void UserResize(WindowId w, int width, int height);
@@ -199,6 +204,8 @@ class MemoryUi : public Ui {
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;
+  // The desktop's work area.
+  WindowPlace workArea{0, 0, 1280, 1024};
 
  private:
   struct Timer {
@@ -214,7 +221,8 @@ class MemoryUi : public Ui {
   MemoryControl* UserCtl(WindowId w, int id);
   static Event PrivateEvent(unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
   bool PickItem(WindowId w, int id, int index, plat::Notify code);
-  std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0);
+  std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0,
+                          ScrollCode scroll = ScrollCode::None);
   void RunQueue();
   // The timer due first, at or before `until`; false when none.
   bool NextDue(std::int64_t until, TimerKey& key) const;

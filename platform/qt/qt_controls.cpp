@@ -41,7 +41,12 @@ QIcon PictureIcon(const std::string& file) { return QIcon(QPixmap(ToQ(file))); }
 QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
   bool vertical = d.style & kStyleVertical;
   switch (d.kind) {
-    case ControlKind::GroupBox: return new QGroupBox(ToQ(d.text), parent);
+    case ControlKind::GroupBox: {
+      // A frame over controls made before it lets their clicks through.
+      auto* g = new QGroupBox(ToQ(d.text), parent);
+      g->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return g;
+    }
     case ControlKind::CheckBox: return new QCheckBox(ToQ(d.text), parent);
     case ControlKind::Edit:
     case ControlKind::EditMasked: {
@@ -154,6 +159,42 @@ void QtUi::MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc) {
   Connect(w, ref);
 }
 
+namespace {
+
+ScrollCode ToScrollCode(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollCode::LineUp;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollCode::LineDown;
+    case QAbstractSlider::SliderPageStepSub: return ScrollCode::PageUp;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollCode::PageDown;
+    case QAbstractSlider::SliderToMinimum: return ScrollCode::Top;
+    case QAbstractSlider::SliderToMaximum: return ScrollCode::Bottom;
+    default: return ScrollCode::None;
+  }
+}
+
+}  // namespace
+
+// A scroll bar only reports what the user does; the program moves its thumb.
+// Qt has already moved the thumb when it reports an action, so it is put
+// back before the handler runs; a drag moves it only while it lasts.
+void QtUi::ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar) {
+  bar->setTracking(false);
+  // No page size: the thumb is a small block that shows the position.
+  bar->setPageStep(1);
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, w, id, bar](int action) {
+    bar->setSliderPosition(bar->value());
+    ScrollCode code = ToScrollCode(action);
+    if (code != ScrollCode::None) Notify(w, id, plat::Notify::Scroll, bar->value(), code);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderMoved, bar, [this, w, id](int position) {
+    Notify(w, id, plat::Notify::Scroll, position, ScrollCode::ThumbTrack);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, w, id, bar] {
+    Notify(w, id, plat::Notify::Scroll, bar->sliderPosition(), ScrollCode::ThumbRelease);
+  });
+}
+
 // The user's actions on a control become its notifications.
 void QtUi::Connect(WindowId w, QtControl& c) {
   QWidget* widget = c.widget;
@@ -190,7 +231,7 @@ void QtUi::Connect(WindowId w, QtControl& c) {
       break;
     }
     case ControlKind::ScrollV:
-    case ControlKind::ScrollH:
+    case ControlKind::ScrollH: ConnectScrollBar(w, id, static_cast<QAbstractSlider*>(widget)); break;
     case ControlKind::Slider:
       QObject::connect(static_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged,
                        widget, [notify](int v) { notify(plat::Notify::Scroll, v); });

@@ -1,9 +1,11 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include "platform/board.h"
 #include "platform/dmx.h"
+#include "platform/media.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -13,7 +15,7 @@ namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx} {}
+      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx, media} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -24,6 +26,8 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
+  // Nor a media player yet.
+  NoMediaDevice media;
   Platform platform;
 };
 
@@ -31,6 +35,8 @@ QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {
   // Closing a window is the program's decision, not the toolkit's.
   QApplication::setQuitOnLastWindowClosed(false);
+  // The Windows dialog font is narrow: its windows are laid out for it.
+  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans Condensed");
 }
 
 QtPlatform::~QtPlatform() = default;

@@ -1,6 +1,7 @@
 // Windows, events, timers and the event loop of the Qt toolkit.
 #include <QApplication>
 #include <QEventLoop>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "platform/qt/qt_ui.h"
@@ -50,13 +51,14 @@ std::intptr_t QtUi::Dispatch(WindowId w, const Event& e) {
   return (*handler)(w, e);
 }
 
-void QtUi::Notify(WindowId w, int id, plat::Notify code, int value) {
+void QtUi::Notify(WindowId w, int id, plat::Notify code, int value, ScrollCode scroll) {
   if (silent_) return;
   Event e;
   e.kind = EventKind::Command;
   e.id = id;
   e.code = code;
   e.value = value;
+  e.scroll = scroll;
   Dispatch(w, e);
 }
 
@@ -154,6 +156,15 @@ WindowPlace QtUi::Placement(WindowId w) const {
     if (!win) return WindowPlace{};
     QRect g = win->widget->geometry();
     return WindowPlace{g.x(), g.y(), g.width(), g.height()};
+  });
+}
+
+WindowPlace QtUi::WorkArea() const {
+  return OnGui([] {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return WindowPlace{0, 0, 1024, 768};
+    QRect r = screen->availableGeometry();
+    return WindowPlace{r.x(), r.y(), r.width(), r.height()};
   });
 }
 

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "platform/qt/qt_widgets.h"
 
+class QAbstractSlider;
 class QSystemTrayIcon;
 
 namespace plat::qt {
@@ -66,6 +67,7 @@ class QtUi : public Ui {
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
+  WindowPlace WorkArea() const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -154,11 +156,13 @@ class QtUi : public Ui {
   QtWindow* Win(WindowId w) const;
   QtControl* Ctl(WindowId w, int id) const;
   std::intptr_t Dispatch(WindowId w, const Event& e);
-  void Notify(WindowId w, int id, plat::Notify code, int value = 0);
+  void Notify(WindowId w, int id, plat::Notify code, int value = 0,
+              ScrollCode scroll = ScrollCode::None);
 
   // Controls (qt_controls.cpp).
   void MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc);
   void Connect(WindowId w, QtControl& c);
+  void ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar);
   void RebuildTree(QtControl& c);
   int TreeIndex(const QtControl& c) const;
 

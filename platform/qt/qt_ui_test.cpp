@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -240,6 +241,80 @@ TEST_F(QtUiTest, UserActionsNotifyTheProgramsChangesDoNot) {
   auto scroll = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.id == 12; });
   EXPECT_EQ(scroll->value, 6);  // the new position rides along
   EXPECT_EQ(ui.Value(w, 12), 6);
+}
+
+// A scroll bar reports what the user did and leaves its thumb to the program.
+TEST_F(QtUiTest, ScrollBarsReportTheActionAndMoveOnlyWhenTheProgramSaysSo) {
+  WindowDesc d;
+  d.caption = "Scroll bars";
+  d.width = 100;
+  d.height = 160;
+  d.controls.push_back(ControlDesc{ControlKind::ScrollV, 1, "", 10, 10, 16, 120});
+  WindowId w = Make(d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  ui.SetRange(w, 1, 0, 9);
+  ui.SetValue(w, 1, 4);
+  auto* bar = static_cast<QScrollBar*>(Control(w, 1));
+  auto last = [this] {
+    auto it = std::find_if(events.rbegin(), events.rend(),
+                           [](const Event& e) { return e.kind == EventKind::Command && e.id == 1; });
+    return it == events.rend() ? Event{} : *it;
+  };
+
+  QTest::keyClick(bar, Qt::Key_Up);
+  ASSERT_EQ(Count(1, Notify::Scroll), 1);
+  EXPECT_EQ(last().scroll, ScrollCode::LineUp);
+  EXPECT_EQ(last().value, 4);
+  EXPECT_EQ(ui.Value(w, 1), 4);
+  EXPECT_EQ(bar->sliderPosition(), 4);
+
+  // The handler moves the thumb where it likes.
+  onEvent = [this](WindowId win, const Event& e) -> std::intptr_t {
+    if (e.scroll == ScrollCode::LineDown) ui.SetValue(win, 1, 2);
+    return 0;
+  };
+  QTest::keyClick(bar, Qt::Key_Down);
+  EXPECT_EQ(last().scroll, ScrollCode::LineDown);
+  EXPECT_EQ(ui.Value(w, 1), 2);
+  EXPECT_EQ(bar->sliderPosition(), 2);
+
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);  // a click in the trough
+  EXPECT_EQ(last().scroll, ScrollCode::PageDown);
+  QTest::keyClick(bar, Qt::Key_End);
+  EXPECT_EQ(last().scroll, ScrollCode::Bottom);
+  EXPECT_EQ(ui.Value(w, 1), 2);
+
+  // A drag: the positions while it lasts, then where it was let go; the
+  // thumb goes back since the handler did not set it.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(7);
+  EXPECT_EQ(last().scroll, ScrollCode::ThumbTrack);
+  EXPECT_EQ(last().value, 7);
+  EXPECT_EQ(ui.Value(w, 1), 2);
+  bar->setSliderDown(false);
+  EXPECT_EQ(last().scroll, ScrollCode::ThumbRelease);
+  EXPECT_EQ(last().value, 7);
+  EXPECT_EQ(ui.Value(w, 1), 2);
+  EXPECT_EQ(bar->sliderPosition(), 2);
+
+  // Setting the thumb from the program reports nothing.
+  const int before = Count(1, Notify::Scroll);
+  ui.SetValue(w, 1, 8);
+  EXPECT_EQ(Count(1, Notify::Scroll), before);
+}
+
+TEST_F(QtUiTest, AGroupBoxMadeAfterAControlLetsItsClicksThrough) {
+  WindowDesc d;
+  d.caption = "Group over a check box";
+  d.width = 200;
+  d.height = 100;
+  d.controls.push_back(ControlDesc{ControlKind::CheckBox, 1, "Log", 20, 20, 100, 20});
+  d.controls.push_back(ControlDesc{ControlKind::GroupBox, 2, "General", 10, 4, 150, 80});
+  WindowId w = Make(d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  QTest::mouseClick(qui.Widget(w)->windowHandle(), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_EQ(Count(1, Notify::Clicked), 1);
+  EXPECT_EQ(ui.Value(w, 1), 1);
 }
 
 TEST_F(QtUiTest, WindowEvents) {
