@@ -2,6 +2,8 @@
 #include "braindb/braindb.h"
 #include "shell/mind.h"
 
+void BrainEditorWindow(Mind& ai) {}
+
 // The editor reads the cell it shows into the record buffer; so does this.
 void ShowCell(Mind& ai) { ReadCell(ai, ai.bd.BrainEditorCell); }
 

@@ -23,6 +23,7 @@
 
 #include "braindb/cell_record.h"
 #include "braindb/cell_store.h"
+#include "platform/platform.h"
 
 struct Mind;
 
@@ -71,6 +72,16 @@ struct BrainDb {
   std::int32_t LastSaveHour = 0;
   // The cell the Brain editor shows.
   std::int32_t BrainEditorCell = 0;
+
+  // ---- The Brain editor, as the main window uses it ------------------------
+  // The editor window; 0 while there is none.
+  plat::WindowId NNEDialog = 0;
+  // 1 = the editor counts as shown.
+  std::int32_t EditorShown = 0;
+  // Timer 3 of the main window appends TagAppendText to the tag program box
+  // (mode 1) or the field 11 box (mode 2) of the editor.
+  std::int32_t TagAppendMode = 0;
+  std::string TagAppendText;
 };
 
 // ---- Cells and the database file ----------------------------------------
@@ -103,6 +114,18 @@ void BDResize(Mind& ai);
 // Record 1's last cell, raised to 2000 when lower, into BDLastEntry; record 1
 // stays in the buffer.
 void FindNNELastEntry(Mind& ai);
+
+// ---- The Brain editor ------------------------------------------------------
+
+// Control ids of the editor's tag program box and field 11 box.
+inline constexpr int kEditorTagProgramBox = 228;
+inline constexpr int kEditorField11Box = 251;
+// Builds the editor window NNEDialog, hidden.
+void BrainEditorWindow(Mind& ai);
+// Shows cell BrainEditorCell in the editor.
+void ShowCell(Mind& ai);
+// Rebuilds the database in place; the caller names itself ("StarUp").
+void SortBrain(Mind& ai, const std::string& caller);
 
 // ---- TF look-ups ----------------------------------------------------------
 

@@ -1,26 +1,233 @@
 // State and routines of the conversation engine.
+//
+// One engine cycle: Timer1Input takes a line (from the input box, the put-in
+// queue or ImmediateInput) through the input gate, ProcessInput lets each
+// stage leave its answer in ToPrint / ReplyQuality and files it in the
+// stage's slot of the candidate table OutPutFiltre / OutPutRQ, ChooseAnswer
+// puts the winner back into ToPrint, OutputFiltre rewrites it, SayPrint
+// delivers it and ResetVars clears the per-input state.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 struct Mind;
 
+// A count and entries 1..N of cell numbers (entry 0 unused).
+template <size_t N>
+struct CountedCells {
+  std::int32_t Count = 0;
+  std::array<std::int32_t, N + 1> Entry{};
+};
+
+// The number of slots of the candidate table, 0 to 31; 1 to 25 are the
+// output kinds.
+inline constexpr int kSlotCount = 32;
+inline constexpr int kOutputKinds = 25;
+
 struct Engine {
-  // Shared scratch text; holds a value across a call only where a routine
-  // says it takes its argument there.
+  // ---- Shared scratch --------------------------------------------------------
+  // Scratch text and numbers; they hold a value across a call only where a
+  // routine says it takes its argument there.
   std::string MiscVar;
+  std::int32_t MiscInt = 0;
+  std::int32_t MiscNumber = 0;
+  std::int32_t LoopIndex = 0;
+  // Working reply of several stages; the pattern stage leaves its search
+  // words here and LookForPaterns its repeat text.
+  std::string TempToPrint;
+  // The large text buffer (the input box's whole text before its length test).
+  std::string BigText;
+
+  // ---- Intake --------------------------------------------------------------
   // The current input line; empty when no input is being handled.
   std::string AiInput;
+  // The box text seen on the previous tick: a line is taken when the box
+  // still reads the same.
+  std::string PreviousBoxText;
+  // 1 during a tick that takes its input.
+  std::int32_t TakeInput = 0;
+  // An input handed in by the tag interpreter or the receivers, taken on the
+  // tick it is seen.
+  std::string ImmediateInput;
+  // Copies of the taken input: for the window-message sender, the UDP sender,
+  // the "if8or9do10or11" stage and the learning of new words.
+  std::string LastInput;
+  std::string SendInput;
+  std::string MatchInput;
+  std::string RawInput;
+  // 1 from the start of a tick until it returns without a cycle, or until
+  // ResetVars ends the cycle. The MIDI input thread tests and sets it too.
+  std::atomic<std::uint8_t> EngineBusy{0};
+  // An Enter that came while a cycle ran: the next tick takes the box at once.
+  bool EnterDeferred = false;
+
+  // ---- Reply state ---------------------------------------------------------
   // The reply text and its reply quality.
   std::string ToPrint;
-  int32_t ReplyQuality = 0;
-  // Sentence code and sentence-type words of the last input.
-  std::string InputSentenceCode;
-  std::string STTypeWords;
+  std::int32_t ReplyQuality = 0;
+  // The candidate table: the reply of each output kind and its RQ. (Not to be
+  // confused with the routine OutputFiltre, the output filter.)
+  std::array<std::string, kSlotCount> OutPutFiltre;
+  std::array<std::int32_t, kSlotCount> OutPutRQ{};
+  // Codes of the stages that gave nothing, each followed by a blank.
+  std::string NoOutputList;
   // Copies of ToPrint kept at fixed points, entries 1 to 21 (0 unused).
   std::array<std::string, 22> ToPrintTrace;
-  // The large shared text buffer (the input box's text, the scroll box's text).
-  std::string BigText;
+  // The processing mode of the current input (field 1 of cell 832).
+  std::int32_t ProcessMode = 0;
+
+  // ---- Words and sentence code of the input -------------------------------------
+  std::array<std::string, 50> InputWords;       // entries 1 to 49
+  std::int32_t InputWordCount = 0;
+  std::array<std::string, 50> InputWordsCopy;   // entries 1 to 49
+  std::array<std::int32_t, 50> WordCellNumber{};  // 0: the word has no cell
+  std::string SentenceCode;
+  std::string InputSentenceCode;
+  // Sentence-type entries: two capitals, a colon, the word position, a colon.
+  std::string STOutputCodes;
+  // Sentence-type words of the last input (the "ST: " of the daily log).
+  std::string STTypeWords;
+  // The cell words marked "OV:" (a verb) and "OW:" (another word).
+  std::string OVWord;
+  std::string OWWord;
+  // [0] subject word, [1] object word, [2] and [3] their positions.
+  std::array<std::string, 4> NounWords;
+  // [1] sum and [2] count of the mood digits of matched cells; [3] working value.
+  std::array<std::int32_t, 4> VibeValues{};
+  // Cells of the words found, appended per input.
+  CountedCells<300> InputCellList;
+  // Cell of the last found word whose cell number is above 1.
+  std::int32_t LastInputWordCell = 0;
+  // [2] the first number word met, [3] the last later one.
+  std::array<std::int32_t, 9> InputNumbers{};
+  // Running sum of word types; carried over between inputs.
+  std::int32_t SentenceValue = 0;
+  // Words without a cell, each followed by a blank.
+  std::string BadWordList;
+
+  // ---- Translation passes and patterns --------------------------------------
+  std::int32_t Field2ThreeCell = 0;
+  std::int32_t KeywordSourceCell = 0;
+  std::string PattenString;
+  CountedCells<4> SCMatchCells;
+  std::uint8_t PRWordAfterFlag = 0;
+  std::uint8_t QNVAnswered = 0;
+
+  // ---- Short-term memory -----------------------------------------------------
+  std::int32_t STMSize = 0;
+  std::array<std::string, 101> STMCodes;     // entries 1 to 100
+  std::array<std::uint8_t, 101> STMRepeats{};  // entries 1 to 100
+  std::string STMTopWord;
+  std::uint8_t SDSFixTriggered = 0;
+  // The mood value that the reply choice logs after "RQW:".
+  std::int32_t RQWeight = 0;
+
+  // ---- Reply choice ----------------------------------------------------------
+  // The last nine replies chosen, entries 1 to 9, and the index written last.
+  std::array<std::string, 10> PreviousAnswers;
+  std::int32_t PreviousAnswerIndex = 0;
+  // Code of the output kind that won ("BD", "RAS" ...), and its log line.
+  std::string PreviousOutputProcess;
+  std::string PreviousOutputLine;
+  std::string STSkipWord;
+  // 1 = a reply may repeat one of the last nine.
+  std::uint8_t AllowRepeat = 0;
+
+  // ---- Delivery --------------------------------------------------------------
+  // The text the messaging step sends on later in the cycle.
+  std::string SendOutput;
+  // The delivered text, and the last one that was not empty.
+  std::string LastOutput;
+  std::string LastNonEmptyOutput;
+  // A sentence to queue as input once the reply is out.
+  std::string InputAfterOutput;
+  // The cell whose template builds the answer page; -1 = skip this cycle's page.
+  std::int32_t HtmlTemplateCell = 831;
+  // Timer-1 ticks during which new input is refused.
+  std::int32_t SRFilterHold = 0;
+  // 1 = the window-message sender holds the reply until the UDP peer answers.
+  std::uint8_t WaitForLMReply = 0;
+  // 1 = an empty reply is logged as such.
+  std::uint8_t AlwaysAnswer = 1;
+  // The word the UDP sender asks the peer about.
+  std::string UDPBadWord;
+  // The name of the routine that last handed text to SayPrint.
+  std::string SayPrintFrom;
+  // 1 while the window-message sender is not to run in the messaging step.
+  std::uint8_t SendWindowDone = 0;
+
+  // ---- Mood and idle housekeeping counts that the cycle resets -----------------
+  // The mood text of the status strip.
+  std::string MoodLampText;
+  std::int32_t MoodCount = 0;
+  std::int32_t TimerLoopMinusOne = 0;
 };
+
+// ---- Intake (engine/intake.cpp) -------------------------------------------------
+void Timer1Input(Mind& ai);
+void EnterInput(Mind& ai);
+void LogInput(Mind& ai);
+void LogNoOutput(Mind& ai);
+// 1 when the cell's word occurs in MiscVar, blanking it there unless either
+// order is 4.
+std::uint8_t BlankNodeCellWord(Mind& ai, std::int32_t cell, std::int32_t gateOrder);
+
+// ---- Reply state (engine/reply_state.cpp) -----------------------------------------
+void ResetVars(Mind& ai);
+void ResetProcessMode(Mind& ai);
+std::int32_t ReadRQTag(Mind& ai, std::int32_t rq);
+// The log label of output kind 1..25 (", OU: BD,  Brain Database"); "" otherwise.
+const std::string& OutputKindLabel(int kind);
+
+// ---- Stage order (engine/process_input.cpp) ---------------------------------------
+void ProcessInput(Mind& ai, const std::string& caller);
+
+// ---- Words and sentence code (engine/disect_input.cpp) -------------------------------
+void DisectInput(Mind& ai);
+void CollectEmotionCodes(Mind& ai);
+void LookForPaterns(Mind& ai);
+
+// ---- Reply choice (engine/choose_answer.cpp) --------------------------------------
+void ChooseAnswer(Mind& ai);
+void CheckPreviousAnswer(Mind& ai);
+
+// ---- Delivery (engine/say_print.cpp) ------------------------------------------------
+void SayPrint(Mind& ai, const std::string& text, const std::string& caller);
+std::string FullStop(Mind& ai, const std::string& text);
+void OutputToClipboard(Mind& ai);
+
+// ---- Stages of the engine built elsewhere in this folder -------------------------------
+// Translation passes over the TF zone (engine/translation.cpp).
+void TransInputUsingTF(Mind& ai);
+// The QNV answer; leaves it in ToPrintTrace[6] (engine/qnv_answer.cpp).
+void ThirdPassTF(Mind& ai);
+// Pattern recognition (engine/pattern_recognition.cpp).
+void PattenRecognition(Mind& ai);
+// Sentence type: returns the candidate text (engine/sentence_type.cpp).
+std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller);
+// Short-term memory (engine/short_term_memory.cpp).
+void ScanDataStore(Mind& ai);
+void PutInDataStore(Mind& ai);
+// Subject (engine/subject.cpp).
+void SubjectFileRead(Mind& ai);
+void SubjectNew(Mind& ai);
+// Expected input (engine/expected_input.cpp).
+void ExpectedInput(Mind& ai);
+// Special sentence-code functions (engine/sentence_code_functions.cpp);
+// SpecialSCFunctions returns 0 to stop the pipeline.
+void StoreNumbers(Mind& ai);
+std::int32_t SpecialSCFunctions(Mind& ai);
+void WSBOutput(Mind& ai);
+// Gap in time (engine/gap_in_time.cpp).
+void GapInTime(Mind& ai);
+// The input filter (engine/input_filter.cpp).
+void InputFiltre(Mind& ai);
+// Emotions (engine/emotions.cpp); EmotionResponse also sets ReplyQuality.
+void EmotionFound(Mind& ai);
+std::string EmotionResponse(Mind& ai, const std::string& caller);
+// The output filter (engine/output_filter.cpp). (Not the candidate table
+// OutPutFiltre.)
+void OutputFiltre(Mind& ai, const std::string& mode);

@@ -362,6 +362,9 @@ class Channel {
 
 // ---- All services of one program ------------------------------------------
 
+class UsbBoard;      // platform/board.h
+class DmxInterface;  // platform/dmx.h
+
 struct Platform {
   Ui& ui;
   Clock& clock;
@@ -369,6 +372,9 @@ struct Platform {
   Launcher& launcher;
   DebugOut& debug;
   Channel& channel;
+  // The devices: always there, simulated where no hardware is.
+  UsbBoard& board;
+  DmxInterface& dmx;
 };
 
 }  // namespace plat

@@ -1,28 +1,22 @@
-// mindcore: the Ai on the desktop. main() only wires the platform and the
-// Mind together; the program itself lives in the subsystems.
+// mindcore: the Ai on the desktop. main() only wires the Qt platform and the
+// Mind together and hands the arguments to the start-up; the program itself
+// lives in the subsystems.
 #include <QApplication>
+
+#include <string>
+#include <vector>
 
 #include "common/common.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/mind.h"
 
 int main(int argc, char** argv) {
+  // Qt takes its own options (-platform, -style ...) out of argv here.
   QApplication app(argc, argv);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(common::Utf8ToCp1252(argv[i]));
   plat::QtPlatform qt;
-  plat::Platform& os = qt.platform();
-  Mind ai(os, common::ProgramFolder());
-
-  plat::WindowDesc main;
-  main.caption = "Ai - mindcore";
-  main.width = 640;
-  main.height = 480;
-  os.ui.CreateWindow(main, [&os](plat::WindowId w, const plat::Event& e) -> std::intptr_t {
-    if (e.kind == plat::EventKind::Close) {
-      os.ui.DestroyWindow(w);
-      os.ui.Quit();
-    }
-    return 0;
-  });
-  os.ui.Run();
+  Mind ai(qt.platform(), common::ProgramFolder());
+  AiMain(ai, args);
   return 0;
 }

@@ -11,7 +11,7 @@ void StatusText(Mind& ai, const std::string& text) {
   if (ControlReady(ai, ai.senses.UserWin, 1)) ai.os.ui.SetText(ai.senses.UserWin, 1, text);
   // The next housekeeping block replaces "Finished" by a blank status.
   if (text == "Finished") ai.shell.PendingNotice.assign(1, ' ');
-  Trace(ai, "Notifications:" + text);
+  DebugTrace(ai, "Notifications:" + text);
 }
 
 void QueueInput(Mind& ai, const std::string& text) {

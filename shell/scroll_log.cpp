@@ -125,7 +125,7 @@ plat::Rgb ColourRgb(int32_t colour) {
   return plat::MakeRgb(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
 }
 
-void Trace(Mind& ai, std::string_view text) {
+void DebugTrace(Mind& ai, std::string_view text) {
   if (ai.shell.DebugMode != 1) return;
   ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + std::string(text));
 }
@@ -146,13 +146,13 @@ void Scrole(Mind& ai) {
   if (sh.ScroleLine.size() > common::kScrollLineMax) {
     sh.ScroleLine = "SCR:        Scrole words var overload...";
     sh.LogText[3] = "scrolewords overload error...scrole...";
-    Trace(ai, "Scrole...Scrole words var overload");
+    DebugTrace(ai, "Scrole...Scrole words var overload");
     ++sh.OverloadCount;
   }
   // Copied: the reports below may write ScroleLine again.
   const std::string line = sh.ScroleLine;
   if (common::Contains(line, "OUT: RQ:")) sh.StatusOutputLine = ReplySummary(line, sh.Pass);
-  Trace(ai, "Scrole..." + line);
+  DebugTrace(ai, "Scrole..." + line);
 
   if (sh.SmallDisplay == 1) {
     LightLamps(ai, line);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "braindb/cell_record.h"
 
 #include "platform/platform.h"
 #include "shell/settings_format.h"
@@ -126,6 +129,59 @@ struct Shell {
   int32_t TimerTenCountdown = 0;
   // Labels of the tray menu's two user items (fields 7 of cells 905 and 906).
   std::string TrayMenuText1, TrayMenuText2;
+
+  // ---- Start-up, shutdown, the main window and its timers ------------------
+  // Part of the main window's caption.
+  std::string VersionLabel;
+  // The program runs while Run is not 0; RestartFlag 1 starts relaunch at the end.
+  int32_t Run = 0;
+  int32_t RestartFlag = 0;
+  // 1 = the numbered start-up steps go to the daily log.
+  int32_t FullLog = 0;
+  // The largest width OpenAiWin gives the main window.
+  int32_t AiWinMaxWidth = 0;
+  // 0 until the AutoExec step has run, then 2 (GapInTime sets 1).
+  int32_t StartUpStage = 0;
+  // What opening the USB experiment board gave (-1: not opened).
+  int32_t BoardOpenResult = -1;
+  // 1 = the main pass does not start timer 1 again.
+  int32_t HoldMainTimer = 0;
+  // Timer 5: a cell number to activate or a sentence to queue, and its
+  // countdown in ms on the main passes.
+  std::string TimerFiveText;
+  int32_t TimerFiveCountdown = 0;
+  // The cell that timer 11 activates, as text.
+  std::string TimerElevenCell;
+  // The time of day at the end of the last two main passes, "hh:mm:ss".
+  std::string PassTime, PreviousPassTime;
+  // 1 from any event of the output box until Enter is given in it.
+  uint8_t OutputEdited = 0;
+  // 1 while the song is paused.
+  uint8_t SongPaused = 0;
+  // 1 while the main window is being rebuilt: its destruction then does not
+  // end the program.
+  uint8_t AiWinRebuilding = 0;
+  // The background colour of the main window, as a colour value.
+  int32_t AiWinBackColour = 0;
+  // Pictures loaded at start-up: the window icon, the small display's
+  // background and its skin10 picture. TrayIconFile is the icon's file, empty
+  // when it could not be loaded.
+  plat::Image WindowIcon;
+  plat::Image SkinPicture;
+  plat::Image SkinTenPicture;
+  std::string TrayIconFile;
+  // The main window in the tray: AiWinHidden 1 while it is hidden there;
+  // TrayRequest tells ToTray what to do (1 hide, 0 show).
+  int32_t AiWinHidden = 0;
+  int32_t TrayRequest = 0;
+  // The tooltips popup; 0 while there is none.
+  plat::WindowId TooltipsWin = 0;
+  // 1 while the internet counts as connected.
+  int32_t InternetLinkOn = 0;
+  // 1 while MessageLoop waits for messages: a drop of Run then ends it.
+  uint8_t MessageLoopOn = 0;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
@@ -141,7 +197,7 @@ void LampsGrey(Mind& ai);
 // colour (and an outline colour, black by default).
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb(0, 0, 0));
 // Sends "[Ai " + AiName + "] " + text to the debug output when DebugMode is 1.
-void Trace(Mind& ai, std::string_view text);
+void DebugTrace(Mind& ai, std::string_view text);
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.
 plat::Rgb ColourRgb(int32_t colour);
 // True when the window and its control exist: steps that draw or set texts on
@@ -152,6 +208,10 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+
+// ---- Stats; not built yet, it does nothing ----------------------------------------
+// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
+void ShowStats(Mind& ai);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
@@ -184,3 +244,66 @@ void CountersReport(Mind& ai);
 // to the previous input code, stores the new 9-bit code, writes the cell
 // and shows both codes when the Brain editor shows that cell.
 void CounterToCell(Mind& ai, int32_t cell, const std::string& code);
+
+// ---- Start-up and shutdown -------------------------------------------------------
+// The whole run of the program: start-up, the message loop while Run is not 0,
+// then the shutdown. args are the program's arguments after its own name.
+void AiMain(Mind& ai, const std::vector<std::string>& args);
+// Start-up up to and including Run = 1; the main window's timer 1 is armed.
+void StartUp(Mind& ai, const std::vector<std::string>& args);
+// Handles window messages until Run is 0.
+void MessageLoop(Mind& ai);
+// Reads the computer name and the words "log" and "debug"; queues the
+// arguments as the first input when neither word is among them.
+void ReadCommandLine(Mind& ai, const std::vector<std::string>& args);
+// Ends the message loop when Run has dropped to 0. Every handler that may
+// drop Run calls it before it returns.
+void CheckRun(Mind& ai);
+// The one shutdown of the program, whatever dropped Run.
+void ShutDown(Mind& ai);
+
+// ---- The main window's handler and its timers -----------------------------------
+std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// Pauses the song, or resumes it where it stopped.
+void Mp3PauseResume(Mind& ai);
+// Closes the main window and opens it again (after a change of the display
+// size) without ending the program; timer 1 starts again.
+void RebuildAiWin(Mind& ai);
+// Reads the main window's place and size into RectLeft, RectTop, WinWidth and
+// WinHeight; without a main window they keep what they hold.
+void ReadAiWinRect(Mind& ai);
+// The local time of day as "hh:mm:ss".
+std::string TimeOfDay(Mind& ai);
+// Reads cell n and returns a copy of it; an empty cell when it can't be read.
+CellRecord ReadCellCopy(Mind& ai, int32_t n);
+
+// ---- Main window layout, fonts and colours --------------------------------------
+void OpenAiWin(Mind& ai);
+void LayoutAiWin(Mind& ai);
+void SetFontsColours(Mind& ai);
+void AiWinColours(Mind& ai);
+void NNWinFontsColours(Mind& ai);
+// Draws a picture on the main window's surface at (x, y) in its own size.
+void DrawOnAiWin(Mind& ai, const plat::Image& picture, int x, int y);
+// "rgb:0,255,0" -> red + 256 green + 65536 blue; each channel kept to 0..255.
+int32_t ParseColour(const std::string& text);
+
+// ---- Routines of the tray, the status strip, the image window, the idle
+// housekeeping and the settings window, as the start-up and the main window
+// call them -----------------------------------------------------------------------
+void SettingsWindow(Mind& ai);
+void OpenSettings(Mind& ai);
+void ToTray(Mind& ai);
+void TrayDelete(Mind& ai, plat::WindowId w);
+// The tray icon's mouse events and the tray menu's commands, as the main
+// window's handler receives them.
+void TrayIconEvent(Mind& ai, plat::Notify code);
+void TrayMenuCommand(Mind& ai, int item);
+void StatusStrip(Mind& ai);
+void TooltipsWindow(Mind& ai);
+// The tooltip step for a mouse move (fromClick false) or a right click at
+// (x, y) in the main window.
+void TooltipStep(Mind& ai, int x, int y, bool fromClick);
+void RedrawImageWindow(Mind& ai);
+void PlaceImageWindow(Mind& ai);
+void StuffOnTimer(Mind& ai);

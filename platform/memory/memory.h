@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/board.h"
+#include "platform/dmx.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/platform.h"
 
@@ -109,6 +111,8 @@ class MemoryPlatform {
   CapturingDebugOut debug;
   MemoryUi ui;
   MemoryChannel channel;
+  SimulatedBoard board;
+  SimulatedDmx dmx;
 
  private:
   Platform platform_;

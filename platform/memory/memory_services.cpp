@@ -104,6 +104,6 @@ bool MemoryChannel::SendMessages(const std::string& caption, unsigned msg,
 }
 
 MemoryPlatform::MemoryPlatform()
-    : ui(clock), channel(ui), platform_{ui, clock, random, launcher, debug, channel} {}
+    : ui(clock), channel(ui), platform_{ui, clock, random, launcher, debug, channel, board, dmx} {}
 
 }  // namespace plat

@@ -420,10 +420,16 @@ void QtUi::SetColours(WindowId w, int id, Rgb text, Rgb background) {
     QPalette p = widget->palette();
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
       p.setColor(role, text == kDefaultColour ? base.color(role) : ToColour(text));
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+    // An edit box takes the colours inside its frame only; the frame keeps
+    // the desktop's colours, so the box stays visible on a background of
+    // its own colour.
+    const bool box = qobject_cast<QAbstractScrollArea*>(widget) || qobject_cast<QLineEdit*>(widget);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+      if (box && role == QPalette::Window) continue;
       p.setColor(role, background == kDefaultColour ? base.color(role) : ToColour(background));
+    }
     widget->setPalette(p);
-    widget->setAutoFillBackground(background != kDefaultColour);
+    widget->setAutoFillBackground(!box && background != kDefaultColour);
   });
 }
 

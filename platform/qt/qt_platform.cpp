@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "platform/board.h"
+#include "platform/dmx.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -11,7 +13,7 @@ namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel} {}
+      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -19,6 +21,9 @@ struct QtPlatform::Services {
   qt::QtLauncher launcher;
   qt::QtUi ui;
   qt::QtChannel channel;  // after the windows it serves: it goes first
+  // No board or DMX interface is attached to this desktop.
+  SimulatedBoard board;
+  SimulatedDmx dmx;
   Platform platform;
 };
 

@@ -158,6 +158,8 @@ void Canvas::paintEvent(QPaintEvent*) {
 // ---- StatusStrip ----------------------------------------------------------------
 
 StatusStrip::StatusStrip(QWidget* parent, int height) : QWidget(parent), height_(height) {
+  // A status bar paints the desktop's own background, whatever lies below it.
+  setAutoFillBackground(true);
   SetParts({-1});
   Dock();
 }

@@ -1,0 +1,4 @@
+// Events of cells whose input or output codes changed. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void NNECheckChange(Mind& ai) {}

@@ -1,0 +1,4 @@
+// The vision scan. Not written yet: a right click scans nothing.
+#include "shell/mind.h"
+
+void NNEVisionScan(Mind& ai) {}

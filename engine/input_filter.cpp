@@ -1,0 +1,4 @@
+// The input filter. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void InputFiltre(Mind& ai) {}

@@ -1,0 +1,291 @@
+// Input intake and the engine cycle: Timer1Input on every busy tick of the
+// main timer, EnterInput for the Enter key and the OK button, and the input
+// gate of cell 1509.
+#include <array>
+#include <mutex>
+
+#include "engine/internal.h"
+#include "shell/mind.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr std::int32_t kGateCell = 1509;
+
+// Makes the box text count as ready on this tick, as Enter does. An
+// over-long text is not taken; the tick reports the overload.
+void TakeBoxAtOnce(Mind& ai) {
+  Engine& en = ai.engine;
+  en.BigText = BoxText(ai);
+  if (en.BigText.size() > common::kInputMax) {
+    en.PreviousBoxText.clear();
+    en.ToPrint = "Input overload...";
+    return;
+  }
+  en.PreviousBoxText = en.BigText;
+}
+
+// The gate refuses the input; cell 1509 is in the record buffer.
+void RejectInput(Mind& ai, std::int32_t count) {
+  CellRecord& gate = ai.bd.NNExpandedFields;
+  ai.engine.AiInput.clear();
+  SetBoxText(ai, "");
+  Scrole(ai, "IN:         input rejected 1509 Mode = 1, no trigger word: " + gate.Translation7.Str());
+  gate.Translation11 = Num(count + 1);
+  WriteCell(ai, kGateCell);
+}
+
+// Mode 2: the words of the node cells unlock the gate.
+bool PassNodeWords(Mind& ai) {
+  Engine& en = ai.engine;
+  CellRecord& gate = ai.bd.NNExpandedFields;
+  en.MiscVar = gate.Translation10;
+  const std::int32_t order = gate.Translation3;
+  std::array<std::int32_t, 10> links{};
+  for (int k = 1; k <= 9; ++k) links[k] = gate.NodeToCell(k);
+
+  bool passed = false;
+  for (int k = 1; k <= 9; ++k) {
+    const std::int32_t cell = links[k];
+    if (cell <= 1 || cell > ai.bd.BDLastEntry) continue;
+    if (BlankNodeCellWord(ai, cell, order) == 1) passed = true;
+  }
+  ReadCellForUpdate(ai, kGateCell);
+  const std::int32_t count = TextToInt32(gate.Translation11.View());
+  if (!passed) {
+    RejectInput(ai, count);
+    return false;
+  }
+  en.AiInput = en.MiscVar;
+  gate.Translation11 = Num(0);
+  WriteCell(ai, kGateCell);
+  return true;
+}
+
+// The input gate of cell 1509: mode 1 a trigger word, mode 2 node words, any
+// other mode lets every input pass. False when the input was refused.
+bool PassInputGate(Mind& ai) {
+  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  Engine& en = ai.engine;
+  CellRecord& gate = ai.bd.NNExpandedFields;
+  ReadCellForUpdate(ai, kGateCell);
+  gate.Translation8 = common::Trim(en.AiInput);
+  gate.Translation10 = common::Lower(gate.Translation8.View());
+  std::int32_t count = TextToInt32(gate.Translation11.View());
+  const std::int32_t mode = gate.Translation1;
+
+  if (mode == 1) {
+    // The trigger word as stored: one with a capital never matches.
+    const std::string trigger = gate.Translation7;
+    const size_t at = common::Contains(gate.Translation10.View(), trigger)
+                          ? common::InStr(common::Lower(en.AiInput), trigger)
+                          : 0;
+    if (at == 0) {
+      RejectInput(ai, count);
+      return false;
+    }
+    en.AiInput.replace(at - 1, trigger.size(), std::string(trigger.size(), ' '));
+    count = 0;
+  }
+  gate.Translation11 = Num(count);
+  WriteCell(ai, kGateCell);
+  return mode == 2 ? PassNodeWords(ai) : true;
+}
+
+// Steps 3 to 10 of a tick: the box, the SR filter, the idle housekeeping, the
+// put-in queue and the immediate input. False when no line is waiting.
+bool LineWaiting(Mind& ai) {
+  Engine& en = ai.engine;
+  Shell& sh = ai.shell;
+  en.BigText = BoxText(ai);
+  if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
+  if (en.BigText.size() > common::kInputMax) {
+    en.AiInput.clear();
+    en.ToPrint = "Input overload...";
+    en.SayPrintFrom = "Input overload Timer1";
+    SayPrint(ai, en.ToPrint, "Input overload Timer1");
+    SetBoxText(ai, "");
+  } else {
+    en.AiInput = en.BigText;
+  }
+
+  if (en.SRFilterHold > 0) {
+    --en.SRFilterHold;
+    StatusText(ai, "SR filter:" + Num(en.SRFilterHold));
+    if (!en.AiInput.empty()) {
+      StatusText(ai, "SR filter input rejected: " + en.AiInput);
+      en.AiInput.clear();
+      SetBoxText(ai, "");
+    }
+    if (en.SRFilterHold < 1) StatusText(ai, "");
+  }
+
+  if (ai.cells.ActivationBusy == 0) StuffOnTimer(ai);
+
+  if (sh.PutInInput.empty() && !sh.PutInInputTwo.empty()) {
+    sh.PutInInput = sh.PutInInputTwo;
+    sh.PutInInputTwo.clear();
+  }
+  if (BoxText(ai).empty() && !sh.PutInInput.empty()) {
+    SetBoxText(ai, " " + sh.PutInInput);
+    sh.PutInInput.clear();
+  }
+  if (!en.ImmediateInput.empty()) {
+    en.AiInput = en.ImmediateInput;
+    en.ImmediateInput.clear();
+    en.TakeInput = 1;
+    SetBoxText(ai, "");
+  }
+  return !common::Trim(en.AiInput).empty();
+}
+
+// Steps 18 to 37: one engine cycle on the accepted input.
+void RunCycle(Mind& ai) {
+  Engine& en = ai.engine;
+  Shell& sh = ai.shell;
+  if (sh.RQSlider[4] == 1) NNActivateCell(ai, 1602, "Timer1");
+  en.InputCellList.Count = 0;
+  for (int i = 1; i <= 299; ++i) en.InputCellList.Entry[i] = 0;
+  en.RawInput = en.AiInput;
+  if (sh.RQSlider[8] == 1) InputFiltre(ai);
+  LogInput(ai);
+  WriteDateCell(ai);
+  LearningPutInTF(ai);
+  if (sh.SmallDisplay == 1) LampsGrey(ai);
+  sh.ProcessCounters[147] = 0;
+  en.ReplyQuality = 0;
+  SetBoxText(ai, "");
+  if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1) FocusBox(ai);
+  en.ToPrint = en.AiInput;
+  en.MatchInput = en.AiInput;
+  en.SendInput = en.AiInput;
+
+  en.SendWindowDone = 1;
+  DoUDP(ai);
+  ProcessInput(ai, "Timer1");
+  PassCount(ai);
+  en.SendWindowDone = 0;
+
+  StatusText(ai, "Processing input...CheckOutput...DISABLED");
+  LogNoOutput(ai);
+  Stage(ai, "ChooseAnswer");
+  ChooseAnswer(ai);
+  Stage(ai, "OutputFiltre");
+  OutputFiltre(ai, "PI");
+  en.SayPrintFrom = "Output Timer1";
+  Stage(ai, "SayPrint");
+  SayPrint(ai, en.ToPrint, "Timer 1");
+  Stage(ai, "NNECheckChange");
+  NNECheckChange(ai);
+  Stage(ai, "DoUDP");
+  DoUDP(ai);
+  Stage(ai, "PutInDataStore");
+  PutInDataStore(ai);
+  Stage(ai, "GapInTime");
+  GapInTime(ai);
+  if (ai.cells.BeepAudioOn == 1) {
+    Stage(ai, "BeepAudio");
+    BeepAudio(ai);
+  }
+  ResetVars(ai);
+  BusyColour(ai);
+}
+
+}  // namespace
+
+void Timer1Input(Mind& ai) {
+  Engine& en = ai.engine;
+  Shell& sh = ai.shell;
+  StatusStrip(ai);
+  en.TakeInput = 0;
+  en.EngineBusy = 1;
+  // An Enter that came while the last cycle ran is served now.
+  if (en.EnterDeferred) {
+    en.EnterDeferred = false;
+    TakeBoxAtOnce(ai);
+  }
+  if (!sh.PutInInput.empty()) {
+    Scrole(ai, "PUT: IN:    " + sh.PutInInput + "," + "\t" + "ClearPutInInput:" +
+                   Num(ai.kw.ClearPutInInput));
+    ++sh.ProcessCounters[7];
+  }
+  if (!LineWaiting(ai)) {
+    en.EngineBusy = 0;
+    return;
+  }
+  if (sh.RQSlider[30] != 0 && sh.RQSlider[5] != 0) ai.senses.WSBState = 0;
+  if (en.AiInput == en.PreviousBoxText) {
+    en.TakeInput = 1;
+  } else {
+    en.PreviousBoxText = en.AiInput;
+  }
+  en.LastInput = en.AiInput;
+  if (en.TakeInput == 0) {
+    en.EngineBusy = 0;
+    return;
+  }
+
+  BusyColour(ai);
+  ai.os.ui.PumpMessages();
+  Trace(ai, "Start time: " + ClockText(ai));
+  if (!PassInputGate(ai)) {
+    en.EngineBusy = 0;
+    return;
+  }
+  RunCycle(ai);
+}
+
+void EnterInput(Mind& ai) {
+  Engine& en = ai.engine;
+  Shell& sh = ai.shell;
+  if (sh.OutputEdited == 1) {
+    StatusText(ai, "Creating new NNE cell conections with changed output...");
+    DTLearning(ai);
+    if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+    StatusText(ai, "Timer started...");
+    FocusBox(ai);
+    return;
+  }
+  ai.gen.NNETFWordsFindRun = 0;
+  // A cycle runs already (this Enter came through one of its message pumps):
+  // the next tick takes the box at once instead of starting a second cycle.
+  if (en.EngineBusy == 1) {
+    en.EnterDeferred = true;
+    return;
+  }
+  sh.HoldMainTimer = 0;
+  if (sh.AiWin != 0) ai.os.ui.KillTimer(sh.AiWin, 1);
+  TakeBoxAtOnce(ai);
+  Timer1Input(ai);
+  if (sh.Run == 0) {
+    // An exit word: the message loop ends and the shutdown follows; timer 1
+    // stays stopped.
+    CheckRun(ai);
+    return;
+  }
+  if (sh.AiWinHidden != 1) FocusBox(ai);
+  if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+}
+
+void LogInput(Mind& ai) {
+  ai.shell.Pass = 0;
+  PassCount(ai);
+  Scrole(ai, "****");
+  if (ai.engine.AiInput.size() < 242) Scrole(ai, "IN:         " + ai.engine.AiInput);
+}
+
+void LogNoOutput(Mind& ai) {
+  if (ai.engine.NoOutputList.size() < 242) Scrole(ai, "OUT: NONE:  " + ai.engine.NoOutputList);
+}
+
+std::uint8_t BlankNodeCellWord(Mind& ai, std::int32_t cell, std::int32_t gateOrder) {
+  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  ReadCell(ai, cell);
+  const CellRecord& c = ai.bd.NNExpandedFields;
+  const std::string word = c.Translation6;
+  const size_t at = common::InStr(ai.engine.MiscVar, word);
+  if (at == 0) return 0;
+  if (c.Translation3 != 4 && gateOrder != 4) ai.engine.MiscVar.replace(at - 1, word.size(), std::string(word.size(), ' '));
+  return 1;
+}

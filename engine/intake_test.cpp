@@ -1,0 +1,294 @@
+// The intake of the main timer and the Enter key: when a line is taken, the
+// length cap, the SR filter, the put-in queue, the immediate input, the input
+// gate of cell 1509 and the deferral of an Enter during a cycle.
+#include <algorithm>
+
+#include "engine/test_engine.h"
+
+namespace {
+
+class Intake : public EngineTest {
+ protected:
+  int TakenCount(const std::string& line) {
+    const auto lines = Logged();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "IN:         " + line));
+  }
+  bool Taken(const std::string& line) { return TakenCount(line) > 0; }
+  void PressEnter() { ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox); }
+};
+
+TEST_F(Intake, TypedLineIsTakenWhenTheBoxReadsTheSameOnTwoTicks) {
+  Type("hello");
+  Tick();
+  EXPECT_FALSE(Taken("hello"));
+  EXPECT_EQ(Box(aiwin::kInputBox), "hello");
+  EXPECT_EQ(ai.engine.PreviousBoxText, "hello");
+  Tick();
+  EXPECT_TRUE(Taken("hello"));
+  EXPECT_EQ(Box(aiwin::kInputBox), "");
+  EXPECT_EQ(ai.engine.LastInput, "hello");
+  EXPECT_EQ(ai.engine.SendInput, "hello");
+  EXPECT_EQ(ai.engine.EngineBusy, 0);
+}
+
+TEST_F(Intake, ChangingTextWaitsForTheNextTick) {
+  Type("hel");
+  Tick();
+  Type("hello");
+  Tick();
+  EXPECT_FALSE(Taken("hel"));
+  EXPECT_FALSE(Taken("hello"));
+  Tick();
+  EXPECT_TRUE(Taken("hello"));
+}
+
+TEST_F(Intake, EnterAndTheOkButtonTakeTheLineAtOnceAndRearmTimerOne) {
+  Type("hello");
+  PressEnter();
+  EXPECT_TRUE(Taken("hello"));
+  EXPECT_TRUE(ui().TimerArmed(ai.shell.AiWin, 1));
+  EXPECT_EQ(ui().FocusedControl(ai.shell.AiWin), aiwin::kInputBox);
+
+  Type("again");
+  ui().Click(ai.shell.AiWin, aiwin::kButtonOK);
+  EXPECT_TRUE(Taken("again"));
+  EXPECT_EQ(passes, 0);
+}
+
+TEST_F(Intake, TwoHundredCharactersAreTakenTwoHundredAndOneAreAnOverload) {
+  const std::string fits(200, 'a');
+  Type(fits);
+  PressEnter();
+  EXPECT_TRUE(Taken(fits));
+
+  const std::string tooLong(201, 'b');
+  Type(tooLong);
+  PressEnter();
+  EXPECT_FALSE(Taken(tooLong));
+  EXPECT_EQ(Box(aiwin::kInputBox), "");
+  EXPECT_EQ(Box(aiwin::kOutputBox), "Input overload...");
+  // The same text on the next tick is not taken either: the box is empty.
+  Tick();
+  Tick();
+  EXPECT_FALSE(Taken(tooLong));
+}
+
+TEST_F(Intake, BlanksOnlyStayInTheBox) {
+  Type("   \t ");
+  Tick();
+  Tick();
+  EXPECT_EQ(Box(aiwin::kInputBox), "   \t ");
+  EXPECT_TRUE(TracesOf("Start time:").empty());
+}
+
+TEST_F(Intake, QueuedSentencesEnterTheBoxWithABlankAndAreTakenInOrder) {
+  QueueInput(ai, "first");
+  QueueInput(ai, "second");
+  Tick();
+  EXPECT_EQ(Box(aiwin::kInputBox), " first");
+  EXPECT_TRUE(WasLogged("PUT: IN:    first,\tClearPutInInput: 0"));
+  EXPECT_EQ(ai.shell.ProcessCounters[7], 1);
+  Tick();
+  EXPECT_FALSE(Taken(" first"));
+  EXPECT_EQ(ai.shell.PutInInput, "second");
+  EXPECT_EQ(ai.shell.PutInInputTwo, "");
+  Tick();
+  EXPECT_TRUE(Taken(" first"));
+  Tick();
+  EXPECT_EQ(Box(aiwin::kInputBox), " second");
+  Tick();
+  Tick();
+  EXPECT_TRUE(Taken(" second"));
+}
+
+TEST_F(Intake, ImmediateInputIsTakenOnItsTickAndEmptiesTheBox) {
+  Type("half typed");
+  ai.engine.ImmediateInput = "from the web";
+  Tick();
+  EXPECT_TRUE(Taken("from the web"));
+  EXPECT_EQ(ai.engine.ImmediateInput, "");
+  EXPECT_EQ(Box(aiwin::kInputBox), "");
+}
+
+TEST_F(Intake, SRFilterRefusesInputWhileItCountsDown) {
+  ai.engine.SRFilterHold = 2;
+  Type("one");
+  Tick();
+  EXPECT_EQ(ai.engine.SRFilterHold, 1);
+  EXPECT_EQ(Box(aiwin::kInputBox), "");
+  Type("two");
+  Tick();
+  EXPECT_EQ(ai.engine.SRFilterHold, 0);
+  const auto status = Statuses();
+  EXPECT_NE(std::find(status.begin(), status.end(), "SR filter input rejected: one"), status.end());
+  EXPECT_NE(std::find(status.begin(), status.end(), "SR filter input rejected: two"), status.end());
+  EXPECT_EQ(status.back(), "");
+  Type("three");
+  Tick();
+  Tick();
+  EXPECT_TRUE(Taken("three"));
+  EXPECT_FALSE(Taken("one"));
+  EXPECT_FALSE(Taken("two"));
+}
+
+TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {
+  ai.engine.EngineBusy = 1;  // a cycle is running
+  Type("later");
+  PressEnter();
+  EXPECT_FALSE(Taken("later"));
+  EXPECT_TRUE(ai.engine.EnterDeferred);
+  ai.engine.EngineBusy = 0;  // the cycle ended
+  Tick();
+  EXPECT_TRUE(Taken("later"));
+}
+
+TEST_F(Intake, EnterDeliveredByTheCyclesOwnMessagePumpStartsNoSecondCycle) {
+  Type("once");
+  plat::Event enter;
+  enter.kind = plat::EventKind::Command;
+  enter.id = aiwin::kInputBox;
+  enter.code = plat::Notify::Enter;
+  ui().Post(ai.shell.AiWin, enter);  // waits for the pump inside the cycle
+  PressEnter();
+  EXPECT_EQ(TakenCount("once"), 1);
+  EXPECT_EQ(ui().QueuedEvents(), 0u);
+  Tick();
+  EXPECT_EQ(TakenCount("once"), 1);
+  EXPECT_FALSE(ai.engine.EnterDeferred);
+}
+
+TEST_F(Intake, ExitWordByEnterLeavesTimerOneStopped) {
+  Type("exitai");
+  PressEnter();
+  EXPECT_EQ(ai.shell.Run, 0);
+  EXPECT_FALSE(ui().TimerArmed(ai.shell.AiWin, 1));
+}
+
+TEST_F(Intake, EnterAfterAnOutputEditRelearnsAndTakesNothing) {
+  ai.shell.OutputEdited = 1;
+  ui().KillTimer(ai.shell.AiWin, 1);
+  Type("kept");
+  PressEnter();
+  EXPECT_FALSE(Taken("kept"));
+  EXPECT_EQ(Box(aiwin::kInputBox), "kept");
+  EXPECT_TRUE(ui().TimerArmed(ai.shell.AiWin, 1));
+  const auto status = Statuses();
+  ASSERT_GE(status.size(), 2u);
+  EXPECT_EQ(status[status.size() - 2], "Creating new NNE cell conections with changed output...");
+  EXPECT_EQ(status.back(), "Timer started...");
+}
+
+TEST_F(Intake, AfterACycleTheCandidateTableAndPerInputStateAreEmpty) {
+  Engine& en = ai.engine;
+  for (int i = 0; i < kSlotCount; ++i) {
+    en.OutPutFiltre[i] = "left over";
+    en.OutPutRQ[i] = 5;
+  }
+  ai.shell.RQSlider[15] = 1;  // the QNV stage reports that it found nothing
+  Type("hello");
+  PressEnter();
+  EXPECT_TRUE(WasLogged("OUT: NONE:  QNV "));
+  for (int i = 0; i < kSlotCount; ++i) {
+    EXPECT_EQ(en.OutPutFiltre[i], "") << i;
+    EXPECT_EQ(en.OutPutRQ[i], 0) << i;
+  }
+  EXPECT_EQ(en.NoOutputList, "");
+  EXPECT_EQ(en.MatchInput, "");
+  EXPECT_EQ(en.PreviousBoxText, "");
+  EXPECT_EQ(en.ToPrint, "");
+  EXPECT_EQ(en.EngineBusy, 0);
+  // The leftover of slot 1 was the only candidate and was said.
+  EXPECT_EQ(Box(aiwin::kOutputBox), "Left over.");
+}
+
+// ---- The input gate, cell 1509 ---------------------------------------------
+
+class InputGate : public Intake {
+ protected:
+  void Gate(std::int32_t mode, const std::string& trigger, std::int32_t order = 0) {
+    EditCell(1509, [&](CellRecord& c) {
+      c.Translation1 = mode;
+      c.Translation3 = order;
+      c.Translation7 = trigger;
+    });
+  }
+  std::string Rejections() { return Cell(1509).Translation11; }
+  void Enter(const std::string& text) {
+    Type(text);
+    PressEnter();
+  }
+};
+
+TEST_F(InputGate, TriggerWordIsBlankedWhereverItStandsAndTheRestKeepsItsCase) {
+  Gate(1, "ai");
+  Enter("AI, what time is it");
+  EXPECT_TRUE(Taken("  , what time is it"));
+  Enter(" AI, what time is it");
+  EXPECT_TRUE(Taken("   , what time is it"));
+  EXPECT_EQ(Cell(1509).Translation8, "AI, what time is it");
+  EXPECT_EQ(Cell(1509).Translation10, "ai, what time is it");
+}
+
+TEST_F(InputGate, RejectionsAreLoggedAndCountedUntilAnInputPasses) {
+  Gate(1, "ai");
+  Enter("what time is it");
+  EXPECT_FALSE(Taken("what time is it"));
+  EXPECT_TRUE(WasLogged("IN:         input rejected 1509 Mode = 1, no trigger word: ai"));
+  EXPECT_EQ(Box(aiwin::kInputBox), "");
+  EXPECT_EQ(Rejections(), " 1");
+  Enter("what day is it");
+  EXPECT_EQ(Rejections(), " 2");
+  Enter("ai what day is it");
+  EXPECT_EQ(Rejections(), " 0");
+}
+
+TEST_F(InputGate, TriggerWithACapitalOrEmptyRejectsEveryInput) {
+  for (const std::string trigger : {"Ai", ""}) {
+    Gate(1, trigger);
+    Enter("Ai hello");
+    Enter("ai hello");
+    EXPECT_FALSE(Taken("   hello")) << trigger;
+    EXPECT_EQ(Rejections(), " 2") << trigger;
+    EditCell(1509, [](CellRecord& c) { c.Translation11 = ""; });
+  }
+}
+
+TEST_F(InputGate, NodeWordsUnlockTheGateAndAreBlankedUnlessAnOrderIsFour) {
+  PutWord(2001, "lamp");
+  Gate(2, "");
+  EditCell(1509, [](CellRecord& c) { c.NodeToCell(3) = 2001; });
+  Enter("Lamp on");
+  EXPECT_TRUE(Taken("     on"));
+
+  Gate(2, "", 4);
+  Enter("Lamp on");
+  EXPECT_TRUE(Taken("lamp on"));
+
+  Gate(2, "", 0);
+  EditCell(2001, [](CellRecord& c) { c.Translation3 = 4; });
+  Enter("Lamp off");
+  EXPECT_TRUE(Taken("lamp off"));
+}
+
+TEST_F(InputGate, NodeLinksOutsideTheCellsOrWithoutAWordRejectEveryInput) {
+  PutWord(2001, "");
+  PutWord(2002, "lamp");
+  Gate(2, "");
+  EditCell(1509, [](CellRecord& c) {
+    c.NodeToCell(1) = 1;
+    c.NodeToCell(2) = 2001;
+    c.NodeToCell(4) = kLastCell + 1;
+  });
+  Enter("lamp on");
+  EXPECT_FALSE(Taken("     on"));
+  EXPECT_EQ(Rejections(), " 1");
+}
+
+TEST_F(InputGate, OtherModesLetEveryInputPass) {
+  Gate(0, "ai");
+  Enter("hello");
+  EXPECT_TRUE(Taken("hello"));
+  EXPECT_EQ(Cell(1509).Translation8, "hello");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Helpers shared by the routines of the conversation engine.
+#include "engine/internal.h"
+
+#include <cstdio>
+
+#include "shell/main_window_ids.h"
+#include "shell/mind.h"
+
+namespace engine {
+
+void Stage(Mind& ai, const std::string& name) { StatusText(ai, "Processing input..." + name + "..."); }
+
+std::string BoxText(Mind& ai) {
+  if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return "";
+  return ai.os.ui.Text(ai.shell.AiWin, aiwin::kInputBox);
+}
+
+void SetBoxText(Mind& ai, const std::string& text) {
+  if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return;
+  ai.os.ui.SetText(ai.shell.AiWin, aiwin::kInputBox, text);
+}
+
+void FocusBox(Mind& ai) {
+  if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return;
+  ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);
+}
+
+void ReadCellForUpdate(Mind& ai, std::int32_t n) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.IsOpen() && n > file.RecordCount()) {
+    ai.bd.NNExpandedFields = CellRecord{};
+    return;
+  }
+  ReadCell(ai, n);
+}
+
+std::string ClockText(Mind& ai) {
+  const plat::DateTime now = ai.os.clock.Now();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  return text;
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Helpers shared by the routines of the conversation engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/common.h"
+
+struct Mind;
+
+namespace engine {
+
+// A whole number as text with its leading blank (" 7", " -3").
+inline std::string Num(long long value) { return common::NumText(value); }
+
+// Shows "Processing input..." + the stage's name + "...".
+void Stage(Mind& ai, const std::string& name);
+
+// The main window's input box: its text ("" without a window), setting it,
+// and giving it the keyboard focus.
+std::string BoxText(Mind& ai);
+void SetBoxText(Mind& ai, const std::string& text);
+void FocusBox(Mind& ai);
+
+// Reads cell n into the record buffer for a routine that changes it and
+// writes it back: a cell past the end of the file starts empty rather than
+// as a copy of whatever the buffer held.
+void ReadCellForUpdate(Mind& ai, std::int32_t n);
+
+// The local time as hh:mm:ss.
+std::string ClockText(Mind& ai);
+
+}  // namespace engine

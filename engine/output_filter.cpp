@@ -1,0 +1,4 @@
+// The output filter. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void OutputFiltre(Mind& ai, const std::string& mode) {}

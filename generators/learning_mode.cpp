@@ -1,0 +1,9 @@
+// The learning mode: questions about new words and their answers. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void LearningPutInTF(Mind& ai) {}
+void LMAnswerN3q(Mind& ai) {}
+void LMAnswerN4q(Mind& ai) {}
+void LMAnswerN7q(Mind& ai) {}
+void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& caller) {}
+void LearningEngram(Mind& ai) {}

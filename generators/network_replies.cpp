@@ -1,0 +1,6 @@
+// Replies of the cell networks: matrix replay, backward, cell numbers at one. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void NNEProcess(Mind& ai) {}
+void NNEBackward(Mind& ai) {}
+void NNECellNumbersAt1(Mind& ai) {}

@@ -1,0 +1,4 @@
+// The Parameters generator. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void Parameters(Mind& ai) {}

@@ -1,0 +1,4 @@
+// The RAS generator. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void RASThread(Mind& ai) {}

@@ -1,0 +1,4 @@
+// The search-engine reply. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void SearchEngine(Mind& ai) {}

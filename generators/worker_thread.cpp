@@ -1,0 +1,4 @@
+// The worker thread of the downloads and RAS. Not written yet: no worker ever runs.
+#include "shell/mind.h"
+
+void TerminateDownloadThread(Mind& ai) { ai.gen.WorkerThreadBusy = 0; }

@@ -1,0 +1,4 @@
+// Answer pages built from template cells. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void CreateHtmlNew(Mind& ai, std::int32_t cell) {}

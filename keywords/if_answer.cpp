@@ -1,0 +1,4 @@
+// The answer to a pending "if8or9do10or11" question. Not built yet: do nothing.
+#include "shell/mind.h"
+
+void FetcherResult(Mind& ai) {}

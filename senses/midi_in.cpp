@@ -1,0 +1,4 @@
+// MIDI input. Not written yet: input is never started.
+#include "shell/mind.h"
+
+std::string MidiInputStop(Mind& ai) { return ""; }

@@ -1,0 +1,327 @@
+// The main window's handler. Timer 1 is the program's main cycle, one pass
+// per tick; timers 2 to 11 carry the delayed actions that other routines arm;
+// the handler also serves the window's buttons and boxes, its close request
+// and destruction, and collects the texts of the window-message channel.
+#include <algorithm>
+#include <climits>
+
+#include "common/common.h"
+#include "shell/main_window_ids.h"
+#include "shell/mind.h"
+
+namespace {
+
+enum TimerId {
+  kMainTimer = 1,
+  kSongTimer = 2,
+  kTagAppendTimer = 3,
+  kFastScriptTimer = 4,
+  kTimerFive = 5,
+  kClipboardTimer = 6,
+  kDigitalInTimer = 7,
+  kTalkFaceTimer = 8,
+  kTimerTen = 10,
+  kTimerEleven = 11,
+};
+
+constexpr int32_t kPictureButtonCell = 26;
+constexpr size_t kIncomingMax = 200;
+
+void StopTimer(Mind& ai, int id) { ai.os.ui.KillTimer(ai.shell.AiWin, id); }
+
+// What timer 5 does: activate the cell its text names, or queue the text as
+// a sentence.
+void TimerFiveAction(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.TimerFiveText.empty()) return;
+  if (common::TextToNumber(sh.TimerFiveText) != 0) {
+    const int32_t cell = TextToInt32(sh.TimerFiveText);
+    sh.TimerFiveText.clear();
+    NNActivateCell(ai, cell, "timer 5");
+  } else {
+    QueueInput(ai, sh.TimerFiveText);
+    sh.TimerFiveText.clear();
+  }
+}
+
+void MainPass(Mind& ai) {
+  Shell& sh = ai.shell;
+  StopTimer(ai, kMainTimer);
+  sh.MainTimerMs = TextToInt32(sh.TimerText);
+  if (sh.MainTimerMs < 500) sh.MainTimerMs = 3000;
+  if (!sh.TimerFiveText.empty()) {
+    sh.TimerFiveCountdown = static_cast<int32_t>(
+        std::max<long long>(INT32_MIN, static_cast<long long>(sh.TimerFiveCountdown) - sh.MainTimerMs));
+    if (sh.TimerFiveCountdown < 0) {
+      TimerFiveAction(ai);
+      sh.LogText[4] = "TimerFiveCheck triggered...";
+    }
+  }
+  if (sh.USBBoardOn == 1) {
+    ReadDigitalInputs(ai);
+    ReadAnalogInputs(ai);
+  }
+  if (sh.PutInInput == "autoinputoff") sh.AutoInputOff = 1;
+  if (sh.PutInInput == "autoinputon") sh.AutoInputOff = 0;
+  if (sh.AutoInputOff == 1 && sh.PutInInput.empty() && ai.cells.ActivationBusy == 0) {
+    StatusStrip(ai);
+    StuffOnTimer(ai);
+  } else {
+    Timer1Input(ai);
+  }
+  ai.engine.AiInput.clear();
+  // Something in the pass asked to stop: no more passes, the shutdown follows.
+  if (sh.Run == 0) return;
+  if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1 && ControlReady(ai, sh.AiWin, aiwin::kInputBox))
+    ai.os.ui.Focus(sh.AiWin, aiwin::kInputBox);
+  sh.PreviousPassTime = sh.PassTime;
+  sh.PassTime = TimeOfDay(ai);
+  if (sh.HoldMainTimer != 1) {
+    ai.os.ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);
+    if (ai.senses.WSBOpen == 4) OpenWSB(ai);
+    sh.HoldMainTimer = 0;
+  } else if (ai.senses.WSBOpen == 4) {
+    OpenWSB(ai);
+  }
+}
+
+void TimerFive(Mind& ai) {
+  Shell& sh = ai.shell;
+  StopTimer(ai, kTimerFive);
+  sh.LogText[4] = common::TextToNumber(sh.TimerFiveText) != 0
+                      ? "TMR: NO: 5  at 0, activating cell: " + sh.TimerFiveText
+                      : "TMR: NO: 5  at 0, to input: " + sh.TimerFiveText;
+  Scrole(ai, sh.LogText[4]);
+  TimerFiveAction(ai);
+}
+
+// Timers 10 and 11: activate the cell their text names, once.
+void DelayedActivation(Mind& ai, int id, std::string& cellText, const char* caller, const char* line) {
+  Shell& sh = ai.shell;
+  StopTimer(ai, id);
+  sh.LogText[4] = line + cellText;
+  Scrole(ai, sh.LogText[4]);
+  if (common::TextToNumber(cellText) <= 1) return;
+  const int32_t cell = TextToInt32(cellText);
+  cellText.clear();
+  if (id == kTimerTen) sh.TimerTenCountdown = 0;
+  NNActivateCell(ai, cell, caller);
+}
+
+// Timer 3: the Brain editor's append to its tag program or field 11 box.
+void TagAppend(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  StopTimer(ai, kTagAppendTimer);
+  const int box = bd.TagAppendMode == 1 ? kEditorTagProgramBox : bd.TagAppendMode == 2 ? kEditorField11Box : 0;
+  if (box != 0) {
+    if (ControlReady(ai, bd.NNEDialog, box)) {
+      bd.TagAppendText += ai.os.ui.Text(bd.NNEDialog, box);
+      ai.os.ui.SetText(bd.NNEDialog, box, bd.TagAppendText);
+    }
+    StatusText(ai, bd.TagAppendText);
+    bd.TagAppendMode = 0;
+  }
+  Trace(ai, "stop timer 3...");
+}
+
+void OnTimer(Mind& ai, int id) {
+  Shell& sh = ai.shell;
+  switch (id) {
+    case kMainTimer: MainPass(ai); break;
+    case kSongTimer: SongFinished(ai); break;
+    case kTagAppendTimer: TagAppend(ai); break;
+    case kFastScriptTimer:
+      StopTimer(ai, kFastScriptTimer);
+      Trace(ai, "stop timer 4...");
+      FastScript(ai);
+      break;
+    case kTimerFive: TimerFive(ai); break;
+    case kClipboardTimer: break;
+    case kDigitalInTimer: ai.senses.DigitalInHold = 0; break;
+    case kTalkFaceTimer:
+      StopTimer(ai, kTalkFaceTimer);
+      TalkFaceStep(ai);
+      break;
+    case kTimerTen:
+      DelayedActivation(ai, kTimerTen, sh.TimerTenCell, "timer 10", "TMR: NO: 10 at 0, activating cell: ");
+      break;
+    case kTimerEleven:
+      DelayedActivation(ai, kTimerEleven, sh.TimerElevenCell, "timer 11", "TMR: NO: 11 at 0, activating cell: ");
+      break;
+    default: break;
+  }
+}
+
+// The main window's close paths: into the tray when "Send to tray" is on,
+// otherwise the end of the run.
+void CloseOrTray(Mind& ai, bool fromCloseBox) {
+  Shell& sh = ai.shell;
+  if (sh.SendToTray == 1) {
+    sh.TrayRequest = 1;
+    ToTray(ai);
+    if (fromCloseBox) Trace(ai, "EXIT_01...AiWin...@IDCloseWindow...ToTray... ");
+    return;
+  }
+  ai.senses.WSBClose = 1;
+  sh.Run = 0;
+  if (fromCloseBox) Trace(ai, "EXIT_01...AiWin...@IDCloseWindow...Run = 0... ");
+}
+
+void ToggleBrainEditor(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  if (bd.EditorShown == 1) {
+    if (bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog)) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Hide);
+    bd.EditorShown = 0;
+  } else {
+    if (bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog))
+      ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Restore);
+    bd.EditorShown = 1;
+  }
+}
+
+void OnControl(Mind& ai, int id, plat::Notify code) {
+  Shell& sh = ai.shell;
+  const bool clicked = code == plat::Notify::Clicked;
+  switch (id) {
+    case aiwin::kOutputBox:
+      StopTimer(ai, kMainTimer);
+      StatusText(ai, "Timer stopped to enable edit, press OK or ENTER to restart...");
+      sh.OutputEdited = 1;
+      if (code == plat::Notify::Enter) {
+        EnterInput(ai);
+        sh.OutputEdited = 0;
+      }
+      break;
+    case aiwin::kInputBox:
+      if (code == plat::Notify::Enter) EnterInput(ai);
+      break;
+    case aiwin::kButtonB:
+      if (clicked) ToggleBrainEditor(ai);
+      break;
+    case aiwin::kButtonS:
+      if (clicked) OpenSettings(ai);
+      break;
+    case aiwin::kButtonOK:
+      // The button first ends a running 6P search; with none running it
+      // takes the input like Enter.
+      if (!clicked) break;
+      if (ai.gen.NNE6PDone == 0) {
+        ai.gen.NNE6PDone = 1;
+      } else {
+        EnterInput(ai);
+      }
+      break;
+    case aiwin::kButtonX: CloseOrTray(ai, false); break;
+    case aiwin::kButtonMinimise: ai.os.ui.Show(sh.AiWin, plat::ShowMode::Minimise); break;
+    case aiwin::kPictureButton: QueueInput(ai, ReadCellCopy(ai, kPictureButtonCell).Translation8); break;
+    default: break;
+  }
+}
+
+// A character of the window-message channel: lParam 256 starts a new text,
+// any other value adds the character with its low 8 bits.
+void CollectChannelCharacter(Mind& ai, std::intptr_t value) {
+  if (ai.shell.LearnSwitch[7] != 1) return;
+  Messaging& m = ai.msg;
+  if (value == plat::kBurstStart) {
+    if (!m.incoming_message.empty()) m.PendingWindowMessage = m.incoming_message;
+    m.incoming_message.clear();
+    return;
+  }
+  const char c = static_cast<char>(value & 255);
+  if (c != 0 && m.incoming_message.size() < kIncomingMax) m.incoming_message += c;
+}
+
+}  // namespace
+
+std::string TimeOfDay(Mind& ai) {
+  const plat::DateTime now = ai.os.clock.Now();
+  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + common::BareNum(n); };
+  return two(now.hour) + ":" + two(now.minute) + ":" + two(now.second);
+}
+
+void ReadAiWinRect(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.AiWin == 0 || !ai.os.ui.WindowExists(sh.AiWin)) return;
+  const plat::WindowPlace place = ai.os.ui.Placement(sh.AiWin);
+  sh.RectLeft = place.x;
+  sh.RectTop = place.y;
+  sh.WinWidth = place.width;
+  sh.WinHeight = place.height;
+}
+
+CellRecord ReadCellCopy(Mind& ai, int32_t n) {
+  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  if (!ReadCell(ai, n)) return CellRecord{};
+  return ai.bd.NNExpandedFields;
+}
+
+std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
+  Shell& sh = ai.shell;
+  if (e.kind == plat::EventKind::Destroy) {
+    Trace(ai, "EXIT_05...main window...CLOSED...");
+    // A rebuild of the window is no end of the program.
+    if (sh.AiWinRebuilding != 1) sh.Run = 0;
+    CheckRun(ai);
+    return 0;
+  }
+  // Events of a main window that has been replaced.
+  if (w != sh.AiWin) return 0;
+  switch (e.kind) {
+    case plat::EventKind::Timer: OnTimer(ai, e.id); break;
+    case plat::EventKind::Command: OnControl(ai, e.id, e.code); break;
+    case plat::EventKind::Menu: TrayMenuCommand(ai, e.id); break;
+    case plat::EventKind::Tray: TrayIconEvent(ai, e.code); break;
+    case plat::EventKind::MouseMove:
+      if (sh.SmallDisplay == 1) TooltipStep(ai, e.x, e.y, false);
+      break;
+    case plat::EventKind::MouseDown:
+      if (e.button == 2) {
+        NNEVisionScan(ai);
+        TooltipStep(ai, e.x, e.y, true);
+      }
+      break;
+    case plat::EventKind::Size:
+      if (sh.SmallDisplay != 1) LayoutAiWin(ai);
+      break;
+    case plat::EventKind::Close:
+      Trace(ai, "EXIT_01...AiWin...@IDCloseWindow... ");
+      CloseOrTray(ai, true);
+      break;
+    case plat::EventKind::Private:
+      if (e.msg == plat::kCharMessage) CollectChannelCharacter(ai, e.lParam);
+      break;
+    default: break;
+  }
+  CheckRun(ai);
+  return 0;
+}
+
+void Mp3PauseResume(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.SongPaused != 1) {
+    MCISendString(ai, "pause mymp3");
+    sh.SongPaused = 1;
+    StopTimer(ai, kSongTimer);
+    return;
+  }
+  const std::string position = common::Cut(MCISendString(ai, "status mymp3 position"), common::kCellTextMax);
+  MCISendString(ai, "play mymp3 from " + position);
+  sh.SongPaused = 0;
+  ai.senses.SongLengthMs =
+      TextToInt32(common::Cut(MCISendString(ai, "status mymp3 length"), common::kCellTextMax));
+  const long long interval = static_cast<long long>(ai.senses.SongLengthMs) + 3000;
+  ai.os.ui.SetTimer(sh.AiWin, kSongTimer, static_cast<int>(std::clamp<long long>(interval, 0, INT32_MAX)));
+}
+
+void RebuildAiWin(Mind& ai) {
+  Shell& sh = ai.shell;
+  sh.AiWinRebuilding = 1;
+  if (sh.AiWin != 0 && ai.os.ui.WindowExists(sh.AiWin)) ai.os.ui.DestroyWindow(sh.AiWin);
+  sh.AiWin = 0;
+  sh.AiWinRebuilding = 0;
+  OpenAiWin(ai);
+  SetFontsColours(ai);
+  if (sh.SmallDisplay != 1) LayoutAiWin(ai);
+  ai.os.ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);
+}
