@@ -49,6 +49,9 @@ struct Senses {
   int32_t DXStep = 0;
   // The embedded browser windows 1 to 9 of the User Window.
   std::array<plat::WindowId, 10> UWBrowsers{};
+  // 1 while a song is playing, and the file of the song.
+  std::uint8_t SongOn = 0;
+  std::string SongFile;
 };
 
 // ---- Called by the conversation engine; not built yet, they do nothing ------------
@@ -77,3 +80,11 @@ std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
+// Stops and closes the song that plays; not built yet, it does nothing.
+void StopSong(Mind& ai);
+// Plays SongFile; not built yet, it does nothing. Its command string names the
+// file through MCIFileName.
+void PlayMP3(Mind& ai, const std::string& caller);
+// A file name as one quoted word of a media command string: a quote in the
+// name cannot end the word and change the command.
+std::string MCIFileName(const std::string& file);

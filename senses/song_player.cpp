@@ -4,3 +4,14 @@
 void SongFinished(Mind& ai) {}
 
 std::string MCISendString(Mind& ai, const std::string& command) { return ""; }
+
+void StopSong(Mind& ai) {}
+
+void PlayMP3(Mind& ai, const std::string& caller) {}
+
+std::string MCIFileName(const std::string& file) {
+  std::string name = "\"";
+  for (char c : file)
+    if (c != '"') name += c;
+  return name + "\"";
+}
