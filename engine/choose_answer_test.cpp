@@ -76,12 +76,14 @@ TEST_F(Choice, RunnerUpIsTheLastDisplacedLeaderOrALaterDifferentCandidate) {
 
 TEST_F(Choice, EmptyTextWithTheHighestRQStillLeads) {
   en.LastOutput = "Before.";
+  ai.shell.RQSlider[20] = 4;
   Offer(3, "", 9);
   Offer(4, "words", 5);
   ChooseAnswer(ai);
   EXPECT_EQ(en.ToPrint, "");
-  // Nothing was rejected, so the emotion reply is asked for.
-  EXPECT_TRUE(WasLogged("OUT: RQ: 9  OU: EM, Emotion, "));
+  // Nothing was rejected, so the emotion reply is asked for, at the emotion
+  // slider's quality.
+  EXPECT_TRUE(WasLogged("OUT: RQ: 4  OU: EM, Emotion, "));
 
   // After an empty reply the empty leader repeats it: the runner-up is said.
   en.LastOutput = "";

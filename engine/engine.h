@@ -208,6 +208,25 @@ struct Engine {
   std::string MoodLampText;
   std::int32_t MoodCount = 0;
   std::int32_t TimerLoopMinusOne = 0;
+
+  // ---- File-fed input ("fileread", "filereadline") ----------------------------
+  // The file being fed, and its follow-on file and line past its end.
+  std::string FileToInputName;
+  std::string FileToInputNext;
+  std::int32_t FileToInputNextLine = 0;
+  // 0 = no file is fed; otherwise a pass delivers line FileToInputLine - 1.
+  std::int32_t FileToInputLine = 0;
+  // The line being delivered and the line counter of the pass.
+  std::string FileToInputText;
+  std::int32_t FileToInputCount = 0;
+  // 1 = each line is said instead of typed into the input box.
+  std::uint8_t FileToInputSay = 0;
+  // The main-timer interval is multiplied by it after each pass (0 = kept).
+  std::int32_t FileToInputFactor = 0;
+  // Activated once when the feeding has ended (above 1).
+  std::int32_t FileToInputEndCell = 0;
+  // 1 while ReadFileToInput runs: speech then stays on the main thread.
+  std::uint8_t SpeakInline = 0;
 };
 
 // ---- Intake (engine/intake.cpp) -------------------------------------------------
@@ -290,6 +309,21 @@ void InputFiltre(Mind& ai);
 // Emotions (engine/emotions.cpp); EmotionResponse also sets ReplyQuality.
 void EmotionFound(Mind& ai);
 std::string EmotionResponse(Mind& ai, const std::string& caller);
+// The marks with their feeling count raised by one; raises MiscInt to it.
+std::string EmotionFTag(Mind& ai, const std::string& marks);
+// Pushes the cell onto cell 935's list; returns the cell that dropped off.
+std::int32_t EmotionCellPush(Mind& ai, std::int32_t value, std::int32_t cell);
+// The input with its nouns and verbs swapped for later ones of the brain.
+std::string EmotionWordSwap(Mind& ai);
+// The date and time into the event counters 171 to 175 (engine/gap_in_time.cpp).
+void DateTimeVars(Mind& ai);
+// File-fed input (engine/input_filter.cpp): one pass of "fileread", the
+// idle-tick step that runs it, and one line of "filereadline".
+void ReadFileToInput(Mind& ai);
+void FileToInputTick(Mind& ai);
+void ReadFileLine(Mind& ai);
+// The path of the song in a line typed with ".mp3" in it, without quotes.
+std::string MP3PathInLine(const std::string& line);
 // The output filter (engine/output_filter.cpp). (Not the candidate table
 // OutPutFiltre.)
 void OutputFiltre(Mind& ai, const std::string& mode);

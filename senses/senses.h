@@ -66,6 +66,8 @@ struct Senses {
   // The level bars of the two analogue inputs, as drawn last.
   int32_t AnalogBar1 = 0;
   int32_t AnalogBar2 = 0;
+  // The file of the song that plays.
+  std::string SongFile;
 };
 
 // ---- Called by the conversation engine ------------------------------------------
@@ -130,3 +132,9 @@ void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 void playplaylist_2(Mind& ai);
 void StopSong(Mind& ai);
 void nextsong(Mind& ai);
+// Plays SongFile; not built yet, it does nothing. Its command string names the
+// file through MCIFileName.
+void PlayMP3(Mind& ai, const std::string& caller);
+// A file name as one quoted word of a media command string: a quote in the
+// name cannot end the word and change the command.
+std::string MCIFileName(const std::string& file);

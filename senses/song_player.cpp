@@ -9,3 +9,12 @@ void SongFinished(Mind& ai) {}
 std::string MCISendString(Mind& ai, const std::string& command) {
   return common::Cut(ai.os.media.Command(command), common::kCellTextMax);
 }
+
+void PlayMP3(Mind& ai, const std::string& caller) {}
+
+std::string MCIFileName(const std::string& file) {
+  std::string name = "\"";
+  for (char c : file)
+    if (c != '"') name += c;
+  return name + "\"";
+}

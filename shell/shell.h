@@ -209,6 +209,8 @@ void LampsGrey(Mind& ai);
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb(0, 0, 0));
 // Sends "[Ai " + AiName + "] " + text to the debug output when DebugMode is 1.
 void Trace(Mind& ai, std::string_view text);
+// The same trace under the name the engine uses.
+inline void DebugTrace(Mind& ai, std::string_view text) { Trace(ai, text); }
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.
 plat::Rgb ColourRgb(int32_t colour);
 // True when the window and its control exist: steps that draw or set texts on
