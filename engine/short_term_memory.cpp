@@ -237,7 +237,7 @@ void FindTopWord(Mind& ai) {
     if (common::Contains(never.Translation11.View(), w) || common::Contains(never.Translation10.View(), w) ||
         common::Contains(never.Translation9.View(), w)) {
       ++sh.ProcessCounters[129];
-      w = k + 1 < static_cast<int>(en.InputWordsCopy.size()) ? en.InputWordsCopy[k + 1] : "";
+      w = k + 1 <= en.InputWordCount ? en.InputWordsCopy[k + 1] : "";
     }
     en.MiscVar = w;
     std::int32_t count = 0;

@@ -127,6 +127,17 @@ TEST_F(ShortTermMemoryTest, MoodLampAndLevel) {
     EXPECT_EQ(ai.shell.ProcessCounters[84], c.level) << c.weight;
     EXPECT_EQ(en.MoodLampColour, c.colour) << c.weight;
   }
+
+  // The small display shows the lamp as a block of lines at the top left.
+  ai.shell.SmallDisplay = 1;
+  plat::Image blank;
+  blank.Resize(100, 20);
+  ui().SetImage(ai.shell.AiWin, aiwin::kCanvas, blank);
+  MoodIndicator(ai);
+  const plat::Image canvas = ui().GetImage(ai.shell.AiWin, aiwin::kCanvas);
+  EXPECT_EQ(canvas.At(19, 3), ColourRgb(en.MoodLampColour));
+  EXPECT_EQ(canvas.At(83, 7), ColourRgb(en.MoodLampColour));
+  EXPECT_NE(canvas.At(83, 8), ColourRgb(en.MoodLampColour));
 }
 
 TEST_F(ShortTermMemoryTest, CodesThatBecameCellsGetTheirTextAsFollowUp) {
@@ -218,8 +229,11 @@ TEST_F(ScanDataStoreTest, KnownWordRemarkAndItsField11) {
   }
 }
 
-TEST_F(ScanDataStoreTest, ShortWordsAndEmptyMemoryGiveNothing) {
-  Words({"a", "an"});
+TEST_F(ScanDataStoreTest, ShortWordsAndARejectedLastWordGiveNothing) {
+  // A rejected last word gives way to nothing, not to a word left over from
+  // a longer input.
+  en.InputWordsCopy[3] = "dog";
+  Words({"an", "the"});
   en.STMInputs[2] = "an apple";
   ScanDataStore(ai);
   EXPECT_EQ(en.ToPrint, "");
