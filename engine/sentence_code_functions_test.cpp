@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/test_engine.h"
 #include "generators/generators.h"
@@ -51,11 +53,21 @@ TEST_F(SentenceCodeFunctionsTest, TypedLinkIsAddedAndRemoved) {
   EXPECT_EQ(f.Node02ToCell, kAnimal);
   EXPECT_TRUE(WasLogged("SSCF:       function: > cell numbers: 2050 2060"));
 
+  auto ranOn = [&] {
+    const auto status = Statuses();
+    return std::find(status.begin(), status.end(), "Processing input...LookForPaterns...") != status.end();
+  };
+  EXPECT_TRUE(ranOn());
+
+  // Field 1 of the function cell 0: the input ends after the stage.
+  EditCell(928, [](CellRecord& c) { c.Translation1 = 0; });
+  ClearTraces();
   Type("cat<animal");
   Tick();
   Tick();
   EXPECT_FALSE(Linked(kCat, kAnimal));
   EXPECT_EQ(Cell(928).Translation10.Str(), "<");
+  EXPECT_FALSE(ranOn());
 }
 
 TEST_F(SentenceCodeFunctionsTest, FirewallRefusesCellFunctionsFromOutsideInput) {
