@@ -143,9 +143,11 @@ void ListAppend(Mind& ai, int box, plat::Notify code) {
 const char* HelpText(int id) {
   switch (id) {
     case 261: case 241:
-      return "mode, 0 & 1=normal, 3=learnin mode, 5=translate to 7, 6=Look in 12 use 6, 7=input to output, 8=learning mode";
+      return "mode, 0 & 1=normal, 3=learnin mode, 5=translate to 7, 6=Look in 12 use 6, 7=input to output, "
+             "8=learning mode";
     case 262:
-      return "operation, 1=run file, 2=copy file To 10, 4=delete file, 5=move file to f10, 11-18=d out ON, 21-28=d out OFF";
+      return "operation, 1=run file, 2=copy file To 10, 4=delete file, 5=move file to f10, 11-18=d out ON, "
+             "21-28=d out OFF";
     case 242:
       return "operation, 1=run file, 2=copy file To 10, 3=activate cell, 4=delete file, 5=move file to f10, 11-18=d out "
              "ON, 21-28=d out OFF";

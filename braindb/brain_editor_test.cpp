@@ -175,6 +175,57 @@ TEST_F(BrainEditorTest, DownAfterTypingANumberStoresIntoTheShownCell) {
   EXPECT_EQ(Box(nne::kCellNumber), " 2");
 }
 
+TEST_F(BrainEditorTest, GoToCellStaysWithinTheDatabase) {
+  PutWord(2100, "target");
+  PutWord(2300, "shown");
+  PutWord(kLast, "last");
+  Open(2300);
+  const std::pair<const char*, const char*> cases[] = {
+      {"2100", " 2100"}, {"9999", " 2400"}, {"0", " 2400"}, {"abc", " 2400"}, {" 2099.6", " 2100"}};
+  for (auto [typed, shown] : cases) {
+    Type(nne::kGoToNumber, typed);
+    Press(nne::kGoToCell);
+    EXPECT_EQ(Box(nne::kCellNumber), shown) << typed;
+  }
+  EXPECT_EQ(Status(), "going to cell...");
+  EXPECT_EQ(Word(2300), "shown");
+}
+
+TEST_F(BrainEditorTest, UpdateStoresTheBoxesAndTheTrainingText) {
+  PutWord(2300, "shown");
+  Open(2300);
+  Type(246, "updated");
+  ui().SetText(w, nne::kTrainingText, "110000000:001100000\r\n");
+  Press(nne::kUpdate);
+  EXPECT_EQ(Word(2300), "updated");
+  EXPECT_EQ(Get(2300).WeightsFile, "2300.nnt");
+  std::string bytes;
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/2300.nnt"), bytes));
+  EXPECT_EQ(bytes, "110000000:001100000\r\n");
+  EXPECT_EQ(Box(nne::kTrainingText), "110000000:001100000\r\n");
+  EXPECT_EQ(Status(), "updating Brain cell data...");
+}
+
+TEST_F(BrainEditorTest, LabelsAndBoxesShowTheirHelpAndField9HasARequester) {
+  Open();
+  const std::pair<int, const char*> cases[] = {
+      {261, "mode, 0 & 1=normal"}, {241, "mode, 0 & 1=normal"}, {262, "operation, 1=run file, 2=copy file To 10, 4="},
+      {242, "3=activate cell"},    {243, "order, 2=use f7, 3=use f8"}, {264, "type, 2=Noun"},
+      {247, "field 7, WSB"},       {268, "field 8, to output if order=3"}};
+  for (auto [id, help] : cases) {
+    Press(id);
+    EXPECT_TRUE(common::Contains(Status(), help)) << id << ": " << Status();
+  }
+  Press(nne::kField10);
+  EXPECT_EQ(Status(), "");
+  ui().fileAnswers = {"/home/me/song.mp3", ""};
+  Press(nne::kField9Requester);
+  EXPECT_EQ(Box(249), "/home/me/song.mp3");
+  EXPECT_EQ(ui().fileRequests.back().title, "Find File");
+  Press(nne::kField9Requester);
+  EXPECT_EQ(Box(249), "");
+}
+
 TEST_F(BrainEditorTest, ACellPastTheEndShowsAndStoresAsAnEmptyCell) {
   buf() = CellRecord{};
   buf().WeightsMiscVar03 = "hidden";

@@ -52,7 +52,9 @@ class Layout {
   }
   void Edit(int id, int x, int y, int w) { Add(ControlKind::Edit, id, "", x, y, w, kRowHeight); }
   void Combo(int id, int x, int y, int w) { Add(ControlKind::ComboBox, id, "", x, y, w, kRowHeight); }
-  void Button(int id, const char* text, int x, int y, int w) { Add(ControlKind::Button, id, text, x, y, w, kRowHeight); }
+  void Button(int id, const char* text, int x, int y, int w) {
+    Add(ControlKind::Button, id, text, x, y, w, kRowHeight);
+  }
   // A field's label followed by its box.
   void Field(int label, const char* text, int lx, int ly, int box, int bx, int by, int bw, bool combo = false) {
     Label(label, text, lx, ly, 70);
@@ -182,7 +184,9 @@ void FillList(Mind& ai, int id, const std::string& file) {
 
 void Centre(Mind& ai) {
   const plat::WindowPlace area = Ui(ai).WorkArea();
-  Ui(ai).Place(ai.bd.NNEDialog, {area.x + (area.width - kWidth) / 2, area.y + (area.height - kHeight) / 2, kWidth, kHeight});
+  const int x = area.x + (area.width - kWidth) / 2;
+  const int y = area.y + (area.height - kHeight) / 2;
+  Ui(ai).Place(ai.bd.NNEDialog, {x, y, kWidth, kHeight});
 }
 
 }  // namespace
@@ -240,7 +244,8 @@ void ShowCell(Mind& ai) {
   SetEditorBox(ai, nne::kEmotion, c.WeightsMiscVar02);
   SetEditorBox(ai, nne::kTags, c.WeightsMiscVar04);
   SetEditorBox(ai, nne::kPreviousInput, c.PreviousInputCode);
-  for (int field = 1; field <= 4; ++field) SetEditorBox(ai, nne::FieldBox(field), common::NumText(c.NumberField(field)));
+  for (int field = 1; field <= 4; ++field)
+    SetEditorBox(ai, nne::FieldBox(field), common::NumText(c.NumberField(field)));
   for (int field = 5; field <= 12; ++field) SetEditorBox(ai, nne::FieldBox(field), c.TextField(field));
   SetEditorBox(ai, nne::kMaxGenerations, "Max: " + ai.shell.MaxGenerationsText);
   Ui(ai).Enable(bd.NNEDialog, nne::kMaxGenerations, false);
