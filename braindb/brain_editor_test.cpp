@@ -92,6 +92,12 @@ TEST_F(BrainEditorTest, WindowIsBuiltHiddenWithItsListsAndShowsTheLastCell) {
   std::string bytes;
   ASSERT_TRUE(common::ReadFileBytes(png, bytes));
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
+
+  // Building it again replaces the window, hidden, with its lists read anew.
+  BrainEditorWindow(ai);
+  EXPECT_FALSE(ui().WindowExists(w));
+  EXPECT_FALSE(ui().IsVisible(ai.bd.NNEDialog));
+  EXPECT_EQ(ui().Items(ai.bd.NNEDialog, nne::kKeyword).size(), 2u);
 }
 
 TEST_F(BrainEditorTest, ShowAndStoreKeepTheFieldsTheEditorDoesNotShow) {
