@@ -203,6 +203,16 @@ struct Engine {
   // 1 while the window-message sender is not to run in the messaging step.
   std::uint8_t SendWindowDone = 0;
 
+  // ==== Output filter and grammar rebuilders ==================================
+  // (engine/output_filter.cpp, grammar_rebuilders.cpp)
+  // The cell of the learned sentence code that fitted a reply best (below 2:
+  // no code character matched); the fit's percentage is left in MiscInt.
+  std::int32_t MiscInt6 = 0;
+  // The word the download search looks for; every filter pass refreshes it
+  // from the words of the last dissected text.
+  std::string SearchWords;
+  // ==== end of the output filter's block ======================================
+
   // ---- Mood and idle housekeeping counts that the cycle resets -----------------
   // The mood text of the status strip.
   std::string MoodLampText;
@@ -325,11 +335,13 @@ void ReadFileLine(Mind& ai);
 // The path of the song in a line typed with ".mp3" in it, without quotes.
 std::string MP3PathInLine(const std::string& line);
 // The output filter (engine/output_filter.cpp). (Not the candidate table
-// OutPutFiltre.)
+// OutPutFiltre.) SetSearchWords refreshes SearchWords on every filter pass.
 void OutputFiltre(Mind& ai, const std::string& mode);
+void SetSearchWords(Mind& ai);
 // The grammar rebuilders (engine/grammar_rebuilders.cpp). OutputFiltreFour
 // orders the words of a text by the best-fitting learned sentence code and
-// leaves the fit's percentage in MiscInt; OutputFiltreTwo rebuilds the text
-// as subject, verb, modifiers, article, object.
+// leaves the fit's percentage in MiscInt and its cell in MiscInt6;
+// OutputFiltreTwo rebuilds the text as subject, verb, modifiers, article,
+// object.
 std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);
 std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);
