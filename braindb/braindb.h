@@ -82,6 +82,19 @@ struct BrainDb {
   // (mode 1) or the field 11 box (mode 2) of the editor.
   std::int32_t TagAppendMode = 0;
   std::string TagAppendText;
+
+  // ---- The Brain editor's commands ------------------------------------------
+  // 1 while UP, DOWN or NNEGoToCell moves between cells: a second move that
+  // arrives through a message pump meanwhile is ignored.
+  std::uint8_t EditorBusy = 0;
+  // The cell after which the next FIND starts (0: the first FIND starts at
+  // cell 1); the found cell, or 2 after a search passed the end.
+  std::int32_t FindPosition = 0;
+  // The cell whose fields the editor's boxes hold, as ShowCell left it (0:
+  // none yet). The moves store the boxes into it, whatever number is typed
+  // into the cell number box, so a number typed to move to is not
+  // overwritten with the fields of another cell.
+  std::int32_t ShownCell = 0;
 };
 
 // ---- Cells and the database file ----------------------------------------
@@ -120,10 +133,40 @@ void FindNNELastEntry(Mind& ai);
 // Control ids of the editor's tag program box and field 11 box.
 inline constexpr int kEditorTagProgramBox = 228;
 inline constexpr int kEditorField11Box = 251;
-// Builds the editor window NNEDialog, hidden.
+// Builds the editor window NNEDialog, hidden (a window already there is
+// replaced), and shows the last cell.
 void BrainEditorWindow(Mind& ai);
 // Reads cell BrainEditorCell and shows it in the editor.
 void ShowCell(Mind& ai);
+// Stores the editor's boxes into cell BrainEditorCell: the fields the editor
+// does not show keep their stored values; a cell past the end starts empty
+// and becomes the last cell.
+void StoreCell(Mind& ai);
+// Fills the lists of the keyword box and the field 11 box from
+// "data\field5keywords.txt" and "data\field11keywords.txt".
+void LoadFieldKeywordLists(Mind& ai);
+// The editor window's handler.
+std::intptr_t NNEDialog_handler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// ADD: a new cell at the end from the editor's boxes and the word beside ADD.
+void NNEAddCell(Mind& ai);
+// FIND: the next cell whose chosen field matches the text beside FIND.
+void FindInField(Mind& ai);
+
+// ---- Word-class tags and word-cell maintenance ----------------------------
+
+// The tags text with the word-class codes that the word's spelling earns
+// appended (judged with the word type of the record buffer); at most 254
+// characters.
+std::string SuffixTags(Mind& ai, const std::string& tags, const std::string& word);
+// Re-tags every word cell from the word zone to the last cell.
+void SuffixFind(Mind& ai);
+// Empties the emotion field of every word cell from the word zone on.
+void WipeEmotion(Mind& ai);
+// Lists the tagged word cells from 2000 on in "SFCFile.txt": with mode
+// (MiscInt) 1 all of them, otherwise those without a suffix code.
+void SuffixCopy(Mind& ai);
+// Lists the words of neighbouring cells with the same word in "FDFile.txt".
+void FindDouble(Mind& ai);
 
 // ---- TF look-ups ----------------------------------------------------------
 

@@ -33,4 +33,20 @@ std::string DateText(Mind& ai);
 // of the file is an empty cell, not whatever the buffer held before.
 void ReadCellOrEmpty(Mind& ai, std::int32_t n);
 
+// The text of a Brain editor control, and setting it; nothing while there is
+// no editor.
+std::string EditorBox(Mind& ai, int id);
+void SetEditorBox(Mind& ai, int id, const std::string& text);
+// An editor box read as a number: its leading number, rounded, held to 32
+// bits; 0 when it holds none.
+std::int32_t EditorNumber(Mind& ai, int id);
+// Stores the editor's boxes into the cell they were shown from (as ShowCell
+// left it), not into whatever number has been typed into the cell number box
+// since; BrainEditorCell is then that cell.
+void StoreShownCell(Mind& ai);
+
+// The Brain editor's TRAIN button: trains the shown cell's network from its
+// training pairs, or stops the training that runs.
+void TrainingRun(Mind& ai);
+
 }  // namespace braindb

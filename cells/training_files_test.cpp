@@ -68,6 +68,9 @@ TEST_F(TrainingFilesTest, SaveWritesTheCellsFileInTheWeightsFolder) {
 
 TEST_F(TrainingFilesTest, AnUnwritableFileAsksForAnotherName) {
   ai.bd.BrainEditorCell = 2345;
+  // The editor is in the middle of a move: the save's go-to step returns at
+  // once and leaves the label as the save wrote it.
+  ai.bd.EditorBusy = 1;
   // A folder of that name can't be written as a file.
   ASSERT_TRUE(common::MakeFolder(t.Path("weights/2345.nnt")));
   const std::string chosen = t.Path("mine.nnt");

@@ -120,6 +120,7 @@ enum class Notify {
   LeftClick,    // tray icon
   FocusGained,
   ColumnClick,  // list view column header; value holds the column
+  DropDown,     // a combo box's list is about to drop down
 };
 
 // What the user did to a scroll bar (ScrollV, ScrollH): Notify::Scroll

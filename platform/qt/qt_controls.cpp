@@ -100,7 +100,7 @@ QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
       return l;
     }
     case ControlKind::ComboBox: {
-      auto* c = new QComboBox(parent);
+      auto* c = new DropCombo(parent);
       c->setEditable(!(d.style & kStyleDropList));
       c->setInsertPolicy(QComboBox::NoInsert);
       if (c->isEditable()) c->setEditText(ToQ(d.text));
@@ -246,7 +246,8 @@ void QtUi::Connect(WindowId w, QtControl& c) {
       break;
     }
     case ControlKind::ComboBox: {
-      auto* box = static_cast<QComboBox*>(widget);
+      auto* box = static_cast<DropCombo*>(widget);
+      hook(box);
       QObject::connect(box, &QComboBox::currentIndexChanged, box,
                        [notify] { notify(plat::Notify::SelChange); });
       QObject::connect(box, &QComboBox::editTextChanged, box,

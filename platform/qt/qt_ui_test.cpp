@@ -241,6 +241,12 @@ TEST_F(QtUiTest, UserActionsNotifyTheProgramsChangesDoNot) {
   auto scroll = std::find_if(events.begin(), events.end(), [](const Event& e) { return e.id == 12; });
   EXPECT_EQ(scroll->value, 6);  // the new position rides along
   EXPECT_EQ(ui.Value(w, 12), 6);
+  // A combo box tells when its list drops down, before the list shows.
+  ui.AddItem(w, 14, "x");
+  auto* combo = static_cast<QComboBox*>(Control(w, 14));
+  combo->showPopup();
+  EXPECT_EQ(Count(14, Notify::DropDown), 1);
+  combo->hidePopup();
 }
 
 // A scroll bar reports what the user did and leaves its thumb to the program.

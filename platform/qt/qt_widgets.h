@@ -3,6 +3,7 @@
 // and the hop onto the GUI thread.
 #pragma once
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -89,6 +90,18 @@ class Hooked : public Base {
   void focusOutEvent(QFocusEvent* e) override {
     Base::focusOutEvent(e);
     if (reportFocus && notify && ByUser(*e)) notify(Notify::FocusLost);
+  }
+};
+
+// A combo box that reports when its list drops down, before it shows.
+class DropCombo : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+  std::function<void(Notify)> notify;
+
+  void showPopup() override {
+    if (notify) notify(Notify::DropDown);
+    QComboBox::showPopup();
   }
 };
 
