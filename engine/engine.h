@@ -206,6 +206,8 @@ struct Engine {
   // ---- Mood and idle housekeeping counts that the cycle resets -----------------
   // The mood text of the status strip.
   std::string MoodLampText;
+  // Its colour (red + 256 green + 65536 blue); 0 = the window's text colour.
+  std::int32_t MoodLampColour = 0;
   std::int32_t MoodCount = 0;
   std::int32_t TimerLoopMinusOne = 0;
 
@@ -292,6 +294,13 @@ void PutInBD(Mind& ai);
 // Short-term memory (engine/short_term_memory.cpp).
 void ScanDataStore(Mind& ai);
 void PutInDataStore(Mind& ai);
+// The mood from the stored reply qualities into MoodLampText and
+// MoodLampColour; the first waiting follow-up text into ToPrint. (Not built
+// yet: does nothing.)
+void MoodIndicator(Mind& ai);
+// Gives stored entries the translation of their sentence-code cell as their
+// follow-up. (Not built yet: does nothing.)
+void PTTISTMOTPTOM(Mind& ai);
 // Subject (engine/subject.cpp).
 void SubjectFileRead(Mind& ai);
 void SubjectNew(Mind& ai);

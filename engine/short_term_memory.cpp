@@ -3,3 +3,5 @@
 
 void ScanDataStore(Mind& ai) {}
 void PutInDataStore(Mind& ai) {}
+void MoodIndicator(Mind& ai) {}
+void PTTISTMOTPTOM(Mind& ai) {}

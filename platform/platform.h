@@ -304,6 +304,10 @@ class Ui {
   virtual void SetTrayTip(const std::string& tip) = 0;
   virtual void RemoveTrayIcon() = 0;
 
+  // The internet connection state: true while the machine has a network link
+  // beyond its own loopback.
+  virtual bool InternetConnected() const = 0;
+
   // Saves the window's client area as a PNG file.
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
 };

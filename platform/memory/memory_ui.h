@@ -150,6 +150,7 @@ class MemoryUi : public Ui {
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
   void SetTrayTip(const std::string& tip) override;
   void RemoveTrayIcon() override;
+  bool InternetConnected() const override { return internetConnected; }
 
   bool SaveWindowPng(WindowId w, const std::string& path) override;
 
@@ -201,6 +202,8 @@ class MemoryUi : public Ui {
   std::vector<std::vector<MenuItem>> popupMenus;
   bool hasTray = true;
   TrayState tray;
+  // What InternetConnected() answers.
+  bool internetConnected = false;
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;

@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/system_services.h"
 
 class QAbstractSlider;
 class QSystemTrayIcon;
@@ -126,6 +127,7 @@ class QtUi : public Ui {
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
   void SetTrayTip(const std::string& tip) override;
   void RemoveTrayIcon() override;
+  bool InternetConnected() const override { return HasNetworkLink(); }
 
   bool SaveWindowPng(WindowId w, const std::string& path) override;
 
