@@ -157,4 +157,16 @@ TEST_F(IdleHousekeeping, ThePeriodicBlockShowsTheWaitingNoticeUnlessASongPlays) 
   EXPECT_TRUE(Traced("Notifications:Restart the Ai for settings to take effect..."));
 }
 
+TEST_F(IdleHousekeeping, ThePeriodicBlockSendsTheFallbackReplyWhenThePeerIsSilent) {
+  EditCell(828, [](CellRecord& c) { c.Translation8 = "I did not hear back"; });
+  ai.engine.WaitForLMReply = 1;
+  sh.IdleCounter = 11;
+  StuffOnTimer(ai);
+  EXPECT_EQ(ai.engine.WaitForLMReply, 0);
+  EXPECT_EQ(ai.engine.SendOutput, "I did not hear back");
+  // Said while idle, the reply itself is only recorded.
+  EXPECT_EQ(ai.engine.ToPrintTrace[2], "I did not hear back");
+  EXPECT_EQ(ai.engine.ToPrint, "");
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // The image window's place and picture, and the stats bar graph drawn over it.
+#include <vector>
+
 #include "shell/test_periphery.h"
 
 namespace {
@@ -102,6 +104,25 @@ TEST_F(ImageWindow, ClearingTheStatsReloadsTheBlankPicture) {
   ClearStatsPicture(ai, 0);
   EXPECT_EQ(ai.senses.ImageWinPicture.width, 0);
   EXPECT_EQ(Canvas().At(300, 200), kBlue);
+}
+
+TEST_F(ImageWindow, TheFirstFourBlocksAfterAnInputRedrawThePictureAndTheStats) {
+  sh.TimerLoopText = "0";  // a periodic block on every other idle pass
+  sh.ImageWindowOn = 1;
+  sh.ImageWindowShown = 1;
+  sh.StatsShown = 1;
+  sh.ProcessCounters[1] = 10;
+  ai.senses.ImageWinPicture = TwoColumns();
+  std::vector<bool> redrawn;
+  for (int block = 1; block <= 6; ++block) {
+    ui.SetImage(ai.senses.ImageWin, kImageWinCanvas, plat::Image{});
+    StuffOnTimer(ai);
+    StuffOnTimer(ai);
+    const plat::Image c = Canvas();
+    redrawn.push_back(c.width > 0 && c.At(0, 0) == kBlue && c.At(1, 229 - 2) == kGreen);
+  }
+  EXPECT_EQ(redrawn, (std::vector<bool>{true, true, true, true, false, false}));
+  EXPECT_EQ(sh.ProcessCounters[147], 6);
 }
 
 }  // namespace
