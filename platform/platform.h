@@ -219,6 +219,9 @@ class Ui {
   virtual bool IsMinimised(WindowId w) const = 0;
   // Raises the window and gives it the keyboard focus.
   virtual void Raise(WindowId w) = 0;
+  // Lets the user move the window with the mouse button that is down now, as
+  // if its caption were held: for windows without a caption bar.
+  virtual void DragWindow(WindowId w) = 0;
   // Asks the window to close: its handler gets EventKind::Close.
   virtual void RequestClose(WindowId w) = 0;
   // Sends a private message straight to the window's handler.

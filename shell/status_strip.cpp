@@ -174,6 +174,8 @@ std::intptr_t TooltipsHandler(Mind& ai, plat::WindowId w, const plat::Event& e) 
     ai.os.ui.DestroyWindow(w);
     if (ai.shell.TooltipsWin == w) ai.shell.TooltipsWin = 0;
   }
+  // The popup has no caption bar: a left press anywhere drags it.
+  if (e.kind == plat::EventKind::MouseDown && e.button == 1) ai.os.ui.DragWindow(w);
   return 0;
 }
 

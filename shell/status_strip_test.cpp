@@ -144,9 +144,12 @@ TEST_F(Strip, ARightClickShowsTheHeldTooltipAgainAtTheClick) {
   EXPECT_EQ(sh.TooltipShown, 0);
 }
 
-TEST_F(Strip, AClosedTooltipsWindowStaysGone) {
+TEST_F(Strip, ThePopupIsDraggedByALeftPressAndStaysGoneOnceClosed) {
   TooltipsWindow(ai);
   const plat::WindowId popup = sh.TooltipsWin;
+  ui.Mouse(popup, plat::EventKind::MouseDown, 4, 4, 1);
+  ui.Mouse(popup, plat::EventKind::MouseDown, 4, 4, 2);
+  EXPECT_EQ(ui.drags, std::vector<plat::WindowId>{popup});
   ui.RequestClose(popup);
   EXPECT_FALSE(ui.WindowExists(popup));
   sh.SmallDisplay = 1;

@@ -64,6 +64,7 @@ class QtUi : public Ui {
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
   void Raise(WindowId w) override;
+  void DragWindow(WindowId w) override;
   void RequestClose(WindowId w) override;
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
