@@ -169,12 +169,24 @@ TEST_F(TextTags, ATagFileThatIsNotThereIsReported) {
 }
 
 TEST_F(TextTags, GrammarChoosesTheRebuilderByCharacterTen) {
-  ToPrint() = "The Cat";
+  const auto word = [this](std::int32_t n, const char* w, std::int32_t type) {
+    Put(n, [&](CellRecord& c) {
+      c.Translation6 = w;
+      c.Translation4 = type;
+    });
+  };
+  word(2101, "dog", 2);
+  word(2102, "man", 2);
+  word(2103, "bites", 4);
+  word(2110, "%%'", 32);  // a learned sentence code: noun, noun, verb
+  // Subject, verb, object.
+  ToPrint() = "bites dog man";
   Walk("<grammar:>");
-  EXPECT_EQ(ToPrint(), "the cat");
-  ai.engine.MiscInt = 80;
+  EXPECT_EQ(ToPrint(), " dog bites man");
+  // The learned code's order, and its fit.
   Walk("<grammar:2>");
-  EXPECT_EQ(ai.cells.SwopVar, " 80");
+  EXPECT_EQ(ToPrint(), "dog man bites ");
+  EXPECT_EQ(ai.cells.SwopVar, " 99");
 }
 
 TEST_F(TextTags, LookUpActivateFindsTheWordCell) {

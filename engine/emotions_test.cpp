@@ -95,3 +95,20 @@ TEST_F(EmotionsTest, ResponseCodesCurrentEmotion) {
   EXPECT_EQ(ai.engine.ReplyQuality, 6);
   EXPECT_EQ(Cell(935).InputCode.Str(), "000000101");
 }
+
+// A whole cycle in which no stage answers: the emotion cell's own program
+// gives the reply, at the emotion slider's quality.
+TEST_F(EmotionsTest, WhenNothingElseAnswersTheEmotionCellReplies) {
+  ai.shell.RQSlider[20] = 4;
+  EditCell(1614, [](CellRecord& c) { c.Translation1 = 1; });  // no vibes: no E reply
+  EditCell(935, [](CellRecord& c) {
+    c.Translation1 = 3;
+    c.WeightsMiscVar04 = "<words-ifa:i feel fine>";
+  });
+  Type("hello");
+  ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
+  EXPECT_TRUE(WasLogged("OUT: NONE:  EM "));
+  EXPECT_TRUE(WasLogged("OUT: RQ: 4  OU: EM, Emotion, i feel fine"));
+  EXPECT_EQ(Box(aiwin::kOutputBox), "I feel fine.");
+  EXPECT_EQ(Cell(935).InputCode.Str(), "000000011");
+}

@@ -169,6 +169,48 @@ struct Engine {
   // The mood value that the reply choice logs after "RQW:".
   std::int32_t RQWeight = 0;
 
+  // ==== Short-term memory, subject, expected input and sentence-code functions ====
+  // (engine/short_term_memory.cpp, subject.cpp, expected_input.cpp,
+  // sentence_code_functions.cpp)
+  // Newest entry of the short-term memory (0 before the first input); it runs
+  // up to STMSize + 1, one beyond the scanned window 2..STMSize.
+  std::int32_t STMIndex = 0;
+  std::array<std::string, 101> STMInputs;     // entries 1 to 100
+  std::array<std::string, 101> STMFollowUps;  // entries 1 to 100; empty = none
+  std::array<std::uint8_t, 101> STMRQ{};      // entries 1 to 100
+  // Running highest repeat count of a consolidation.
+  std::int32_t STMTopRepeats = 0;
+  // Field 8 of the cell found for the most repeated code; becomes the
+  // follow-up of the entries stored after it.
+  std::string TranslationWeightString;
+  // The follow-up that every new entry takes until MoodIndicator hands it over.
+  std::string PendingFollowUp;
+  // The word the most repeated one displaced.
+  std::string STMPreviousTopWord;
+  // The mood lamp's colour (red in the low byte); 0 = none yet.
+  std::int32_t MoodLampColour = 0;
+  // The subject word (kept between inputs), whether Subject matched a subject
+  // cell, the subject file and the word it last answered for, the text of
+  // the last subject, and the hits of subject cells 841..859 (index 1..19).
+  std::string SubjectWord;
+  std::uint8_t SubjectFound = 0;
+  std::string SubjectFile;
+  std::string SubjectFileLastWord;
+  std::string CurrentSubject;
+  std::array<std::int32_t, 20> SubjectHits{};
+  // Expected input: the cell whose answer is awaited (below 2: none), the
+  // question to repeat, the reminders given and the waiting flag.
+  std::int32_t ReplacedEIVar = 1;
+  std::string ExpectedQuestion;
+  std::int32_t EIAskCount = 0;
+  std::uint8_t EIActive = 0;
+  // The sensor word the WSB stage offered last.
+  std::string PreviousWSBText;
+  // 1 when the input of this cycle came in through ImmediateInput (a peer, a
+  // web form, a tag) rather than the input box.
+  std::uint8_t InputFromOutside = 0;
+  // ==== end of the short-term memory's block ==================================
+
   // ---- Reply choice ----------------------------------------------------------
   // The last nine replies chosen, entries 1 to 9, and the index written last.
   std::array<std::string, 10> PreviousAnswers;
@@ -203,11 +245,19 @@ struct Engine {
   // 1 while the window-message sender is not to run in the messaging step.
   std::uint8_t SendWindowDone = 0;
 
+  // ==== Output filter and grammar rebuilders ==================================
+  // (engine/output_filter.cpp, grammar_rebuilders.cpp)
+  // The cell of the learned sentence code that fitted a reply best (below 2:
+  // no code character matched); the fit's percentage is left in MiscInt.
+  std::int32_t MiscInt6 = 0;
+  // The word the download search looks for; every filter pass refreshes it
+  // from the words of the last dissected text.
+  std::string SearchWords;
+  // ==== end of the output filter's block ======================================
+
   // ---- Mood and idle housekeeping counts that the cycle resets -----------------
   // The mood text of the status strip.
   std::string MoodLampText;
-  // Its colour (red + 256 green + 65536 blue); 0 = the window's text colour.
-  std::int32_t MoodLampColour = 0;
   std::int32_t MoodCount = 0;
   std::int32_t TimerLoopMinusOne = 0;
 
@@ -291,17 +341,15 @@ std::string STTags(Mind& ai, const std::string& text, const std::string& codes);
 // of a staged cell after the last one (engine/sentence_codes_from_text.cpp).
 void SCFromText(Mind& ai, const std::string& file);
 void PutInBD(Mind& ai);
-// Short-term memory (engine/short_term_memory.cpp).
+// Short-term memory (engine/short_term_memory.cpp). MoodIndicator and
+// PTTISTMOTPTOM belong to the idle housekeeping.
 void ScanDataStore(Mind& ai);
 void PutInDataStore(Mind& ai);
-// The mood from the stored reply qualities into MoodLampText and
-// MoodLampColour; the first waiting follow-up text into ToPrint. (Not built
-// yet: does nothing.)
 void MoodIndicator(Mind& ai);
-// Gives stored entries the translation of their sentence-code cell as their
-// follow-up. (Not built yet: does nothing.)
 void PTTISTMOTPTOM(Mind& ai);
-// Subject (engine/subject.cpp).
+// Subject (engine/subject.cpp). Subject answers for SubjectWord, leaving its
+// reply in MiscVar.
+void Subject(Mind& ai);
 void SubjectFileRead(Mind& ai);
 void SubjectNew(Mind& ai);
 // Expected input (engine/expected_input.cpp).
@@ -334,11 +382,13 @@ void ReadFileLine(Mind& ai);
 // The path of the song in a line typed with ".mp3" in it, without quotes.
 std::string MP3PathInLine(const std::string& line);
 // The output filter (engine/output_filter.cpp). (Not the candidate table
-// OutPutFiltre.)
+// OutPutFiltre.) SetSearchWords refreshes SearchWords on every filter pass.
 void OutputFiltre(Mind& ai, const std::string& mode);
+void SetSearchWords(Mind& ai);
 // The grammar rebuilders (engine/grammar_rebuilders.cpp). OutputFiltreFour
 // orders the words of a text by the best-fitting learned sentence code and
-// leaves the fit's percentage in MiscInt; OutputFiltreTwo rebuilds the text
-// as subject, verb, modifiers, article, object.
+// leaves the fit's percentage in MiscInt and its cell in MiscInt6;
+// OutputFiltreTwo rebuilds the text as subject, verb, modifiers, article,
+// object.
 std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);
 std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind);

@@ -98,6 +98,7 @@ bool PassInputGate(Mind& ai) {
 bool LineWaiting(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
+  en.InputFromOutside = 0;
   en.BigText = BoxText(ai);
   if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
   if (en.BigText.size() > common::kInputMax) {
@@ -135,6 +136,7 @@ bool LineWaiting(Mind& ai) {
     en.AiInput = en.ImmediateInput;
     en.ImmediateInput.clear();
     en.TakeInput = 1;
+    en.InputFromOutside = 1;
     SetBoxText(ai, "");
   }
   return !common::Trim(en.AiInput).empty();

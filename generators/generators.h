@@ -13,8 +13,12 @@ struct Generators {
   // ---- Read and reset by the conversation engine -----------------------------
   // The pending learning question: a word, or a state such as "LMAdd_n7q".
   std::string LearningQuestion;
-  // The next word without a cell for the learning routines.
+  // The next word without a cell for the learning routines, and its
+  // sentence-code character.
   std::string NewTFWord;
+  std::string NewTFWordCode;
+  // The word the short-term memory found most repeated.
+  std::string FocusWord;
   // Distinct word cells of the current input, entries 1 to 96.
   CountedCells<96> NNETFCells;
   // Word cell of the input word at each position, entries 1 to 49.
@@ -50,6 +54,8 @@ void LMAnswerN4q(Mind& ai);
 void LMAnswerN7q(Mind& ai);
 void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& caller);
 void LearningEngram(Mind& ai);
+// Asks about the first input word whose sentence-code character is "#".
+void LearningAskF12(Mind& ai);
 // DT learning, the relearn path of EnterInput (generators/dt_learning.cpp).
 void DTLearning(Mind& ai);
 // RAS (generators/ras.cpp).

@@ -7,3 +7,4 @@ void LMAnswerN4q(Mind& ai) {}
 void LMAnswerN7q(Mind& ai) {}
 void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& caller) {}
 void LearningEngram(Mind& ai) {}
+void LearningAskF12(Mind& ai) {}
