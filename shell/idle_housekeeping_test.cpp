@@ -169,4 +169,27 @@ TEST_F(IdleHousekeeping, ThePeriodicBlockSendsTheFallbackReplyWhenThePeerIsSilen
   EXPECT_EQ(ai.engine.ToPrint, "");
 }
 
+TEST_F(IdleHousekeeping, TheMoodStepRunsPastHalfTheTimerLoopAndDropsARepeatedRemark) {
+  Engine& en = ai.engine;
+  en.STMSize = 5;
+  en.STMFollowUps[2] = "Are we still talking?";
+  en.STMFollowUps[3] = "Are we still talking?";
+  sh.LastIdleRemark = "Are we still talking?";
+  for (int pass = 1; pass <= 6; ++pass) StuffOnTimer(ai);
+  EXPECT_EQ(en.MoodCount, 6);
+  EXPECT_EQ(en.STMFollowUps[2], "Are we still talking?");
+  StuffOnTimer(ai);
+  // Both follow-ups repeat the last remark: the second call's is dropped too.
+  EXPECT_EQ(en.MoodCount, 0);
+  EXPECT_EQ(en.STMFollowUps[3], "");
+  EXPECT_EQ(sh.LastIdleRemark, "");
+  EXPECT_EQ(en.ToPrintTrace[2], "");
+
+  en.STMFollowUps[4] = "Tell me more";
+  for (int pass = 1; pass <= 7; ++pass) StuffOnTimer(ai);
+  EXPECT_EQ(sh.LastIdleRemark, "Tell me more");
+  EXPECT_EQ(en.ToPrintTrace[2], "Tell me more");
+  EXPECT_EQ(en.ToPrint, "");
+}
+
 }  // namespace
