@@ -148,6 +148,9 @@ void NNCodeDetect(Mind& ai);
 // ---- Change events and sounds -----------------------------------------------------------
 // Raises the events of cells whose codes changed (cells/change_events.cpp).
 void NNECheckChange(Mind& ai);
+// The NNE events of the counter cells that changed since the last look (not
+// built yet: does nothing).
+void NNEEventActivate(Mind& ai);
 // One beep and the tones of the tone cells (cells/beep_audio.cpp).
 void BeepAudio(Mind& ai);
 

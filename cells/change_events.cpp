@@ -2,3 +2,5 @@
 #include "shell/mind.h"
 
 void NNECheckChange(Mind& ai) {}
+
+void NNEEventActivate(Mind& ai) {}

@@ -29,6 +29,9 @@ class EngineTest : public ::testing::Test {
     // ("Scrole...") in their order.
     ai.shell.DebugMode = 1;
     ai.shell.Run = 1;
+    // The idle housekeeping's periodic block every 12th idle pass, as a usual
+    // "Timer loop" setting has it, not on every other tick.
+    ai.shell.TimerLoopText = "10";
     OpenMainWindow();
   }
 

@@ -31,6 +31,9 @@ struct Generators {
   std::uint8_t NNEAnswerPending = 0;
   // 1 while a 6P learn runs; Enter sets it to 0, which ends the run.
   std::uint8_t NNETFWordsFindRun = 0;
+  // 1 = each periodic housekeeping block runs the 6P learning walk
+  // ("sixplearnon" / "sixplearnoff").
+  std::uint8_t SixPLearnOn = 0;
   // 1 while the word-check reply filter is on.
   std::uint8_t CheckWordsOn = 0;
 

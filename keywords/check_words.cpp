@@ -3,3 +3,5 @@
 #include "shell/mind.h"
 
 std::string CheckWordsBigVar(Mind& ai, const std::string& text) { return text; }
+
+void BigVarTwoSetUp(Mind& ai) {}

@@ -42,6 +42,14 @@ struct Keywords {
   std::uint8_t PatternSearchFlag = 0;
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
+
+  // ---- Flags of the idle housekeeping -----------------------------------------------
+  // Not 0 while a search download is pending (the search download sets 2).
+  std::uint8_t DownloadState = 0;
+  // 1 = every idle pass activates cell 1505 ("nneontimeron" / "nneontimeroff"),
+  // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
+  std::uint8_t NNEOnTimer = 0;
+  std::uint8_t NNEOnTimerLoop = 0;
 };
 
 // Writes the index file named by the keyword cell (in the record buffer).
@@ -74,3 +82,6 @@ void NNEKeyword(Mind& ai);
 // The words of the text that the big word list holds (keywords/check_words.cpp);
 // for now the text as it is.
 std::string CheckWordsBigVar(Mind& ai, const std::string& text);
+// Rebuilds the big word list from field 6 of the cells (not built yet: does
+// nothing).
+void BigVarTwoSetUp(Mind& ai);

@@ -33,6 +33,9 @@ struct Messaging {
 // One step of the messaging driver: the window-message sender (skipped while
 // SendWindowDone is 1), then one step of UDP (messaging/messaging_step.cpp).
 void DoUDP(Mind& ai);
+// Takes a waiting window-message text or UDP packet and acts on it (not built
+// yet: does nothing).
+void RecvIt(Mind& ai);
 
 // Closes both UDP sockets.
 void UDPCloseDown(Mind& ai);

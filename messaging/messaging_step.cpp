@@ -2,3 +2,5 @@
 #include "shell/mind.h"
 
 void DoUDP(Mind& ai) {}
+
+void RecvIt(Mind& ai) {}

@@ -220,6 +220,9 @@ class Ui {
   virtual bool IsMinimised(WindowId w) const = 0;
   // Raises the window and gives it the keyboard focus.
   virtual void Raise(WindowId w) = 0;
+  // Lets the user move the window with the mouse button that is down now, as
+  // if its caption were held: for windows without a caption bar.
+  virtual void DragWindow(WindowId w) = 0;
   // Asks the window to close: its handler gets EventKind::Close.
   virtual void RequestClose(WindowId w) = 0;
   // Sends a private message straight to the window's handler.
@@ -304,6 +307,10 @@ class Ui {
   virtual bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) = 0;
   virtual void SetTrayTip(const std::string& tip) = 0;
   virtual void RemoveTrayIcon() = 0;
+
+  // The internet connection state: true while the machine has a network link
+  // beyond its own loopback.
+  virtual bool InternetConnected() const = 0;
 
   // Saves the window's client area as a PNG file.
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;

@@ -1,5 +1,8 @@
 #include "platform/system_services.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 #include <time.h>
 
 #include <cstdio>
@@ -42,6 +45,21 @@ SystemRandom::SystemRandom() : gen_(std::random_device{}()) {}
 void StderrDebugOut::Write(const std::string& line) {
   std::string text = common::Cp1252ToUtf8(line) + "\n";
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool HasNetworkLink() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  bool found = false;
+  for (ifaddrs* a = list; a != nullptr && !found; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr) continue;
+    const int family = a->ifa_addr->sa_family;
+    const unsigned wanted = IFF_UP | IFF_RUNNING;
+    found = (family == AF_INET || family == AF_INET6) && (a->ifa_flags & wanted) == wanted &&
+            (a->ifa_flags & IFF_LOOPBACK) == 0;
+  }
+  freeifaddrs(list);
+  return found;
 }
 
 }  // namespace plat

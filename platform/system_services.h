@@ -30,6 +30,10 @@ class SystemRandom : public Random {
   std::mt19937 gen_;
 };
 
+// True while an interface other than the loopback is up, running and has an
+// IPv4 or IPv6 address: the machine's internet connection state.
+bool HasNetworkLink();
+
 // Trace lines go to standard error, as UTF-8.
 class StderrDebugOut : public DebugOut {
  public:

@@ -275,6 +275,11 @@ TEST_P(UiContract, WindowsMoveShowAndHide) {
   EXPECT_FALSE(ui().IsMinimised(w));
   ui().Raise(w);
   EXPECT_TRUE(ui().IsVisible(w));
+  // A drag without a pressed button, or of a window that is not there, is harmless.
+  ui().DragWindow(w);
+  ui().DragWindow(w + 1000);
+  Settle();
+  EXPECT_TRUE(ui().IsVisible(w));
   WindowPlace desk = ui().WorkArea();
   EXPECT_GT(desk.width, 0);
   EXPECT_GT(desk.height, 0);

@@ -68,7 +68,19 @@ struct Senses {
   int32_t AnalogBar2 = 0;
   // The file of the song that plays.
   std::string SongFile;
+
+  // ---- Read by the idle housekeeping ---------------------------------------------
+  // 1 = a board counter's pulses activate its cell ("dinactivateon" / "dinactivateoff").
+  uint8_t DigitalInActivate = 0;
+  // 1 = the song that plays is the last ("stopsongatnext").
+  int32_t StopSongAtNext = 0;
+  // The player's answer to the last command the song clock sent.
+  std::string MCIReturnText;
 };
+
+// The image window and the DX window draw on a picture control with this id
+// that covers their client area.
+inline constexpr int kImageWinCanvas = 1;
 
 // ---- Called by the conversation engine ------------------------------------------
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
@@ -118,6 +130,9 @@ std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
+// Milliseconds (a text read as a number) as whole minutes, ":" and the
+// seconds as two digits ("3:05"); a negative time gets a "-" in front.
+std::string MsToMinSec(Mind& ai, const std::string& milliseconds);
 
 // ---- Called by the tag interpreter; not built yet, they do nothing ------------------
 // Speaks the text; mode 1 before returning, any other on the speech worker

@@ -190,20 +190,6 @@ void ApplyTexts(Mind& ai) {
   ai.engine.STMSize = std::clamp<int32_t>(TextToInt32(sh.STMSizeText), 2, 99);
 }
 
-void MeasureClient(Mind& ai, plat::WindowId w) {
-  Shell& sh = ai.shell;
-  const plat::WindowPlace client = ai.os.ui.Placement(w);
-  sh.WinX = 0;
-  sh.WinY = 0;
-  sh.WinWidth = client.width;
-  sh.WinHeight = client.height;
-}
-
-void FocusInputBox(Mind& ai) {
-  if (ai.shell.AiWinHidden != 1 && ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox))
-    ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);
-}
-
 // Step 27: the main window in its other size.
 void RebuildForDisplay(Mind& ai) {
   Shell& sh = ai.shell;
@@ -215,7 +201,7 @@ void RebuildForDisplay(Mind& ai) {
   if (WindowReady(ai, sh.AiWin)) ai.os.ui.KillTimer(sh.AiWin, kMainTimer);
   RebuildAiWin(ai);
   if (sh.SmallDisplay != 1) {
-    if (WindowReady(ai, se.ImageWin)) MeasureClient(ai, se.ImageWin);
+    ReadClientArea(ai, se.ImageWin);
     RedrawImageWindow(ai);
   } else {
     ShowWindow(ai, se.ImageWin, plat::ShowMode::Hide);
@@ -234,7 +220,7 @@ void ApplyDXWindow(Mind& ai) {
   CloseWindow(ai, se.DXWin);
   if (sh.RQSlider[5] != 1) return;
   OpenDXWindow(ai);
-  if (WindowReady(ai, se.DXWin)) MeasureClient(ai, se.DXWin);
+  ReadClientArea(ai, se.DXWin);
 }
 
 }  // namespace

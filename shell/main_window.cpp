@@ -167,18 +167,6 @@ void CloseOrTray(Mind& ai, bool fromCloseBox) {
   if (fromCloseBox) Trace(ai, "EXIT_01...AiWin...@IDCloseWindow...Run = 0... ");
 }
 
-void ToggleBrainEditor(Mind& ai) {
-  BrainDb& bd = ai.bd;
-  if (bd.EditorShown == 1) {
-    if (bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog)) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Hide);
-    bd.EditorShown = 0;
-  } else {
-    if (bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog))
-      ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Restore);
-    bd.EditorShown = 1;
-  }
-}
-
 void OnControl(Mind& ai, int id, plat::Notify code) {
   Shell& sh = ai.shell;
   const bool clicked = code == plat::Notify::Clicked;
@@ -279,6 +267,8 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (e.button == 2) {
         NNEVisionScan(ai);
         TooltipStep(ai, e.x, e.y, true);
+        // Without a tray the tray menu's commands are reached from here.
+        if (!ai.os.ui.HasTray()) TrayMenu(ai);
       }
       break;
     case plat::EventKind::Size:

@@ -193,6 +193,28 @@ struct Shell {
   plat::WindowId SettingsWin = 0;
   // 1 while the Settings window exists.
   int32_t SettingsOpen = 0;
+
+  // ---- Status strip, tooltips, idle housekeeping and alarms -----------------
+  // The strip text of the full display: "START -", then "Timer  " and the
+  // mood text in turn.
+  std::string TimerBlinkText = "START -";
+  // 1 once a mouse move over the small display has chosen a tooltip.
+  uint8_t TooltipShown = 0;
+  // Idle passes since the last periodic housekeeping block.
+  int32_t IdleCounter = 0;
+  // 1 when the playing song reached its end under the song clock: the next
+  // periodic block starts the playlist again.
+  uint8_t PlaylistKick = 0;
+  // Milliseconds left of the playing song, and its clock as minutes:seconds.
+  int32_t SongRemaining = 0;
+  std::string SongTimeText;
+  // The test level of the board's analogue outputs, 0 to 240 in steps of 20.
+  int32_t AnalogRamp = 0;
+  // The reply text the last mood step left.
+  std::string LastIdleRemark;
+  // The minute ("hh:mm") of the last alarm tick; the start-up leaves the
+  // time with seconds, which names no minute.
+  std::string AlarmMinute;
 };
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
@@ -222,9 +244,19 @@ void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
 
-// ---- Stats; not built yet, it does nothing ----------------------------------------
-// Redraws the stats bar graph when it is shown (shell/stats_picture.cpp).
+// ---- Stats picture and the image window --------------------------------------------
+// Draws the process counters as a bar graph over the image window's picture.
 void ShowStats(Mind& ai);
+// Reloads the image window's picture from "image\\cls.jpg" and draws it: mode
+// above 0 on the DX screen, otherwise into the image window (full display only).
+void ClearStatsPicture(Mind& ai, int32_t mode);
+// Draws the picture stretched to width x height at (x, y) on the picture
+// control of the window; nothing when the control is not there.
+void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
+                          int width, int height);
+// Reads the client area of the window into WinX, WinY (0), WinWidth and
+// WinHeight; false (and they keep what they hold) when there is no window.
+bool ReadClientArea(Mind& ai, plat::WindowId w);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
@@ -247,8 +279,14 @@ void StoreSettingsRecord(Mind& ai, int record);
 int32_t TextToInt32(std::string_view text);
 
 // ---- Alarms ----------------------------------------------------------------------
-// Re-reads the alarm cells of cell 940 (not written yet: does nothing).
+// Lists the alarm cells (keyword "alarm" or "alarmset") in the node links of
+// cell 940, nine at most.
 void AlarmScan(Mind& ai);
+// Tests the listed alarms once per new minute of the clock.
+void AlarmTick(Mind& ai);
+// Activates the alarm cell when its time ("hh:mm" in field 7) came after the
+// last tick's minute and not after now.
+void AlarmCheck(Mind& ai, int32_t cell);
 
 // ---- Process counters ----------------------------------------------------------
 void CountersToCells(Mind& ai);
@@ -304,7 +342,22 @@ int32_t ParseColour(const std::string& text);
 void SettingsWindow(Mind& ai);
 void OpenSettings(Mind& ai);
 void ToTray(Mind& ai);
+// Adds the tray icon for the window; 0 when there is no icon picture.
+int32_t TrayAdd(Mind& ai, plat::WindowId w, const std::string& tip, const std::string& iconFile);
 void TrayDelete(Mind& ai, plat::WindowId w);
+// Gives the main window's input box the keyboard focus, unless the window
+// counts as hidden.
+void FocusInputBox(Mind& ai);
+// Prints a text on the main window's surface at (x, y) in its font and the colour.
+void PrintOnAiWin(Mind& ai, int x, int y, const std::string& text, int32_t colour);
+// Brings the main window back from the tray, or to the front.
+void RestoreAiWin(Mind& ai);
+// The tray menu at the cursor; the chosen item's command is carried out.
+void TrayMenu(Mind& ai);
+// The tray menu's items, top to bottom (id 0: a separator).
+std::vector<plat::MenuItem> TrayMenuItems(Mind& ai);
+// Shows the Brain editor when it is hidden, hides it when it is shown.
+void ToggleBrainEditor(Mind& ai);
 // The tray icon's mouse events and the tray menu's commands, as the main
 // window's handler receives them.
 void TrayIconEvent(Mind& ai, plat::Notify code);
@@ -314,6 +367,7 @@ void TooltipsWindow(Mind& ai);
 // The tooltip step for a mouse move (fromClick false) or a right click at
 // (x, y) in the main window.
 void TooltipStep(Mind& ai, int x, int y, bool fromClick);
+std::intptr_t TooltipsHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 void RedrawImageWindow(Mind& ai);
 void PlaceImageWindow(Mind& ai);
 void StuffOnTimer(Mind& ai);

@@ -120,6 +120,7 @@ void ThirdValues(Mind& ai) {
   sh.ProcessCounters[175] = hour;
   sh.PassTime = TimeOfDay(ai);
   sh.PreviousPassTime = sh.PassTime;
+  sh.AlarmMinute = sh.PassTime;
   ai.msg.UDPSendCell = 809;
   ai.msg.UDPErrorSkip = 1;
   ai.engine.AlwaysAnswer = 1;
@@ -206,11 +207,6 @@ void ShowBrainEditor(Mind& ai) {
 void HideNNWin(Mind& ai) {
   if (ai.cells.NNWin != 0 && ai.os.ui.WindowExists(ai.cells.NNWin))
     ai.os.ui.Show(ai.cells.NNWin, plat::ShowMode::Hide);
-}
-
-void FocusInputBox(Mind& ai) {
-  if (ai.shell.AiWinHidden != 1 && ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox))
-    ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);
 }
 
 void AutoExec(Mind& ai) {

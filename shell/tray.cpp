@@ -1,30 +1,146 @@
-// The tray icon and its menu. Only hiding the main window into the tray and
-// showing it again are written yet; the icon's clicks and the menu do nothing.
+// The tray icon and its menu: the main window goes into the notification
+// area and comes back from it. On a desktop without a tray the window is
+// minimised instead, and the menu opens on the main window's right click.
 #include "common/common.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
 
-void ToTray(Mind& ai) {
+namespace {
+
+// The platform's tip field keeps this many characters.
+constexpr size_t kTipMax = 63;
+
+enum TrayMenuId {
+  kMenuUserItem1 = 303,
+  kMenuUserItem2 = 304,
+  kMenuNothing = 305,
+  kMenuSettings = 306,
+  kMenuBrainEditor = 307,
+  kMenuRestore = 308,
+  kMenuRestart = 309,
+  kMenuExit = 310,
+};
+
+void ShowRestored(Mind& ai) {
   Shell& sh = ai.shell;
-  plat::Ui& ui = ai.os.ui;
-  if (sh.TrayRequest == 1) {
-    if (!sh.TrayIconFile.empty()) {
-      ui.ShowTrayIcon(sh.AiWin, sh.TrayIconFile, common::Left("Double click to restore Ai " + sh.AiName, 63));
-    }
-    ui.Show(sh.AiWin, plat::ShowMode::Hide);
-    sh.AiWinHidden = 1;
-  } else if (sh.TrayRequest == 0) {
-    ui.Show(sh.AiWin, plat::ShowMode::Restore);
-    sh.AiWinHidden = 0;
-    TrayDelete(ai, sh.AiWin);
-    if (ControlReady(ai, sh.AiWin, aiwin::kInputBox)) ui.Focus(sh.AiWin, aiwin::kInputBox);
-  }
+  if (sh.AiWin != 0 && ai.os.ui.WindowExists(sh.AiWin)) ai.os.ui.Show(sh.AiWin, plat::ShowMode::Restore);
+  sh.AiWinHidden = 0;
+  TrayDelete(ai, sh.AiWin);
+  FocusInputBox(ai);
+}
+
+}  // namespace
+
+void FocusInputBox(Mind& ai) {
+  if (ai.shell.AiWinHidden != 1 && ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox))
+    ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);
+}
+
+int32_t TrayAdd(Mind& ai, plat::WindowId w, const std::string& tip, const std::string& iconFile) {
+  if (iconFile.empty()) return 0;
+  ai.os.ui.ShowTrayIcon(w, iconFile, common::Left(tip, kTipMax));
+  return 1;
 }
 
 void TrayDelete(Mind& ai, plat::WindowId w) {
   if (ai.os.ui.HasTray()) ai.os.ui.RemoveTrayIcon();
 }
 
-void TrayIconEvent(Mind& ai, plat::Notify code) {}
+void ToTray(Mind& ai) {
+  Shell& sh = ai.shell;
+  plat::Ui& ui = ai.os.ui;
+  if (sh.TrayRequest == 1) {
+    TrayAdd(ai, sh.AiWin, "Double click to restore Ai " + sh.AiName, sh.TrayIconFile);
+    // Hidden without a tray, the window could never be reached again.
+    if (sh.AiWin != 0 && ui.WindowExists(sh.AiWin))
+      ui.Show(sh.AiWin, ui.HasTray() ? plat::ShowMode::Hide : plat::ShowMode::Minimise);
+    sh.AiWinHidden = 1;
+    return;
+  }
+  if (sh.TrayRequest == 0) ShowRestored(ai);
+}
 
-void TrayMenuCommand(Mind& ai, int item) {}
+void RestoreAiWin(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.AiWinHidden == 1) {
+    ShowRestored(ai);
+    return;
+  }
+  if (sh.Firewall == 1) return;
+  // Brought to the front here directly; no outside script is run for it.
+  if (sh.AiWin == 0 || !ai.os.ui.WindowExists(sh.AiWin)) return;
+  ai.os.ui.Raise(sh.AiWin);
+  FocusInputBox(ai);
+}
+
+std::vector<plat::MenuItem> TrayMenuItems(Mind& ai) {
+  const Shell& sh = ai.shell;
+  return {
+      {kMenuNothing, sh.VersionLabel + " - " + sh.AiName},
+      {0, ""},
+      {kMenuUserItem1, sh.TrayMenuText1},
+      {kMenuUserItem2, sh.TrayMenuText2},
+      {0, ""},
+      {kMenuSettings, "Settings"},
+      {kMenuBrainEditor, "Brain Data Base"},
+      {0, ""},
+      {kMenuRestore, "Restore"},
+      {kMenuNothing, "Close menu"},
+      {0, ""},
+      {kMenuRestart, "Restart"},
+      {kMenuExit, "Exit"},
+  };
+}
+
+void TrayMenu(Mind& ai) {
+  const int chosen = ai.os.ui.PopupMenu(ai.shell.AiWin, TrayMenuItems(ai));
+  if (chosen != 0) TrayMenuCommand(ai, chosen);
+}
+
+void TrayIconEvent(Mind& ai, plat::Notify code) {
+  Shell& sh = ai.shell;
+  if (code == plat::Notify::DoubleClick) {
+    sh.TrayRequest = 0;
+    ToTray(ai);
+    return;
+  }
+  if (code == plat::Notify::RightClick && sh.TrayRequest == 1) TrayMenu(ai);
+}
+
+void ToggleBrainEditor(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  const bool up = bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog);
+  if (bd.EditorShown == 1) {
+    if (up) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Hide);
+    bd.EditorShown = 0;
+    return;
+  }
+  if (up) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Restore);
+  bd.EditorShown = 1;
+}
+
+void TrayMenuCommand(Mind& ai, int item) {
+  Shell& sh = ai.shell;
+  switch (item) {
+    // The cells are read now: the queued text is field 6 as it is at the
+    // choice, while the labels are field 7 as the last system-cell set-up read it.
+    case kMenuUserItem1: QueueInput(ai, ReadCellCopy(ai, 905).Translation6); break;
+    case kMenuUserItem2: QueueInput(ai, ReadCellCopy(ai, 906).Translation6); break;
+    case kMenuSettings: OpenSettings(ai); break;
+    case kMenuBrainEditor: ToggleBrainEditor(ai); break;
+    case kMenuRestore:
+      sh.TrayRequest = 0;
+      ToTray(ai);
+      break;
+    case kMenuRestart:
+      ai.senses.WSBClose = 1;
+      sh.RestartFlag = 1;
+      sh.Run = 0;
+      break;
+    case kMenuExit:
+      ai.senses.WSBClose = 1;
+      sh.Run = 0;
+      break;
+    default: break;
+  }
+}

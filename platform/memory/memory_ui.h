@@ -83,6 +83,7 @@ class MemoryUi : public Ui {
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
   void Raise(WindowId w) override;
+  void DragWindow(WindowId w) override { drags.push_back(w); }
   void RequestClose(WindowId w) override;
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
@@ -150,6 +151,7 @@ class MemoryUi : public Ui {
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
   void SetTrayTip(const std::string& tip) override;
   void RemoveTrayIcon() override;
+  bool InternetConnected() const override { return internetConnected; }
 
   bool SaveWindowPng(WindowId w, const std::string& path) override;
 
@@ -201,6 +203,10 @@ class MemoryUi : public Ui {
   std::vector<std::vector<MenuItem>> popupMenus;
   bool hasTray = true;
   TrayState tray;
+  // What InternetConnected() answers.
+  bool internetConnected = false;
+  // The windows DragWindow() was asked to move, in order.
+  std::vector<WindowId> drags;
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;

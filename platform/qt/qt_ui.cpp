@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 #include "platform/qt/qt_ui.h"
 
@@ -205,6 +206,16 @@ void QtUi::Raise(WindowId w) {
     win->widget->show();
     win->widget->raise();
     win->widget->activateWindow();
+  });
+}
+
+void QtUi::DragWindow(WindowId w) {
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    // The window system moves it while the button stays down; a platform
+    // without that (offscreen) leaves it where it is.
+    if (QWindow* handle = win->widget->windowHandle()) handle->startSystemMove();
   });
 }
 

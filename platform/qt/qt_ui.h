@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/system_services.h"
 
 class QAbstractSlider;
 class QSystemTrayIcon;
@@ -63,6 +64,7 @@ class QtUi : public Ui {
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
   void Raise(WindowId w) override;
+  void DragWindow(WindowId w) override;
   void RequestClose(WindowId w) override;
   std::intptr_t SendPrivate(WindowId w, unsigned msg, std::intptr_t wParam,
                             std::intptr_t lParam) override;
@@ -126,6 +128,7 @@ class QtUi : public Ui {
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
   void SetTrayTip(const std::string& tip) override;
   void RemoveTrayIcon() override;
+  bool InternetConnected() const override { return HasNetworkLink(); }
 
   bool SaveWindowPng(WindowId w, const std::string& path) override;
 

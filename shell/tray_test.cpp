@@ -1,0 +1,138 @@
+// The tray icon, the window's way into the tray and back, and the tray menu.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/test_periphery.h"
+
+namespace {
+
+class Tray : public PeripheryTest {
+ protected:
+  void SetUp() override {
+    PeripheryTest::SetUp();
+    sh.TrayIconFile = t.Path("image/VeskAiIcon.ico");
+  }
+  void SendToTray() {
+    sh.TrayRequest = 1;
+    ToTray(ai);
+  }
+};
+
+TEST_F(Tray, TheWindowGoesIntoTheTrayOnceAndComesBackOnADoubleClick) {
+  sh.AiName = std::string(60, 'n');
+  SendToTray();
+  SendToTray();
+  EXPECT_TRUE(ui.tray.shown);
+  EXPECT_EQ(ui.tray.owner, win);
+  EXPECT_EQ(ui.tray.tip, ("Double click to restore Ai " + sh.AiName).substr(0, 63));
+  EXPECT_FALSE(ui.IsVisible(win));
+  EXPECT_EQ(sh.AiWinHidden, 1);
+
+  ui.Focus(win, aiwin::kOutputBox);
+  ui.TrayClick(plat::Notify::DoubleClick);
+  EXPECT_FALSE(ui.tray.shown);
+  EXPECT_TRUE(ui.IsVisible(win));
+  EXPECT_EQ(sh.AiWinHidden, 0);
+  EXPECT_EQ(sh.TrayRequest, 0);
+  EXPECT_EQ(ui.FocusedControl(win), aiwin::kInputBox);
+}
+
+TEST_F(Tray, WithoutAnIconPictureTheWindowStillHides) {
+  sh.TrayIconFile.clear();
+  SendToTray();
+  EXPECT_FALSE(ui.tray.shown);
+  EXPECT_FALSE(ui.IsVisible(win));
+  RestoreAiWin(ai);
+  EXPECT_TRUE(ui.IsVisible(win));
+  EXPECT_EQ(sh.AiWinHidden, 0);
+  EXPECT_EQ(sh.TrayRequest, 1);
+}
+
+TEST_F(Tray, TheMenuHasItsThirteenItemsAndOpensOnlyFromTheTray) {
+  sh.TrayMenuText1 = "Say hello";
+  sh.TrayMenuText2 = "Play music";
+  ui.TrayClick(plat::Notify::RightClick);  // not in the tray: no menu
+  EXPECT_TRUE(ui.popupMenus.empty());
+
+  SendToTray();
+  // "aiwindowshow" brings the window back without a word to the tray.
+  ui.Show(win, plat::ShowMode::Restore);
+  sh.AiWinHidden = 0;
+  ui.TrayClick(plat::Notify::RightClick);
+  ui.TrayClick(plat::Notify::LeftClick);
+  ASSERT_EQ(ui.popupMenus.size(), 1u);
+  std::vector<std::pair<int, std::string>> items;
+  for (const plat::MenuItem& item : ui.popupMenus[0]) items.emplace_back(item.id, item.text);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {305, "ReV021or - Vesk"}, {0, ""},         {303, "Say hello"}, {304, "Play music"},
+      {0, ""},                  {306, "Settings"}, {307, "Brain Data Base"}, {0, ""},
+      {308, "Restore"},         {305, "Close menu"}, {0, ""},        {309, "Restart"},
+      {310, "Exit"},
+  };
+  EXPECT_EQ(items, expected);
+}
+
+TEST_F(Tray, TheMenuCommands) {
+  EditCell(905, [](CellRecord& c) {
+    c.Translation6 = "what time is it";
+    c.Translation7 = "Time";
+  });
+  SendToTray();
+  ui.menuAnswers = {305, 303};
+  ui.TrayClick(plat::Notify::RightClick);
+  EXPECT_EQ(sh.PutInInput, "");
+  ui.TrayClick(plat::Notify::RightClick);
+  EXPECT_EQ(sh.PutInInput, "what time is it");
+
+  ai.bd.EditorShown = 1;
+  TrayMenuCommand(ai, 307);
+  EXPECT_EQ(ai.bd.EditorShown, 0);
+  TrayMenuCommand(ai, 307);
+  EXPECT_EQ(ai.bd.EditorShown, 1);
+
+  TrayMenuCommand(ai, 308);
+  EXPECT_TRUE(ui.IsVisible(win));
+  EXPECT_FALSE(ui.tray.shown);
+
+  TrayMenuCommand(ai, 309);
+  EXPECT_EQ(sh.Run, 0);
+  EXPECT_EQ(sh.RestartFlag, 1);
+  EXPECT_EQ(ai.senses.WSBClose, 1);
+  sh.Run = 1;
+  sh.RestartFlag = 0;
+  ai.senses.WSBClose = 0;
+  TrayMenuCommand(ai, 310);
+  EXPECT_EQ(sh.Run, 0);
+  EXPECT_EQ(sh.RestartFlag, 0);
+  EXPECT_EQ(ai.senses.WSBClose, 1);
+}
+
+TEST_F(Tray, WithoutATrayTheWindowMinimisesAndItsRightClickOpensTheMenu) {
+  ui.hasTray = false;
+  SendToTray();
+  EXPECT_TRUE(ui.IsMinimised(win));
+  EXPECT_EQ(sh.AiWinHidden, 1);
+  RestoreAiWin(ai);
+  EXPECT_FALSE(ui.IsMinimised(win));
+
+  ui.menuAnswers = {310};
+  ui.Mouse(win, plat::EventKind::MouseDown, 40, 60, 2);
+  ASSERT_EQ(ui.popupMenus.size(), 1u);
+  EXPECT_EQ(ui.popupMenus[0].size(), 13u);
+  EXPECT_EQ(sh.Run, 0);
+}
+
+TEST_F(Tray, RestoringAVisibleWindowRaisesItUnlessTheFirewallIsOn) {
+  ui.Focus(win, aiwin::kOutputBox);
+  sh.Firewall = 1;
+  RestoreAiWin(ai);
+  EXPECT_EQ(ui.FocusedControl(win), aiwin::kOutputBox);
+  EXPECT_TRUE(t.mem.launcher.starts.empty());
+  sh.Firewall = 0;
+  RestoreAiWin(ai);
+  EXPECT_EQ(ui.FocusedControl(win), aiwin::kInputBox);
+  EXPECT_TRUE(t.mem.launcher.starts.empty());
+}
+
+}  // namespace
