@@ -273,8 +273,12 @@ class Ui {
   // Picture controls: the image shown; draw into a copy, then set it.
   virtual void SetImage(WindowId w, int id, const Image& image) = 0;
   virtual Image GetImage(WindowId w, int id) const = 0;
+  // Text with its top left corner at (x, y). With a background colour the
+  // text's cell (its width by the font's height) is filled first, so a new
+  // text covers what an earlier one left there; kDefaultColour draws the
+  // text alone over the picture.
   virtual void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
-                        const FontDesc& font) = 0;
+                        const FontDesc& font, Rgb background = kDefaultColour) = 0;
   virtual bool LoadImageFile(const std::string& path, Image& out) const = 0;
 
   // Timers by id per window; arming an armed timer replaces its interval.

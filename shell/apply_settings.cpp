@@ -283,8 +283,7 @@ void ApplySettings(Mind& ai) {
   ui.PumpMessages();
   if (sh.SmallDisplay != 1) {
     LayoutAiWin(ai);
-    if (ControlReady(ai, sh.AiWin, aiwin::kCanvas))
-      ui.DrawText(sh.AiWin, aiwin::kCanvas, 0, 0, std::string(8, ' '), ColourRgb(sh.TextColour), plat::FontDesc{});
+    PrintOnAiWin(ai, 0, 0, std::string(8, ' '), sh.TextColour);
   }
   // Laying out the main window empties the pending notice: the restart
   // notice of this save must outlast it to be seen.

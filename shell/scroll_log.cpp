@@ -187,11 +187,8 @@ void PassCount(Mind& ai) {
   Shell& sh = ai.shell;
   ++sh.Pass;
   sh.ProcessCounters[57] = sh.Pass;
-  if (sh.SmallDisplay == 1 || !ControlReady(ai, sh.AiWin, aiwin::kCanvas)) return;
-  plat::FontDesc font;
-  if (!sh.FontName.empty()) font.name = sh.FontName;
-  ai.os.ui.DrawText(sh.AiWin, aiwin::kCanvas, sh.PassX + 65, 0,
-                    " Pass: " + common::BareNum(sh.Pass) + "  ", ColourRgb(sh.TextColour), font);
+  if (sh.SmallDisplay == 1) return;
+  PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(sh.Pass) + "  ", sh.TextColour);
 }
 
 void BusyColour(Mind& ai) {

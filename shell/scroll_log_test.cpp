@@ -168,6 +168,7 @@ TEST(Scrole, PassCountCountsAndPrintsInTheFullDisplayOnly) {
   OpenTestAiWin(t, 600);
   t.ai.shell.PassX = 5;
   t.ai.shell.TextColour = 255 * 256;
+  t.ai.shell.AiWinBackColour = 128;
   PassCount(t.ai);
   BusyColour(t.ai);
   EXPECT_EQ(t.ai.shell.Pass, 2);
@@ -178,6 +179,8 @@ TEST(Scrole, PassCountCountsAndPrintsInTheFullDisplayOnly) {
   EXPECT_EQ(drawn[1].y, 0);
   EXPECT_EQ(drawn[1].text, " Pass: 2  ");
   EXPECT_EQ(drawn[1].colour, plat::MakeRgb(0, 255, 0));
+  // The count covers the one before it: its cell is filled with the window's background.
+  EXPECT_EQ(drawn[1].background, plat::MakeRgb(128, 0, 0));
 
   TestMind s;
   OpenTestAiWin(s, 140, true);

@@ -140,7 +140,8 @@ void PrintOnAiWin(Mind& ai, int x, int y, const std::string& text, int32_t colou
   if (!ControlReady(ai, sh.AiWin, aiwin::kCanvas)) return;
   plat::FontDesc font;
   if (!sh.FontName.empty()) font.name = sh.FontName;
-  ai.os.ui.DrawText(sh.AiWin, aiwin::kCanvas, x, y, text, ColourRgb(colour), font);
+  // Text on the main window covers what was drawn under it before.
+  ai.os.ui.DrawText(sh.AiWin, aiwin::kCanvas, x, y, text, ColourRgb(colour), font, ColourRgb(sh.AiWinBackColour));
 }
 
 void StatusStrip(Mind& ai) {

@@ -20,6 +20,7 @@ struct DrawnText {
   int x = 0, y = 0;
   std::string text;
   Rgb colour = 0;
+  Rgb background = kDefaultColour;
 };
 
 // Everything a control holds; tests read it through MemoryUi::Control().
@@ -122,7 +123,7 @@ class MemoryUi : public Ui {
   void SetImage(WindowId w, int id, const Image& image) override;
   Image GetImage(WindowId w, int id) const override;
   void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
-                const FontDesc& font) override;
+                const FontDesc& font, Rgb background = kDefaultColour) override;
   bool LoadImageFile(const std::string& path, Image& out) const override;
 
   void SetTimer(WindowId w, int id, int milliseconds) override;

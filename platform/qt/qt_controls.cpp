@@ -540,7 +540,7 @@ Image QtUi::GetImage(WindowId w, int id) const {
 }
 
 void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
-                    const FontDesc& font) {
+                    const FontDesc& font, Rgb background) {
   Call([&] {
     QtControl* c = Ctl(w, id);
     auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;
@@ -552,10 +552,13 @@ void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, R
     {
       QPainter painter(&q);
       painter.setFont(ToFont(font));
+      const QFontMetrics metrics = painter.fontMetrics();
+      if (background != kDefaultColour)
+        painter.fillRect(x, y, metrics.horizontalAdvance(ToQ(text)), metrics.height(), ToColour(background));
       painter.setPen(ToColour(colour));
       // (x, y) is the top left corner of the text, as the drawing routines
       // of the programs expect.
-      painter.drawText(x, y + painter.fontMetrics().ascent(), ToQ(text));
+      painter.drawText(x, y + metrics.ascent(), ToQ(text));
     }
     canvas->SetImage(FromQImage(q));
   });

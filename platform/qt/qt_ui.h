@@ -103,7 +103,7 @@ class QtUi : public Ui {
   void SetImage(WindowId w, int id, const Image& image) override;
   Image GetImage(WindowId w, int id) const override;
   void DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
-                const FontDesc& font) override;
+                const FontDesc& font, Rgb background = kDefaultColour) override;
   bool LoadImageFile(const std::string& path, Image& out) const override;
 
   void SetTimer(WindowId w, int id, int milliseconds) override;

@@ -198,6 +198,11 @@ TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
   ui.SetImage(w, 1, red);
   ui.DrawText(w, 1, 2, 2, "Hi", MakeRgb(0, 0, 255), FontDesc{});
   Image drawn = ui.GetImage(w, 1);
+  EXPECT_EQ(drawn.At(2, 2), MakeRgb(255, 0, 0));  // no background: the picture shows around the text
+  Image opaque = drawn;
+  ui.DrawText(w, 1, 2, 2, "Hi", MakeRgb(0, 0, 255), FontDesc{}, MakeRgb(0, 255, 0));
+  EXPECT_EQ(ui.GetImage(w, 1).At(2, 2), MakeRgb(0, 255, 0));  // the text's cell is filled first
+  ui.SetImage(w, 1, opaque);
   EXPECT_NE(drawn.pixels, red.pixels);  // the text went into the picture
 
   std::string png = dir.path().toStdString() + "/window.png";
