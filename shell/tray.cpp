@@ -110,7 +110,10 @@ void TrayIconEvent(Mind& ai, plat::Notify code) {
 void ToggleBrainEditor(Mind& ai) {
   BrainDb& bd = ai.bd;
   const bool up = bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog);
-  if (bd.EditorShown == 1) {
+  // The editor is built hidden but counts as shown, so the count alone would
+  // make the first press hide a window nobody sees: what is on the screen
+  // decides.
+  if (up ? ai.os.ui.IsVisible(bd.NNEDialog) : bd.EditorShown == 1) {
     if (up) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Hide);
     bd.EditorShown = 0;
     return;

@@ -136,3 +136,19 @@ TEST_F(Tray, RestoringAVisibleWindowRaisesItUnlessTheFirewallIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tray, TheFirstPressOfBShowsTheEditorBuiltHiddenAndTheNextHidesIt) {
+  BrainEditorWindow(ai);
+  ASSERT_FALSE(ui.IsVisible(ai.bd.NNEDialog));
+  ASSERT_EQ(ai.bd.EditorShown, 1);
+  ui.Click(win, aiwin::kButtonB);
+  EXPECT_TRUE(ui.IsVisible(ai.bd.NNEDialog));
+  EXPECT_EQ(ai.bd.EditorShown, 1);
+  ui.Click(win, aiwin::kButtonB);
+  EXPECT_FALSE(ui.IsVisible(ai.bd.NNEDialog));
+  EXPECT_EQ(ai.bd.EditorShown, 0);
+}
+
+}  // namespace
