@@ -153,6 +153,9 @@ TEST_F(Filter, BlockedWordsAndNumberWordsAreDropped) {
       {numbers, "", "cats number 3", "Cats number"},
       {numbers, "", "0 cats and 2.5 dogs", "0 cats and dogs"},
       {kDefaultFlags, "", "i have 3 cats", "I have 3 cats"},
+      // A reply with nothing in it stays empty.
+      {kDefaultFlags, "the", "", ""},
+      {kDefaultFlags, "the", " \" \" ", ""},
   };
   for (const Case& c : cases) {
     FilterCell(c.flags, 0, c.blocked);

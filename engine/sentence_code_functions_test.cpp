@@ -120,9 +120,13 @@ TEST_F(SentenceCodeFunctionsTest, SwapRenameAndTheFunctionCellsResult) {
   EXPECT_EQ(Cell(928).Node01ToCell, kAnimal);
   EXPECT_EQ(Cell(928).Node02ToCell, kCat);
 
-  // An unknown left word does nothing at all.
-  EXPECT_EQ(RunOn("unicorn>cat"), 1);
-  EXPECT_EQ(Cell(928).Translation7.Str(), "beast");
+  // An unknown left word does nothing at all, nor does an operator with a
+  // side missing.
+  for (const char* text : {"unicorn>cat", "cat>", ">animal", "=", "%3d"}) {
+    EXPECT_EQ(RunOn(text), 1) << text;
+    EXPECT_EQ(Cell(928).Translation7.Str(), "beast") << text;
+    EXPECT_FALSE(Linked(kCat, kAnimal)) << text;
+  }
 }
 
 TEST_F(SentenceCodeFunctionsTest, AfterASensorWordTheSensorWordIsRenamed) {
