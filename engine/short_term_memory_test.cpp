@@ -240,3 +240,46 @@ TEST_F(ScanDataStoreTest, ShortWordsAndARejectedLastWordGiveNothing) {
   EXPECT_EQ(en.STMTopWord, "");
   EXPECT_EQ(en.SDSFixTriggered, 1);
 }
+
+// A known noun (type 2) or verb (type 4) gets the remark of its own cell,
+// or, in learning mode and without a node 7 link, the question about it.
+TEST_F(ScanDataStoreTest, KnownNounOrVerbGetsItsCellsRemarkOrQuestion) {
+  ai.shell.RQSlider[12] = 9;
+  const struct {
+    std::int32_t type;
+    std::int32_t learning;
+    std::int32_t node7;
+    const char* field12;
+    const char* reply;
+    std::int32_t rq;
+    const char* question;
+  } cases[] = {
+      {2, 0, 0, "a pet", "Dogs dog are loyal", 8, ""},
+      {2, 1, 0, "a pet", "Dogs dog bark?", 9, "LMAdd_n7q"},
+      {4, 1, 0, "a pet", "Dogs 'dog' bark?", 9, "LMAdd_n7q"},
+      {2, 1, 2055, "a pet", "Dogs dog are loyal", 8, ""},
+      // No detail yet: the question about the word wins and the node 7
+      // question's RQ is taken off again.
+      {2, 1, 0, "", "What is 'dog' ? Tell me.", 0, "dog"},
+  };
+  for (const auto& c : cases) {
+    PutWord(2050, "dog", c.type);
+    EditCell(2050, [&](CellRecord& r) {
+      r.Translation8 = "Dogs";
+      r.Translation9 = "bark?";
+      r.Translation10 = "are loyal";
+      r.Translation12 = c.field12;
+      r.Node07ToCell = c.node7;
+    });
+    ai.shell.LearnSwitch[11] = c.learning;
+    ai.gen.LearningQuestion.clear();
+    const std::int32_t counter = c.type == 2 ? 134 : 135;
+    const std::int32_t before = ai.shell.ProcessCounters[counter];
+    Words({"dog"});
+    ScanDataStore(ai);
+    EXPECT_EQ(en.ToPrint, c.reply) << c.type << c.learning << c.node7 << c.field12;
+    EXPECT_EQ(en.ReplyQuality, c.rq) << c.type << c.learning << c.node7 << c.field12;
+    EXPECT_EQ(ai.gen.LearningQuestion, c.question) << c.type << c.learning << c.node7 << c.field12;
+    EXPECT_EQ(ai.shell.ProcessCounters[counter], before + 1);
+  }
+}
