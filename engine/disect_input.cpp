@@ -185,6 +185,14 @@ void DisectInput(Mind& ai) {
   Trace(ai, "SentenceCode: " + en.SentenceCode);
 }
 
+void DisectReply(Mind& ai) {
+  Engine& en = ai.engine;
+  const std::uint8_t was = en.PresetWordsOff;
+  en.PresetWordsOff = 1;
+  DisectInput(ai);
+  en.PresetWordsOff = was;
+}
+
 void CollectEmotionCodes(Mind& ai) {
   Engine& en = ai.engine;
   const CellRecord& cell = ai.bd.NNExpandedFields;

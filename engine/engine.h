@@ -302,6 +302,9 @@ void ProcessInput(Mind& ai, const std::string& caller);
 
 // ---- Words and sentence code (engine/disect_input.cpp) -------------------------------
 void DisectInput(Mind& ai);
+// DisectInput on a text the system made (a reply being rebuilt): the preset
+// words in it are only words, so a reply "exitai" does not stop the program.
+void DisectReply(Mind& ai);
 void CollectEmotionCodes(Mind& ai);
 void LookForPaterns(Mind& ai);
 

@@ -207,7 +207,7 @@ std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::strin
 
   if (!text.empty()) {
     en.ToPrint = common::Lower(text);
-    DisectInput(ai);
+    DisectReply(ai);
     if (en.SentenceCode.empty()) {
       ShowMessage(ai, "stop no output", "stop");
       return "";
@@ -237,7 +237,7 @@ std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string
   Trace(ai, "OutputFiltreTwo...ToPrint: " + en.ToPrint);
   Clause cl;
   if (!text.empty()) en.ToPrint = text;
-  if (caller == "OutputFiltre" || caller == "NNETags") DisectInput(ai);
+  if (caller == "OutputFiltre" || caller == "NNETags") DisectReply(ai);
 
   const int count = std::min(en.InputWordCount, static_cast<int>(en.InputWords.size()) - 1);
   for (int i = 1; i <= count; ++i) en.InputWords[i] = common::Trim(en.InputWords[i]);

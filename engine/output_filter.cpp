@@ -86,7 +86,7 @@ void QNVSentence(Mind& ai, const FilterSettings& s, FilterPass& p) {
   Engine& en = ai.engine;
   Trace(ai, "OutputFiltreOne...QNV...OFCellInputCode mid$7:" + common::Mid(s.flags, 7, 1));
   Scrole(ai, "OF:  QNV:   " + p.reply);
-  DisectInput(ai);
+  DisectReply(ai);
   ReadCell(ai, kQNVCell);
   const CellRecord& cell = Buffer(ai);
   const std::string first = cell.Translation8.Str() + " ";

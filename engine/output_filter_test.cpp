@@ -163,6 +163,21 @@ TEST_F(Filter, BlockedWordsAndNumberWordsAreDropped) {
   }
 }
 
+// The reply goes through the word analysis for its rebuild, but it is the
+// system's own text: a preset word in it does not stop the program.
+TEST_F(Filter, APresetWordInAReplyIsOnlyAWord) {
+  ai.shell.Run = 1;
+  ai.shell.Firewall = 0;
+  FilterCell(kDefaultFlags);
+  for (const int slot : {17, 18}) {
+    for (auto& s : en.OutPutFiltre) s.clear();
+    en.OutPutFiltre[slot] = "exitai";
+    Again("exitai");
+    EXPECT_EQ(ai.shell.Run, 1) << slot;
+  }
+  EXPECT_EQ(en.PresetWordsOff, 0);
+}
+
 // A reply of the QNV kind (slot 18 at the QNV slider's RQ or one below)
 // becomes a sentence with the connectives of cell 909.
 TEST_F(Filter, QNVReplyIsJoinedWithTheConnectivesOfCell909) {
