@@ -81,7 +81,10 @@ void ActivateButton(Mind& ai) {
 void UpdateButton(Mind& ai) {
   Status(ai, "updating Brain cell data...");
   TakeCellNumber(ai);
-  NNESaveTrain(ai);
+  // The training text went to the cell's own file: the cell names that file
+  // from now on, so that showing it again loads what was saved, even when it
+  // named another file before.
+  if (NNESaveTrain(ai)) OwnTrainingFile(ai, ai.bd.BrainEditorCell);
   TakeCellNumber(ai);
   NNEGoToCell(ai);
 }

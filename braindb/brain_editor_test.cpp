@@ -198,8 +198,14 @@ TEST_F(BrainEditorTest, GoToCellStaysWithinTheDatabase) {
 }
 
 TEST_F(BrainEditorTest, UpdateStoresTheBoxesAndTheTrainingText) {
+  // The cell names a training file of another name: the saved text goes to
+  // its own file, which it names from then on.
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/other.nnt"), "000000001:000000001\r\n"));
   PutWord(2300, "shown");
+  buf().WeightsFile = "other.nnt";
+  ASSERT_TRUE(WriteCell(ai, 2300));
   Open(2300);
+  EXPECT_EQ(Box(nne::kTrainingText), "000000001:000000001\r\n");
   Type(246, "updated");
   ui().SetText(w, nne::kTrainingText, "110000000:001100000\r\n");
   Press(nne::kUpdate);

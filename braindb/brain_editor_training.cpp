@@ -16,14 +16,11 @@ constexpr const char* kFirstPair = "111000111:000111000";
 plat::Ui& Ui(Mind& ai) { return ai.os.ui; }
 std::int32_t TypedCell(Mind& ai) { return EditorNumber(ai, nne::kCellNumber); }
 
-// The cell's training file becomes its own ("2345.nnt").
+// The cell's training file becomes its own ("2345.nnt") and the trainer's.
 void NameTrainingFile(Mind& ai, std::int32_t cell) {
-  Hold hold(ai);
-  ReadCellOrEmpty(ai, cell);
+  OwnTrainingFile(ai, cell);
   ai.cells.NNTrainFile = common::BareNum(cell) + ".nnt";
-  ai.bd.NNExpandedFields.WeightsFile = ai.cells.NNTrainFile;
   SetEditorBox(ai, nne::kFileLabel, ai.cells.NNTrainFile + std::string(9, ' '));
-  WriteCell(ai, cell);
 }
 
 // True when the training file can be read, or was made with one pair.
@@ -46,6 +43,13 @@ bool TrainingFileReady(Mind& ai) {
 }
 
 }  // namespace
+
+void OwnTrainingFile(Mind& ai, std::int32_t n) {
+  Hold hold(ai);
+  ReadCellOrEmpty(ai, n);
+  ai.bd.NNExpandedFields.WeightsFile = common::BareNum(n) + ".nnt";
+  WriteCell(ai, n);
+}
 
 void TrainingRun(Mind& ai) {
   BrainDb& bd = ai.bd;

@@ -48,5 +48,7 @@ void StoreShownCell(Mind& ai);
 // The Brain editor's TRAIN button: trains the shown cell's network from its
 // training pairs, or stops the training that runs.
 void TrainingRun(Mind& ai);
+// Cell n names its own training file, n.nnt in the weights folder.
+void OwnTrainingFile(Mind& ai, std::int32_t n);
 
 }  // namespace braindb

@@ -256,4 +256,5 @@ void NNEVisionScan(Mind& ai);
 
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);
-void NNESaveTrain(Mind& ai);
+// True when the text went to the cell's own file in the weights folder.
+bool NNESaveTrain(Mind& ai);

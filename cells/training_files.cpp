@@ -49,20 +49,20 @@ void NNELoadTrain(Mind& ai) {
   EditorText(ai, kEditorTrainingBox, common::TrimRight(text));
 }
 
-void NNESaveTrain(Mind& ai) {
+bool NNESaveTrain(Mind& ai) {
   ai.bd.NNExpandedFields.WeightsFile = common::BareNum(ai.bd.BrainEditorCell) + ".nnt";
   const std::string name = ai.bd.NNExpandedFields.WeightsFile.Str();
   const std::string text = EditorTextOf(ai, kEditorTrainingBox);
   if (WriteTrainingText(WeightsPath(ai, name), text)) {
     TraceText(ai, "NNESaveTrain...SaveFile...OK");
-    return;
+    return true;
   }
   TraceText(ai, "NNESaveTrain...SaveFile AS");
   const std::string chosen = ai.os.ui.SaveFileRequester(
       "Save Training Data", common::StartPath(ai.StartFolder, "weights"), "NNE Training File (*.nnt)");
   if (chosen.empty() || !WriteTrainingText(chosen, text.empty() ? kEmptyTraining : text)) {
     TraceText(ai, "NNESaveTrain...SaveFile...FAIL");
-    return;
+    return false;
   }
   TraceText(ai, "NNESaveTrain...SaveFile...OK");
   // A placeholder weights file beside it: the name with "nnw" for its last
@@ -71,9 +71,10 @@ void NNESaveTrain(Mind& ai) {
   common::TextFile file;
   if (!file.Open(weights, "w") || !file.Write("0")) {
     TraceText(ai, "NNESaveWeights...SaveFile...FAIL");
-    return;
+    return false;
   }
   file.Close();
   EditorText(ai, kEditorTrainingLabel, chosen + "        ");
   NNEGoToCell(ai);
+  return false;
 }
