@@ -24,7 +24,6 @@ namespace {
 // ever; it is stopped after this many passes.
 constexpr int kChainLimit = 10000;
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 bool ActionHas(Mind& ai, std::string_view phrase) {
   return Contains(Buffer(ai).WeightsMiscVar01.View(), phrase);

@@ -11,6 +11,8 @@
 
 namespace cells {
 
+CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
+
 bool Tracing(const Mind& ai) { return ai.shell.DebugMode == 1; }
 
 bool EditorUp(Mind& ai) { return ai.bd.NNEDialog != 0 && ai.os.ui.WindowExists(ai.bd.NNEDialog); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct Mind;
+struct CellRecord;
 
 namespace cells {
 
@@ -19,6 +20,8 @@ inline constexpr int kEditorScore = 225;
 inline constexpr int kEditorGenerations = 226;
 inline constexpr int kEditorStatus = 233;
 
+// The one record buffer that cell reads fill and cell writes store.
+CellRecord& Buffer(Mind& ai);
 // True while trace lines are sent: callers skip building them otherwise.
 bool Tracing(const Mind& ai);
 // Sets the text of a Brain editor control; nothing while there is no editor.

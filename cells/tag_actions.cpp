@@ -17,7 +17,6 @@ using namespace cells;
 
 namespace {
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // Halves a MIDI number (integer division) while it is above 127, at most twice.
 std::int32_t HalveIntoMidiRange(std::int32_t n) {

@@ -17,7 +17,6 @@ using common::Contains;
 
 namespace {
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The activation handlers let waiting window messages run once.
 void SetNextCell(Mind& ai, std::int32_t cell, const std::string& traceText) {

@@ -24,7 +24,6 @@ using common::Contains;
 
 namespace {
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The number of "<lookup:N>": from character 9 up to the first ">".
 std::int32_t LookUpNumber(std::string_view group) {

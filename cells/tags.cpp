@@ -44,7 +44,6 @@ struct Walk {
   std::string trace;
 };
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The walk goes on with the text of field k (7, 8, 10 or 11) of the record
 // now in the buffer. An empty field ends the walk after one more character.

@@ -20,7 +20,6 @@ constexpr std::int32_t kWordSwapCell = 1615;
 // The highest feeling count; a word that reaches it keeps it.
 constexpr std::int32_t kMaxFeeling = 100;
 
-CellRecord& Buf(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 std::string Code09(std::int32_t value) { return std::string(ConvertToBinary09(value)); }
 
@@ -29,9 +28,9 @@ std::string Code09(std::int32_t value) { return std::string(ConvertToBinary09(va
 void MakeCommonWord(Mind& ai, std::int32_t dropped) {
   ReadCell(ai, dropped);
   WriteCell(ai, dropped);
-  const std::string w = Buf(ai).Translation6.Str();
+  const std::string w = engine::Buffer(ai).Translation6.Str();
   engine::ReadCellForUpdate(ai, kCommonWordCell);
-  CellRecord& c = Buf(ai);
+  CellRecord& c = engine::Buffer(ai);
   const std::string list = c.Translation11.Str();
   if (list.size() + w.size() >= 210) {
     c.Translation11 = w;
@@ -51,16 +50,16 @@ void MakeCommonWord(Mind& ai, std::int32_t dropped) {
 std::int32_t PushBestCell(Mind& ai, std::int32_t best, std::int32_t bestCell) {
   if (bestCell < 2 || bestCell > ai.bd.ScanLastCell) return 0;
   ReadCell(ai, bestCell);
-  const std::string word = " " + Buf(ai).Translation6.Str();
+  const std::string word = " " + engine::Buffer(ai).Translation6.Str();
   ReadCell(ai, kCommonWordCell);
-  if (common::Contains(Buf(ai).Translation11.View(), word)) return 0;
+  if (common::Contains(engine::Buffer(ai).Translation11.View(), word)) return 0;
   std::int32_t dropped = 0;
   engine::ReadCellForUpdate(ai, kEmotionCell);
-  if (best > Buf(ai).Translation1) {
+  if (best > engine::Buffer(ai).Translation1) {
     dropped = EmotionCellPush(ai, best, bestCell);
     DebugTrace(ai, "EmotionFound...new value:" + engine::Num(best) + ", cell:" + engine::Num(bestCell));
   }
-  if (Buf(ai).Node09ToCell == 0) {
+  if (engine::Buffer(ai).Node09ToCell == 0) {
     dropped = EmotionCellPush(ai, best, bestCell);
     DebugTrace(ai, "EmotionFound...Node09ToCell = 0 new value:" + engine::Num(best) + ", cell:" +
                        engine::Num(bestCell));
@@ -76,7 +75,7 @@ void WordSwapReply(Mind& ai) {
     return;
   }
   engine::ReadCellForUpdate(ai, kWordSwapCell);
-  Buf(ai).Translation8 = en.ToPrint;
+  engine::Buffer(ai).Translation8 = en.ToPrint;
   WriteCell(ai, kWordSwapCell);
   en.ReplyQuality = ai.shell.RQSlider[20];
   en.OutPutFiltre[13] = en.ToPrint;
@@ -88,7 +87,7 @@ void WordSwapReply(Mind& ai) {
 void EmotionReply(Mind& ai) {
   Engine& en = ai.engine;
   engine::ReadCellForUpdate(ai, kEmotionReplyCell);
-  const std::int32_t mode = Buf(ai).Translation1;
+  const std::int32_t mode = engine::Buffer(ai).Translation1;
   if (mode == 2) {
     WordSwapReply(ai);
     return;
@@ -96,7 +95,7 @@ void EmotionReply(Mind& ai) {
   if (en.VibeValues[2] != 0) {
     en.VibeValues[1] = en.VibeValues[1] / en.VibeValues[2];
     const std::int32_t average = en.VibeValues[1];
-    Buf(ai).InputCode = Code09(average);
+    engine::Buffer(ai).InputCode = Code09(average);
     WriteCell(ai, kEmotionReplyCell);
     en.ReplyQuality = ai.shell.RQSlider[20];
     NNActivateCell(ai, kEmotionReplyCell, "EmotionFound");
@@ -107,7 +106,7 @@ void EmotionReply(Mind& ai) {
                    ", VibeCount:" + engine::Num(average));
     return;
   }
-  Buf(ai).InputCode = "000000000";
+  engine::Buffer(ai).InputCode = "000000000";
   WriteCell(ai, kEmotionReplyCell);
   if (mode == 1) {
     en.NoOutputList += "EM ";
@@ -166,7 +165,7 @@ std::string EmotionFTag(Mind& ai, const std::string& marks) {
 
 std::int32_t EmotionCellPush(Mind& ai, std::int32_t value, std::int32_t cell) {
   engine::ReadCellForUpdate(ai, kEmotionCell);
-  CellRecord& c = Buf(ai);
+  CellRecord& c = engine::Buffer(ai);
   for (int k = 1; k <= 9; ++k)
     if (c.NodeToCell(k) == cell) return 0;
   const std::int32_t dropped = c.Node09ToCell;
@@ -181,7 +180,7 @@ std::string EmotionWordSwap(Mind& ai) {
   Engine& en = ai.engine;
   std::string text;
   ReadCell(ai, 1);
-  const std::int32_t zoneEnd = Buf(ai).Node02ToCell;
+  const std::int32_t zoneEnd = engine::Buffer(ai).Node02ToCell;
   for (int i = 1; i <= en.InputWordCount && i < static_cast<int>(en.WordCellNumber.size()); ++i) {
     const std::int32_t cell = en.WordCellNumber[i];
     if (cell == 0) {
@@ -189,16 +188,16 @@ std::string EmotionWordSwap(Mind& ai) {
       continue;
     }
     ReadCell(ai, cell);
-    const std::int32_t type = Buf(ai).Translation4;
+    const std::int32_t type = engine::Buffer(ai).Translation4;
     if (type != 4 && type != 2) {
       text += en.InputWords[i] + " ";
       continue;
     }
-    std::string w = Buf(ai).Translation6.Str();
+    std::string w = engine::Buffer(ai).Translation6.Str();
     for (std::int32_t j = std::max(cell + 1, zoneEnd); j <= ai.bd.ScanLastCell; ++j) {
       if (!ReadCell(ai, j)) break;
-      if (Buf(ai).Translation4 == type) {
-        w = Buf(ai).Translation6.Str();
+      if (engine::Buffer(ai).Translation4 == type) {
+        w = engine::Buffer(ai).Translation6.Str();
         break;
       }
     }
@@ -210,9 +209,9 @@ std::string EmotionWordSwap(Mind& ai) {
 void EmotionFound(Mind& ai) {
   Engine& en = ai.engine;
   engine::ReadCellForUpdate(ai, kEmotionCell);
-  if (Buf(ai).Translation1 > kMaxFeeling) Buf(ai).Translation1 = 0;
+  if (engine::Buffer(ai).Translation1 > kMaxFeeling) engine::Buffer(ai).Translation1 = 0;
   WriteCell(ai, kEmotionCell);
-  en.MiscInt = Buf(ai).Node09ToCell == 0 ? 0 : Buf(ai).Translation1;
+  en.MiscInt = engine::Buffer(ai).Node09ToCell == 0 ? 0 : engine::Buffer(ai).Translation1;
   std::int32_t best = en.MiscInt;
   std::int32_t bestCell = 0;
 
@@ -221,7 +220,7 @@ void EmotionFound(Mind& ai) {
     const std::int32_t cell = list.Entry[i];
     if (cell < 2) continue;
     ReadCell(ai, cell);
-    Buf(ai).WeightsMiscVar02 = EmotionFTag(ai, Buf(ai).WeightsMiscVar02.Str());
+    engine::Buffer(ai).WeightsMiscVar02 = EmotionFTag(ai, engine::Buffer(ai).WeightsMiscVar02.Str());
     WriteCell(ai, cell);
     if (en.MiscInt != best) {
       bestCell = cell;
@@ -242,7 +241,7 @@ std::string EmotionResponse(Mind& ai, const std::string& caller) {
   Engine& en = ai.engine;
   en.ReplyQuality = ai.shell.RQSlider[20];
   engine::ReadCellForUpdate(ai, kEmotionCell);
-  Buf(ai).InputCode = Code09(Buf(ai).Translation1);
+  engine::Buffer(ai).InputCode = Code09(engine::Buffer(ai).Translation1);
   WriteCell(ai, kEmotionCell);
   NNActivateCell(ai, kEmotionCell, "EmotionResponse");
   return en.ToPrint;

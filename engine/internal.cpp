@@ -8,6 +8,8 @@
 
 namespace engine {
 
+CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
+
 void Stage(Mind& ai, const std::string& name) { StatusText(ai, "Processing input..." + name + "..."); }
 
 std::string BoxText(Mind& ai) {

@@ -7,11 +7,15 @@
 #include "common/common.h"
 
 struct Mind;
+struct CellRecord;
 
 namespace engine {
 
 // A whole number as text with its leading blank (" 7", " -3").
 inline std::string Num(long long value) { return common::NumText(value); }
+
+// The one record buffer that cell reads fill and cell writes store.
+CellRecord& Buffer(Mind& ai);
 
 // Shows "Processing input..." + the stage's name + "...".
 void Stage(Mind& ai, const std::string& name);

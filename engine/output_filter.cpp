@@ -61,7 +61,6 @@ struct FilterPass {
   int mode = 2;  // FN 2: rule rebuild or none; FN 4: learned-code rebuild
 };
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 std::string Cut255(const std::string& text) { return common::Cut(text, common::kTextMax); }
 

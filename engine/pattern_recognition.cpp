@@ -16,7 +16,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // Order 2 takes field 7, order 3 field 8; tags in it are expanded.
 void TakeOrderReply(Mind& ai, const std::string& field, int counter) {

@@ -15,11 +15,7 @@ class Patterns : public EngineTest {
   // DisectInput and the BD stage on the input, then the PR stage as
   // ProcessInput runs it.
   std::string Recognise(const std::string& input) {
-    en.AiInput = input;
-    en.ToPrint = input;
-    DisectInput(ai);
-    en.ToPrint.clear();
-    en.ReplyQuality = 0;
+    DissectForStage(input);
     TransInputUsingTF(ai);
     en.ToPrint.clear();
     en.ReplyQuality = 0;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr size_t kMaxAnswerWords = 40;
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // Splits the detail at blanks into AnswerWords; a detail of more than 40
 // words keeps its first 40.

@@ -24,7 +24,6 @@ constexpr std::int32_t kFunctionCell = 928;
 constexpr std::int32_t kSwapCell = 1618;
 constexpr std::int32_t kFirstWordCell = 2000;
 
-CellRecord& Buf(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The input word at the first position of `mark` in the sentence code.
 std::string WordAt(const Engine& en, const std::string& mark) {
@@ -108,7 +107,7 @@ void AdjustMood(Mind& ai) {
   }
   if (cell == 0) return;
   ReadCell(ai, cell);
-  en.PendingFollowUp = Buf(ai).Translation8;
+  en.PendingFollowUp = Buffer(ai).Translation8;
 }
 
 // The word to ask the UDP peer about, and the next word to learn.
@@ -157,7 +156,7 @@ std::int32_t RunCellFunction(Mind& ai, const std::string& op, const std::string&
   if (a == 0) return 1;
   if (op == "^" && b == 0) {
     ReadCell(ai, a);
-    Buf(ai).Translation6 = right;
+    Buffer(ai).Translation6 = right;
     WriteCell(ai, a);
   }
   if (b != 0 && op != "^") {
@@ -168,8 +167,8 @@ std::int32_t RunCellFunction(Mind& ai, const std::string& op, const std::string&
     } else {
       ReadCell(ai, a);
       unsigned char record[cellfmt::kRecordSize];
-      EncodeCell(Buf(ai), record);
-      DecodeCell(AddCellToCell(record, b, op.c_str()), Buf(ai));
+      EncodeCell(Buffer(ai), record);
+      DecodeCell(AddCellToCell(record, b, op.c_str()), Buffer(ai));
       WriteCell(ai, a);
     }
   }
@@ -177,7 +176,7 @@ std::int32_t RunCellFunction(Mind& ai, const std::string& op, const std::string&
   const std::string numbers = op + " cell numbers:" + Num(a) + Num(b);
   Scrole(ai, "SSCF:       function: " + numbers);
   Trace(ai, "SpecialSCFunctions...Function: " + numbers);
-  CellRecord& f = Buf(ai);
+  CellRecord& f = Buffer(ai);
   f.Translation7 = left;
   f.Translation8 = right;
   f.Translation10 = op;
@@ -199,12 +198,12 @@ std::int32_t ChangeSensorWord(Mind& ai, const std::string& left, const std::stri
   Engine& en = ai.engine;
   for (std::int32_t cell = kFirstWordCell; cell <= last; ++cell) {
     if (!ReadCell(ai, cell)) break;
-    if (Buf(ai).Translation7 != left) continue;
-    Buf(ai).Translation7 = right;
+    if (Buffer(ai).Translation7 != left) continue;
+    Buffer(ai).Translation7 = right;
     WriteCell(ai, cell);
     Trace(ai, "SpecialSCFunctions...f7 changed...entry:" + Num(cell) + " from: " + left + " to: " + right);
     ReadCell(ai, kFunctionCell);
-    en.ToPrint = Buf(ai).Translation8 + " " + left + " to " + right;
+    en.ToPrint = Buffer(ai).Translation8 + " " + left + " to " + right;
     Scrole(ai, "SWOP:       " + en.ToPrint);
     return 0;
   }
@@ -235,7 +234,7 @@ std::int32_t CellFunctions(Mind& ai) {
     return 1;
   }
   ReadCell(ai, 1);
-  const std::int32_t last = Buf(ai).Node01ToCell;
+  const std::int32_t last = Buffer(ai).Node01ToCell;
   if (en.PreviousOutputProcess == "WSB") return ChangeSensorWord(ai, left, right, last);
   return RunCellFunction(ai, op, left, right, last);
 }
@@ -273,8 +272,8 @@ void StoreNumbers(Mind& ai) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   Engine& en = ai.engine;
   engine::ReadCellForUpdate(ai, kNumbersCell);
-  Buf(ai).Translation7 = Num(en.InputNumbers[2]);
-  Buf(ai).Translation8 = Num(en.InputNumbers[3]);
+  Buffer(ai).Translation7 = Num(en.InputNumbers[2]);
+  Buffer(ai).Translation8 = Num(en.InputNumbers[3]);
   Scrole(ai, "NUMBERS:   " + Num(en.InputNumbers[2]) + Num(en.InputNumbers[3]));
   WriteCell(ai, kNumbersCell);
   en.InputNumbers[1] = 0;

@@ -37,7 +37,6 @@ constexpr std::array<std::pair<const char*, const char*>, 47> kTypeWords = {{
     {"UG", "special "},     {"UH", "special "},     {"UI", "special "},
 }};
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 std::string TypeWord(std::string_view code) {
   for (const auto& [c, word] : kTypeWords)

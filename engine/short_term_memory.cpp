@@ -25,7 +25,6 @@ constexpr std::int32_t kNeverTopWordCell = 839;
 constexpr std::int32_t kLearnedCodeType = 32;
 constexpr int kLastEntry = 100;
 
-CellRecord& Buf(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The last entry of the scanned window; the memory holds 100 entries.
 int WindowEnd(const Engine& en) { return std::min(en.STMSize, kLastEntry); }
@@ -147,7 +146,7 @@ void TypedRemark(Mind& ai, std::int32_t remarkCell, std::int32_t found, const st
   const auto& slider = ai.shell.RQSlider;
   ReadCell(ai, remarkCell);
   if (found > 10) ReadCell(ai, found);
-  const CellRecord& c = Buf(ai);
+  const CellRecord& c = Buffer(ai);
   if (LMLearningOn(ai) && c.Node07ToCell == 0) {
     state = "LMAdd_n7q";
     en.MiscVar = c.Translation8 + " " + quote + en.STMTopWord + quote + " " + c.Translation9;
@@ -169,7 +168,7 @@ std::string KnownWord(Mind& ai) {
   const std::int32_t type = bd.From4TF;
   std::string state;
   ReadCell(ai, kKnownWordCell);
-  en.MiscVar = Buf(ai).Translation8 + " '" + en.STMTopWord + "' " + Buf(ai).Translation9;
+  en.MiscVar = Buffer(ai).Translation8 + " '" + en.STMTopWord + "' " + Buffer(ai).Translation9;
   ai.gen.FocusWord = en.STMTopWord;
   en.ReplyQuality = sh.RQSlider[26] / 2;
   const std::string reference = en.MiscVar;
@@ -189,9 +188,9 @@ std::string KnownWord(Mind& ai) {
   }
   if (LMLearningOn(ai)) {
     ReadCell(ai, found);
-    if (Buf(ai).Translation12.Empty()) {
+    if (Buffer(ai).Translation12.Empty()) {
       ReadCell(ai, kUnknownWordCell);
-      const CellRecord& c = Buf(ai);
+      const CellRecord& c = Buffer(ai);
       en.MiscVar = c.Translation8 + " '" + en.STMTopWord + "' " + c.Translation9 + " " + c.Translation10;
       question = en.STMTopWord;
       en.ReplyQuality = sh.RQSlider[26];
@@ -213,7 +212,7 @@ void UnknownWord(Mind& ai) {
   std::string& question = ai.gen.LearningQuestion;
   ++ai.shell.ProcessCounters[133];
   ReadCell(ai, kUnknownWordCell);
-  const CellRecord& c = Buf(ai);
+  const CellRecord& c = Buffer(ai);
   en.MiscVar = c.Translation8 + " '" + en.STMTopWord + "' " + c.Translation9;
   question = " " + c.Translation10;
   if (!LMLearningOn(ai)) {
@@ -233,7 +232,7 @@ void FindTopWord(Mind& ai) {
   for (int k = 1; k <= en.InputWordCount && k < static_cast<int>(en.InputWordsCopy.size()); ++k) {
     std::string w = en.InputWordsCopy[k];
     ReadCell(ai, kNeverTopWordCell);
-    const CellRecord& never = Buf(ai);
+    const CellRecord& never = Buffer(ai);
     if (common::Contains(never.Translation11.View(), w) || common::Contains(never.Translation10.View(), w) ||
         common::Contains(never.Translation9.View(), w)) {
       ++sh.ProcessCounters[129];

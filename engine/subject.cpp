@@ -19,7 +19,6 @@ constexpr std::int32_t kLastSubjectCell = 859;
 constexpr std::int32_t kFirstSubjectWordCell = 860;
 constexpr std::int32_t kLastSubjectWordCell = 900;
 
-CellRecord& Buf(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // A subject-file line answers for the padded word when the word stands
 // before the line's first ">".
@@ -43,7 +42,7 @@ void Subject(Mind& ai) {
   std::int32_t activate = 0;
   for (std::int32_t cell = kFirstSubjectCell; cell <= kLastSubjectCell; ++cell) {
     ReadCell(ai, cell);
-    const CellRecord& c = Buf(ai);
+    const CellRecord& c = Buffer(ai);
     if (!common::Contains(c.Translation11.View(), en.SubjectWord) &&
         !common::Contains(c.Translation10.View(), en.SubjectWord) &&
         !common::Contains(c.Translation9.View(), en.SubjectWord)) {
@@ -98,7 +97,7 @@ void SubjectNew(Mind& ai) {
       const std::string word = common::Trim(en.InputWords[k]);
       if (word.empty()) continue;
       ReadCell(ai, cell);
-      const CellRecord& c = Buf(ai);
+      const CellRecord& c = Buffer(ai);
       if (c.Translation11.Empty() || !common::Contains(c.Translation11 + " ", word + " ")) continue;
       ++count;
       if (count < bestCount) continue;

@@ -122,6 +122,16 @@ class EngineTest : public ::testing::Test {
   }
   void ClearTraces() { t.mem.debug.lines.clear(); }
 
+  // The input dissected as the main road does it, then ToPrint and the reply
+  // quality cleared for the stage under test.
+  void DissectForStage(const std::string& input) {
+    ai.engine.AiInput = input;
+    ai.engine.ToPrint = input;
+    DisectInput(ai);
+    ai.engine.ToPrint.clear();
+    ai.engine.ReplyQuality = 0;
+  }
+
   TestMind t;
   Mind& ai = t.ai;
   int passes = 0;

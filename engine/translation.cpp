@@ -48,7 +48,6 @@ std::string_view RawDetail(const unsigned char* record) {
 
 // ---- Shared steps ----------------------------------------------------------------
 
-CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // The cell under work, read again: any routine a step calls may have left
 // another cell in the buffer.

@@ -16,11 +16,7 @@ class Translation : public EngineTest {
 
   // The BD stage's walk on a freshly dissected input.
   std::string Translate(const std::string& input) {
-    en.AiInput = input;
-    en.ToPrint = input;
-    DisectInput(ai);
-    en.ToPrint.clear();
-    en.ReplyQuality = 0;
+    DissectForStage(input);
     ClearTraces();
     TransInputUsingTF(ai);
     return en.ToPrint;
