@@ -278,7 +278,7 @@ void Connections(Mind& ai, const TypeRun& run) {
 }  // namespace
 
 std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   TypeRun run;
   en.STPreviousCell = en.STMatchedCell;

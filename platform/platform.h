@@ -291,6 +291,15 @@ class Ui {
   virtual void Run() = 0;
   virtual void Quit() = 0;
   virtual void PumpMessages() = 0;
+  // Waits up to maxMs for the next event (a post, a timer, the user) and
+  // runs what has arrived; true when something came before the time was up.
+  // For a routine that waits for an answer: loop until it is there.
+  virtual bool WaitEvents(int maxMs) = 0;
+  // Hands an event to the window's handler on the GUI thread, later: the one
+  // call of this class that any thread may make. It never waits (a worker
+  // may post while it holds a lock); an event for a window that is gone by
+  // then is dropped.
+  virtual void Post(WindowId w, const Event& e) = 0;
 
   // Message boxes and requesters.
   virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) = 0;
@@ -398,6 +407,10 @@ class Channel {
 class Board;         // platform/board.h
 class DmxInterface;  // platform/dmx.h
 class Media;         // platform/media.h
+class Sound;         // platform/sound.h
+class Sockets;       // platform/sockets.h
+class Downloads;     // platform/downloads.h
+class Speech;        // platform/speech.h
 
 struct Platform {
   Ui& ui;
@@ -411,6 +424,14 @@ struct Platform {
   DmxInterface& dmx;
   // The media player's command strings ("status mymp3 position").
   Media& media;
+  // Beeps, wave files and PCM samples out.
+  Sound& sound;
+  // UDP, TCP and host look-up.
+  Sockets& sockets;
+  // URL downloads and FTP uploads.
+  Downloads& downloads;
+  // Texts spoken aloud.
+  Speech& speech;
 };
 
 }  // namespace plat

@@ -41,7 +41,7 @@ std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
 std::string DailyLogPath(Mind& ai) { return LogPathFor(ai, ai.os.clock.Now()); }
 
 void LogToFile(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
   if (sh.LogActivity != 1) return;

@@ -239,7 +239,7 @@ void ReadAiWinRect(Mind& ai) {
 }
 
 CellRecord ReadCellCopy(Mind& ai, int32_t n) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   if (!ReadCell(ai, n)) return CellRecord{};
   return ai.bd.NNExpandedFields;
 }

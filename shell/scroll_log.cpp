@@ -131,13 +131,13 @@ void Trace(Mind& ai, std::string_view text) {
 }
 
 void Scrole(Mind& ai, std::string_view line) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   ai.shell.ScroleLine = std::string(line);
   Scrole(ai);
 }
 
 void Scrole(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
   if (sh.ScroleLine.empty() || sh.ScroleLine == sh.PreviousScroleLine) return;
   if (sh.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + sh.ScroleLine);

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "common/common.h"
-#include "platform/image_files.h"
+#include "platform/posix/image_files.h"
 #include "platform/memory/memory.h"
 
 namespace plat {

@@ -3,19 +3,23 @@
 #include <QApplication>
 #include <QFont>
 
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/posix/simulated_devices.h"
+#include "platform/posix/system_services.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
-#include "platform/system_services.h"
+#include "platform/sockets.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
 
 namespace plat {
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx, media} {}
+      : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
+                 board, dmx,   media,  sound,    sockets, downloads, speech} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -26,8 +30,12 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player yet.
+  // Nor a media player, sound output, network, transfers or speech yet.
   NoMediaDevice media;
+  NoSoundDevice sound;
+  NoNetwork sockets;
+  NoDownloads downloads;
+  NoSpeechDevice speech;
   Platform platform;
 };
 

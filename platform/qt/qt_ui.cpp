@@ -1,4 +1,5 @@
 // Windows, events, timers and the event loop of the Qt toolkit.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QScreen>
@@ -9,7 +10,7 @@
 
 namespace plat::qt {
 
-QtUi::QtUi() = default;
+QtUi::QtUi() : postBox_(std::make_unique<QObject>()) {}
 
 QtUi::~QtUi() {
   captionWatch_ = nullptr;
@@ -312,6 +313,27 @@ void QtUi::PumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   });
+}
+
+bool QtUi::WaitEvents(int maxMs) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    QCoreApplication::sendPostedEvents();
+    // The time-out is an event too: the wait ends with it at the latest.
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { timedOut = true; });
+    limit.start(std::max(0, maxMs));
+    QAbstractEventDispatcher* events = QThread::currentThread()->eventDispatcher();
+    if (events) events->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    limit.stop();
+    return !timedOut;
+  });
+}
+
+void QtUi::Post(WindowId w, const Event& e) {
+  QMetaObject::invokeMethod(postBox_.get(), [this, w, e] { Dispatch(w, e); }, Qt::QueuedConnection);
 }
 
 }  // namespace plat::qt

@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_widgets.h"
-#include "platform/system_services.h"
+#include "platform/posix/system_services.h"
 
 class QAbstractSlider;
 class QSystemTrayIcon;
@@ -113,6 +113,9 @@ class QtUi : public Ui {
   void Run() override;
   void Quit() override;
   void PumpMessages() override;
+  bool WaitEvents(int maxMs) override;
+  // Safe from any thread while this QtUi lives (workers end before it goes).
+  void Post(WindowId w, const Event& e) override;
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
@@ -170,6 +173,9 @@ class QtUi : public Ui {
   int TreeIndex(const QtControl& c) const;
 
   std::map<WindowId, std::unique_ptr<QtWindow>> windows_;
+  // Posted events are delivered through this object on the GUI thread; they
+  // go with it.
+  std::unique_ptr<QObject> postBox_;
   WindowId nextWindow_ = 1;
   mutable int silent_ = 0;
   bool quitAsked_ = false;

@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "common/common.h"
+#include "platform/hold.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/qt_widgets.h"
 
 namespace plat {
 namespace {
@@ -449,6 +452,30 @@ TEST_F(QtUiTest, CallsFromOtherThreadsRunOnTheGuiThread) {
   worker.join();
   EXPECT_EQ(seen, "from a worker");
   EXPECT_TRUE(handlerOnGui);
+}
+
+TEST_F(QtUiTest, AWorkerWaitingForTheGuiThreadWhileHoldingALockStopsTheTests) {
+  ASSERT_TRUE(qt::HoldCheckOn());  // the test program switched the check on
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WindowDesc d;
+  d.controls.push_back({ControlKind::Edit, 1, "", 0, 0, 100, 20});
+  WindowId w = Make(d);
+  auto workerCalls = [&](bool holding) {
+    HoldLock<struct WorkerLockTag> lock;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      if (holding) lock.lock();
+      ui.Post(w, Event{.kind = EventKind::Private, .msg = 7});  // posting never waits: allowed
+      ui.SetText(w, 1, "from a worker");  // waits for the GUI thread
+      if (holding) lock.unlock();
+      done = true;
+    });
+    bool finished = WaitFor([&] { return done.load(); });
+    worker.join();
+    return finished;
+  };
+  EXPECT_TRUE(workerCalls(false));
+  EXPECT_DEATH(workerCalls(true), "thread rule broken: a worker thread waits for the GUI thread holding 1 hold");
 }
 
 // Acts on the modal dialog or menu as soon as it shows.

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "common/common.h"
+#include "platform/hold.h"
 
 namespace plat::qt {
 
@@ -208,6 +209,34 @@ void StatusStrip::Arrange() {
     parts_[i]->setGeometry(left, 0, std::max(0, right - left), height());
     left = right;
   }
+}
+
+// ---- The thread rule --------------------------------------------------------
+
+namespace {
+// Kept on the application object: one setting per program.
+constexpr const char* kHoldCheckProperty = "mindcoreHoldCheck";
+}  // namespace
+
+void SetHoldCheck(bool on) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kHoldCheckProperty, on);
+}
+
+bool HoldCheckOn() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  QVariant v = app->property(kHoldCheckProperty);
+#ifdef NDEBUG
+  return v.isValid() && v.toBool();
+#else
+  return !v.isValid() || v.toBool();
+#endif
+}
+
+void CheckWorkerHoldsNothing() {
+  int holds = HoldsHeld();
+  if (holds > 0 && HoldCheckOn())
+    qFatal("thread rule broken: a worker thread waits for the GUI thread holding %d hold(s)", holds);
 }
 
 }  // namespace plat::qt

@@ -40,6 +40,14 @@ QFont ToFont(const FontDesc& font);
 // virtual keys: letters and digits as their capital ASCII, Enter 13, ...).
 int KeyCode(const QKeyEvent& e);
 
+// The thread rule at the GUI edge: a worker thread that waits for the GUI
+// thread must hold no plat::Hold, or the two threads may wait for each other.
+// The check is on in debug builds; a program (the tests) can switch it on.
+// A worker that breaks the rule stops the program with a message naming it.
+void SetHoldCheck(bool on);
+bool HoldCheckOn();
+void CheckWorkerHoldsNothing();
+
 // Runs f on the GUI thread: at once when called there, else handed over and
 // waited for.
 template <class F>
@@ -47,6 +55,7 @@ auto OnGui(F&& f) -> std::invoke_result_t<F&> {
   using R = std::invoke_result_t<F&>;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread()) return f();
+  CheckWorkerHoldsNothing();
   if constexpr (std::is_void_v<R>) {
     QMetaObject::invokeMethod(app, [&] { f(); }, Qt::BlockingQueuedConnection);
   } else {

@@ -3,8 +3,7 @@
 #include <initializer_list>
 
 #include "common/common.h"
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/posix/simulated_devices.h"
 
 namespace plat {
 

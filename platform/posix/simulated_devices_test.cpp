@@ -1,8 +1,7 @@
 // The simulated USB experiment board and DMX interface.
 #include <gtest/gtest.h>
 
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/posix/simulated_devices.h"
 
 namespace {
 
