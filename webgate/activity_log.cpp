@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "common/common.h"
+#include "platform/date_text.h"
 #include "webgate/webgate.h"
 
 namespace webgate {
@@ -10,19 +11,7 @@ namespace {
 
 constexpr size_t kRolloverAfter = 1000;
 
-std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + common::BareNum(v); }
-
 }  // namespace
-
-std::string DateText(const plat::DateTime& t) {
-  std::string year = common::BareNum(t.year);
-  while (year.size() < 4) year = "0" + year;
-  return TwoDigits(t.day) + "-" + TwoDigits(t.month) + "-" + year;
-}
-
-std::string TimeText(const plat::DateTime& t) {
-  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
-}
 
 void AddLogLine(Webgate& g, const std::string& text) {
   g.plat.ui.AppendText(g.ServerWindow, kLogBoxId, text + "\r\n");
@@ -55,7 +44,7 @@ int HitLine(Webgate& g, const std::string& address) {
                           common::NumText(g.FileSendError) + "\r\n");
   }
   const plat::DateTime now = g.plat.clock.Now();
-  g.ActivityLine = common::Cut(DateText(now) + ", " + TimeText(now) + ", slot:" + common::NumText(g.SocketSlot) +
+  g.ActivityLine = common::Cut(plat::DateText(now) + ", " + plat::TimeText(now) + ", slot:" + common::NumText(g.SocketSlot) +
                                    ", ip: " + g.ClientIP + ", hits:" + common::NumText(count) +
                                    ", file: " + g.LogPage + g.FileSendResult,
                                kTextMax);

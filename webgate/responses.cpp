@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/common.h"
+#include "platform/date_text.h"
 #include "webgate/webgate.h"
 
 namespace webgate {
@@ -41,7 +42,7 @@ long long PutToSlot(Webgate& g, std::string_view data) {
 // The header's lines 1 to 3 with the given status line.
 std::string HeaderStart(Webgate& g, const std::string& statusLine) {
   const plat::DateTime now = g.plat.clock.Now();
-  return statusLine + "\r\nServer: webgate version 18\r\nDate: " + DateText(now) + " " + TimeText(now);
+  return statusLine + "\r\nServer: webgate version 18\r\nDate: " + plat::DateText(now) + " " + plat::TimeText(now);
 }
 
 void BuildHeader(Webgate& g, long long length, const char* type) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "platform/date_text.h"
 #include "webgate/webgate.h"
 
 namespace webgate {
@@ -161,7 +162,7 @@ void StartWebgate(Webgate& g) {
                     "Debug:" + common::NumText(g.Debug));
   AddLogLine(g, "Error: " + g.TargetWinTwo);
   const plat::DateTime now = g.plat.clock.Now();
-  AddLogLine(g, DateText(now) + " " + TimeText(now));
+  AddLogLine(g, plat::DateText(now) + " " + plat::TimeText(now));
   StartServer(g);
 }
 

@@ -50,9 +50,6 @@ bool SafePageName(const std::string& name);
 void AddLogLine(Webgate& g, const std::string& text);
 int HitLine(Webgate& g, const std::string& address);
 void SaveServerLog(Webgate& g);
-// "07-03-2011" and "14:05:09" of the platform's clock.
-std::string DateText(const plat::DateTime& t);
-std::string TimeText(const plat::DateTime& t);
 
 // ---- Forwarding to the Ai ----
 void SendToAi(Webgate& g);

@@ -18,6 +18,7 @@
 
 #include "common/common.h"
 #include "gtest/gtest.h"
+#include "platform/date_text.h"
 #include "platform/memory/memory.h"
 #include "platform/tcp_kit.h"
 #include "webgate/webgate.h"
@@ -130,7 +131,7 @@ class Served : public ::testing::Test {
   // A response sent now: the status, server and date lines, then the rest.
   std::string Response(const std::string& rest, const std::string& cookie = "") {
     const plat::DateTime now = mp.clock.Now();
-    return "HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: " + DateText(now) + " " + TimeText(now) +
+    return "HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: " + plat::DateText(now) + " " + plat::TimeText(now) +
            "\r\n" + (cookie.empty() ? "" : "Set-Cookie: " + cookie + "; Max-Age=300; Version=1; HttpOnly\r\n") +
            "Connection: Keep-Alive \r\n" + rest;
   }
