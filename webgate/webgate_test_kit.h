@@ -20,6 +20,7 @@
 #include "gtest/gtest.h"
 #include "platform/date_text.h"
 #include "platform/memory/memory.h"
+#include "platform/posix/loopback_client.h"
 #include "platform/tcp_kit.h"
 #include "webgate/webgate.h"
 
@@ -49,18 +50,7 @@ class TempStart {
 };
 
 // A blocking connection to 127.0.0.1:port; -1 when it fails.
-inline int Connect(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+inline int Connect(int port) { return plat::ConnectLoopback(port); }
 
 inline void SendAll(int fd, const std::string& bytes) {
   size_t sent = 0;

@@ -11,22 +11,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/posix/loopback_client.h"
 
 namespace plat {
 namespace {
 
-int ConnectTo(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+int ConnectTo(int port) { return ConnectLoopback(port); }
 
 struct Kit : ::testing::Test {
   void SetUp() override {
