@@ -5,6 +5,7 @@ PKGS=(
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
   libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev
   xvfb xauth
+  curl chromium  # webgate's end-to-end test fetches its pages with them
 )
 missing=()
 for p in "${PKGS[@]}"; do
