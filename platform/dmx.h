@@ -39,6 +39,9 @@ class SimulatedDmx : public DmxInterface {
   // Every call in order, written as "StartDevice()", "SetData(1, 255)".
   std::vector<std::string> Calls() const;
   void ClearCalls();
+  // Keeps only the newest `count` calls (0: all, as tests keep them); a
+  // program running for weeks keeps a bounded record.
+  void KeepLastCalls(std::size_t count);
   bool IsStarted() const;
   std::int32_t ChannelCount() const;
   // The level of channel 1..512; 0 for any other channel.
@@ -49,6 +52,7 @@ class SimulatedDmx : public DmxInterface {
 
   mutable std::mutex lock_;
   std::vector<std::string> calls_;
+  std::size_t keep_ = 0;
   bool started_ = false;
   std::int32_t count_ = 0;
   std::array<std::int32_t, kChannels + 1> levels_{};
