@@ -43,6 +43,7 @@ TEST(FirstConversation, TenTurnsOnANewBrainWithTheFirstSettings) {
   const char* turns[] = {"hello",           "how are you",      "what is your name", "my name is Sam",
                          "the dog likes the cat", "where do you live", "I like green apples",
                          "do you like music", "the sky is blue", "how are you"};
+  const std::vector<std::string> startLines(ai.shell.ScrollLines.begin(), ai.shell.ScrollLines.end());
   std::vector<std::string> seen;
   common::ReadLines(DailyLogPath(ai), seen);
   for (const char* turn : turns) {
@@ -62,7 +63,11 @@ TEST(FirstConversation, TenTurnsOnANewBrainWithTheFirstSettings) {
     EXPECT_TRUE(has([](const std::string& l) { return StartsWith(l, "output: ") && l.size() > 8; }));
     for (const std::string& l : added) EXPECT_FALSE(StartsWith(l, "error: ")) << l;
   }
-  for (const std::string& line : ai.shell.ScrollLines) EXPECT_FALSE(StartsWith(line, "MSG:")) << line;
+  // No message came during the turns (the start-up's own notices may stand).
+  for (const std::string& line : ai.shell.ScrollLines) {
+    const bool fromStart = std::find(startLines.begin(), startLines.end(), line) != startLines.end();
+    EXPECT_FALSE(StartsWith(line, "MSG:") && !fromStart) << line;
+  }
 
   // The pictures a person looks at after the tests.
   const std::string folder = common::ProgramFolder();

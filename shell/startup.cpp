@@ -362,6 +362,12 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   FocusInputBox(ai);
   if (sh.SmallDisplay == 1) DrawOnAiWin(ai, sh.SkinTenPicture, 270, 10);
   AutoExec(ai);
+  // A notice of the start-up (no MIDI device, no database) goes into a
+  // record of the start-up's own, not into the first conversation's.
+  if (!sh.LogText[3].empty()) {
+    LogToFile(ai);
+    for (std::string& text : sh.LogText) text.clear();
+  }
   if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
   sh.Run = 1;
 }
