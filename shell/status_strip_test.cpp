@@ -49,10 +49,11 @@ TEST_F(Strip, AResizeDrawsTheStripTextAndPassCounterAgain) {
   EXPECT_TRUE(Drawn().empty());  // no pass yet: nothing to show again
   StatusStrip(ai);
   StatusStrip(ai);
-  ui.Control(win, aiwin::kCanvas)->drawnTexts.clear();
+  const size_t before = Drawn().size();
   LayoutAiWin(ai);
+  const std::vector<plat::DrawnText> drawn = Drawn();
   std::vector<std::string> shown;
-  for (const plat::DrawnText& d : Drawn()) shown.push_back(std::to_string(d.x) + d.text);
+  for (size_t i = before; i < drawn.size(); ++i) shown.push_back(std::to_string(drawn[i].x) + drawn[i].text);
   EXPECT_EQ(shown, (std::vector<std::string>{"5Timer   ", "70 Pass: 2  "}));
 }
 

@@ -130,6 +130,8 @@ TEST_F(Tray, WithoutATrayTheWindowMinimisesAndItsRightClickOpensTheMenu) {
   EXPECT_FALSE(ui.IsMinimised(win));
 
   ui.menuAnswers = {310};
+  sh.TrayMenuText1 = "Say hello";
+  sh.TrayMenuText2 = "Play music";
   ui.Mouse(win, plat::EventKind::MouseDown, 40, 60, 2);
   ASSERT_EQ(ui.popupMenus.size(), 1u);
   EXPECT_EQ(ui.popupMenus[0].size(), 13u);
