@@ -191,8 +191,11 @@ struct MenuItem {
   bool enabled = true;
 };
 
+// A rectangle in pixels. For a window (Place, Placement) it is the outer
+// rectangle, frame and title bar included, on the desktop; for a control it
+// lies in its window's client area.
 struct WindowPlace {
-  int x = 0, y = 0, width = 0, height = 0;  // client area
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 enum class ShowMode { Normal, Hide, Minimise, Maximise, Restore };
@@ -213,8 +216,14 @@ class Ui {
   virtual bool WindowExists(WindowId w) const = 0;
   virtual void SetCaption(WindowId w, const std::string& caption) = 0;
   virtual std::string Caption(WindowId w) const = 0;
+  // The window's outer rectangle: what Placement reads, Place puts back in
+  // the same place and size (a width or height of 0 keeps the window's
+  // size: a move). A window made from a description stands with its outer
+  // top left corner at the description's x and y.
   virtual void Place(WindowId w, const WindowPlace& place) = 0;
   virtual WindowPlace Placement(WindowId w) const = 0;
+  // The size of the window's client area, where its controls stand (x and y 0).
+  virtual WindowPlace ClientArea(WindowId w) const = 0;
   virtual void Show(WindowId w, ShowMode mode) = 0;
   virtual bool IsVisible(WindowId w) const = 0;
   virtual bool IsMinimised(WindowId w) const = 0;
@@ -233,6 +242,9 @@ class Ui {
   // The desktop's work area (the screen less its task bars), in the
   // coordinates of Place().
   virtual WindowPlace WorkArea() const = 0;
+  // The icon of every window of the program, in their title bars and the
+  // task bar.
+  virtual void SetWindowIcon(const Image& icon) = 0;
 
   // Controls, reached by (window, id).
   virtual bool ControlExists(WindowId w, int id) const = 0;
@@ -328,6 +340,9 @@ class Ui {
   // Saves the window's client area as a PNG file.
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
 };
+
+// Places the window in the middle of the desktop's work area, inside it.
+void CentreWindow(Ui& ui, WindowId w);
 
 // ---- Clock and random numbers ---------------------------------------------
 

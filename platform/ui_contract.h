@@ -147,9 +147,12 @@ TEST_P(UiContract, WindowIsMadeFromItsDescription) {
   EXPECT_EQ(ui().Caption(w), Caption("main"));
   EXPECT_EQ(ui().FindWindow(Caption("main")), w);
   EXPECT_EQ(ui().FindWindow(Caption("nobody")), 0);
-  WindowPlace p = ui().Placement(w);
+  // The description gives the client area; the outer rectangle holds it.
+  WindowPlace p = ui().ClientArea(w);
   EXPECT_EQ(p.width, 420);
   EXPECT_EQ(p.height, 320);
+  EXPECT_GE(ui().Placement(w).width, 420);
+  EXPECT_GE(ui().Placement(w).height, 320);
   EXPECT_TRUE(ui().IsVisible(w));
   for (int id = kLabel; id <= kDisabled; ++id) EXPECT_TRUE(ui().ControlExists(w, id)) << id;
   EXPECT_FALSE(ui().ControlExists(w, 999));
@@ -267,6 +270,13 @@ TEST_P(UiContract, WindowsMoveShowAndHide) {
   WindowPlace p = ui().Placement(w);
   EXPECT_EQ(p.width, 300);
   EXPECT_EQ(p.height, 200);
+  ui().Place(w, {50, 60, 0, 0});  // a move: the size stays
+  Settle();
+  const WindowPlace moved = ui().Placement(w);
+  EXPECT_EQ(moved.x, 50);
+  EXPECT_EQ(moved.y, 60);
+  EXPECT_EQ(moved.width, 300);
+  EXPECT_EQ(moved.height, 200);
   ui().Show(w, ShowMode::Hide);
   EXPECT_FALSE(ui().IsVisible(w));
   ui().Show(w, ShowMode::Normal);

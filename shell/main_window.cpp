@@ -264,6 +264,8 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (sh.SmallDisplay == 1) TooltipStep(ai, e.x, e.y, false);
       break;
     case plat::EventKind::MouseDown:
+      // A left press on a free spot drags the window, as its caption would.
+      if (e.button == 1) ai.os.ui.DragWindow(w);
       if (e.button == 2) {
         NNEVisionScan(ai);
         TooltipStep(ai, e.x, e.y, true);

@@ -82,6 +82,7 @@ class MemoryUi : public Ui {
   std::string Caption(WindowId w) const override;
   void Place(WindowId w, const WindowPlace& place) override;
   WindowPlace Placement(WindowId w) const override;
+  WindowPlace ClientArea(WindowId w) const override;
   void Show(WindowId w, ShowMode mode) override;
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
@@ -92,6 +93,7 @@ class MemoryUi : public Ui {
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override { return workArea; }
+  void SetWindowIcon(const Image& icon) override { windowIcon = icon; }
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -216,6 +218,7 @@ class MemoryUi : public Ui {
   bool internetConnected = false;
   // The windows DragWindow() was asked to move, in order.
   std::vector<WindowId> drags;
+  Image windowIcon;  // as SetWindowIcon() last gave it
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;

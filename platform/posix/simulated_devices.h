@@ -41,6 +41,9 @@ class SimulatedBoard : public Board {
   // Every call in order, written as "OpenDevice(0)", "ClearAllDigital()".
   std::vector<std::string> Calls() const;
   void ClearCalls();
+  // Keeps only the newest `count` calls (0: all, as tests keep them); a
+  // program running for weeks keeps a bounded record.
+  void KeepLastCalls(std::size_t count);
   bool IsOpen() const;
   bool DigitalOutput(std::int32_t channel) const;    // 1..8
   std::int32_t AnalogOutput(std::int32_t channel) const;  // 0..2
@@ -50,6 +53,7 @@ class SimulatedBoard : public Board {
 
   mutable std::mutex lock_;
   std::vector<std::string> calls_;
+  std::size_t keep_ = 0;
   bool open_ = false;
   bool answerSet_ = false;
   std::int32_t openResult_ = 0;
@@ -73,6 +77,9 @@ class SimulatedDmx : public DmxInterface {
   // Every call in order, written as "StartDevice()", "SetData(1, 255)".
   std::vector<std::string> Calls() const;
   void ClearCalls();
+  // Keeps only the newest `count` calls (0: all, as tests keep them); a
+  // program running for weeks keeps a bounded record.
+  void KeepLastCalls(std::size_t count);
   bool IsStarted() const;
   std::int32_t ChannelCount() const;
   // The level of channel 1..512; 0 for any other channel.
@@ -83,6 +90,7 @@ class SimulatedDmx : public DmxInterface {
 
   mutable std::mutex lock_;
   std::vector<std::string> calls_;
+  std::size_t keep_ = 0;
   bool started_ = false;
   std::int32_t count_ = 0;
   std::array<std::int32_t, kChannels + 1> levels_{};

@@ -1,7 +1,6 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
-#include <QFont>
 
 #include "platform/downloads.h"
 #include "platform/media.h"
@@ -15,6 +14,10 @@
 #include "platform/speech.h"
 
 namespace plat {
+
+namespace {
+constexpr std::size_t kKeptDeviceCalls = 1000;
+}  // namespace
 
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
@@ -41,10 +44,13 @@ struct QtPlatform::Services {
 
 QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {
+  // A program runs for weeks: the simulated devices keep their newest calls.
+  services_->board.KeepLastCalls(kKeptDeviceCalls);
+  services_->dmx.KeepLastCalls(kKeptDeviceCalls);
   // Closing a window is the program's decision, not the toolkit's.
   QApplication::setQuitOnLastWindowClosed(false);
-  // The Windows dialog font is narrow: its windows are laid out for it.
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans Condensed");
+  // Controls drawn to fit the small places the windows give them.
+  QApplication::setStyle(qt::NewDesktopStyle());
 }
 
 QtPlatform::~QtPlatform() = default;

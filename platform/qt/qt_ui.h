@@ -60,6 +60,7 @@ class QtUi : public Ui {
   std::string Caption(WindowId w) const override;
   void Place(WindowId w, const WindowPlace& place) override;
   WindowPlace Placement(WindowId w) const override;
+  WindowPlace ClientArea(WindowId w) const override;
   void Show(WindowId w, ShowMode mode) override;
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
@@ -70,6 +71,7 @@ class QtUi : public Ui {
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override;
+  void SetWindowIcon(const Image& icon) override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
