@@ -1,6 +1,8 @@
 // Sentence types: the structural codes and their word order, the lock-key
 // cells, ST and SC learning, the connections cell 1606 and the ST tags.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_qt_mind.h"
 
 namespace {
