@@ -32,8 +32,9 @@ unsigned FileMode(const std::string& path) {
   return st.st_mode & 0777;
 }
 
-std::string TableBesideThisFile() {
-  return (std::filesystem::path(__FILE__).parent_path() / "first_settings.txt").string();
+// The first settings as shipped, shell/first_settings.txt.
+std::string ShippedTable() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
 }
 
 }  // namespace
@@ -209,7 +210,7 @@ TEST(LoadSettings, GarbageLoadsWithinBoundsAndIsNotRewritten) {
 TEST(FirstSettings, ANewFolderGetsConversingSettings) {
   TestMind t;
   std::string report;
-  ASSERT_TRUE(WriteFirstSettings(TableBesideThisFile(), SettingsFilePath(t), report)) << report;
+  ASSERT_TRUE(WriteFirstSettings(ShippedTable(), SettingsFilePath(t), report)) << report;
   EXPECT_EQ(FileMode(SettingsFilePath(t)), 0600u);
   LoadSettings(t.ai);
   const Shell& sh = t.ai.shell;
@@ -231,7 +232,7 @@ TEST(FirstSettings, AnExistingFileIsKept) {
   PutRecords(t, {{37, Text("Mine")}});
   std::string before = FileBytes(SettingsFilePath(t));
   std::string report;
-  EXPECT_TRUE(WriteFirstSettings(TableBesideThisFile(), SettingsFilePath(t), report));
+  EXPECT_TRUE(WriteFirstSettings(ShippedTable(), SettingsFilePath(t), report));
   EXPECT_EQ(FileBytes(SettingsFilePath(t)), before);
 }
 
