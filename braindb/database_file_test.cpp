@@ -1,8 +1,10 @@
 // The hourly save, the trimmed copy and the ".bak" copy.
 #include <sys/stat.h>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 
