@@ -28,15 +28,6 @@ void InCellFiltre(Mind& ai) {
 void DoCellKeyword(Mind& ai, std::int32_t cell) {
   std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
   ReadCell(ai, cell);
-  const CellRecord& r = ai.bd.NNExpandedFields;
-  struct Keywords& kw = ai.kw;
-  kw.CreateAReply = common::Lower(r.Translation5.View());
-  kw.KeywordWord = r.Translation6.Str();
-  kw.KeywordF7 = r.Translation7.Str();
-  kw.KeywordF8 = r.Translation8.Str();
-  kw.SendToCreateAReply02 = r.Translation9.Str();
-  kw.KeywordF10 = r.Translation10.Str();
-  kw.KeywordCell = cell;
-  kw.KeywordF11 = r.Translation11.Str();
+  FillKeywordArgs(ai, ai.bd.NNExpandedFields, cell);
   Keywords(ai);
 }

@@ -1,10 +1,19 @@
 // State and routines of the keyword commands and file tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 struct Mind;
+struct CellRecord;
+
+// The fast-script queue: lines 1 to 98 are loaded by the keyword
+// "fastscript", Index is the line run last (0 before the first tick).
+struct FastScriptQueue {
+  std::int32_t Index = 0;
+  std::array<std::string, 100> Lines;  // entries 0 to 99
+};
 
 struct Keywords {
   // The keyword arguments, filled from a keyword cell before the interpreter
@@ -50,6 +59,11 @@ struct Keywords {
   // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
   std::uint8_t NNEOnTimer = 0;
   std::uint8_t NNEOnTimerLoop = 0;
+
+  // ---- Fast scripts ----------------------------------------------------------------
+  FastScriptQueue FastScriptLines;
+  // The tick of timer 4 while a script runs, in ms (below 1: 500).
+  std::int32_t FastScriptInterval = 0;
 };
 
 // Writes the index file named by the keyword cell (in the record buffer).
@@ -57,9 +71,32 @@ void MakeFileIndex(Mind& ai);
 // Writes today's date into system cell 804.
 void WriteDateCell(Mind& ai);
 
-// ---- Called by the conversation engine; not built yet, they do nothing ------------
-// The keyword stage: runs the keyword of KeywordSourceCell (keywords/keyword_stage.cpp).
+// ---- The keyword interpreter's routes (Keywords itself: keywords/interpreter.h) ----
+// The keyword arguments from the cell's fields 5 (lower-cased) to 11, and the
+// keyword cell's number.
+void FillKeywordArgs(Mind& ai, const CellRecord& cell, std::int32_t number);
+// The keyword stage of the engine: runs the keyword of KeywordSourceCell and
+// leaves its answer in ToPrint with its RQ in ReplyQuality.
 void DoTFCellKeyword(Mind& ai);
+// Adds the vibe value ("<v:" and a digit) of the cell in the record buffer
+// to VibeValues.
+void AddVibeValue(Mind& ai);
+// Runs the keyword command of the activated cell (in the record buffer) for
+// the keyword tags, keeping the text the activation had produced.
+void NNEKeyword(Mind& ai);
+
+// ---- Routines behind words of the keyword chain ---------------------------------
+// Loads the script that the keyword cell names into FastScriptLines, holds
+// the main timer and starts timer 4.
+void LoadFastScript(Mind& ai);
+// Not built yet: the alarm from the time words of the input into the keyword
+// cell; today's reminders of a to-do file; the short-term memory into
+// "DumpSTM.txt".
+void AlarmSet(Mind& ai);
+void ToDoReminder(Mind& ai);
+void DumpSTM(Mind& ai);
+
+// ---- Called by the conversation engine; not built yet, they do nothing ------------
 // The "if8or9do10or11" answer to a pending question (keywords/if_answer.cpp).
 void FetcherResult(Mind& ai);
 // The answer page from a template cell (keywords/html_pages.cpp).
@@ -76,9 +113,7 @@ void FetcherControl(Mind& ai);
 // Runs the next line of the fast script (timer 4 of the main window).
 void FastScript(Mind& ai);
 
-// ---- Called by the tag interpreter; not built yet ---------------------------------
-// Runs the keyword command of the cell in the record buffer (keywords/nne_keyword.cpp).
-void NNEKeyword(Mind& ai);
+// ---- Not built yet ----------------------------------------------------------------
 // The words of the text that the big word list holds (keywords/check_words.cpp);
 // for now the text as it is.
 std::string CheckWordsBigVar(Mind& ai, const std::string& text);

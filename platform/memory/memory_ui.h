@@ -55,6 +55,7 @@ struct MessageBoxCall {
   std::string text, title;
   Buttons buttons = Buttons::Ok;
   Answer answer = Answer::Ok;
+  BoxIcon icon = BoxIcon::None;
 };
 
 struct FileRequestCall {
@@ -138,7 +139,8 @@ class MemoryUi : public Ui {
   // Runs the queued events, then every timer that is due, once each.
   void PumpMessages() override;
 
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                    BoxIcon icon = BoxIcon::None) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,

@@ -114,7 +114,8 @@ class QtUi : public Ui {
   void Quit() override;
   void PumpMessages() override;
 
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                    BoxIcon icon = BoxIcon::None) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,
