@@ -89,6 +89,8 @@ void NNEKeyword(Mind& ai);
 // Loads the script that the keyword cell names into FastScriptLines, holds
 // the main timer and starts timer 4.
 void LoadFastScript(Mind& ai);
+// Runs the next line of the fast script (timer 4 of the main window).
+void FastScript(Mind& ai);
 // Not built yet: the alarm from the time words of the input into the keyword
 // cell; today's reminders of a to-do file; the short-term memory into
 // "DumpSTM.txt".
@@ -109,9 +111,6 @@ void SearchTextFile(Mind& ai, const std::string& caller);
 // The search download of the pattern stage from the fields of DownloadCell
 // (keywords/downloads.cpp); it clears PatternSearchFlag.
 void FetcherControl(Mind& ai);
-
-// Runs the next line of the fast script (timer 4 of the main window).
-void FastScript(Mind& ai);
 
 // ---- Not built yet ----------------------------------------------------------------
 // The words of the text that the big word list holds (keywords/check_words.cpp);
