@@ -34,7 +34,7 @@ std::int32_t TickOf(const std::string& line) {
 void RunLine(Mind& ai, const std::string& line) {
   auto& kw = ai.kw;
   const std::string head = "FS:         line:" + common::NumText(kw.FastScriptLines.Index) + ", text: " + line;
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   const bool found = LookInTFFor(ai, line, "FastScript") == 1;
   const std::int32_t cell = ai.bd.TFFoundCellOrZero;
   if (!found || cell <= 0 || !ReadCell(ai, cell)) {

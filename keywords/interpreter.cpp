@@ -312,7 +312,7 @@ bool Run(Mind& ai, const ChainEntry& e) {
 void Keywords(Mind& ai) {
   auto& kw = ai.kw;
   if (kw.CreateAReply.empty() || kw.CreateAReply == "na") return;
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   kw.CreateAReply = common::Lower(kw.CreateAReply);
   if (kw.KeywordCell == 0) kw.KeywordCell = ai.cells.ProcessCellNumber;
   // Cell 0 reads nothing: the blocks then work on the cell last read.

@@ -31,7 +31,7 @@ void RunSourceKeyword(Mind& ai, std::int32_t cell) {
 }  // namespace
 
 void DoTFCellKeyword(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   auto& kw = ai.kw;
   PassCount(ai);
   kw.CreateAReply.clear();

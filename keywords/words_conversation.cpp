@@ -85,7 +85,7 @@ void UpdateSettings(Mind& ai) {
 void RQToF11(Mind& ai) {
   const std::int32_t cell = ai.kw.KeywordCell;
   const std::string rq = SaveRQToTF(ai, "keywords");
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   // A cell that can't be read is not written: its fields would be lost.
   if (!ReadCell(ai, cell)) return;
   ai.bd.NNExpandedFields.Translation11 = rq;
@@ -132,7 +132,7 @@ void ShowSubject(Mind& ai) {
   if (!en.CurrentSubject.empty()) {
     en.ToPrint = en.CurrentSubject;
   } else {
-    std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+    plat::Hold hold(ai.BDHold);
     ReadCell(ai, kNoSubjectCell);
     en.ToPrint = ai.bd.NNExpandedFields.Translation8.Str();
   }
