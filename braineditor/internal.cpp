@@ -10,9 +10,9 @@
 
 namespace braineditor {
 
-std::string EditorBox(Mind& ai, int id) { return ai.os.ui.Text(ai.bd.NNEDialog, id); }
+std::string EditorBox(Mind& ai, int id) { return ai.os.ui.Text(ai.editor.NNEDialog, id); }
 
-void SetEditorBox(Mind& ai, int id, const std::string& text) { ai.os.ui.SetText(ai.bd.NNEDialog, id, text); }
+void SetEditorBox(Mind& ai, int id, const std::string& text) { ai.os.ui.SetText(ai.editor.NNEDialog, id, text); }
 
 std::int32_t EditorNumber(Mind& ai, int id) {
   const long long v = common::TextToInt(EditorBox(ai, id));
@@ -23,8 +23,8 @@ std::int32_t EditorNumber(Mind& ai, int id) {
 
 void StoreShownCell(Mind& ai) {
   BrainDb& bd = ai.bd;
-  if (bd.ShownCell < 1) return;
-  bd.BrainEditorCell = bd.ShownCell;
+  if (ai.editor.ShownCell < 1) return;
+  bd.BrainEditorCell = ai.editor.ShownCell;
   StoreCell(ai);
 }
 

@@ -15,17 +15,17 @@ namespace cells {
 
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
-bool Tracing(const Mind& ai) { return ai.shell.DebugMode == 1; }
+bool Tracing(const Mind& ai) { return ai.log.DebugMode == 1; }
 
-bool EditorUp(Mind& ai) { return ai.bd.NNEDialog != 0 && ai.os.ui.WindowExists(ai.bd.NNEDialog); }
+bool EditorUp(Mind& ai) { return ai.editor.NNEDialog != 0 && ai.os.ui.WindowExists(ai.editor.NNEDialog); }
 
 void EditorText(Mind& ai, int id, const std::string& text) {
-  if (ControlReady(ai, ai.bd.NNEDialog, id)) ai.os.ui.SetText(ai.bd.NNEDialog, id, text);
+  if (ControlReady(ai, ai.editor.NNEDialog, id)) ai.os.ui.SetText(ai.editor.NNEDialog, id, text);
 }
 
 std::string EditorTextOf(Mind& ai, int id) {
-  if (!ControlReady(ai, ai.bd.NNEDialog, id)) return "";
-  return ai.os.ui.Text(ai.bd.NNEDialog, id);
+  if (!ControlReady(ai, ai.editor.NNEDialog, id)) return "";
+  return ai.os.ui.Text(ai.editor.NNEDialog, id);
 }
 
 void LetMessagesRun(Mind& ai) {
