@@ -1,5 +1,6 @@
 // Helpers shared by the routines of cell activation and the neural engine.
 #include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "cells/internal.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -52,7 +53,7 @@ bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
 }
 
 std::int32_t WholeNumber(std::string_view text) {
-  return static_cast<std::int32_t>(std::clamp<long long>(common::TextToInt(text), INT32_MIN, INT32_MAX));
+  return TextToInt32(text);
 }
 
 std::int32_t GroupNumber(std::string_view group, size_t from) {

@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
+#include "platform/date_text.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
 
@@ -231,9 +232,7 @@ void CollectChannelCharacter(Mind& ai, std::intptr_t value) {
 }  // namespace
 
 std::string TimeOfDay(Mind& ai) {
-  const plat::DateTime now = ai.os.clock.Now();
-  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + common::BareNum(n); };
-  return two(now.hour) + ":" + two(now.minute) + ":" + two(now.second);
+  return plat::TimeText(ai.os.clock.Now());
 }
 
 void ReadAiWinRect(Mind& ai) {
