@@ -183,7 +183,7 @@ TEST_F(BadDatabaseFile, PartialRecordIsKeptAndOnlyWholeRecordsAreUsed) {
   WriteFile(original);
   ASSERT_TRUE(OpenBrainDatabase(ai));
   EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3);
-  EXPECT_NE(ai.shell.LogText[3].find("does not hold whole cells"), std::string::npos) << ai.shell.LogText[3];
+  EXPECT_NE(ai.log.LogText[3].find("does not hold whole cells"), std::string::npos) << ai.log.LogText[3];
   ai.bd.NNExpandedFields.Translation6 = "kept";
   EXPECT_FALSE(ReadCell(ai, 4));
   EXPECT_EQ(ai.bd.NNExpandedFields.Translation6.Str(), "kept");
@@ -195,7 +195,7 @@ TEST_F(BadDatabaseFile, DamagedRecordOneIsReadWithinTheFile) {
   const std::string original = Records(3, 999999);
   WriteFile(original);
   ASSERT_TRUE(OpenBrainDatabase(ai));
-  EXPECT_NE(ai.shell.LogText[3].find("cell 1 holds cell numbers beyond"), std::string::npos) << ai.shell.LogText[3];
+  EXPECT_NE(ai.log.LogText[3].find("cell 1 holds cell numbers beyond"), std::string::npos) << ai.log.LogText[3];
   ASSERT_TRUE(ReadCell(ai, 1));
   EXPECT_EQ(ai.bd.NNExpandedFields.Node01ToCell, 3);
   EXPECT_EQ(ai.bd.NNExpandedFields.Translation6.Str(), "cell1");
@@ -207,7 +207,7 @@ TEST_F(BadDatabaseFile, DamagedRecordOneIsReadWithinTheFile) {
 TEST_F(BadDatabaseFile, SoundFileSaysNothing) {
   WriteFile(Records(3, 3));
   ASSERT_TRUE(OpenBrainDatabase(ai));
-  EXPECT_EQ(ai.shell.LogText[3], "");
+  EXPECT_EQ(ai.log.LogText[3], "");
 }
 
 TEST_F(BadDatabaseFile, MissingDataFolderCreatesFoldersAndTellsTheUser) {
@@ -216,7 +216,7 @@ TEST_F(BadDatabaseFile, MissingDataFolderCreatesFoldersAndTellsTheUser) {
   EXPECT_FALSE(StartBrainDatabase(ai));
   EXPECT_TRUE(common::FolderExists(t.Path("data")));
   EXPECT_TRUE(common::FolderExists(t.Path("readout")));
-  EXPECT_EQ(ai.shell.LogText[3],
+  EXPECT_EQ(ai.log.LogText[3],
             "Error...Main - Can't find BrainDatabase.dat, creating new data folder, restarting the Ai may solve "
             "this problem");
   EXPECT_FALSE(ai.bd.BrainDatabaseFile.IsOpen());

@@ -47,7 +47,7 @@ TEST_F(Checks, SoundDatabaseHasNoBadFields) {
 
 TEST_F(Checks, ScanStopsAfterTheCellThatPassesTenBadFields) {
   Database(2100);
-  ai.shell.DebugMode = 1;
+  ai.log.DebugMode = 1;
   Change(1, [](CellRecord& c) { c.Node01ToNode = 5200; });
   Change(2010, [](CellRecord& c) {
     c.Translation5 = c.Translation7 = c.InputCode = std::string(251, 'x');
@@ -75,12 +75,12 @@ TEST_F(Checks, KeywordModeMendsLinksWhenItsCellAsks) {
   Change(2042, [](CellRecord& c) { c.Node05ToCell = 804; });
   ai.cells.ProcessCellNumber = 2090;
   CheckBrainFields(ai, "keywords");
-  EXPECT_EQ(ai.shell.LogText[3], "Stop - Count: 0");
+  EXPECT_EQ(ai.log.LogText[3], "Stop - Count: 0");
   EXPECT_EQ(Link(2040, 5), 803);
 
   Change(2090, [](CellRecord& c) { c.Translation1 = 1; });
   CheckBrainFields(ai, "keywords");
-  EXPECT_EQ(ai.shell.LogText[3], "Stop - Count: 3");
+  EXPECT_EQ(ai.log.LogText[3], "Stop - Count: 3");
   EXPECT_EQ(Link(2040, 5), 0);
   EXPECT_EQ(Link(2041, 6), 0);
   EXPECT_EQ(Link(2042, 5), 804);

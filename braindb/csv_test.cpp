@@ -129,7 +129,7 @@ TEST_F(CsvTest, AMalformedFileChangesNothing) {
     common::WriteLines(t.Path("TFToCSV.csv"), c.lines);
     ImportFromCSV(ai);
     EXPECT_EQ(Database(), before) << c.says;
-    EXPECT_THAT(ai.shell.LogText[3], HasSubstr(std::string("Stop - ") + c.says)) << c.says;
+    EXPECT_THAT(ai.log.LogText[3], HasSubstr(std::string("Stop - ") + c.says)) << c.says;
   }
 }
 
@@ -144,13 +144,13 @@ TEST_F(CsvTest, NoFileOrNoBackupImportsNothing) {
   ExportBrainToCSV(ai);
   ImportFromCSV(ai);
   EXPECT_EQ(Database(), before);
-  EXPECT_THAT(ai.shell.LogText[3], HasSubstr("Stop - Can't make the backup"));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("Stop - Can't make the backup"));
 }
 
 TEST_F(CsvTest, ExportReportsAFileItCanNotCreate) {
   common::MakeFolder(t.Path("TFToCSV.csv"));
   ExportBrainToCSV(ai);
-  EXPECT_EQ(ai.shell.LogText[3], "Stop - Can't create CSV file");
+  EXPECT_EQ(ai.log.LogText[3], "Stop - Can't create CSV file");
 }
 
 }  // namespace

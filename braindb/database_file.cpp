@@ -164,7 +164,7 @@ void SaveWindowSettings(Mind& ai) {
   for (const auto& [record, value] : places) {
     if (!saved) break;
     SettingsGet(ai, record);
-    sh.DaRevidazoRecord.text = common::NumText(value);
+    ai.bd.DaRevidazoRecord.text = common::NumText(value);
     saved = SettingsPut(ai, record);
   }
   SettingsFileClose(ai);
@@ -190,7 +190,7 @@ void SaveBrain(Mind& ai) {
 
   {
     plat::Hold section(ai.ScroleSection);
-    ai.shell.LogText[4] = "SaveBrain, writing Brain and Settings to disk";
+    ai.log.LogText[4] = "SaveBrain, writing Brain and Settings to disk";
     LogToFile(ai);
   }
   SaveUserWindowPlace(ai);

@@ -31,7 +31,7 @@ TEST_F(SaveBrainTest, SavesOnceAnHourFromMinuteEight) {
     At(times[i].first, times[i].second);
     EXPECT_EQ(ai.bd.LastSaveHour, savedHour[i]) << times[i].first << ":" << times[i].second;
   }
-  EXPECT_EQ(ai.shell.LogText[4], "SaveBrain, writing Brain and Settings to disk");
+  EXPECT_EQ(ai.log.LogText[4], "SaveBrain, writing Brain and Settings to disk");
   EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen()) << "the file is synced, not closed and opened again";
   EXPECT_TRUE(WriteCell(ai, 2000));
 }
@@ -65,13 +65,13 @@ TEST_F(SaveBrainTest, TimerTenCellDueIsActivatedOnce) {
   At(10, 8);
   EXPECT_EQ(ai.shell.TimerTenCell, "");
   EXPECT_EQ(ai.shell.TimerTenCountdown, 0);
-  EXPECT_EQ(ai.shell.ScroleLine, "TMR: NO: 10 at 0, SaveBrain fix activating cell:  2500");
+  EXPECT_EQ(ai.log.ScroleLine, "TMR: NO: 10 at 0, SaveBrain fix activating cell:  2500");
 
   ai.shell.TimerTenCell = "1";
-  ai.shell.ScroleLine.clear();
+  ai.log.ScroleLine.clear();
   At(11, 8);
   EXPECT_EQ(ai.shell.TimerTenCell, "1");
-  EXPECT_EQ(ai.shell.ScroleLine, "");
+  EXPECT_EQ(ai.log.ScroleLine, "");
 }
 
 using TrimmedCopy = BrainTest;

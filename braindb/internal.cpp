@@ -3,6 +3,7 @@
 #include "braindb/internal.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/date_text.h"
 
 namespace braindb {
 
@@ -15,9 +16,7 @@ std::string StartFile(const Mind& ai, const std::string& name) {
 }
 
 std::string DateText(Mind& ai) {
-  const plat::DateTime now = ai.os.clock.Now();
-  auto two = [](int v) { return std::string(1, char('0' + v / 10 % 10)) + char('0' + v % 10); };
-  return two(now.day) + "-" + two(now.month) + "-" + common::BareNum(now.year);
+  return plat::DateText(ai.os.clock.Now());
 }
 
 void ReadCellOrEmpty(Mind& ai, std::int32_t n) {

@@ -79,17 +79,17 @@ bool SettingsRecordFile::Write(int record, const DaRevidazoRecord& in) {
 // ---- The shared file variable and record buffer ----------------------------
 
 bool SettingsFileOpen(Mind& ai, bool forWriting) {
-  ai.shell.SettingsPath = common::StartPath(ai.StartFolder, kSettingsFileName);
-  return ai.shell.SettingsFile.Open(ai.shell.SettingsPath, forWriting);
+  ai.bd.SettingsPath = common::StartPath(ai.StartFolder, kSettingsFileName);
+  return ai.bd.SettingsFile.Open(ai.bd.SettingsPath, forWriting);
 }
 
-void SettingsGet(Mind& ai, int record) { ai.shell.SettingsFile.Read(record, ai.shell.DaRevidazoRecord); }
+void SettingsGet(Mind& ai, int record) { ai.bd.SettingsFile.Read(record, ai.bd.DaRevidazoRecord); }
 
 bool SettingsPut(Mind& ai, int record) {
-  return ai.shell.SettingsFile.Write(record, ai.shell.DaRevidazoRecord);
+  return ai.bd.SettingsFile.Write(record, ai.bd.DaRevidazoRecord);
 }
 
-void SettingsFileClose(Mind& ai) { ai.shell.SettingsFile.Close(); }
+void SettingsFileClose(Mind& ai) { ai.bd.SettingsFile.Close(); }
 
 // ---- Settings globals ------------------------------------------------------
 
@@ -148,7 +148,7 @@ int32_t TextToInt32(std::string_view text) {
 
 void StoreSettingsRecord(Mind& ai, int record) {
   Shell& sh = ai.shell;
-  const DaRevidazoRecord& r = sh.DaRevidazoRecord;
+  const DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
   const uint8_t low = static_cast<uint8_t>(r.value & 255);
   if (record == rec::kInputFocusOption) sh.InputFocusOption = r.value;
   if (record == rec::kWinWidth) sh.WinWidth = TextToInt32(r.text);

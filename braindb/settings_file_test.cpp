@@ -64,7 +64,7 @@ TEST(SettingsFile, RecordsAreLaidOutFieldByField) {
 TEST(SettingsFile, WritingKeepsTheFileOwnerOnly) {
   TestMind t;
   ASSERT_TRUE(SettingsFileOpen(t.ai, true));
-  t.ai.shell.DaRevidazoRecord = Text("secret");
+  t.ai.bd.DaRevidazoRecord = Text("secret");
   EXPECT_TRUE(SettingsPut(t.ai, 33));
   SettingsFileClose(t.ai);
   EXPECT_EQ(FileMode(SettingsFilePath(t)), 0600u);

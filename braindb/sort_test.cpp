@@ -251,7 +251,7 @@ TEST_F(SortTest, TrainingFilesMoveWithTheirCells) {
   common::WriteFileBytes(t.Path("weights/2001.nnt"), "net of g");
   common::WriteFileBytes(t.Path("weights/2002.nnt"), "net of b");
   common::WriteFileBytes(t.Path("weights/defalt.nnt"), "default net");
-  ai.shell.DebugMode = 2;
+  ai.log.DebugMode = 2;
   SortBrain(ai, "Keyword");
 
   const std::pair<std::int32_t, std::string> expected[] = {
@@ -288,7 +288,7 @@ TEST_F(SortTest, AnOldTrainingFileStaysUnlessAnotherCellTakesItsNumber) {
 TEST_F(SortTest, DisabledDefragChangesNothing) {
   Words({{"a", 136}, {"b", 32}});
   ai.shell.RQSlider[2] = 1;
-  ai.shell.DebugMode = 2;
+  ai.log.DebugMode = 2;
   const std::string before = Bytes("data/BrainDatabase.dat");
   SortBrain(ai, "Keyword");
   EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);

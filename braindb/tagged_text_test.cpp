@@ -17,7 +17,7 @@ class TaggedTextTest : public BrainTest {
   void SetUp() override {
     BrainTest::SetUp();
     SetHeader(2100);
-    ai.shell.DebugMode = 2;  // scroll lines reach the debug output
+    ai.log.DebugMode = 2;  // scroll lines reach the debug output
   }
 
   // Every field a block carries, and the ones it does not, set from a seed.

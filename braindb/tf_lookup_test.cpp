@@ -313,7 +313,7 @@ TEST_F(PutInTFTest, MissingDefaultTrainingFileIsReportedAndTheCellAddedAnyway) {
   SetHeader(2000);
   Stage("lonely");
   PutInTF(ai);
-  EXPECT_EQ(ai.shell.LogText[3], "PutInTF - Problem copying default training file" + t.Path("weights/2001.nnt"));
+  EXPECT_EQ(ai.log.LogText[3], "PutInTF - Problem copying default training file" + t.Path("weights/2001.nnt"));
   ReadCell(ai, 2001);
   EXPECT_EQ(buf().Translation6.Str(), "lonely");
   EXPECT_EQ(buf().WeightsFile.Str(), "2001.nnt");

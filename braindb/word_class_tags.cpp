@@ -142,6 +142,6 @@ void FindDouble(Mind& ai) {
     }
     out.Close();
   }
-  ai.shell.ScroleLine = "KEY:        number of doubles:" + common::NumText(count);
+  ai.log.ScroleLine = "KEY:        number of doubles:" + common::NumText(count);
   Scrole(ai);
 }

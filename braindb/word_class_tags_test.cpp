@@ -131,7 +131,7 @@ TEST_F(WordClassTags, FindDoubleListsNeighbouringCellsWithTheSameWord) {
   for (std::int32_t i = 0; i < 8; ++i) PutWord(2000 + i, words[i]);
   FindDouble(ai);
   EXPECT_EQ(Lines("FDFile.txt"), (std::vector<std::string>{"a", "a", ""}));
-  EXPECT_EQ(ai.shell.PreviousScroleLine, "KEY:        number of doubles: 3");
+  EXPECT_EQ(ai.log.PreviousScroleLine, "KEY:        number of doubles: 3");
 
   // A file that can't be made: the user is told and the count is 0.
   std::remove(t.Path("FDFile.txt").c_str());
@@ -141,7 +141,7 @@ TEST_F(WordClassTags, FindDoubleListsNeighbouringCellsWithTheSameWord) {
   ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
   EXPECT_EQ(t.mem.ui.messageBoxes[0].title, "FindDouble");
   EXPECT_EQ(t.mem.ui.messageBoxes[0].text, "can't write file");
-  EXPECT_EQ(ai.shell.PreviousScroleLine, "KEY:        number of doubles: 0");
+  EXPECT_EQ(ai.log.PreviousScroleLine, "KEY:        number of doubles: 0");
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ void TakeCellNumber(Mind& ai) { ai.bd.BrainEditorCell = EditorNumber(ai, nne::kC
 void MoveUp(Mind& ai) {
   BrainDb& bd = ai.bd;
   Status(ai, "moving up...");
-  if (bd.EditorBusy) return;
-  bd.EditorBusy = 1;
+  if (ai.editor.EditorBusy) return;
+  ai.editor.EditorBusy = 1;
   const std::int32_t target = EditorNumber(ai, nne::kCellNumber);
   bd.BrainEditorCell = target;
   if (target < bd.BDLastEntry) {
@@ -43,21 +43,21 @@ void MoveUp(Mind& ai) {
     bd.BrainEditorCell = target + 1;
     ShowCell(ai);
   }
-  bd.EditorBusy = 0;
+  ai.editor.EditorBusy = 0;
 }
 
 void MoveDown(Mind& ai) {
   BrainDb& bd = ai.bd;
   Status(ai, "moving down...");
-  if (bd.EditorBusy) return;
-  bd.EditorBusy = 1;
+  if (ai.editor.EditorBusy) return;
+  ai.editor.EditorBusy = 1;
   const std::int32_t target = EditorNumber(ai, nne::kCellNumber);
   StoreShownCell(ai);
   bd.BrainEditorCell = target;
   NNEClearFields(ai);
   if (bd.BrainEditorCell > 2) bd.BrainEditorCell -= 1;
   ShowCell(ai);
-  bd.EditorBusy = 0;
+  ai.editor.EditorBusy = 0;
 }
 
 void GoToCellButton(Mind& ai) {
@@ -97,11 +97,11 @@ void UpdateButton(Mind& ai) {
 }
 
 void DefragButton(Mind& ai) {
-  Ui(ai).Enable(ai.bd.NNEDialog, nne::kDefrag, false);
+  Ui(ai).Enable(ai.editor.NNEDialog, nne::kDefrag, false);
   TakeCellNumber(ai);
   SortBrain(ai, "NNEDialog_handler");
   NNActivateCell(ai, 933, "NNEDialog_handler");
-  Ui(ai).Enable(ai.bd.NNEDialog, nne::kDefrag, true);
+  Ui(ai).Enable(ai.editor.NNEDialog, nne::kDefrag, true);
 }
 
 void ToTextButton(Mind& ai) {
@@ -135,18 +135,17 @@ int NotificationNumber(plat::Notify code) {
 // box (mode 2) is appended to what the box held when its list dropped down:
 // timer 3 of the main window does it once the box has taken the choice.
 void ListAppend(Mind& ai, int box, plat::Notify code) {
-  BrainDb& bd = ai.bd;
   StatusText(ai, common::NumText(NotificationNumber(code)));
   if (code == plat::Notify::DropDown) {
-    bd.TagAppendText = EditorBox(ai, box);
-    StatusText(ai, bd.TagAppendText);
+    ai.editor.TagAppendText = EditorBox(ai, box);
+    StatusText(ai, ai.editor.TagAppendText);
     return;
   }
-  if (code != plat::Notify::SelChange || bd.TagAppendText.empty()) return;
+  if (code != plat::Notify::SelChange || ai.editor.TagAppendText.empty()) return;
   const int mode = box == nne::kTags ? 1 : 2;
-  if (bd.TagAppendMode == 1 || (mode == 2 && bd.TagAppendMode == 2)) return;
+  if (ai.editor.TagAppendMode == 1 || (mode == 2 && ai.editor.TagAppendMode == 2)) return;
   Ui(ai).SetTimer(ai.shell.AiWin, kTagAppendTimer, 50);
-  bd.TagAppendMode = mode;
+  ai.editor.TagAppendMode = mode;
 }
 
 // The help texts of fields 1 to 4, 7 and 8, by the id of the label or box.
@@ -236,7 +235,7 @@ std::intptr_t NNEDialog_handler(Mind& ai, plat::WindowId w, const plat::Event& e
     case plat::EventKind::Close:
       Trace(ai, "hiding NNE dialog");
       Ui(ai).Show(w, plat::ShowMode::Hide);
-      ai.bd.EditorShown = 0;
+      ai.editor.EditorShown = 0;
       break;
     case plat::EventKind::MouseMove: Hover(ai, e.x, e.y); break;
     case plat::EventKind::Command:
@@ -250,12 +249,12 @@ std::intptr_t NNEDialog_handler(Mind& ai, plat::WindowId w, const plat::Event& e
 
 void NNEGoToCell(Mind& ai) {
   BrainDb& bd = ai.bd;
-  if (bd.EditorBusy) return;
-  bd.EditorBusy = 1;
+  if (ai.editor.EditorBusy) return;
+  ai.editor.EditorBusy = 1;
   TakeCellNumber(ai);
   StoreCell(ai);
   ShowCell(ai);
-  bd.EditorBusy = 0;
+  ai.editor.EditorBusy = 0;
   if (bd.BrainEditorCell == 816) AiWinColours(ai);
   AlarmScan(ai);
 }

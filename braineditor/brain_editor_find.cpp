@@ -64,7 +64,7 @@ void FindInField(Mind& ai) {
     if (!ReadCell(ai, 1)) return;
     const std::int32_t last = std::min(bd.NNExpandedFields.Node01ToCell, cellfmt::kMaxCell);
     const std::string f = EditorBox(ai, nne::kFindField);
-    for (std::int32_t i = bd.FindPosition + 1; i >= 1 && i <= last; ++i) {
+    for (std::int32_t i = ai.editor.FindPosition + 1; i >= 1 && i <= last; ++i) {
       ReadCellOrEmpty(ai, i);
       if (Matches(bd.NNExpandedFields, f, t)) {
         found = i;
@@ -73,14 +73,14 @@ void FindInField(Mind& ai) {
     }
   }
   if (found == 0) {
-    bd.FindPosition = 2;
+    ai.editor.FindPosition = 2;
     SetEditorBox(ai, nne::kStatus, "passed end of file");
     return;
   }
   StoreShownCell(ai);
   NNEClearFields(ai);
   bd.BrainEditorCell = found;
-  bd.FindPosition = found;
+  ai.editor.FindPosition = found;
   ShowCell(ai);
   SetEditorBox(ai, nne::kStatus, t + ", found");
 }

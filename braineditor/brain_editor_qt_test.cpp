@@ -28,7 +28,7 @@ TEST(BrainEditorOnTheDesktop, ShowsTheCellInItsBoxesAndIsPictured) {
   ASSERT_TRUE(WriteCell(ai, 2001));
 
   BrainEditorWindow(ai);
-  const plat::WindowId w = ai.bd.NNEDialog;
+  const plat::WindowId w = ai.editor.NNEDialog;
   ASSERT_NE(w, 0);
   plat::Ui& ui = t.ui();
   ui.Show(w, plat::ShowMode::Normal);

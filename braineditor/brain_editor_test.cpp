@@ -28,7 +28,7 @@ class BrainEditorTest : public BrainTest {
   // Builds the editor and shows cell n.
   void Open(std::int32_t n = kLast) {
     BrainEditorWindow(ai);
-    w = ai.bd.NNEDialog;
+    w = ai.editor.NNEDialog;
     ASSERT_NE(w, 0);
     ai.bd.BrainEditorCell = n;
     ShowCell(ai);
@@ -59,12 +59,12 @@ TEST_F(BrainEditorTest, WindowIsBuiltHiddenWithItsListsAndShowsTheLastCell) {
   common::WriteFileBytes(t.Path("data/field11keywords.txt"), "");
   PutWord(kLast, "last");
   BrainEditorWindow(ai);
-  w = ai.bd.NNEDialog;
+  w = ai.editor.NNEDialog;
   EXPECT_EQ(ui().Caption(w), "Vesk - Brain");
   EXPECT_FALSE(ui().IsVisible(w));
   EXPECT_EQ(ui().Placement(w).width, 600);
   EXPECT_EQ(ui().Placement(w).height, 575);
-  EXPECT_EQ(ai.bd.EditorShown, 1);
+  EXPECT_EQ(ai.editor.EditorShown, 1);
   EXPECT_EQ(Box(nne::kCellNumber), " 2400");
   EXPECT_EQ(Box(246), "last");
   EXPECT_EQ(ui().Items(w, nne::kKeyword), (std::vector<std::string>{"alarm", "time"}));
@@ -98,8 +98,8 @@ TEST_F(BrainEditorTest, WindowIsBuiltHiddenWithItsListsAndShowsTheLastCell) {
   // Building it again replaces the window, hidden, with its lists read anew.
   BrainEditorWindow(ai);
   EXPECT_FALSE(ui().WindowExists(w));
-  EXPECT_FALSE(ui().IsVisible(ai.bd.NNEDialog));
-  EXPECT_EQ(ui().Items(ai.bd.NNEDialog, nne::kKeyword).size(), 2u);
+  EXPECT_FALSE(ui().IsVisible(ai.editor.NNEDialog));
+  EXPECT_EQ(ui().Items(ai.editor.NNEDialog, nne::kKeyword).size(), 2u);
 }
 
 TEST_F(BrainEditorTest, ShowAndStoreKeepTheFieldsTheEditorDoesNotShow) {
@@ -318,7 +318,7 @@ TEST_F(BrainEditorTest, FindWalksThroughTheMatchesOfTheChosenField) {
   EXPECT_EQ(Box(nne::kCellNumber), " 2200");
   Press(nne::kFind);
   EXPECT_EQ(Status(), "passed end of file");
-  EXPECT_EQ(ai.bd.FindPosition, 2);
+  EXPECT_EQ(ai.editor.FindPosition, 2);
   // An empty text is contained nowhere; a number is compared unrounded.
   Type(nne::kWord, "");
   Press(nne::kFind);
@@ -339,12 +339,12 @@ TEST_F(BrainEditorTest, AChosenTagIsAppendedByTimerThree) {
   Open();
   ui().SetText(w, nne::kTags, "<sayprint>");
   ASSERT_TRUE(ui().SendNotify(w, nne::kTags, plat::Notify::DropDown));
-  EXPECT_EQ(ai.bd.TagAppendText, "<sayprint>");
+  EXPECT_EQ(ai.editor.TagAppendText, "<sayprint>");
   ASSERT_TRUE(ui().SelectItem(w, nne::kTags, ItemIndex(nne::kTags, "<once>")));
-  EXPECT_EQ(ai.bd.TagAppendMode, 1);
+  EXPECT_EQ(ai.editor.TagAppendMode, 1);
   ui().AdvanceTime(50);
   EXPECT_EQ(Box(nne::kTags), "<sayprint><once>");
-  EXPECT_EQ(ai.bd.TagAppendMode, 0);
+  EXPECT_EQ(ai.editor.TagAppendMode, 0);
 }
 
 TEST_F(BrainEditorTest, TrainingPairsComeFromTheCodeBoxes) {
@@ -411,7 +411,7 @@ TEST_F(BrainEditorTest, ControlEventsAreDroppedWhileACellIsActivated) {
   ai.cells.ActivationBusy = 0;
   ui().RequestClose(w);
   ui().PumpMessages();
-  EXPECT_EQ(ai.bd.EditorShown, 0);
+  EXPECT_EQ(ai.editor.EditorShown, 0);
   EXPECT_TRUE(ui().WindowExists(w));
 }
 

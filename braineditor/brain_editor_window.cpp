@@ -182,7 +182,7 @@ void FillList(Mind& ai, int id, const std::string& file) {
   do {
     std::string line;
     in.ReadLine(line);
-    Ui(ai).AddItem(ai.bd.NNEDialog, id, line);
+    Ui(ai).AddItem(ai.editor.NNEDialog, id, line);
   } while (!in.AtEnd());
   in.Close();
 }
@@ -191,23 +191,23 @@ void FillList(Mind& ai, int id, const std::string& file) {
 
 void BrainEditorWindow(Mind& ai) {
   BrainDb& bd = ai.bd;
-  if (bd.NNEDialog != 0 && Ui(ai).WindowExists(bd.NNEDialog)) Ui(ai).DestroyWindow(bd.NNEDialog);
-  bd.NNEDialog = Ui(ai).CreateWindow(
+  if (ai.editor.NNEDialog != 0 && Ui(ai).WindowExists(ai.editor.NNEDialog)) Ui(ai).DestroyWindow(ai.editor.NNEDialog);
+  ai.editor.NNEDialog = Ui(ai).CreateWindow(
       EditorDesc(ai), [&ai](plat::WindowId w, const plat::Event& e) { return NNEDialog_handler(ai, w, e); });
   // The window's initialisation.
-  plat::CentreWindow(Ui(ai), ai.bd.NNEDialog);
+  plat::CentreWindow(Ui(ai), ai.editor.NNEDialog);
   bd.BrainEditorCell = 2;
-  bd.EditorShown = 1;
+  ai.editor.EditorShown = 1;
   LoadFieldKeywordLists(ai);
-  Ui(ai).Show(bd.NNEDialog, plat::ShowMode::Hide);
+  Ui(ai).Show(ai.editor.NNEDialog, plat::ShowMode::Hide);
   {
     Hold hold(ai);
     if (ReadCell(ai, 1)) bd.BrainEditorCell = bd.NNExpandedFields.Node01ToCell;
   }
   ShowCell(ai);
-  for (const char* action : kCellActions) Ui(ai).AddItem(bd.NNEDialog, nne::kCellAction, action);
-  for (const char* field : kSearchFields) Ui(ai).AddItem(bd.NNEDialog, nne::kFindField, field);
-  for (const char* tag : kTagWords) Ui(ai).AddItem(bd.NNEDialog, nne::kTags, tag);
+  for (const char* action : kCellActions) Ui(ai).AddItem(ai.editor.NNEDialog, nne::kCellAction, action);
+  for (const char* field : kSearchFields) Ui(ai).AddItem(ai.editor.NNEDialog, nne::kFindField, field);
+  for (const char* tag : kTagWords) Ui(ai).AddItem(ai.editor.NNEDialog, nne::kTags, tag);
   SetEditorBox(ai, nne::kFindField, "cell word");
   NNELoadTrain(ai);
 }
@@ -222,7 +222,7 @@ void ShowCell(Mind& ai) {
   BrainDb& bd = ai.bd;
   const std::int32_t n = bd.BrainEditorCell;
   ReadOrEmpty(ai, n);
-  bd.ShownCell = n;
+  ai.editor.ShownCell = n;
   const CellRecord& c = bd.NNExpandedFields;
   for (int k = 1; k <= 9; ++k) {
     SetEditorBox(ai, nne::NodeBox(k), common::NumText(c.NodeToNode(k)));
@@ -246,7 +246,7 @@ void ShowCell(Mind& ai) {
     SetEditorBox(ai, nne::FieldBox(field), common::NumText(c.NumberField(field)));
   for (int field = 5; field <= 12; ++field) SetEditorBox(ai, nne::FieldBox(field), c.TextField(field));
   SetEditorBox(ai, nne::kMaxGenerations, "Max: " + ai.shell.MaxGenerationsText);
-  Ui(ai).Enable(bd.NNEDialog, nne::kMaxGenerations, false);
+  Ui(ai).Enable(ai.editor.NNEDialog, nne::kMaxGenerations, false);
   NNELoadTrain(ai);
 }
 

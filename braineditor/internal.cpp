@@ -1,8 +1,8 @@
 // Helpers shared by the routines of the Brain editor.
 #include <cstdint>
-#include <limits>
 #include <string>
 
+#include "braindb/settings_file.h"
 #include "braineditor/braineditor.h"
 #include "braineditor/internal.h"
 #include "common/common.h"
@@ -10,21 +10,18 @@
 
 namespace braineditor {
 
-std::string EditorBox(Mind& ai, int id) { return ai.os.ui.Text(ai.bd.NNEDialog, id); }
+std::string EditorBox(Mind& ai, int id) { return ai.os.ui.Text(ai.editor.NNEDialog, id); }
 
-void SetEditorBox(Mind& ai, int id, const std::string& text) { ai.os.ui.SetText(ai.bd.NNEDialog, id, text); }
+void SetEditorBox(Mind& ai, int id, const std::string& text) { ai.os.ui.SetText(ai.editor.NNEDialog, id, text); }
 
 std::int32_t EditorNumber(Mind& ai, int id) {
-  const long long v = common::TextToInt(EditorBox(ai, id));
-  constexpr long long lo = std::numeric_limits<std::int32_t>::min();
-  constexpr long long hi = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v < lo ? lo : v > hi ? hi : v);
+  return TextToInt32(EditorBox(ai, id));
 }
 
 void StoreShownCell(Mind& ai) {
   BrainDb& bd = ai.bd;
-  if (bd.ShownCell < 1) return;
-  bd.BrainEditorCell = bd.ShownCell;
+  if (ai.editor.ShownCell < 1) return;
+  bd.BrainEditorCell = ai.editor.ShownCell;
   StoreCell(ai);
 }
 

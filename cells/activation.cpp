@@ -40,10 +40,10 @@ bool TagsHave(Mind& ai, std::string_view tag) { return Contains(Buffer(ai).Weigh
 void RefuseCellPastEnd(Mind& ai, std::int32_t cell, const std::string& caller) {
   std::string& misc = ai.engine.MiscVar;
   misc = "Error..cell number higher than BD last entry...cell:" + Num(cell) + " call from: " + caller;
-  ai.shell.LogEventText = misc;
+  ai.log.LogEventText = misc;
   StatusText(ai, misc);
   LogToFile(ai);
-  ai.shell.LogEventText.clear();
+  ai.log.LogEventText.clear();
   misc.clear();
   ai.cells.ActivationBusy = 0;
 }

@@ -234,7 +234,7 @@ TEST_F(ActivationTest, AChainEndsAtACellPastTheLastCell) {
   ASSERT_TRUE(common::ReadFileBytes(DailyLogPath(ai), log));
   EXPECT_TRUE(common::Contains(log, "Error..cell number higher than BD last entry...cell: 5000 call from: Timer1"));
   EXPECT_EQ(ai.engine.MiscVar, "");
-  EXPECT_EQ(ai.shell.LogEventText, "");
+  EXPECT_EQ(ai.log.LogEventText, "");
 }
 
 TEST_F(ActivationTest, ACellThatNamesItselfIsStoppedAfterTenThousandPasses) {
@@ -255,8 +255,8 @@ TEST_F(ActivationTest, ACellThatNamesItselfIsStoppedAfterTenThousandPasses) {
   EXPECT_EQ(passes, 10000u);
   EXPECT_EQ(ai.cells.ActivationBusy, 0);
   EXPECT_EQ(ai.cells.NextCellToActivate, 0);
-  EXPECT_TRUE(common::Contains(ai.shell.ScroleLine, "NNActivateCell...chain of cells stopped after 10000 passes at cell: 2005"))
-      << ai.shell.ScroleLine;
+  EXPECT_TRUE(common::Contains(ai.log.ScroleLine, "NNActivateCell...chain of cells stopped after 10000 passes at cell: 2005"))
+      << ai.log.ScroleLine;
 }
 
 TEST_F(ActivationTest, CellActionsMakeTheReply) {

@@ -1,5 +1,6 @@
 // Helpers shared by the routines of cell activation and the neural engine.
 #include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "cells/internal.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -15,17 +16,17 @@ namespace cells {
 
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
-bool Tracing(const Mind& ai) { return ai.shell.DebugMode == 1; }
+bool Tracing(const Mind& ai) { return ai.log.DebugMode == 1; }
 
-bool EditorUp(Mind& ai) { return ai.bd.NNEDialog != 0 && ai.os.ui.WindowExists(ai.bd.NNEDialog); }
+bool EditorUp(Mind& ai) { return ai.editor.NNEDialog != 0 && ai.os.ui.WindowExists(ai.editor.NNEDialog); }
 
 void EditorText(Mind& ai, int id, const std::string& text) {
-  if (ControlReady(ai, ai.bd.NNEDialog, id)) ai.os.ui.SetText(ai.bd.NNEDialog, id, text);
+  if (ControlReady(ai, ai.editor.NNEDialog, id)) ai.os.ui.SetText(ai.editor.NNEDialog, id, text);
 }
 
 std::string EditorTextOf(Mind& ai, int id) {
-  if (!ControlReady(ai, ai.bd.NNEDialog, id)) return "";
-  return ai.os.ui.Text(ai.bd.NNEDialog, id);
+  if (!ControlReady(ai, ai.editor.NNEDialog, id)) return "";
+  return ai.os.ui.Text(ai.editor.NNEDialog, id);
 }
 
 void LetMessagesRun(Mind& ai) {
@@ -52,7 +53,7 @@ bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
 }
 
 std::int32_t WholeNumber(std::string_view text) {
-  return static_cast<std::int32_t>(std::clamp<long long>(common::TextToInt(text), INT32_MIN, INT32_MAX));
+  return TextToInt32(text);
 }
 
 std::int32_t GroupNumber(std::string_view group, size_t from) {

@@ -63,7 +63,6 @@ void NNETagsPlayMidi(Mind& ai) {
 
 void NNETagsInOutTrain(Mind& ai) {
   Cells& c = ai.cells;
-  Shell& sh = ai.shell;
   const std::string pair = c.NNIn + ":" + c.NNOut;
   const std::string weightsFile = Buffer(ai).WeightsFile.Str();
   const std::string scratch = common::StartPath(ai.StartFolder, "TempIOTT.txt");
@@ -71,13 +70,13 @@ void NNETagsInOutTrain(Mind& ai) {
 
   common::TextFile out(scratch, "w");
   if (!out.IsOpen()) {
-    sh.LogText[3] = "file write error tag: InOutTrain";
+    ai.log.LogText[3] = "file write error tag: InOutTrain";
     return;
   }
   std::vector<std::string> lines;
   if (weightsFile.empty() || !CanReadFile(training) || !common::ReadLines(training, lines)) {
     out.Close();
-    sh.LogText[3] = "file read error tag: InOutTrain";
+    ai.log.LogText[3] = "file read error tag: InOutTrain";
     return;
   }
   bool known = false;
@@ -90,12 +89,12 @@ void NNETagsInOutTrain(Mind& ai) {
   if (!known) written = out.WriteLine(pair) && written;
   out.Close();
   if (!written || !ReplaceTrainingFile(scratch, training)) {
-    sh.LogText[3] = "file write error tag: InOutTrain";
+    ai.log.LogText[3] = "file write error tag: InOutTrain";
     return;
   }
 
   if (known) {
-    sh.LogText[4] = "Tags...InOutTrain...training data already exists";
+    ai.log.LogText[4] = "Tags...InOutTrain...training data already exists";
     return;
   }
   if (ai.bd.BrainEditorCell == c.ProcessCellNumber) NNEAddCodeLine(ai);
@@ -133,7 +132,7 @@ void NNETagsBrowser(Mind& ai) {
 }
 
 void NNETagsLog(Mind& ai) {
-  ai.shell.LogText[4] = "NNActivateCell...entry:" + Num(ai.cells.ProcessCellNumber) +
+  ai.log.LogText[4] = "NNActivateCell...entry:" + Num(ai.cells.ProcessCellNumber) +
                         ", word: " + Buffer(ai).Translation6.Str();
   LogToFile(ai);
 }

@@ -40,7 +40,7 @@ class ActionTags : public TagsTest {
 TEST_F(ActionTags, InOutTrainWithAKnownPairDropsBlankLinesAndDoesNotTrain) {
   Train("110000000", "001100000");
   EXPECT_EQ(Lines("weights/own.nnt"), (std::vector<std::string>{"110000000:001100000", "000000001:000000010"}));
-  EXPECT_EQ(ai.shell.LogText[4], "Tags...InOutTrain...training data already exists");
+  EXPECT_EQ(ai.log.LogText[4], "Tags...InOutTrain...training data already exists");
   EXPECT_EQ(ai.cells.NNTrainFile, "");
   EXPECT_EQ(ai.cells.NNScore.Generations, 0);
 }
@@ -58,25 +58,25 @@ TEST_F(ActionTags, InOutTrainAddsANewPairAndRetrainsTheCell) {
 // After a file error the training file keeps what it held, and no training runs.
 TEST_F(ActionTags, InOutTrainErrorsLeaveTheTrainingFileAlone) {
   Train("000000011", "000000100", "none.nnt");
-  EXPECT_EQ(ai.shell.LogText[3], "file read error tag: InOutTrain");
+  EXPECT_EQ(ai.log.LogText[3], "file read error tag: InOutTrain");
   EXPECT_FALSE(common::FileExists(t.Path("weights/none.nnt")));
 
-  ai.shell.LogText[3].clear();
+  ai.log.LogText[3].clear();
   Train("000000011", "000000100", "");
-  EXPECT_EQ(ai.shell.LogText[3], "file read error tag: InOutTrain");
+  EXPECT_EQ(ai.log.LogText[3], "file read error tag: InOutTrain");
 
   // The scratch file cannot be made: a folder stands in its place.
   std::remove(t.Path("TempIOTT.txt").c_str());
   ASSERT_TRUE(common::MakeFolder(t.Path("TempIOTT.txt")));
-  ai.shell.LogText[3].clear();
+  ai.log.LogText[3].clear();
   Train("000000011", "000000100");
-  EXPECT_EQ(ai.shell.LogText[3], "file write error tag: InOutTrain");
+  EXPECT_EQ(ai.log.LogText[3], "file write error tag: InOutTrain");
   EXPECT_EQ(Lines("weights/own.nnt"), kPairs);
   EXPECT_EQ(ai.cells.NNScore.Generations, 0);
 }
 
 TEST_F(ActionTags, PlayMidiHoldsTheVelocityInTheBufferOnly) {
-  ai.shell.DebugMode = 1;
+  ai.log.DebugMode = 1;
   Walk("<playmidi>", "111111111", "000000000", [](CellRecord& c) {
     c.Translation2 = 200;
     c.Translation7 = "300";

@@ -240,7 +240,7 @@ TEST_F(TextTags, ComputedNextCell) {
   EXPECT_EQ(ai.cells.NextCellToActivate, 1003);
   Walk("<activate-b10+100>", "000000101");
   EXPECT_EQ(ai.cells.NextCellToActivate, 105);
-  EXPECT_EQ(ai.shell.ScroleLine, "NNE: TAG:   activate-b10+100, 5+100=105");
+  EXPECT_EQ(ai.log.ScroleLine, "NNE: TAG:   activate-b10+100, 5+100=105");
 }
 
 TEST_F(TextTags, EventActivateAppendsTheCellEveryTime) {

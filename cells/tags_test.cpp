@@ -81,7 +81,7 @@ TEST_F(Walker, AProgramThatJumpsToItselfIsStoppedAfterFiveHundredCharacters) {
 }
 
 TEST_F(Walker, SayprintSaysTheReplyOnceAfterTheWalkAndKeepsIt) {
-  ai.shell.DebugMode = 1;
+  ai.log.DebugMode = 1;
   ToPrint() = "hello";
   Walk("<sayprint><words-ifa: there><sayprint>");
   EXPECT_EQ(ToPrint(), "hello there");
@@ -242,7 +242,7 @@ TEST_F(Walker, UwtextoutSetsTheUserWindowControlOfTheCell) {
 }
 
 TEST_F(Walker, TheTraceListsTheGroups) {
-  ai.shell.DebugMode = 1;
+  ai.log.DebugMode = 1;
   Walk("<rq:5> <words-ifa:hi>");
   const auto& lines = t.mem.debug.lines;
   EXPECT_NE(std::find(lines.begin(), lines.end(), "[Ai ] NNActivateCell...NNETags:\r\n<rq:5>\r\n<words-ifa:hi>\r\n"),

@@ -51,9 +51,9 @@ class CellsTest : public ::testing::Test {
     for (int id : {201, 203, 212, 217, 221, 225, 226, 233})
       desc.controls.push_back({id == 221 ? plat::ControlKind::EditMulti : plat::ControlKind::Label, id, "", 0, 0,
                                10, 10, plat::kStyleNone});
-    ai.bd.NNEDialog = t.mem.ui.CreateWindow(desc, [](plat::WindowId, const plat::Event&) { return 0; });
+    ai.editor.NNEDialog = t.mem.ui.CreateWindow(desc, [](plat::WindowId, const plat::Event&) { return 0; });
   }
-  std::string Editor(int id) { return t.mem.ui.Text(ai.bd.NNEDialog, id); }
+  std::string Editor(int id) { return t.mem.ui.Text(ai.editor.NNEDialog, id); }
 
   static constexpr std::int32_t kLast = 4000;
   TestMind t;

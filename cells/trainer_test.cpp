@@ -202,7 +202,7 @@ TEST_F(TrainerTest, ASecondTrainingIsRefusedWhileOneRuns) {
   t.mem.ui.PostPrivate(w, 1, 0, 0);
   NNTrain(ai);
   EXPECT_EQ(nested, 1);
-  EXPECT_TRUE(common::Contains(ai.shell.ScroleLine, "a training is running already")) << ai.shell.ScroleLine;
+  EXPECT_TRUE(common::Contains(ai.log.ScroleLine, "a training is running already")) << ai.log.ScroleLine;
   EXPECT_EQ(generationsSeen, 1);
   EXPECT_EQ(ai.cells.NNScore.Generations, 4);
   EXPECT_EQ(ai.cells.NNTrainBusy, 0);

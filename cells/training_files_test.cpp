@@ -34,7 +34,7 @@ TEST_F(TrainingFilesTest, LoadShowsEveryLineEndedByCrLf) {
 
 TEST_F(TrainingFilesTest, AFileThatCannotBeReadEmptiesTheBox) {
   for (const char* name : {"missing.nnt", ""}) {
-    t.mem.ui.SetText(ai.bd.NNEDialog, 221, "old");
+    t.mem.ui.SetText(ai.editor.NNEDialog, 221, "old");
     buf().WeightsFile = name;
     NNELoadTrain(ai);
     EXPECT_EQ(Editor(221), "") << name;
@@ -56,12 +56,12 @@ TEST_F(TrainingFilesTest, LoadCutsLongLinesAndStopsWhenTheBoxIsFull) {
 
 TEST_F(TrainingFilesTest, SaveWritesTheCellsFileInTheWeightsFolder) {
   ai.bd.BrainEditorCell = 2345;
-  t.mem.ui.SetText(ai.bd.NNEDialog, 221, "110000000:001100000\r\n \t");
+  t.mem.ui.SetText(ai.editor.NNEDialog, 221, "110000000:001100000\r\n \t");
   NNESaveTrain(ai);
   EXPECT_EQ(buf().WeightsFile, "2345.nnt");
   EXPECT_EQ(FileText(t.Path("weights/2345.nnt")), "110000000:001100000\r\n");
   // An empty box gives an empty file and no placeholder.
-  t.mem.ui.SetText(ai.bd.NNEDialog, 221, "");
+  t.mem.ui.SetText(ai.editor.NNEDialog, 221, "");
   NNESaveTrain(ai);
   EXPECT_EQ(FileText(t.Path("weights/2345.nnt")), "");
   EXPECT_EQ(FileText(t.Path("weights/2345.nnw")), "<none>");
@@ -72,7 +72,7 @@ TEST_F(TrainingFilesTest, AnUnwritableFileAsksForAnotherName) {
   ai.bd.BrainEditorCell = 2345;
   // The editor is in the middle of a move: the save's go-to step returns at
   // once and leaves the label as the save wrote it.
-  ai.bd.EditorBusy = 1;
+  ai.editor.EditorBusy = 1;
   // A folder of that name can't be written as a file.
   ASSERT_TRUE(common::MakeFolder(t.Path("weights/2345.nnt")));
   const std::string chosen = t.Path("mine.nnt");
@@ -87,7 +87,7 @@ TEST_F(TrainingFilesTest, AnUnwritableFileAsksForAnotherName) {
 
   // A cancelled requester writes nothing.
   t.mem.ui.fileAnswers = {""};
-  t.mem.ui.SetText(ai.bd.NNEDialog, 203, "");
+  t.mem.ui.SetText(ai.editor.NNEDialog, 203, "");
   NNESaveTrain(ai);
   EXPECT_EQ(t.mem.ui.fileRequests.size(), 2u);
   EXPECT_EQ(Editor(203), "");

@@ -31,7 +31,7 @@ void RecordCycle(Mind& ai) {
   c.Translation8 = en.InputSentenceCode;
   WriteCell(ai, 1128);
   ReadCellForUpdate(ai, 1168);
-  c.Translation8 = Num(ai.shell.Pass);
+  c.Translation8 = Num(ai.log.Pass);
   WriteCell(ai, 1168);
 }
 
@@ -113,7 +113,7 @@ void ChooseAnswer(Mind& ai) {
   std::int32_t leadRQ = 0;
   std::string leader = en.OutPutFiltre[1];
   std::string runnerUp = en.OutPutFiltre[1];
-  sh.ScroleLine.clear();
+  ai.log.ScroleLine.clear();
   int rejected = 0;
 
   RecordCycle(ai);
@@ -127,17 +127,17 @@ void ChooseAnswer(Mind& ai) {
       runnerUp = leader;
       leader = en.OutPutFiltre[k];
       leadRQ = en.OutPutRQ[k];
-      sh.ScroleLine = "OUT: RQ:" + Num(leadRQ) + "  RQW:" + Num(en.RQWeight) + OutputKindLabel(k) + ", " +
+      ai.log.ScroleLine = "OUT: RQ:" + Num(leadRQ) + "  RQW:" + Num(en.RQWeight) + OutputKindLabel(k) + ", " +
                       en.OutPutFiltre[k];
-      sh.LogText[1] = sh.ScroleLine;
-      if (common::Contains(sh.ScroleLine, "Question Noun Verb")) ++sh.ProcessCounters[167];
+      ai.log.LogText[1] = ai.log.ScroleLine;
+      if (common::Contains(ai.log.ScroleLine, "Question Noun Verb")) ++sh.ProcessCounters[167];
     } else if (en.OutPutRQ[k] > 0 && en.OutPutFiltre[k] != leader) {
       runnerUp = en.OutPutFiltre[k];
     }
   }
 
-  en.PreviousOutputLine = sh.ScroleLine;
-  en.PreviousOutputProcess = WinnerCode(sh.ScroleLine);
+  en.PreviousOutputLine = ai.log.ScroleLine;
+  en.PreviousOutputProcess = WinnerCode(ai.log.ScroleLine);
   Scrole(ai);
 
   const std::string lastOutput = common::Lower(en.LastOutput);
@@ -159,13 +159,13 @@ void ChooseAnswer(Mind& ai) {
     Scrole(ai, EmotionLine(ai));
   }
 
-  if (sh.ScroleLine.empty()) {
-    sh.ScroleLine = "OUT: RQ:" + Num(en.ReplyQuality) + "  RQW:" + Num(en.RQWeight) + ", OUT: " + en.ToPrint;
+  if (ai.log.ScroleLine.empty()) {
+    ai.log.ScroleLine = "OUT: RQ:" + Num(en.ReplyQuality) + "  RQW:" + Num(en.RQWeight) + ", OUT: " + en.ToPrint;
     if (en.AiInput == en.ToPrint) {
       en.ToPrint = EmotionResponse(ai, "ChooseAnswer");
-      sh.ScroleLine = EmotionLine(ai);
+      ai.log.ScroleLine = EmotionLine(ai);
     }
-    sh.LogText[1] = sh.ScroleLine;
+    ai.log.LogText[1] = ai.log.ScroleLine;
     Scrole(ai);
   }
 

@@ -31,7 +31,7 @@ TEST_F(Choice, HighestRQWinsAndTheEarlierKindWinsATie) {
   const std::string line = "OUT: RQ: 7  RQW: 3, OU: BD,  Brain Database, from the brain";
   EXPECT_TRUE(WasLogged(line));
   EXPECT_EQ(en.PreviousOutputLine, line);
-  EXPECT_EQ(ai.shell.LogText[1], line);
+  EXPECT_EQ(ai.log.LogText[1], line);
 }
 
 TEST_F(Choice, WinnerCodeIsTheTextBetweenOUAndTheComma) {
@@ -189,7 +189,7 @@ TEST_F(Choice, HistoryCellsKeepTheLastThreeCandidatesOfTheirKind) {
 
 TEST_F(Choice, SentenceCodeAndPassGoIntoTheirCells) {
   en.InputSentenceCode = "#%B";
-  ai.shell.Pass = 41;
+  ai.log.Pass = 41;
   ChooseAnswer(ai);
   EXPECT_EQ(Cell(1128).Translation8, "#%B");
   EXPECT_EQ(Cell(1168).Translation8, " 42");

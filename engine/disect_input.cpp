@@ -48,8 +48,8 @@ void PresetWords(Mind& ai, const std::string& text) {
     sh.RestartFlag = 1;
     sh.Run = 0;
   } else {
-    sh.MessageText = common::Mid(text, 13);
-    ShowMessage(ai, sh.MessageText, "Keyword");
+    ai.log.MessageText = common::Mid(text, 13);
+    ShowMessage(ai, ai.log.MessageText, "Keyword");
   }
 }
 
@@ -252,6 +252,6 @@ void LookForPaterns(Mind& ai) {
     en.TempToPrint = en.SentenceCode + " found " + times + " times in short term memory ";
   }
   plat::Hold section(ai.ScroleSection);
-  if (logText != sh.ScroleLine && logText.size() < 254) sh.ScroleLine = logText;
+  if (logText != ai.log.ScroleLine && logText.size() < 254) ai.log.ScroleLine = logText;
   Scrole(ai);
 }

@@ -57,9 +57,9 @@ void GapInTime(Mind& ai) {
     sh.ProcessCounters[168] = processTime;
     const std::string values = "time diff:" + engine::Num(difference) + ", timer offset:" + engine::Num(offset) +
                                ", process time:" + engine::Num(processTime);
-    if (sh.ScroleLine != "MSG: TXT:   checking...") {
+    if (ai.log.ScroleLine != "MSG: TXT:   checking...") {
       const std::string line = "GIT:        " + values;
-      if (line != sh.ScroleLine) Scrole(ai, line);
+      if (line != ai.log.ScroleLine) Scrole(ai, line);
     }
     DebugTrace(ai, "GapInTime..." + values);
   }

@@ -280,7 +280,7 @@ void EnterInput(Mind& ai) {
 }
 
 void LogInput(Mind& ai) {
-  ai.shell.Pass = 0;
+  ai.log.Pass = 0;
   PassCount(ai);
   Scrole(ai, "****");
   if (ai.engine.AiInput.size() < 242) Scrole(ai, "IN:         " + ai.engine.AiInput);

@@ -4,9 +4,7 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
-
-#include <cstdio>
-
+#include "platform/date_text.h"
 
 namespace engine {
 
@@ -39,10 +37,7 @@ void ReadCellForUpdate(Mind& ai, std::int32_t n) {
 }
 
 std::string ClockText(Mind& ai) {
-  const plat::DateTime now = ai.os.clock.Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  return text;
+  return plat::TimeText(ai.os.clock.Now());
 }
 
 }  // namespace engine

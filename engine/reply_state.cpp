@@ -78,7 +78,7 @@ void ClearInputState(Mind& ai) {
   en.QNVAnswered = 0;
   en.MoodCount = 0;
   ai.senses.PlayListOn = 0;
-  for (int i = 1; i <= 5; ++i) ai.shell.LogText[i].clear();
+  for (int i = 1; i <= 5; ++i) ai.log.LogText[i].clear();
   kw.RASHold = 0;
   en.PreviousBoxText.clear();
   en.ToPrint.clear();

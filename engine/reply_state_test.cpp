@@ -34,7 +34,7 @@ TEST_F(ReplyState, ResetVarsClearsThePerInputStateAndKeepsTheRest) {
   ai.kw.RASHold = 1;
   ai.senses.WSBState = 1;
   ai.senses.WSBText = "sensor";
-  const std::int32_t pass = ai.shell.Pass;
+  const std::int32_t pass = ai.log.Pass;
 
   ResetVars(ai);
 
@@ -59,7 +59,7 @@ TEST_F(ReplyState, ResetVarsClearsThePerInputStateAndKeepsTheRest) {
   EXPECT_EQ(en.TimerLoopMinusOne, 11);
   EXPECT_EQ(ai.kw.RASHold, 0);
   EXPECT_EQ(ai.senses.WSBText, "sensor");  // the loop runs: its word stays
-  EXPECT_EQ(ai.shell.Pass, pass + 11);
+  EXPECT_EQ(ai.log.Pass, pass + 11);
   EXPECT_EQ(Statuses().back(), "Finished");
 }
 

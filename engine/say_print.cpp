@@ -55,7 +55,7 @@ void ShowReply(Mind& ai) {
     return;
   }
   if (en.AlwaysAnswer == 1) {
-    if (sh.DebugMode != 1) return;
+    if (ai.log.DebugMode != 1) return;
     Scrole(ai, en.ReplyQuality > 7 ? "AA:  RQ:" + Num(en.ReplyQuality) + ", OU: None RQ > 7"
                                    : std::string("CON:        AutoAi DISABLED"));
     return;
@@ -82,8 +82,8 @@ void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
   if (!text.empty()) en.ToPrint = common::Cut(text + " ", common::kTextMax);
   const std::string received = en.ToPrint;
   if (en.ToPrint.empty()) {
-    sh.ScroleLine = "CON:        output empty, activating cell: 1744";
-    if (sh.DebugMode == 1) Scrole(ai);
+    ai.log.ScroleLine = "CON:        output empty, activating cell: 1744";
+    if (ai.log.DebugMode == 1) Scrole(ai);
     NNActivateCell(ai, 1744, "CON");
   }
   if (sh.RQSlider[1] == 1) NNActivateCell(ai, 1629, "SayPrint");

@@ -93,7 +93,7 @@ TEST_F(SentenceCodeFunctionsTest, FirewallRefusesCellFunctionsFromOutsideInput) 
     Type("cat<animal");
     Tick();
     Tick();
-    ai.shell.PreviousScroleLine.clear();
+    ai.log.PreviousScroleLine.clear();
     ClearTraces();
   }
 }

@@ -329,7 +329,7 @@ std::string SentenceType(Mind& ai, const std::string& text, const std::string& c
   en.ReplyQuality = ai.shell.RQSlider[11];
   if (common::Contains(ai.bd.TFFoundFields.WeightsMiscVar04, "<rq:")) en.ReplyQuality = ReadRQTag(ai, en.ReplyQuality);
   if (!run.output.empty())
-    ai.shell.ScroleLine = "ST:  RQ:" + Num(en.ReplyQuality) + "  " + run.output + ", cell:" + Num(en.STMatchedCell);
+    ai.log.ScroleLine = "ST:  RQ:" + Num(en.ReplyQuality) + "  " + run.output + ", cell:" + Num(en.STMatchedCell);
   Trace(ai, "SentenceType...STOutputCodes:" + en.STOutputCodes);
   return run.output;
 }

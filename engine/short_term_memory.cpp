@@ -57,7 +57,7 @@ void Consolidate(Mind& ai) {
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   const std::string note = "STM: AT:" + Num(en.STMIndex) + "  Data file loop";
-  ai.shell.LogText[4] = note;
+  ai.log.LogText[4] = note;
   for (int i = 2; i <= WindowEnd(en); ++i) {
     if (en.STMRepeats[i] == 0 || en.STMRepeats[i] <= en.STMTopRepeats) continue;
     en.STMTopRepeats = en.STMRepeats[i];
@@ -290,7 +290,7 @@ void ScanDataStore(Mind& ai) {
   ai.gen.FocusWord.clear();
   Trace(ai, "ScanDataStore");
   en.MiscNumber = 0;
-  sh.ScroleLine.clear();
+  ai.log.ScroleLine.clear();
   FindTopWord(ai);
 
   if (!en.STMTopWord.empty()) {

@@ -62,7 +62,7 @@ TEST_F(ShortTermMemoryTest, WithoutScLearningTheCodeIsOnlyReported) {
   Store("%%", "five");
   EXPECT_EQ(LookInTFFor(ai, "%'", "test"), 0);
   EXPECT_TRUE(WasLogged("STM: AT: 4  Data file loop not added to BD: %' SC learning OFF"));
-  EXPECT_EQ(ai.shell.LogText[4], "STM: AT: 4  Data file loop");
+  EXPECT_EQ(ai.log.LogText[4], "STM: AT: 4  Data file loop");
   EXPECT_EQ(en.STMTopRepeats, 5);
 }
 

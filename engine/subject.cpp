@@ -75,7 +75,7 @@ void SubjectFileRead(Mind& ai) {
   std::vector<std::string> lines;
   if (!common::ReadLines(common::StartPath(ai.StartFolder, en.SubjectFile), lines)) {
     const std::string text = "SJ:         Problem opening subject file: " + en.SubjectFile;
-    ai.shell.LogText[3] = text;
+    ai.log.LogText[3] = text;
     Scrole(ai, text);
     return;
   }

@@ -77,7 +77,7 @@ TEST_F(SubjectTest, UnreadableSubjectFileIsLogged) {
   SubjectFileRead(ai);
   EXPECT_EQ(en.ToPrint, "");
   EXPECT_TRUE(WasLogged("SJ:         Problem opening subject file: missing.txt"));
-  EXPECT_EQ(ai.shell.LogText[3], "SJ:         Problem opening subject file: missing.txt");
+  EXPECT_EQ(ai.log.LogText[3], "SJ:         Problem opening subject file: missing.txt");
 }
 
 TEST_F(SubjectTest, SubjectWordCellWithMostInputWordsIsActivated) {

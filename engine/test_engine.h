@@ -29,7 +29,7 @@ class EngineTest : public ::testing::Test {
     FindNNELastEntry(ai);
     // Traces carry the status texts ("Notifications:") and the scroll lines
     // ("Scrole...") in their order.
-    ai.shell.DebugMode = 1;
+    ai.log.DebugMode = 1;
     ai.shell.Run = 1;
     // The idle housekeeping's periodic block every 12th idle pass, as a usual
     // "Timer loop" setting has it, not on every other tick.

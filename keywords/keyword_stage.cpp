@@ -24,10 +24,10 @@ void RunSourceKeyword(Mind& ai, std::int32_t cell) {
   en.ReplyQuality = sh.RQSlider[17];
   // Composed here, written after the run: a keyword that logs lines of its
   // own leaves its last line here instead, and the output is added to that.
-  sh.ScroleLine = "K:   RQ:" + common::NumText(en.ReplyQuality) + "  keyword: " + kw.CreateAReply;
+  ai.log.ScroleLine = "K:   RQ:" + common::NumText(en.ReplyQuality) + "  keyword: " + kw.CreateAReply;
   Trace(ai, "before gosub Keywords");
   Keywords(ai);
-  if (!en.ToPrint.empty()) sh.ScroleLine += ", output: " + en.ToPrint;
+  if (!en.ToPrint.empty()) ai.log.ScroleLine += ", output: " + en.ToPrint;
   Scrole(ai);
 }
 

@@ -176,13 +176,13 @@ const std::array kWords = {
     Word{"f8toinputf10millisec", DelayedInput},
     Word{"f7activatef10millisec", DelayedActivationF7},
     Word{"f8activatef10millisec", DelayedActivationF8},
-    Word{"debugon", [](Mind& ai) { ai.shell.DebugMode = 1; }},
-    Word{"debugoff", [](Mind& ai) { ai.shell.DebugMode = 0; }},
-    Word{"debugmini", [](Mind& ai) { ai.shell.DebugMode = 2; }},
+    Word{"debugon", [](Mind& ai) { ai.log.DebugMode = 1; }},
+    Word{"debugoff", [](Mind& ai) { ai.log.DebugMode = 0; }},
+    Word{"debugmini", [](Mind& ai) { ai.log.DebugMode = 2; }},
     Word{"sendtotray", SendToTray},
     Word{"setfontscolours", SetFontsColours},
     Word{"showbadwords", ShowBadWords},
-    Word{"passreset", [](Mind& ai) { ai.shell.Pass = 0; }},
+    Word{"passreset", [](Mind& ai) { ai.log.Pass = 0; }},
     Word{"updatesettings", UpdateSettings},
     Word{"setrqweights", RQFromCell},
     Word{"rqfromf11", RQFromCell},
@@ -217,7 +217,7 @@ bool ConversationWord(Mind& ai, const std::string& word) {
 }
 
 void BlockLogText(Mind& ai, int entry, const std::string& text) {
-  ai.shell.LogText[entry] = common::Cut(text, common::kTextMax);
+  ai.log.LogText[entry] = common::Cut(text, common::kTextMax);
   if (text.size() < 254) Scrole(ai, text);
 }
 

@@ -25,10 +25,10 @@ TEST_F(Words, EachWordChangesWhatItNames) {
       {"srfon", {}, [](Mind& m) { return m.shell.RQSlider[10] == 1; }},
       {"srfoff", {}, [](Mind& m) { return m.shell.RQSlider[10] == 0; }},
       {"allowrepeat", {}, [](Mind& m) { return m.engine.AllowRepeat == 1; }},
-      {"debugmini", {}, [](Mind& m) { return m.shell.DebugMode == 2; }},
-      {"debugon", {}, [](Mind& m) { return m.shell.DebugMode == 1; }},
+      {"debugmini", {}, [](Mind& m) { return m.log.DebugMode == 2; }},
+      {"debugon", {}, [](Mind& m) { return m.log.DebugMode == 1; }},
       {"outputtoclipboardon", {}, [](Mind& m) { return m.shell.OutputToClipboardOn == 1; }},
-      {"passreset", {}, [](Mind& m) { return m.shell.Pass == 0; }},
+      {"passreset", {}, [](Mind& m) { return m.log.Pass == 0; }},
       {"alwaysansweroff", {}, [](Mind& m) { return m.engine.AlwaysAnswer == 0 && m.kw.RASHold == 1; }},
       {"showversion", {}, [](Mind& m) { return m.engine.ToPrint == "ReV021or" && m.engine.ReplyQuality == 9; }},
       {"showbadwords", {}, [](Mind& m) { return m.engine.ToPrint == "zork " && m.engine.ReplyQuality == 9; }},
@@ -50,15 +50,15 @@ TEST_F(Words, EachWordChangesWhatItNames) {
        [](Mind& m) {
          return m.engine.EIActive == 1 && m.engine.ReplacedEIVar == 2050 && m.engine.ExpectedQuestion == "Tea or coffee?" &&
                 m.shell.ProcessCounters[82] == 1 &&
-                m.shell.LogText[4] == "EI:         word expected in input, activated by TF entry:  2050";
+                m.log.LogText[4] == "EI:         word expected in input, activated by TF entry:  2050";
        }},
-      {"scroll", {}, [](Mind& m) { return m.shell.ScroleLine == "KEY:        some reply"; }},
+      {"scroll", {}, [](Mind& m) { return m.log.ScroleLine == "KEY:        some reply"; }},
   };
   for (const Case& c : cases) {
     ai.engine.ToPrint = "some reply";
     ai.engine.ReplyQuality = 0;
     ai.engine.BadWordList = "zork ";
-    ai.shell.Pass = 5;
+    ai.log.Pass = 5;
     ai.shell.PutInInput = "one";
     ai.shell.PutInInputTwo = "two";
     Run(c.word, c.fill);
@@ -88,7 +88,7 @@ TEST_F(Words, DelayedActivationNeedsMoreThanOneMillisecond) {
     ui().KillTimer(ai.shell.AiWin, aiwin::kTimerTen);
     ai.shell.TimerTenCell.clear();
     ai.shell.TimerTenCountdown = 7;
-    ai.shell.PreviousScroleLine.clear();
+    ai.log.PreviousScroleLine.clear();
     ClearTraces();
     Run("f7activatef10millisec", [&](CellRecord& r) {
       r.Translation7 = "2060";
@@ -103,7 +103,7 @@ TEST_F(Words, DelayedActivationNeedsMoreThanOneMillisecond) {
       EXPECT_EQ(ai.shell.TimerTenCell, "") << c.field10;
       const std::string error = "TIMER:      error... value needs to be higher than 1 in field 10 cell: 2050";
       EXPECT_TRUE(WasLogged(error)) << c.field10;
-      EXPECT_EQ(ai.shell.LogText[3], error);
+      EXPECT_EQ(ai.log.LogText[3], error);
     }
   }
 }

@@ -15,11 +15,11 @@ namespace {
 void ReportLogFailure(Mind& ai) {
   Shell& sh = ai.shell;
   ++sh.ProcessCounters[47];
-  sh.LogText[3] = "Problem adding text To Log ";
-  if (sh.LogFailureReporting) return;
-  sh.LogFailureReporting = true;
+  ai.log.LogText[3] = "Problem adding text To Log ";
+  if (ai.log.LogFailureReporting) return;
+  ai.log.LogFailureReporting = true;
   Scrole(ai, "PTL:        Problem adding text To Log ");
-  sh.LogFailureReporting = false;
+  ai.log.LogFailureReporting = false;
 }
 
 std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
@@ -45,17 +45,17 @@ void LogToFile(Mind& ai) {
   ++sh.ProcessCounters[46];
   log.WriteLine("****");
   log.WriteLine("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
-                common::NumText(static_cast<long long>(sh.Pass)) + " " + sh.LogEventText + " RQ:" +
+                common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +
                 common::NumText(static_cast<long long>(en.ReplyQuality)) + "  SC: " +
                 en.InputSentenceCode + "  ST: " + en.STTypeWords);
-  if (common::Contains(sh.LogEventText, "Error..cell")) {
-    log.WriteLine("has there been a brain error trigger: " + sh.LogEventText);
-    sh.LogEventText.clear();
+  if (common::Contains(ai.log.LogEventText, "Error..cell")) {
+    log.WriteLine("has there been a brain error trigger: " + ai.log.LogEventText);
+    ai.log.LogEventText.clear();
   }
-  if (!sh.LogText[1].empty()) log.WriteLine(sh.LogText[1]);
+  if (!ai.log.LogText[1].empty()) log.WriteLine(ai.log.LogText[1]);
   if (!en.AiInput.empty()) log.WriteLine("input: " + en.AiInput);
   if (!en.ToPrint.empty()) log.WriteLine("output: " + en.ToPrint);
-  if (!sh.LogText[4].empty()) log.WriteLine("message: " + sh.LogText[4]);
-  if (!sh.LogText[3].empty()) log.WriteLine("error: " + sh.LogText[3]);
+  if (!ai.log.LogText[4].empty()) log.WriteLine("message: " + ai.log.LogText[4]);
+  if (!ai.log.LogText[3].empty()) log.WriteLine("error: " + ai.log.LogText[3]);
   en.ToPrintTrace[9] = en.ToPrint;
 }

@@ -32,13 +32,13 @@ TEST(LogToFile, WritesAFullRecordByteForByte) {
   Shell& sh = t.ai.shell;
   Engine& en = t.ai.engine;
   sh.LogActivity = 1;
-  sh.Pass = 345;
-  sh.LogEventText = "Error..cell 2001";
-  sh.LogText[1] = "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi";
-  sh.LogText[2] = "not written";
-  sh.LogText[3] = "an error";
-  sh.LogText[4] = "a message";
-  sh.LogText[5] = "not written either";
+  t.ai.log.Pass = 345;
+  t.ai.log.LogEventText = "Error..cell 2001";
+  t.ai.log.LogText[1] = "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi";
+  t.ai.log.LogText[2] = "not written";
+  t.ai.log.LogText[3] = "an error";
+  t.ai.log.LogText[4] = "a message";
+  t.ai.log.LogText[5] = "not written either";
   en.ReplyQuality = 7;
   en.InputSentenceCode = "NNB";
   en.STTypeWords = "is question ";
@@ -55,8 +55,8 @@ TEST(LogToFile, WritesAFullRecordByteForByte) {
             "output: hi\r\n"
             "message: a message\r\n"
             "error: an error\r\n");
-  EXPECT_EQ(sh.LogEventText, "");
-  EXPECT_EQ(sh.LogText[1], "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi") << "not emptied here";
+  EXPECT_EQ(t.ai.log.LogEventText, "");
+  EXPECT_EQ(t.ai.log.LogText[1], "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi") << "not emptied here";
   EXPECT_EQ(en.ToPrintTrace[9], "hi");
   EXPECT_EQ(sh.ProcessCounters[46], 1);
 }
@@ -66,11 +66,11 @@ TEST(LogToFile, AnEmptyRecordKeepsItsSeparators) {
   SetClock(t, 1, 2, 2025, 23, 0, 0);
   t.ai.shell.LogActivity = 1;
   t.ai.engine.ReplyQuality = -3;
-  t.ai.shell.LogEventText = "error..cell 12";
+  t.ai.log.LogEventText = "error..cell 12";
   LogToFile(t.ai);
   EXPECT_EQ(FileBytes(t.Path("logs\\01-02-2025.txt")),
             "****\r\ndate: 01-02-2025  time: 23:00:00 pass: 0 error..cell 12 RQ: -3  SC:   ST: \r\n");
-  EXPECT_EQ(t.ai.shell.LogEventText, "error..cell 12") << "only the exact text is a brain error";
+  EXPECT_EQ(t.ai.log.LogEventText, "error..cell 12") << "only the exact text is a brain error";
 }
 
 TEST(LogToFile, ARecordAfterMidnightGoesToTheNewDay) {
@@ -102,8 +102,8 @@ TEST(LogToFile, AMissingLogsFolderScrollsTheProblemOnce) {
   t.ai.shell.LogActivity = 1;
   LogToFile(t.ai);
   LogToFile(t.ai);
-  EXPECT_EQ(t.ai.shell.ScroleLine, "PTL:        Problem adding text To Log ");
-  EXPECT_EQ(t.ai.shell.LogText[3], "Problem adding text To Log ");
+  EXPECT_EQ(t.ai.log.ScroleLine, "PTL:        Problem adding text To Log ");
+  EXPECT_EQ(t.ai.log.LogText[3], "Problem adding text To Log ");
   EXPECT_EQ(t.ai.shell.ProcessCounters[47], 2);
   EXPECT_EQ(t.ai.shell.ProcessCounters[46], 0);
   std::string box = t.mem.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox);

@@ -11,7 +11,7 @@
 struct Mind;
 
 // ---- Scroll/log line writer and pass counter ----------------------------------
-// Shows, traces and logs the line in ai.shell.ScroleLine.
+// Shows, traces and logs the line in ai.log.ScroleLine.
 void Scrole(Mind& ai);
 // Fills ScroleLine and calls Scrole as one step of the shared critical section;
 // the form for worker threads.

@@ -11,7 +11,7 @@ void StatusText(Mind& ai, const std::string& text) {
   }
   if (ControlReady(ai, ai.senses.UserWin, 1)) ai.os.ui.SetText(ai.senses.UserWin, 1, text);
   // The next housekeeping block replaces "Finished" by a blank status.
-  if (text == "Finished") ai.shell.PendingNotice.assign(1, ' ');
+  if (text == "Finished") ai.log.PendingNotice.assign(1, ' ');
   Trace(ai, "Notifications:" + text);
 }
 
@@ -30,6 +30,6 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
   } else {
     Scrole(ai, "MSG:        " + title + ", " + message);
   }
-  ai.shell.LogText[3] = title + " - " + message;
+  ai.log.LogText[3] = title + " - " + message;
   LogToFile(ai);
 }

@@ -12,16 +12,16 @@ TEST(StatusText, ShowsTheTextAndLeavesABlankNoticeAfterFinished) {
   plat::WindowDesc user;
   user.controls = {{plat::ControlKind::Label, 1, "", 0, 0, 100, 20}};
   t.ai.senses.UserWin = t.mem.ui.CreateWindow(user, [](plat::WindowId, const plat::Event&) { return 0; });
-  t.ai.shell.DebugMode = 1;
+  t.ai.log.DebugMode = 1;
 
   StatusText(t.ai, "Processing input...");
   EXPECT_EQ(t.mem.ui.StatusText(t.ai.shell.AiWin, aiwin::kStatusBar, 0), "Processing input...");
   EXPECT_EQ(t.mem.ui.Text(t.ai.senses.UserWin, 1), "Processing input...");
-  EXPECT_EQ(t.ai.shell.PendingNotice, "");
+  EXPECT_EQ(t.ai.log.PendingNotice, "");
 
   StatusText(t.ai, "Finished");
   EXPECT_EQ(t.mem.ui.StatusText(t.ai.shell.AiWin, aiwin::kStatusBar, 0), "Finished");
-  EXPECT_EQ(t.ai.shell.PendingNotice, " ");
+  EXPECT_EQ(t.ai.log.PendingNotice, " ");
   EXPECT_THAT(t.mem.debug.lines, ElementsAre("[Ai ] Notifications:Processing input...",
                                              "[Ai ] Notifications:Finished"));
 }
@@ -29,7 +29,7 @@ TEST(StatusText, ShowsTheTextAndLeavesABlankNoticeAfterFinished) {
 TEST(StatusText, WithoutWindowsOnlyTheNoticeChanges) {
   TestMind t;
   StatusText(t.ai, "Finished");
-  EXPECT_EQ(t.ai.shell.PendingNotice, " ");
+  EXPECT_EQ(t.ai.log.PendingNotice, " ");
 }
 
 TEST(QueueInput, FillsTheFirstPlaceThenReplacesTheSecond) {
@@ -50,10 +50,10 @@ TEST(ShowMessage, GoesToTheScrollAndTheLogWhenBoxesAreOff) {
   ShowMessage(t.ai, "Problem writing scroll to log", "Error...Scrole");
   ShowMessage(t.ai, "Problem writing scroll to log", "Error...Scrole");
 
-  EXPECT_EQ(t.ai.shell.ScroleLine, "MSG:        Error...Scrole, Problem writing scroll to log");
+  EXPECT_EQ(t.ai.log.ScroleLine, "MSG:        Error...Scrole, Problem writing scroll to log");
   EXPECT_THAT(t.mem.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox),
               EndsWith(" \r\n MSG:        Error...Scrole, Problem writing scroll to log"));
-  EXPECT_EQ(t.ai.shell.LogText[3], "Error...Scrole - Problem writing scroll to log");
+  EXPECT_EQ(t.ai.log.LogText[3], "Error...Scrole - Problem writing scroll to log");
   EXPECT_TRUE(t.mem.ui.messageBoxes.empty());
 
   // One scroll line (the second is a repeat), two records.
@@ -74,6 +74,6 @@ TEST(ShowMessage, ShowsABoxWhenMessageboxIsOn) {
   EXPECT_EQ(t.mem.ui.messageBoxes[0].text, "Can't create DirectX window");
   EXPECT_EQ(t.mem.ui.messageBoxes[0].title, "Error");
   EXPECT_EQ(t.mem.ui.messageBoxes[0].buttons, plat::Buttons::Ok);
-  EXPECT_EQ(t.ai.shell.ScroleLine, "");
-  EXPECT_EQ(t.ai.shell.LogText[3], "Error - Can't create DirectX window");
+  EXPECT_EQ(t.ai.log.ScroleLine, "");
+  EXPECT_EQ(t.ai.log.LogText[3], "Error - Can't create DirectX window");
 }

@@ -90,12 +90,12 @@ void ShowInScrollBox(Mind& ai, const std::string& line) {
   Shell& sh = ai.shell;
   MeasureAiWin(ai);
   int rows = ScrollRows(sh.WinHeight);
-  for (int i = 1; i <= rows - 2; ++i) sh.ScrollLines[i] = sh.ScrollLines[i + 1];
-  sh.ScrollLines[rows - 1] = line;
+  for (int i = 1; i <= rows - 2; ++i) ai.log.ScrollLines[i] = ai.log.ScrollLines[i + 1];
+  ai.log.ScrollLines[rows - 1] = line;
 
   std::string& box = ai.engine.BigText;
   box.clear();
-  for (int i = 1; i <= rows - 2; ++i) box += " " + sh.ScrollLines[i] + "\r\n";
+  for (int i = 1; i <= rows - 2; ++i) box += " " + ai.log.ScrollLines[i] + "\r\n";
   box += " " + line;
   if (ControlReady(ai, sh.AiWin, aiwin::kScrollBox)) {
     // Appended, so that the box shows its end: the newest line at the bottom.
@@ -110,15 +110,15 @@ void AppendToScrollLog(Mind& ai, const std::string& line) {
   log.Close();
   // The report writes a scroll line of its own; a failure while reporting
   // is not reported again, or the two log writers would call each other.
-  if (ai.shell.LogFailureReporting) return;
-  ai.shell.LogFailureReporting = true;
+  if (ai.log.LogFailureReporting) return;
+  ai.log.LogFailureReporting = true;
   ShowMessage(ai, "Problem writing scroll to log", "Error...Scrole");
-  ai.shell.LogFailureReporting = false;
+  ai.log.LogFailureReporting = false;
 }
 
 }  // namespace
 
-static_assert(kStoredLines == std::tuple_size_v<decltype(Shell::ScrollLines)>);
+static_assert(kStoredLines == std::tuple_size_v<decltype(Log::ScrollLines)>);
 
 bool ControlReady(Mind& ai, plat::WindowId w, int id) {
   return w != 0 && ai.os.ui.WindowExists(w) && ai.os.ui.ControlExists(w, id);
@@ -129,32 +129,32 @@ plat::Rgb ColourRgb(int32_t colour) {
 }
 
 void Trace(Mind& ai, std::string_view text) {
-  if (ai.shell.DebugMode != 1) return;
+  if (ai.log.DebugMode != 1) return;
   ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + std::string(text));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
   plat::Hold section(ai.ScroleSection);
-  ai.shell.ScroleLine = std::string(line);
+  ai.log.ScroleLine = std::string(line);
   Scrole(ai);
 }
 
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
-  if (sh.ScroleLine.empty() || sh.ScroleLine == sh.PreviousScroleLine) return;
-  if (sh.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + sh.ScroleLine);
+  if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
+  if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);
   MeasureAiWin(ai);
 
-  if (sh.ScroleLine.size() > common::kScrollLineMax) {
-    sh.ScroleLine = "SCR:        Scrole words var overload...";
-    sh.LogText[3] = "scrolewords overload error...scrole...";
+  if (ai.log.ScroleLine.size() > common::kScrollLineMax) {
+    ai.log.ScroleLine = "SCR:        Scrole words var overload...";
+    ai.log.LogText[3] = "scrolewords overload error...scrole...";
     Trace(ai, "Scrole...Scrole words var overload");
-    ++sh.OverloadCount;
+    ++ai.log.OverloadCount;
   }
   // Copied: the reports below may write ScroleLine again.
-  const std::string line = sh.ScroleLine;
-  if (common::Contains(line, "OUT: RQ:")) sh.StatusOutputLine = ReplySummary(line, sh.Pass);
+  const std::string line = ai.log.ScroleLine;
+  if (common::Contains(line, "OUT: RQ:")) ai.log.StatusOutputLine = ReplySummary(line, ai.log.Pass);
   Trace(ai, "Scrole..." + line);
 
   if (sh.SmallDisplay == 1) {
@@ -162,7 +162,7 @@ void Scrole(Mind& ai) {
   } else {
     ShowInScrollBox(ai, line);
   }
-  sh.PreviousScroleLine = line;
+  ai.log.PreviousScroleLine = line;
 
   if (sh.LogScroll == 1) AppendToScrollLog(ai, line);
 }
@@ -188,15 +188,15 @@ void LampsGrey(Mind& ai) {
 
 void PassCount(Mind& ai) {
   Shell& sh = ai.shell;
-  ++sh.Pass;
-  sh.ProcessCounters[57] = sh.Pass;
+  ++ai.log.Pass;
+  sh.ProcessCounters[57] = ai.log.Pass;
   PrintPassCounter(ai);
 }
 
 void PrintPassCounter(Mind& ai) {
   Shell& sh = ai.shell;
   if (sh.SmallDisplay == 1) return;
-  PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(sh.Pass) + "  ", sh.TextColour);
+  PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(ai.log.Pass) + "  ", sh.TextColour);
 }
 
 void BusyColour(Mind& ai) {

@@ -30,7 +30,7 @@ TEST(Scrole, EmptyAndRepeatedLinesChangeNothing) {
   TestMind t;
   OpenTestAiWin(t, 600);
   t.ai.shell.LogScroll = 1;
-  t.ai.shell.DebugMode = 2;
+  t.ai.log.DebugMode = 2;
 
   Scrole(t.ai, "");
   EXPECT_EQ(BoxText(t), "output box");
@@ -51,7 +51,7 @@ TEST(Scrole, EmptyAndRepeatedLinesChangeNothing) {
   Scrole(t.ai, "A");
   EXPECT_THAT(FileLines(ScrollLogPath(t)), ElementsAre("IN:         hello", "A", "B", "A"));
   EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello\r\n A\r\n B\r\n A"));
-  EXPECT_EQ(t.ai.shell.ScroleLine, "A");
+  EXPECT_EQ(t.ai.log.ScroleLine, "A");
 }
 
 TEST(Scrole, LinesOverTwoHundredFiftyAreReplaced) {
@@ -60,13 +60,13 @@ TEST(Scrole, LinesOverTwoHundredFiftyAreReplaced) {
   std::string longest(250, 'x');
   Scrole(t.ai, longest);
   EXPECT_THAT(BoxText(t), EndsWith("\r\n " + longest));
-  EXPECT_EQ(t.ai.shell.OverloadCount, 0);
+  EXPECT_EQ(t.ai.log.OverloadCount, 0);
 
   Scrole(t.ai, std::string(251, 'y'));
-  EXPECT_EQ(t.ai.shell.ScroleLine, "SCR:        Scrole words var overload...");
-  EXPECT_EQ(t.ai.shell.PreviousScroleLine, "SCR:        Scrole words var overload...");
-  EXPECT_EQ(t.ai.shell.LogText[3], "scrolewords overload error...scrole...");
-  EXPECT_EQ(t.ai.shell.OverloadCount, 1);
+  EXPECT_EQ(t.ai.log.ScroleLine, "SCR:        Scrole words var overload...");
+  EXPECT_EQ(t.ai.log.PreviousScroleLine, "SCR:        Scrole words var overload...");
+  EXPECT_EQ(t.ai.log.LogText[3], "scrolewords overload error...scrole...");
+  EXPECT_EQ(t.ai.log.OverloadCount, 1);
   EXPECT_THAT(BoxText(t), EndsWith("\r\n " + longest + "\r\n SCR:        Scrole words var overload..."));
 }
 
@@ -96,7 +96,7 @@ TEST(Scrole, WithoutAWindowOnlyTheStoreAndTheLogChange) {
   t.ai.shell.LogScroll = 1;
   t.ai.shell.WinHeight = 240;  // 14 - 10 rows: the newest line goes to place 3
   Scrole(t.ai, "GO:         starting");
-  EXPECT_EQ(t.ai.shell.ScrollLines[3], "GO:         starting");
+  EXPECT_EQ(t.ai.log.ScrollLines[3], "GO:         starting");
   EXPECT_EQ(t.ai.engine.BigText, " \r\n \r\n GO:         starting");
   EXPECT_THAT(FileLines(ScrollLogPath(t)), ElementsAre("GO:         starting"));
 }
@@ -115,9 +115,9 @@ TEST(Scrole, ReplyLinesLeaveASummaryForTheSmallDisplay) {
   for (const Case& c : cases) {
     TestMind t;
     OpenTestAiWin(t, 140, true);
-    t.ai.shell.Pass = 345;
+    t.ai.log.Pass = 345;
     Scrole(t.ai, c.line);
-    EXPECT_EQ(t.ai.shell.StatusOutputLine, c.summary);
+    EXPECT_EQ(t.ai.log.StatusOutputLine, c.summary);
   }
 }
 
@@ -155,11 +155,11 @@ TEST(Scrole, LampsGreyDrawsNothingInTheFullDisplay) {
 TEST(Scrole, DebugModesTraceNewLines) {
   TestMind t;
   t.ai.shell.AiName = "Zed";
-  t.ai.shell.DebugMode = 1;
+  t.ai.log.DebugMode = 1;
   Scrole(t.ai, "IN:         one");
-  t.ai.shell.DebugMode = 2;
+  t.ai.log.DebugMode = 2;
   Scrole(t.ai, "IN:         two");
-  t.ai.shell.DebugMode = 0;
+  t.ai.log.DebugMode = 0;
   Scrole(t.ai, "IN:         three");
   EXPECT_THAT(t.mem.debug.lines,
               ElementsAre("[Ai Zed] Scrole...IN:         one", "[Ai Zed] IN:         two"));
@@ -173,7 +173,7 @@ TEST(Scrole, PassCountCountsAndPrintsInTheFullDisplayOnly) {
   t.ai.shell.AiWinBackColour = 128;
   PassCount(t.ai);
   BusyColour(t.ai);
-  EXPECT_EQ(t.ai.shell.Pass, 2);
+  EXPECT_EQ(t.ai.log.Pass, 2);
   EXPECT_EQ(t.ai.shell.ProcessCounters[57], 2);
   const auto& drawn = t.mem.ui.Control(t.ai.shell.AiWin, aiwin::kCanvas)->drawnTexts;
   ASSERT_EQ(drawn.size(), 2u);
@@ -188,7 +188,7 @@ TEST(Scrole, PassCountCountsAndPrintsInTheFullDisplayOnly) {
   OpenTestAiWin(s, 140, true);
   PassCount(s.ai);
   BusyColour(s.ai);
-  EXPECT_EQ(s.ai.shell.Pass, 1);
+  EXPECT_EQ(s.ai.log.Pass, 1);
   EXPECT_TRUE(s.mem.ui.Control(s.ai.shell.AiWin, aiwin::kCanvas)->drawnTexts.empty());
 }
 
@@ -204,7 +204,7 @@ TEST(Scrole, AFailedLogWriteIsReportedOnce) {
   Scrole(t.ai, "IN:         hello");
   EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log"));
   EXPECT_EQ(t.ai.shell.ProcessCounters[47], 1);
-  EXPECT_EQ(t.ai.shell.LogText[3], "Problem adding text To Log ");
+  EXPECT_EQ(t.ai.log.LogText[3], "Problem adding text To Log ");
 
   LogToFile(t.ai);
   LogToFile(t.ai);
@@ -212,7 +212,7 @@ TEST(Scrole, AFailedLogWriteIsReportedOnce) {
               EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log\r\n"
                        " PTL:        Problem adding text To Log "));
   EXPECT_EQ(t.ai.shell.ProcessCounters[47], 3);
-  EXPECT_FALSE(t.ai.shell.LogFailureReporting);
+  EXPECT_FALSE(t.ai.log.LogFailureReporting);
 }
 
 TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "braindb/braindb_state.h"
+#include "braineditor/braineditor_state.h"
 #include "cells/cells_state.h"
 #include "engine/engine_state.h"
 #include "generators/generators_state.h"
 #include "keywords/keywords_state.h"
+#include "log/log_state.h"
 #include "messaging/messaging_state.h"
 #include "platform/hold.h"
 #include "platform/platform.h"
@@ -38,8 +40,10 @@ struct Mind {
   // critical section shared by the main thread and the workers.
   ScroleSectionLock ScroleSection;
 
+  Log log;
   Shell shell;
   BrainDb bd;
+  BrainEditor editor;
   Engine engine;
   Cells cells;
   Generators gen;

@@ -71,10 +71,10 @@ std::string Text(Mind& ai, int id) {
 // the file holds (the window's place among them), rather than -1 or nothing.
 void SaveRecords(Mind& ai) {
   Shell& sh = ai.shell;
-  DaRevidazoRecord& r = sh.DaRevidazoRecord;
+  DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
   const bool open = SettingsFileOpen(ai, true);
   if (!open) {
-    ShowMessage(ai, "The settings were not saved: can't open " + sh.SettingsPath, "Error...ApplySettings");
+    ShowMessage(ai, "The settings were not saved: can't open " + ai.bd.SettingsPath, "Error...ApplySettings");
   }
   auto putValue = [&](int n, int32_t value) {
     if (!open) return;
@@ -145,11 +145,11 @@ void ApplyEditors(Mind& ai) {
   Shell& sh = ai.shell;
   BrainDb& bd = ai.bd;
   if (State(ai, rec::kBrainEditorOn) == 1) {
-    ShowWindow(ai, bd.NNEDialog, plat::ShowMode::Restore);
+    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Restore);
     bd.BrainEditorCell = 2;
     ShowCell(ai);
   } else {
-    ShowWindow(ai, bd.NNEDialog, plat::ShowMode::Hide);
+    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Hide);
   }
   sh.BrainEditorOn = ByteState(ai, rec::kBrainEditorOn);
   if (sh.BrainEditorOn == 1) {
@@ -164,7 +164,7 @@ constexpr const char* kRestartNotice = "Restart the Ai for settings to take effe
 // The boards are opened only at start-up: a change waits for a restart.
 bool ApplyBoard(Mind& ai, int id, uint8_t& setting) {
   const bool changed = State(ai, id) != setting;
-  if (changed) ai.shell.PendingNotice = kRestartNotice;
+  if (changed) ai.log.PendingNotice = kRestartNotice;
   setting = ByteState(ai, id);
   return changed;
 }
@@ -191,8 +191,8 @@ void ApplyTexts(Mind& ai) {
   sh.TrackText = Text(ai, rec::kTrackText);
   ai.senses.PlayListTrack = TextToInt32(sh.TrackText);
   sh.MaxGenerationsText = Text(ai, rec::kMaxGenerationsText);
-  if (ControlReady(ai, ai.bd.NNEDialog, kEditorMaxGenerations))
-    ai.os.ui.SetText(ai.bd.NNEDialog, kEditorMaxGenerations, "Max: " + sh.MaxGenerationsText + "     ");
+  if (ControlReady(ai, ai.editor.NNEDialog, kEditorMaxGenerations))
+    ai.os.ui.SetText(ai.editor.NNEDialog, kEditorMaxGenerations, "Max: " + sh.MaxGenerationsText + "     ");
   ai.engine.STMSize = std::clamp<int32_t>(TextToInt32(sh.STMSizeText), 2, 99);
 }
 
@@ -293,7 +293,7 @@ void ApplySettings(Mind& ai) {
   }
   // Laying out the main window empties the pending notice: the restart
   // notice of this save must outlast it to be seen.
-  if (boardChanged) sh.PendingNotice = kRestartNotice;
+  if (boardChanged) ai.log.PendingNotice = kRestartNotice;
   ApplyDXWindow(ai);
   // Timer 1 runs again whatever held it.
   if (WindowReady(ai, sh.AiWin)) ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);

@@ -140,11 +140,11 @@ TEST_F(ApplySettingsTest, ABoardSettingWaitsForARestartAndSaysSo) {
   t.mem.ui.Click(w, 28);
   ASSERT_TRUE(Click(setwin::kUpdate));
   EXPECT_EQ(ai.shell.USBBoardOn, 1);
-  EXPECT_EQ(ai.shell.PendingNotice, "Restart the Ai for settings to take effect...");
+  EXPECT_EQ(ai.log.PendingNotice, "Restart the Ai for settings to take effect...");
   EXPECT_TRUE(t.mem.board.Calls().empty());
-  ai.shell.PendingNotice.clear();
+  ai.log.PendingNotice.clear();
   ASSERT_TRUE(Click(setwin::kUpdate));
-  EXPECT_EQ(ai.shell.PendingNotice, "");
+  EXPECT_EQ(ai.log.PendingNotice, "");
 }
 
 TEST_F(ApplySettingsTest, TheMainWindowIsRebuiltOnlyWhenTheDisplaySizeChanges) {
@@ -176,20 +176,20 @@ TEST_F(ApplySettingsTest, TimerOneRunsAfterASaveEvenWhenHeld) {
 TEST_F(ApplySettingsTest, TheEditorsFollowTheBrainDatabaseSetting) {
   plat::WindowDesc d;
   d.controls = {{plat::ControlKind::Label, 227, "", 0, 0, 100, 20}};
-  ai.bd.NNEDialog = t.mem.ui.CreateWindow(d, [](plat::WindowId, const plat::Event&) { return 0; });
+  ai.editor.NNEDialog = t.mem.ui.CreateWindow(d, [](plat::WindowId, const plat::Event&) { return 0; });
   ai.cells.NNWin = t.mem.ui.CreateWindow(plat::WindowDesc{}, [](plat::WindowId, const plat::Event&) { return 0; });
   Open();
   t.mem.ui.TypeText(w, 47, "80");
   t.mem.ui.Click(w, 26);
   ASSERT_TRUE(Click(setwin::kUpdate));
-  EXPECT_EQ(t.mem.ui.Text(ai.bd.NNEDialog, 227), "Max: 80     ");
-  EXPECT_TRUE(t.mem.ui.IsVisible(ai.bd.NNEDialog));
+  EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 227), "Max: 80     ");
+  EXPECT_TRUE(t.mem.ui.IsVisible(ai.editor.NNEDialog));
   EXPECT_EQ(ai.bd.BrainEditorCell, 2);
   EXPECT_EQ(ai.cells.NNTrainStop, 1);
 
   t.mem.ui.Click(w, 26);
   ASSERT_TRUE(Click(setwin::kUpdate));
-  EXPECT_FALSE(t.mem.ui.IsVisible(ai.bd.NNEDialog));
+  EXPECT_FALSE(t.mem.ui.IsVisible(ai.editor.NNEDialog));
   EXPECT_FALSE(t.mem.ui.IsVisible(ai.cells.NNWin));
 }
 

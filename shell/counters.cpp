@@ -27,9 +27,9 @@ void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
   record.PreviousInputCode = record.InputCode.Str();
   record.InputCode = code;
   WriteCell(ai, cell);
-  if (ai.bd.BrainEditorCell != cell || !ControlReady(ai, ai.bd.NNEDialog, kEditorInputCode)) return;
-  ai.os.ui.SetText(ai.bd.NNEDialog, kEditorInputCode, record.InputCode.Str());
-  ai.os.ui.SetText(ai.bd.NNEDialog, kEditorPreviousInputCode, record.PreviousInputCode.Str());
+  if (ai.bd.BrainEditorCell != cell || !ControlReady(ai, ai.editor.NNEDialog, kEditorInputCode)) return;
+  ai.os.ui.SetText(ai.editor.NNEDialog, kEditorInputCode, record.InputCode.Str());
+  ai.os.ui.SetText(ai.editor.NNEDialog, kEditorPreviousInputCode, record.PreviousInputCode.Str());
 }
 
 }  // namespace

@@ -60,13 +60,13 @@ TEST_F(CountersTest, TheBrainEditorShowsItsCounterCell) {
   plat::WindowDesc editor;
   editor.controls = {{plat::ControlKind::Edit, 201, "", 0, 0, 80, 20},
                      {plat::ControlKind::Edit, 230, "", 0, 30, 80, 20}};
-  ai.bd.NNEDialog = t.mem.ui.CreateWindow(editor, [](plat::WindowId, const plat::Event&) { return 0; });
+  ai.editor.NNEDialog = t.mem.ui.CreateWindow(editor, [](plat::WindowId, const plat::Event&) { return 0; });
   ai.bd.BrainEditorCell = 1003;
   CountersToCells(ai);
   ai.shell.ProcessCounters[3] = 1;
   CountersToCells(ai);
-  EXPECT_EQ(t.mem.ui.Text(ai.bd.NNEDialog, 201), "000000001");
-  EXPECT_EQ(t.mem.ui.Text(ai.bd.NNEDialog, 230), "000000000");
+  EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 201), "000000001");
+  EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 230), "000000000");
 }
 
 // Counter cells that lie past the end of a new database file start empty,

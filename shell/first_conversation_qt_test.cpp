@@ -47,7 +47,7 @@ TEST(FirstConversation, TenTurnsOnANewBrainWithTheFirstSettings) {
   const char* turns[] = {"hello",           "how are you",      "what is your name", "my name is Sam",
                          "the dog likes the cat", "where do you live", "I like green apples",
                          "do you like music", "the sky is blue", "how are you"};
-  const std::vector<std::string> startLines(ai.shell.ScrollLines.begin(), ai.shell.ScrollLines.end());
+  const std::vector<std::string> startLines(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end());
   std::vector<std::string> seen;
   common::ReadLines(DailyLogPath(ai), seen);
   for (const char* turn : turns) {
@@ -68,7 +68,7 @@ TEST(FirstConversation, TenTurnsOnANewBrainWithTheFirstSettings) {
     for (const std::string& l : added) EXPECT_FALSE(StartsWith(l, "error: ")) << l;
   }
   // No message came during the turns (the start-up's own notices may stand).
-  for (const std::string& line : ai.shell.ScrollLines) {
+  for (const std::string& line : ai.log.ScrollLines) {
     const bool fromStart = std::find(startLines.begin(), startLines.end(), line) != startLines.end();
     EXPECT_FALSE(StartsWith(line, "MSG:") && !fromStart) << line;
   }
@@ -79,8 +79,8 @@ TEST(FirstConversation, TenTurnsOnANewBrainWithTheFirstSettings) {
   OpenSettings(ai);
   ASSERT_NE(ai.shell.SettingsWin, 0);
   EXPECT_TRUE(t.ui().SaveWindowPng(ai.shell.SettingsWin, folder + "settings-window.png"));
-  t.ui().Show(ai.bd.NNEDialog, plat::ShowMode::Normal);
-  EXPECT_TRUE(t.ui().SaveWindowPng(ai.bd.NNEDialog, folder + "brain-editor.png"));
+  t.ui().Show(ai.editor.NNEDialog, plat::ShowMode::Normal);
+  EXPECT_TRUE(t.ui().SaveWindowPng(ai.editor.NNEDialog, folder + "brain-editor.png"));
 }
 
 }  // namespace

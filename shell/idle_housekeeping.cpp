@@ -119,8 +119,8 @@ void PeriodicBlock(Mind& ai) {
   }
   // While a song plays the status line belongs to its clock: the notice waits.
   if (ai.senses.SongOn != 1) {
-    if (!sh.PendingNotice.empty()) StatusText(ai, sh.PendingNotice);
-    sh.PendingNotice.clear();
+    if (!ai.log.PendingNotice.empty()) StatusText(ai, ai.log.PendingNotice);
+    ai.log.PendingNotice.clear();
   }
   sh.IdleCounter = 0;
   if (sh.SetInputFocus == 1) FocusInputBox(ai);
@@ -208,7 +208,7 @@ void F7TimerCheck(Mind& ai) {
 void StuffOnTimer(Mind& ai) {
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
-  if (sh.OverloadCount > 3) Scrole(ai, "THE AI HAS BECOME UNSTABLE AND MAY CRASH PLEASE RESTART THE AI");
+  if (ai.log.OverloadCount > 3) Scrole(ai, "THE AI HAS BECOME UNSTABLE AND MAY CRASH PLEASE RESTART THE AI");
   CountersToCells(ai);
   NNEEventActivate(ai);
   ai.senses.WSBState = 2;

@@ -145,17 +145,17 @@ TEST_F(IdleHousekeeping, AMissedTimerTenFiresOnThePassAfterItsCountdown) {
 }
 
 TEST_F(IdleHousekeeping, ThePeriodicBlockShowsTheWaitingNoticeUnlessASongPlays) {
-  sh.PendingNotice = "Restart the Ai for settings to take effect...";
+  ai.log.PendingNotice = "Restart the Ai for settings to take effect...";
   sh.IdleCounter = 11;
   ai.senses.SongOn = 1;
   ai.senses.SongLengthMs = 300000;
   t.mem.media.SetAnswer("status mymp3 position", "1000");
   StuffOnTimer(ai);
-  EXPECT_EQ(sh.PendingNotice, "Restart the Ai for settings to take effect...");
+  EXPECT_EQ(ai.log.PendingNotice, "Restart the Ai for settings to take effect...");
   ai.senses.SongOn = 0;
   sh.IdleCounter = 11;
   StuffOnTimer(ai);
-  EXPECT_EQ(sh.PendingNotice, "");
+  EXPECT_EQ(ai.log.PendingNotice, "");
   EXPECT_TRUE(Traced("Notifications:Restart the Ai for settings to take effect..."));
 }
 

@@ -15,6 +15,7 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
+#include "platform/date_text.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
 
@@ -54,7 +55,7 @@ void MainPass(Mind& ai) {
         std::max<long long>(INT32_MIN, static_cast<long long>(sh.TimerFiveCountdown) - sh.MainTimerMs));
     if (sh.TimerFiveCountdown < 0) {
       TimerFiveAction(ai);
-      sh.LogText[4] = "TimerFiveCheck triggered...";
+      ai.log.LogText[4] = "TimerFiveCheck triggered...";
     }
   }
   if (sh.USBBoardOn == 1) {
@@ -88,10 +89,10 @@ void MainPass(Mind& ai) {
 void TimerFive(Mind& ai) {
   Shell& sh = ai.shell;
   StopTimer(ai, kTimerFive);
-  sh.LogText[4] = common::TextToNumber(sh.TimerFiveText) != 0
+  ai.log.LogText[4] = common::TextToNumber(sh.TimerFiveText) != 0
                       ? "TMR: NO: 5  at 0, activating cell: " + sh.TimerFiveText
                       : "TMR: NO: 5  at 0, to input: " + sh.TimerFiveText;
-  Scrole(ai, sh.LogText[4]);
+  Scrole(ai, ai.log.LogText[4]);
   TimerFiveAction(ai);
 }
 
@@ -99,8 +100,8 @@ void TimerFive(Mind& ai) {
 void DelayedActivation(Mind& ai, int id, std::string& cellText, const char* caller, const char* line) {
   Shell& sh = ai.shell;
   StopTimer(ai, id);
-  sh.LogText[4] = line + cellText;
-  Scrole(ai, sh.LogText[4]);
+  ai.log.LogText[4] = line + cellText;
+  Scrole(ai, ai.log.LogText[4]);
   if (common::TextToNumber(cellText) <= 1) return;
   const int32_t cell = TextToInt32(cellText);
   cellText.clear();
@@ -110,16 +111,15 @@ void DelayedActivation(Mind& ai, int id, std::string& cellText, const char* call
 
 // Timer 3: the Brain editor's append to its tag program or field 11 box.
 void TagAppend(Mind& ai) {
-  BrainDb& bd = ai.bd;
   StopTimer(ai, kTagAppendTimer);
-  const int box = bd.TagAppendMode == 1 ? kEditorTagProgramBox : bd.TagAppendMode == 2 ? kEditorField11Box : 0;
+  const int box = ai.editor.TagAppendMode == 1 ? kEditorTagProgramBox : ai.editor.TagAppendMode == 2 ? kEditorField11Box : 0;
   if (box != 0) {
-    if (ControlReady(ai, bd.NNEDialog, box)) {
-      bd.TagAppendText += ai.os.ui.Text(bd.NNEDialog, box);
-      ai.os.ui.SetText(bd.NNEDialog, box, bd.TagAppendText);
+    if (ControlReady(ai, ai.editor.NNEDialog, box)) {
+      ai.editor.TagAppendText += ai.os.ui.Text(ai.editor.NNEDialog, box);
+      ai.os.ui.SetText(ai.editor.NNEDialog, box, ai.editor.TagAppendText);
     }
-    StatusText(ai, bd.TagAppendText);
-    bd.TagAppendMode = 0;
+    StatusText(ai, ai.editor.TagAppendText);
+    ai.editor.TagAppendMode = 0;
   }
   Trace(ai, "stop timer 3...");
 }
@@ -223,9 +223,7 @@ void CollectChannelCharacter(Mind& ai, std::intptr_t value) {
 }  // namespace
 
 std::string TimeOfDay(Mind& ai) {
-  const plat::DateTime now = ai.os.clock.Now();
-  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + common::BareNum(n); };
-  return two(now.hour) + ":" + two(now.minute) + ":" + two(now.second);
+  return plat::TimeText(ai.os.clock.Now());
 }
 
 void ReadAiWinRect(Mind& ai) {

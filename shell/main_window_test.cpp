@@ -18,7 +18,7 @@ class MainWindow : public AiWinTest {
     ui.AdvanceTime(ms);
   }
 
-  std::string LastScrollLine() const { return sh.PreviousScroleLine; }
+  std::string LastScrollLine() const { return ai.log.PreviousScroleLine; }
   std::string Caption() const { return sh.AiName + " - " + sh.VersionLabel; }
 };
 
@@ -100,11 +100,11 @@ TEST_F(MainWindow, TimerFiveActivatesACellOrQueuesASentence) {
   };
   for (const TimerFiveCase& c : cases) {
     sh.PutInInput.clear();
-    sh.PreviousScroleLine.clear();
+    ai.log.PreviousScroleLine.clear();
     sh.TimerFiveText = c.text;
     Fire(5);
     EXPECT_EQ(LastScrollLine(), c.line) << c.text;
-    EXPECT_EQ(sh.LogText[4], c.line) << c.text;
+    EXPECT_EQ(ai.log.LogText[4], c.line) << c.text;
     EXPECT_EQ(sh.PutInInput, c.queued) << c.text;
     EXPECT_EQ(sh.TimerFiveText, "") << c.text;
     EXPECT_FALSE(ui.TimerArmed(win, 5)) << c.text;
@@ -122,7 +122,7 @@ TEST_F(MainWindow, TimerFiveCountdownRunsOutOnTheMainPasses) {
   EXPECT_EQ(sh.TimerFiveText, "812");
   ui.AdvanceTime(3000);
   EXPECT_EQ(sh.TimerFiveText, "");
-  EXPECT_EQ(sh.LogText[4], "TimerFiveCheck triggered...");
+  EXPECT_EQ(ai.log.LogText[4], "TimerFiveCheck triggered...");
 }
 
 struct DelayedCase {
@@ -145,7 +145,7 @@ TEST_F(MainWindow, TimersTenAndElevenActivateTheirCellOnce) {
     std::string& text = c.timer == 10 ? sh.TimerTenCell : sh.TimerElevenCell;
     text = c.text;
     sh.TimerTenCountdown = 7;
-    sh.PreviousScroleLine.clear();
+    ai.log.PreviousScroleLine.clear();
     Fire(c.timer);
     EXPECT_EQ(LastScrollLine(), c.line);
     EXPECT_EQ(text, c.textAfter) << c.line;
@@ -163,10 +163,10 @@ TEST_F(MainWindow, OtherTimers) {
     Fire(timer);
     EXPECT_FALSE(ui.TimerArmed(win, timer)) << timer;
   }
-  ai.bd.TagAppendMode = 1;
-  ai.bd.TagAppendText = "<tag>";
+  ai.editor.TagAppendMode = 1;
+  ai.editor.TagAppendText = "<tag>";
   Fire(3);
-  EXPECT_EQ(ai.bd.TagAppendMode, 0);
+  EXPECT_EQ(ai.editor.TagAppendMode, 0);
   EXPECT_EQ(ui.Text(win, aiwin::kStatusBar), "<tag>");
 }
 
@@ -287,11 +287,11 @@ TEST_F(MainWindow, ButtonsOfTheFullDisplay) {
   ui.Click(win, aiwin::kButtonOK);
   EXPECT_EQ(ai.gen.NNE6PDone, 1);
   // "B" shows and hides the Brain editor.
-  ai.bd.EditorShown = 1;
+  ai.editor.EditorShown = 1;
   ui.Click(win, aiwin::kButtonB);
-  EXPECT_EQ(ai.bd.EditorShown, 0);
+  EXPECT_EQ(ai.editor.EditorShown, 0);
   ui.Click(win, aiwin::kButtonB);
-  EXPECT_EQ(ai.bd.EditorShown, 1);
+  EXPECT_EQ(ai.editor.EditorShown, 1);
 }
 
 TEST_F(MainWindow, PauseAndResumeTheSong) {

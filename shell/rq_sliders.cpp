@@ -22,7 +22,7 @@ constexpr size_t kRQTextLength = kPrefix + kSliders;
 uint8_t& Slider(Mind& ai, int s) { return ai.shell.RQSlider[kSliderBase + s]; }
 
 void PutSliderRecord(Mind& ai, int s) {
-  DaRevidazoRecord& r = ai.shell.DaRevidazoRecord;
+  DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
   r.value = Slider(ai, s);
   r.text.clear();
   SettingsPut(ai, kRecordBase + s);

@@ -24,7 +24,7 @@ constexpr long long kSongEndSlackMs = 2000;
 // A check box shows a record's value ticked when it is 1, as the program reads it.
 void CheckFromRecord(Mind& ai, plat::WindowId w, int n) {
   SettingsGet(ai, n);
-  if (ControlReady(ai, w, n)) ai.os.ui.SetValue(w, n, ai.shell.DaRevidazoRecord.value == 1 ? 1 : 0);
+  if (ControlReady(ai, w, n)) ai.os.ui.SetValue(w, n, ai.bd.DaRevidazoRecord.value == 1 ? 1 : 0);
 }
 
 void ShowTrack(Mind& ai, plat::WindowId w) {
@@ -41,7 +41,7 @@ void ShowValuesLine(Mind& ai, plat::WindowId w) {
 void FillControls(Mind& ai, plat::WindowId w) {
   Shell& sh = ai.shell;
   plat::Ui& ui = ai.os.ui;
-  const DaRevidazoRecord& r = sh.DaRevidazoRecord;
+  const DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
   for (int n = 1; n <= 29; ++n) CheckFromRecord(ai, w, n);
   for (int n = rec::kMessageBoxOn; n <= rec::kRQSliderBase + 10; ++n) CheckFromRecord(ai, w, n);
   for (int n = setwin::kFirstSlider; n <= setwin::kLastSlider; ++n) {

@@ -89,7 +89,7 @@ TEST(SettingsWindowOnTheDesktop, EveryTextFitsItsControl) {
   ShowRQWeights(ai);  // the values line at its longest: every slider set
   BrainEditorWindow(ai);
   const std::pair<const char*, plat::WindowId> windows[] = {{"Settings", ai.shell.SettingsWin},
-                                                            {"Brain editor", ai.bd.NNEDialog}};
+                                                            {"Brain editor", ai.editor.NNEDialog}};
   int texts = 0;
   for (const auto& [name, w] : windows) {
     QWidget* window = Qt(t).Widget(w);

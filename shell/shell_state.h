@@ -1,4 +1,4 @@
-// State of the shell: start-up, the main window, timers, logging and settings.
+// State of the shell: start-up, the main window, timers and settings.
 #pragma once
 
 #include <array>
@@ -8,29 +8,9 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "braindb/settings_format.h"
 
 struct Shell {
-  // ---- Scroll/log line writer and pass counter --------------------------
-  // The caller's line for Scrole; it still holds the last line afterwards.
-  std::string ScroleLine;
-  // The last line that Scrole handled: the repeat filter.
-  std::string PreviousScroleLine;
-  // The lines of the scroll box, places 0 to 39.
-  std::array<std::string, 40> ScrollLines;
-  // Short summary of the last reply line, for the small display.
-  std::string StatusOutputLine;
-  // Lines refused for length since start.
-  int32_t OverloadCount = 0;
-  // The pass counter.
-  int32_t Pass = 0;
-  // Set while a failed log write is being reported, so that the report of a
-  // report is not made again (the two log writers would call each other).
-  bool LogFailureReporting = false;
-
-  // ---- Tracing, the main window and its look -------------------------------
-  // 0 off, 1 trace lines, 2 scroll lines only.
-  int32_t DebugMode = 0;
+  // ---- The main window and its look -------------------------------
   // The main window; 0 while there is none.
   plat::WindowId AiWin = 0;
   // Client area of the main window (x and y 0) or its place at start and shutdown.
@@ -50,19 +30,6 @@ struct Shell {
   // ---- Status line, input queue and messages -------------------------------
   std::string PutInInput;
   std::string PutInInputTwo;
-  // A status text for the next periodic housekeeping block.
-  std::string PendingNotice;
-
-  // ---- Daily event log -----------------------------------------------------
-  // Entries 1 to 5 (0 unused): texts for the next event record.
-  std::array<std::string, 6> LogText;
-  // The event of the cycle.
-  std::string LogEventText;
-
-  // ---- Settings file ---------------------------------------------------------
-  std::string SettingsPath;
-  SettingsRecordFile SettingsFile;
-  ::DaRevidazoRecord DaRevidazoRecord;
 
   // ---- Settings globals (record numbers in braindb/settings_format.h) --------
   int32_t InputFocusOption = 0;
@@ -125,8 +92,6 @@ struct Shell {
   uint8_t AiWinHidden = 0;
   // 1 while the user edits the output box: Enter then relearns.
   uint8_t OutputEdited = 0;
-  // The text that callers fill before ShowMessage.
-  std::string MessageText;
 
   // ---- Kept for the Brain Database (its window-place flush, system cells) ---
   // The computer name in lower case.

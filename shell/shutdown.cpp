@@ -24,7 +24,7 @@ void CloseWindow(Mind& ai, plat::WindowId& w) {
 // is below `least`; then the stored text stays, but a stored negative value
 // becomes `fallback`.
 void SaveWindowRecord(Mind& ai, int record, int32_t value, int32_t least, const char* fallback) {
-  DaRevidazoRecord& r = ai.shell.DaRevidazoRecord;
+  DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
   SettingsGet(ai, record);
   if (value < least) {
     if (common::TextToNumber(r.text) >= 0) return;
@@ -46,7 +46,7 @@ void SaveWindowPlace(Mind& ai) {
   SaveWindowRecord(ai, rec::kWinYText, sh.RectTop, 0, "0");
   SaveWindowRecord(ai, rec::kWinWidth, sh.WinWidth, 161, "630");
   SaveWindowRecord(ai, rec::kWinHeight, sh.WinHeight, 26, "240");
-  ai.shell.DaRevidazoRecord.text = common::NumText(static_cast<long long>(ai.senses.PlayListTrack));
+  ai.bd.DaRevidazoRecord.text = common::NumText(static_cast<long long>(ai.senses.PlayListTrack));
   SettingsPut(ai, rec::kTrackText);
   SettingsFileClose(ai);
 }
@@ -58,7 +58,7 @@ void ShutDown(Mind& ai) {
   Senses& se = ai.senses;
   ai.os.dmx.StopDevice();
   Trace(ai, "EXIT_02...program END...DeleteImage... ");
-  sh.LogText[4] = "program END";
+  ai.log.LogText[4] = "program END";
   LogToFile(ai);
   // Asks the worker to stop and waits for it, so that it holds neither the
   // database nor the log section when they go.
@@ -70,7 +70,7 @@ void ShutDown(Mind& ai) {
   sh.WindowIcon = plat::Image{};
 
   Trace(ai, "EXIT_03...program END...close TF, NNE... ");
-  CloseWindow(ai, ai.bd.NNEDialog);
+  CloseWindow(ai, ai.editor.NNEDialog);
   CloseBrainDatabase(ai);
   SaveWindowPlace(ai);
   se.WSBClose = 1;

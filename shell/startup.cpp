@@ -50,7 +50,7 @@ void HandleWaitingMessages(Mind& ai) { ai.os.ui.PumpMessages(); }
 // "log", to the debug output while tracing.
 void StartTrace(Mind& ai, const std::string& text) {
   if (ai.shell.FullLog == 1) {
-    ai.shell.LogText[4] = text;
+    ai.log.LogText[4] = text;
     LogToFile(ai);
   }
   Trace(ai, text);
@@ -111,7 +111,7 @@ void FirstValues(Mind& ai) {
   sh.ProcessCounters.fill(0);
   sh.AiWinMaxWidth = 630;
   sh.BoardOpenResult = -1;
-  ai.bd.EditorShown = 1;
+  ai.editor.EditorShown = 1;
   ai.cells.ActivationBusy = 0;
   ai.cells.VisionScanRows = 1;
   ai.cells.NNWindowOpen = 1;
@@ -139,7 +139,7 @@ void ThirdValues(Mind& ai) {
   ai.senses.PlayListTrack = 0;
   sh.RestartFlag = 0;
   sh.StartUpStage = 0;
-  sh.DebugMode = 0;
+  ai.log.DebugMode = 0;
   sh.FullLog = 0;
   ++sh.ProcessCounters[1];
 }
@@ -181,7 +181,7 @@ void OpenDatabase(Mind& ai) {
   if (!StartBrainDatabase(ai)) return;
   BrainEditorWindow(ai);
   ShowCell(ai);
-  ai.bd.EditorShown = 1;
+  ai.editor.EditorShown = 1;
   ShowCell(ai);
 }
 
@@ -210,7 +210,7 @@ void DXWindowStep(Mind& ai) {
 }
 
 void ShowBrainEditor(Mind& ai) {
-  const plat::WindowId editor = ai.bd.NNEDialog;
+  const plat::WindowId editor = ai.editor.NNEDialog;
   if (editor == 0 || !ai.os.ui.WindowExists(editor)) return;
   ai.os.ui.Show(editor, ai.shell.BrainEditorOn == 1 ? plat::ShowMode::Restore : plat::ShowMode::Hide);
 }
@@ -253,7 +253,7 @@ void ReadCommandLine(Mind& ai, const std::vector<std::string>& args) {
   }
   if (debug) {
     StartStatus(ai, "debug activated...");
-    sh.DebugMode = 1;
+    ai.log.DebugMode = 1;
   }
   if (log || debug) return;
   const std::string first = common::TrimLeft(line);
@@ -271,7 +271,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   std::string earlyNotice;
   if (MidiOpen() == 0) {
     ShowMessage(ai, "no MIDI device detected -", "MIDI:      ");
-    earlyNotice = sh.ScroleLine;
+    earlyNotice = ai.log.ScroleLine;
   }
   SecondValues(ai);
   Progress(ai, 20);
@@ -294,7 +294,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   StartStatus(ai, "Loading images");
   StartTrace(ai, "program START... b4 start Ai timer... 3 ...");
   if (sh.FullLog == 0) {
-    sh.LogText[4] = "program START";
+    ai.log.LogText[4] = "program START";
     LogToFile(ai);
   }
   LoadPictures(ai);
@@ -304,7 +304,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   OpenAiWin(ai);
   SetFontsColours(ai);
   if (!earlyNotice.empty()) {
-    if (sh.PreviousScroleLine == earlyNotice) sh.PreviousScroleLine.clear();
+    if (ai.log.PreviousScroleLine == earlyNotice) ai.log.PreviousScroleLine.clear();
     Scrole(ai, earlyNotice);
   }
   Progress(ai, 40);
@@ -314,8 +314,8 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   StartStatus(ai, "Scanning data store");
   ScanDataStore(ai);
   StartStatus(ai, "Opening windows");
-  sh.LogText[4] = "GO:         training Neural Network";
-  Scrole(ai, sh.LogText[4]);
+  ai.log.LogText[4] = "GO:         training Neural Network";
+  Scrole(ai, ai.log.LogText[4]);
   Progress(ai, 50);
   NNWindowCreate(ai);
   Progress(ai, 60);
@@ -325,7 +325,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
 
   StartStatus(ai, "Checking Ai installation");
   const std::string checking = "GO:         checking Ai installation";
-  sh.ScroleLine = checking;
+  ai.log.ScroleLine = checking;
   CheckBrainFields(ai, "startup");
   Scrole(ai, checking);
   CheckFix(ai, "startup");
@@ -362,8 +362,8 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   ToTray(ai);
   HideNNWin(ai);
   StartTrace(ai, "program START... b4 start Ai timer... 6 ...");
-  sh.LogText[4] = "GO:         Ai start activating timer...";
-  Scrole(ai, sh.LogText[4]);
+  ai.log.LogText[4] = "GO:         Ai start activating timer...";
+  Scrole(ai, ai.log.LogText[4]);
   if (sh.SmallDisplay != 1) LayoutAiWin(ai);
   LampsGrey(ai);
   FindNNELastEntry(ai);
@@ -372,9 +372,9 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   AutoExec(ai);
   // A notice of the start-up (no MIDI device, no database) goes into a
   // record of the start-up's own, not into the first conversation's.
-  if (!sh.LogText[3].empty()) {
+  if (!ai.log.LogText[3].empty()) {
     LogToFile(ai);
-    for (std::string& text : sh.LogText) text.clear();
+    for (std::string& text : ai.log.LogText) text.clear();
   }
   if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
   sh.Run = 1;

@@ -35,7 +35,7 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool ScrolledLine(Mind& ai, const std::string& line) {
-  const auto& lines = ai.shell.ScrollLines;
+  const auto& lines = ai.log.ScrollLines;
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -141,7 +141,7 @@ TEST(StartUp, CommandLine) {
     std::string line;
     for (const auto& a : c.args) line += a + "|";
     EXPECT_EQ(t.ai.shell.FullLog, c.fullLog) << line;
-    EXPECT_EQ(t.ai.shell.DebugMode, c.debugMode) << line;
+    EXPECT_EQ(t.ai.log.DebugMode, c.debugMode) << line;
     EXPECT_EQ(t.ai.shell.PutInInput, c.queued) << line;
     EXPECT_FALSE(t.ai.shell.ComputerName.empty());
     EXPECT_EQ(t.ai.shell.ComputerName, common::Lower(t.ai.shell.ComputerName));

@@ -36,9 +36,9 @@ void LineOnAiWin(Mind& ai, int x0, int y0, int x1, int y1, plat::Rgb colour) {
 
 void SmallStrip(Mind& ai) {
   Shell& sh = ai.shell;
-  if (sh.StatusOutputLine.empty()) return;
+  if (ai.log.StatusOutputLine.empty()) return;
   PrintOnAiWin(ai, 6, 15, std::string(40, ' '), sh.TextColour);
-  PrintOnAiWin(ai, 9, 14, sh.StatusOutputLine, sh.TextColour);
+  PrintOnAiWin(ai, 9, 14, ai.log.StatusOutputLine, sh.TextColour);
   DrawOnAiWin(ai, sh.SkinTenPicture, 270, 10);
   LineOnAiWin(ai, 6, 14, 272, 14, kStripLine);
 }
@@ -149,7 +149,7 @@ void PrintOnAiWin(Mind& ai, int x, int y, const std::string& text, int32_t colou
 void RedrawStrip(Mind& ai) {
   Shell& sh = ai.shell;
   // Nothing printed yet before the first pass.
-  if (sh.SmallDisplay == 1 || sh.Pass == 0) return;
+  if (sh.SmallDisplay == 1 || ai.log.Pass == 0) return;
   // The strip shows the text from before the last swap.
   const std::string shown = sh.TimerBlinkText == kTimerText ? ai.engine.MoodLampText : std::string(kTimerText);
   const int32_t colour = ai.engine.MoodLampColour != 0 ? ai.engine.MoodLampColour : sh.TextColour;

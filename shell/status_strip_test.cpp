@@ -41,7 +41,7 @@ TEST_F(Strip, TheFullDisplayAlternatesTimerAndTheMoodText) {
     if (d.y == 0 && (d.x == 5 || d.x == 27)) shown.push_back(std::to_string(d.x) + d.text);
   EXPECT_EQ(shown, (std::vector<std::string>{"5START - ", "5Timer   ", "5Timer + ", "27Timer   ", "27Timer + "}));
   EXPECT_EQ(sh.PassX, 27);
-  EXPECT_EQ(sh.Pass, 5);  // each strip also counts a pass
+  EXPECT_EQ(ai.log.Pass, 5);  // each strip also counts a pass
 }
 
 // A resize (or a settings save) paints the surface anew: the strip text and
@@ -98,7 +98,7 @@ TEST_F(Strip, TheSmallDisplayShowsTheLastReplySummary) {
   const size_t before = Drawn().size();
   StatusStrip(ai);
   EXPECT_EQ(Drawn().size(), before);
-  sh.StatusOutputLine = "hello there, BD PS: 4";
+  ai.log.StatusOutputLine = "hello there, BD PS: 4";
   StatusStrip(ai);
   ASSERT_EQ(Drawn().size(), before + 2);
   EXPECT_EQ(Drawn()[before].text, std::string(40, ' '));

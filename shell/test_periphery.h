@@ -25,7 +25,7 @@ class PeripheryTest : public AiWinTest {
     ai.bd.NNExpandedFields = CellRecord{};
     ASSERT_TRUE(WriteCell(ai, kLastCell));
     FindNNELastEntry(ai);
-    sh.DebugMode = 1;
+    ai.log.DebugMode = 1;
   }
 
   // Changes cell n (an empty cell when it is new) and writes it back.

@@ -19,7 +19,7 @@ class SettingsTest : public ::testing::Test {
     ai.shell.AiName = "Vesk";
     ai.shell.VersionLabel = "ReV021or";
     // Scroll lines go to the debug output, where the tests read them.
-    ai.shell.DebugMode = 2;
+    ai.log.DebugMode = 2;
     SettingsWindow(ai);
   }
 

@@ -111,18 +111,17 @@ void TrayIconEvent(Mind& ai, plat::Notify code) {
 }
 
 void ToggleBrainEditor(Mind& ai) {
-  BrainDb& bd = ai.bd;
-  const bool up = bd.NNEDialog != 0 && ai.os.ui.WindowExists(bd.NNEDialog);
+  const bool up = ai.editor.NNEDialog != 0 && ai.os.ui.WindowExists(ai.editor.NNEDialog);
   // The editor is built hidden but counts as shown, so the count alone would
   // make the first press hide a window nobody sees: what is on the screen
   // decides.
-  if (up ? ai.os.ui.IsVisible(bd.NNEDialog) : bd.EditorShown == 1) {
-    if (up) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Hide);
-    bd.EditorShown = 0;
+  if (up ? ai.os.ui.IsVisible(ai.editor.NNEDialog) : ai.editor.EditorShown == 1) {
+    if (up) ai.os.ui.Show(ai.editor.NNEDialog, plat::ShowMode::Hide);
+    ai.editor.EditorShown = 0;
     return;
   }
-  if (up) ai.os.ui.Show(bd.NNEDialog, plat::ShowMode::Restore);
-  bd.EditorShown = 1;
+  if (up) ai.os.ui.Show(ai.editor.NNEDialog, plat::ShowMode::Restore);
+  ai.editor.EditorShown = 1;
 }
 
 void TrayMenuCommand(Mind& ai, int item) {

@@ -101,11 +101,11 @@ TEST_F(Tray, TheMenuCommands) {
   ui.TrayClick(plat::Notify::RightClick);
   EXPECT_EQ(sh.PutInInput, "what time is it");
 
-  ai.bd.EditorShown = 1;
+  ai.editor.EditorShown = 1;
   TrayMenuCommand(ai, 307);
-  EXPECT_EQ(ai.bd.EditorShown, 0);
+  EXPECT_EQ(ai.editor.EditorShown, 0);
   TrayMenuCommand(ai, 307);
-  EXPECT_EQ(ai.bd.EditorShown, 1);
+  EXPECT_EQ(ai.editor.EditorShown, 1);
 
   TrayMenuCommand(ai, 308);
   EXPECT_TRUE(ui.IsVisible(win));
@@ -159,14 +159,14 @@ namespace {
 
 TEST_F(Tray, TheFirstPressOfBShowsTheEditorBuiltHiddenAndTheNextHidesIt) {
   BrainEditorWindow(ai);
-  ASSERT_FALSE(ui.IsVisible(ai.bd.NNEDialog));
-  ASSERT_EQ(ai.bd.EditorShown, 1);
+  ASSERT_FALSE(ui.IsVisible(ai.editor.NNEDialog));
+  ASSERT_EQ(ai.editor.EditorShown, 1);
   ui.Click(win, aiwin::kButtonB);
-  EXPECT_TRUE(ui.IsVisible(ai.bd.NNEDialog));
-  EXPECT_EQ(ai.bd.EditorShown, 1);
+  EXPECT_TRUE(ui.IsVisible(ai.editor.NNEDialog));
+  EXPECT_EQ(ai.editor.EditorShown, 1);
   ui.Click(win, aiwin::kButtonB);
-  EXPECT_FALSE(ui.IsVisible(ai.bd.NNEDialog));
-  EXPECT_EQ(ai.bd.EditorShown, 0);
+  EXPECT_FALSE(ui.IsVisible(ai.editor.NNEDialog));
+  EXPECT_EQ(ai.editor.EditorShown, 0);
 }
 
 }  // namespace

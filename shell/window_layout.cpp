@@ -145,7 +145,7 @@ void OpenAiWin(Mind& ai) {
   sh.WinX = std::max<int32_t>(sh.WinX, 0);
   sh.WinY = std::max<int32_t>(sh.WinY, 0);
   if (sh.FullLog == 1) {
-    sh.LogText[4] = "program START... b4 start Ai timer... 4a ...";
+    ai.log.LogText[4] = "program START... b4 start Ai timer... 4a ...";
     LogToFile(ai);
   }
   desc.x = sh.WinX;
@@ -196,7 +196,7 @@ void LayoutAiWin(Mind& ai) {
   MeasureClient(ai);
   for (auto [id, text] : {std::pair{aiwin::kButtonB, "B"}, {aiwin::kButtonS, "S"}, {aiwin::kButtonOK, "OK"}})
     if (ui.ControlExists(sh.AiWin, id)) ui.SetText(sh.AiWin, id, text);
-  sh.PendingNotice = "";
+  ai.log.PendingNotice = "";
   if (ui.ControlExists(sh.AiWin, aiwin::kInputBox)) ui.SetText(sh.AiWin, aiwin::kInputBox, "");
   PaintCanvas(ai);
   RedrawStrip(ai);

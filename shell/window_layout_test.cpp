@@ -56,7 +56,7 @@ TEST_F(Layout, SmallDisplayIsAlways280By140) {
 
 TEST_F(Layout, ResizingPlacesTheBoxesForATallOrAShortWindow) {
   ui.SetText(sh.AiWin, aiwin::kInputBox, "half typed");
-  sh.PendingNotice = "notice";
+  ai.log.PendingNotice = "notice";
   // Client height 260: H 240, the tall layout.
   ui.UserResize(sh.AiWin, 630, 260);
   EXPECT_EQ(PlaceOf(aiwin::kOutputBox).y, 115);
@@ -66,7 +66,7 @@ TEST_F(Layout, ResizingPlacesTheBoxesForATallOrAShortWindow) {
   EXPECT_EQ(PlaceOf(aiwin::kButtonB).y, 174);
   EXPECT_EQ(PlaceOf(aiwin::kOutputBox).width, 604);
   EXPECT_EQ(ui.Text(sh.AiWin, aiwin::kInputBox), "");
-  EXPECT_EQ(sh.PendingNotice, "");
+  EXPECT_EQ(ai.log.PendingNotice, "");
   EXPECT_EQ(sh.WinHeight, 260);
   // Client height 240: H 220, the short layout.
   ui.UserResize(sh.AiWin, 630, 240);

@@ -1,0 +1,42 @@
+// State of the log: the scroll/log line writer, traces, messages and the
+// daily event log.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct Log {
+  // ---- Scroll/log line writer and pass counter --------------------------
+  // The caller's line for Scrole; it still holds the last line afterwards.
+  std::string ScroleLine;
+  // The last line that Scrole handled: the repeat filter.
+  std::string PreviousScroleLine;
+  // The lines of the scroll box, places 0 to 39.
+  std::array<std::string, 40> ScrollLines;
+  // Short summary of the last reply line, for the small display.
+  std::string StatusOutputLine;
+  // Lines refused for length since start.
+  int32_t OverloadCount = 0;
+  // The pass counter.
+  int32_t Pass = 0;
+  // Set while a failed log write is being reported, so that the report of a
+  // report is not made again (the two log writers would call each other).
+  bool LogFailureReporting = false;
+
+  // ---- Tracing ---------------------------------------------------------------
+  // 0 off, 1 trace lines, 2 scroll lines only.
+  int32_t DebugMode = 0;
+
+  // ---- Status texts and messages ---------------------------------------------
+  // A status text for the next periodic housekeeping block.
+  std::string PendingNotice;
+  // The text that callers fill before ShowMessage.
+  std::string MessageText;
+
+  // ---- Daily event log -----------------------------------------------------
+  // Entries 1 to 5 (0 unused): texts for the next event record.
+  std::array<std::string, 6> LogText;
+  // The event of the cycle.
+  std::string LogEventText;
+};
