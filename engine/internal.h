@@ -38,4 +38,11 @@ std::string ClockText(Mind& ai);
 // digit to VibeValues[1] and counts it in VibeValues[2].
 void AddVibeDigit(Mind& ai, const std::string& marks);
 
+// The conversation's look-ups over the cells as they were first built: every
+// cell read in turn, where the routines visit only the cells their indexes
+// name. Kept as the measure the indexed routes must agree with.
+void TransInputUsingTFEveryCell(Mind& ai);
+void DisectInputEveryCell(Mind& ai);
+std::string SentenceTypeEveryCell(Mind& ai, const std::string& text, const std::string& caller);
+
 }  // namespace engine
