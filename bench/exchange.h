@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <time.h>
 
 #include <string>
@@ -40,8 +41,11 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
   }
   {
     const double anonBefore = benchbrain::ResidentBytes("RssAnon");
+    const double heapBefore = static_cast<double>(mallinfo2().uordblks);
     Mind ai(platform, folder);
     StartUp(ai, {});
+    // The heap the started Ai holds, its indexes of the cells included.
+    state.counters["heap_bytes_per_cell"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / cells;
     const plat::WindowId w = ai.shell.AiWin;
     const std::vector<std::string> inputs = benchbrain::Inputs(std::max(cells - 3000, 1000), 11, 50);
     size_t next = 0;

@@ -69,7 +69,7 @@ inline std::string TempStartFolder(const char* name) {
 }
 
 inline std::string FirstSettingsTable() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+  return std::string(MINDCORE_SOURCE_DIR) + "/shell/first_settings.txt";
 }
 
 // Resident memory of this process: "RssAnon" or "RssFile", in bytes.
