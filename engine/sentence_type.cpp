@@ -180,6 +180,21 @@ bool ApplyLock(Mind& ai, std::int32_t c, const std::string& reply, TypeRun& run)
   return goOn;
 }
 
+// The zone ends of a sorted header rise from zone to zone (node 9, the
+// sentence-code and lock-key zones, up to node 2, the last typed zone) and
+// stay within the database. A header that was never sorted (no last cell
+// at the last sort) holds no zones to judge; small or empty zones are sound.
+bool ZoneEndsDamaged(const CellRecord& header) {
+  if (header.Node01ToNode == 0) return false;
+  std::int32_t previous = 0;
+  for (int node = 9; node >= 2; --node) {
+    const std::int32_t end = header.NodeToCell(node);
+    if (end < previous || end > header.Node01ToCell) return true;
+    previous = end;
+  }
+  return false;
+}
+
 // Step 5 for one cell: the sentence-code test and, until a key has ended the
 // testing, the lock.
 void LockKeyCell(Mind& ai, std::int32_t c, const std::string& code, const std::string& sequence, TypeRun& run,
@@ -210,13 +225,19 @@ void LockKeyCell(Mind& ai, std::int32_t c, const std::string& code, const std::s
 // reads every cell in turn; else only the cells the store lists of the types
 // that can act (sentence codes and patterns until the sentence code is
 // known, the lock-key types until a key ends the testing) are read, and the
-// warning at two past the zone end comes where the scan would pass it.
+// advice to sort again comes where the scan would pass two past the zone end.
 void LockKeyScan(Mind& ai, TypeRun& run, bool everyCell) {
   Engine& en = ai.engine;
   ReadCell(ai, 1);
   const std::int32_t lastCell = Buffer(ai).Node01ToCell;
   const std::int32_t zoneEnd = Buffer(ai).Node08ToCell;
   const std::int32_t typedEnd = Buffer(ai).Node02ToCell;
+  // Advice to sort again only where sorting would mend something.
+  bool warn = ZoneEndsDamaged(Buffer(ai));
+  auto advise = [&] {
+    if (warn) ShowMessage(ai, "stop", "ST strange why, try running defrag!");
+    warn = false;
+  };
   const std::string code = common::Trim(en.SentenceCode);
   const std::string sequence = common::Lower(run.sequence);
   const std::int32_t warnAt = zoneEnd + 2;
@@ -224,9 +245,11 @@ void LockKeyScan(Mind& ai, TypeRun& run, bool everyCell) {
   if (everyCell) {
     for (std::int32_t c = kFirstLockCell; c <= lastCell; ++c) {
       if (c == zoneEnd && typedEnd >= zoneEnd) c = typedEnd;
-      if (c == warnAt) ShowMessage(ai, "stop", "ST strange why, try running defrag!");
+      if (c == warnAt) advise();
       LockKeyCell(ai, c, code, sequence, run, stop);
     }
+    // Zone ends past the last cell: the scan never came to that spot.
+    advise();
     return;
   }
   // The cells the scan reads, as ascending ranges.
@@ -236,8 +259,8 @@ void LockKeyScan(Mind& ai, TypeRun& run, bool everyCell) {
   } else {
     ranges = {{kFirstLockCell, lastCell}};
   }
-  bool warn = false;
-  for (const auto& [first, last] : ranges) warn = warn || (warnAt >= first && warnAt <= last);
+  bool passesWarnAt = false;
+  for (const auto& [first, last] : ranges) passesWarnAt = passesWarnAt || (warnAt >= first && warnAt <= last);
 
   const CellStore& file = ai.bd.BrainDatabaseFile;
   for (const auto& [first, last] : ranges) {
@@ -249,15 +272,12 @@ void LockKeyScan(Mind& ai, TypeRun& run, bool everyCell) {
         if (c != 0) next = c;
       }
       if (next == 0) break;
-      if (warn && next >= warnAt) {
-        ShowMessage(ai, "stop", "ST strange why, try running defrag!");
-        warn = false;
-      }
+      if (passesWarnAt && next >= warnAt) advise();
       LockKeyCell(ai, next, code, sequence, run, stop);
       done = next;
     }
   }
-  if (warn) ShowMessage(ai, "stop", "ST strange why, try running defrag!");
+  advise();
   // The scan leaves the last cell it read in the buffer.
   const std::int32_t lastRead = std::min(ranges.back().second, file.RecordCount());
   for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
@@ -329,7 +349,7 @@ void Connections(Mind& ai, const TypeRun& run) {
 }
 
 std::string TypeSentence(Mind& ai, const std::string& text, bool everyCell) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   TypeRun run;
   en.STPreviousCell = en.STMatchedCell;

@@ -398,7 +398,7 @@ void DetailWordIntoAnswer(Mind& ai) {
 }
 
 void TranslateInput(Mind& ai, bool everyCell) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Trace(ai, "TransInputUsingTF");
   ai.os.ui.PumpMessages();
