@@ -124,7 +124,7 @@ TEST_F(CellReadWrite, TypeListsAndDetailLookUpFollowEveryWrite) {
     std::int32_t first, last, found;
   } details[] = {
       {"dog", 1, 300, 200}, {"dog", 1, 199, 150}, {"dog", 101, 149, 0}, {"Dog", 1, 300, 120},
-      {"g r", 1, 300, 100}, {"a", 1, 99, 0},      {"", 1, 300, 0},      {"dogs!", 1, 300, 0},
+      {"big r", 1, 300, 100}, {"a", 1, 99, 0},      {"", 1, 300, 0},      {"dogs!", 1, 300, 0},
   };
   for (const auto& d : details)
     EXPECT_EQ(file.LastDetailHolding(d.text, d.first, d.last), d.found) << d.text << " " << d.first << ".." << d.last;

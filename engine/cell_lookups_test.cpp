@@ -4,6 +4,7 @@
 // same random inputs, one through each route, and after every stage the
 // engine's results, the record buffer, the trace lines and at the end the
 // database files are compared.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,12 @@ struct Side {
   TestMind t;
   Mind& ai = t.ai;
   std::vector<std::string>& traces() { return t.mem.debug.lines; }
+  // The trace lines with the start folder, which differs, left out.
+  std::vector<std::string> Traces() {
+    std::vector<std::string> lines;
+    for (const auto& line : traces()) lines.push_back(common::ReplaceAll(line, t.folder.path, "<folder>/"));
+    return lines;
+  }
 };
 
 void Settle(Mind& ai) {
@@ -174,10 +181,20 @@ void Settle(Mind& ai) {
   ai.shell.RQSlider[11] = 4;
 }
 
-// One input through the three stages on both sides; the results are compared
-// after each stage.
+// The first trace line where the two sides part, or "".
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
+    if (x != y) return "line " + std::to_string(i) + ": " + x + " | " + y;
+  }
+  return "";
+}
+
+// One input through the three stages on both sides; the results and the
+// traces are compared after each stage.
 void Exchange(Side& indexed, Side& everyCell, const std::string& input) {
   for (Side* side : {&indexed, &everyCell}) {
+    side->traces().clear();
     side->ai.engine.AiInput = input;
     side->ai.engine.ToPrint = input;
     side->ai.engine.ReplyQuality = 0;
@@ -185,17 +202,19 @@ void Exchange(Side& indexed, Side& everyCell, const std::string& input) {
   DisectInput(indexed.ai);
   engine::DisectInputEveryCell(everyCell.ai);
   ASSERT_EQ(Results(indexed.ai), Results(everyCell.ai)) << "DisectInput: " << input;
+  ASSERT_EQ(FirstDifference(indexed.Traces(), everyCell.Traces()), "") << input;
 
   for (Side* side : {&indexed, &everyCell}) side->ai.engine.ToPrint = input;
   SentenceType(indexed.ai, input, "ProcessInput");
   engine::SentenceTypeEveryCell(everyCell.ai, input, "ProcessInput");
   ASSERT_EQ(Results(indexed.ai), Results(everyCell.ai)) << "SentenceType: " << input;
+  ASSERT_EQ(FirstDifference(indexed.Traces(), everyCell.Traces()), "") << input;
 
   for (Side* side : {&indexed, &everyCell}) side->ai.engine.ToPrint.clear(), side->ai.engine.ReplyQuality = 0;
   TransInputUsingTF(indexed.ai);
   engine::TransInputUsingTFEveryCell(everyCell.ai);
   ASSERT_EQ(Results(indexed.ai), Results(everyCell.ai)) << "TransInputUsingTF: " << input;
-  ASSERT_EQ(indexed.traces(), everyCell.traces()) << input;
+  ASSERT_EQ(FirstDifference(indexed.Traces(), everyCell.Traces()), "") << input;
 
   for (Side* side : {&indexed, &everyCell}) ResetVars(side->ai);
 }
