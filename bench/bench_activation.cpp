@@ -19,8 +19,8 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/mind.h"
 
 namespace {
 

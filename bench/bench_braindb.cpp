@@ -10,8 +10,8 @@
 #include "benchmark/benchmark.h"
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/mind.h"
 
 namespace {
 

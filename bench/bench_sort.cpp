@@ -9,8 +9,8 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/mind.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// State and routines of the Brain Database: the cell record, the database
+// Routines of the Brain Database: the cell record, the database
 // file and its tools.
 //
 // Every subsystem reads and writes cells through the one record buffer
@@ -21,81 +21,9 @@
 #include <cstdint>
 #include <string>
 
-#include "braindb/cell_record.h"
-#include "braindb/cell_store.h"
-#include "platform/platform.h"
+#include "braindb/braindb_state.h"
 
 struct Mind;
-
-// The staging of a new word cell for PutInTF.
-struct PutInTFFieldsRecord {
-  // Entries 1 to 4 become fields 1 to 4 (mode, operation, order, type).
-  std::array<std::int32_t, 5> Entry{};
-  // Texts 1 to 8 become fields 5 to 12 (text 2 is the word, field 6); text 9
-  // is a tag program for the new cell, used when not empty.
-  std::array<std::string, 10> Text;
-};
-
-// What LookInTFFor copies from the cell it finds.
-struct TFFoundFieldsRecord {
-  std::int32_t Translation3 = 0;
-  std::string Translation5, Translation6, Translation7, Translation8;
-  std::string Translation9, Translation10, Translation11, Translation12;
-  std::string WeightsMiscVar04;
-};
-
-struct BrainDb {
-  // The one record buffer: holds the last cell read or written.
-  CellRecord NNExpandedFields;
-  // The open database file "data\BrainDatabase.dat".
-  CellStore BrainDatabaseFile;
-  // The last cell number as the running program knows it.
-  std::int32_t BDLastEntry = 0;
-  // The upper bound of the scan in progress.
-  std::int32_t ScanLastCell = 0;
-  // The cell counter of the TF look-up and other scans.
-  std::int32_t TFSearchCell = 0;
-
-  // TF look-ups.
-  PutInTFFieldsRecord PutInTFFields;
-  // Result of the last LookInTFFor: 1 found, 0 not; 10 before PutInTF adds
-  // without the duplicate check.
-  std::int32_t IsItInTF = 0;
-  // Range of the next LookInTFFor: 0 normal, 2 from cell 800, 3 from 2000.
-  std::uint8_t LookInTFForMode = 0;
-  std::int32_t TFFoundCell = 0;
-  std::int32_t TFFoundCellOrZero = 0;
-  std::int32_t From4TF = 0;
-  TFFoundFieldsRecord TFFoundFields;
-
-  // The hour of the last SaveBrain.
-  std::int32_t LastSaveHour = 0;
-  // The cell the Brain editor shows.
-  std::int32_t BrainEditorCell = 0;
-
-  // ---- The Brain editor, as the main window uses it ------------------------
-  // The editor window; 0 while there is none.
-  plat::WindowId NNEDialog = 0;
-  // 1 = the editor counts as shown.
-  std::int32_t EditorShown = 0;
-  // Timer 3 of the main window appends TagAppendText to the tag program box
-  // (mode 1) or the field 11 box (mode 2) of the editor.
-  std::int32_t TagAppendMode = 0;
-  std::string TagAppendText;
-
-  // ---- The Brain editor's commands ------------------------------------------
-  // 1 while UP, DOWN or NNEGoToCell moves between cells: a second move that
-  // arrives through a message pump meanwhile is ignored.
-  std::uint8_t EditorBusy = 0;
-  // The cell after which the next FIND starts (0: the first FIND starts at
-  // cell 1); the found cell, or 2 after a search passed the end.
-  std::int32_t FindPosition = 0;
-  // The cell whose fields the editor's boxes hold, as ShowCell left it (0:
-  // none yet). The moves store the boxes into it, whatever number is typed
-  // into the cell number box, so a number typed to move to is not
-  // overwritten with the fields of another cell.
-  std::int32_t ShownCell = 0;
-};
 
 // ---- Cells and the database file ----------------------------------------
 
@@ -127,30 +55,6 @@ void BDResize(Mind& ai);
 // Record 1's last cell, raised to 2000 when lower, into BDLastEntry; record 1
 // stays in the buffer.
 void FindNNELastEntry(Mind& ai);
-
-// ---- The Brain editor ------------------------------------------------------
-
-// Control ids of the editor's tag program box and field 11 box.
-inline constexpr int kEditorTagProgramBox = 228;
-inline constexpr int kEditorField11Box = 251;
-// Builds the editor window NNEDialog, hidden (a window already there is
-// replaced), and shows the last cell.
-void BrainEditorWindow(Mind& ai);
-// Reads cell BrainEditorCell and shows it in the editor.
-void ShowCell(Mind& ai);
-// Stores the editor's boxes into cell BrainEditorCell: the fields the editor
-// does not show keep their stored values; a cell past the end starts empty
-// and becomes the last cell.
-void StoreCell(Mind& ai);
-// Fills the lists of the keyword box and the field 11 box from
-// "data\field5keywords.txt" and "data\field11keywords.txt".
-void LoadFieldKeywordLists(Mind& ai);
-// The editor window's handler.
-std::intptr_t NNEDialog_handler(Mind& ai, plat::WindowId w, const plat::Event& e);
-// ADD: a new cell at the end from the editor's boxes and the word beside ADD.
-void NNEAddCell(Mind& ai);
-// FIND: the next cell whose chosen field matches the text beside FIND.
-void FindInField(Mind& ai);
 
 // ---- Word-class tags and word-cell maintenance ----------------------------
 
@@ -229,14 +133,3 @@ void ExportBrainToCSV(Mind& ai);
 // Backs the database up, then writes the lines of "TFToCSV.csv" back as
 // cells 2000 on; a file with a malformed line changes nothing.
 void ImportFromCSV(Mind& ai);
-
-// Brain editor routines that the sort calls.
-// Reads cell BrainEditorCell and shows it in the editor.
-void ShowCell(Mind& ai);
-// Empties the editor's boxes.
-void NNEClearFields(Mind& ai);
-// Shows BrainEditorCell in the editor again (its fields and training text).
-void NNEGoToCell(Mind& ai);
-// Appends the editor's input and output code boxes as one pair to its
-// training text.
-void NNEAddCodeLine(Mind& ai);

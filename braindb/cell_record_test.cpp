@@ -1,10 +1,10 @@
 // The byte layout of a cell record.
 #include "braindb/cell_record.h"
+#include "gtest/gtest.h"
 
 #include <cstring>
 #include <vector>
 
-#include "gtest/gtest.h"
 
 namespace {
 

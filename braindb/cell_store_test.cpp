@@ -6,9 +6,11 @@
 
 #include <fstream>
 
+#include "braindb/braindb.h"
 #include "braindb/internal.h"
 #include "braindb/test_brain.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "braindb/internal.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

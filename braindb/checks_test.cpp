@@ -1,7 +1,10 @@
 // The database checks and the bulk repairs.
 #include <algorithm>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "shell/test_main_window.h"
 
 namespace {

@@ -1,8 +1,10 @@
 // CSV export and import of the word cells.
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "gmock/gmock.h"
+#include "mind/mind.h"
 
 namespace {
 

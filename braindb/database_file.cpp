@@ -12,9 +12,12 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
+#include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 using namespace braindb;
 

@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

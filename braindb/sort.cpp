@@ -18,8 +18,10 @@
 #include "braindb/braindb.h"
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
+#include "braineditor/braineditor.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "gmock/gmock.h"
+#include "mind/mind.h"
 
 namespace {
 

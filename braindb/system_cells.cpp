@@ -6,9 +6,9 @@
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
 #include "common/common.h"
-#include "engine/engine.h"
 #include "keywords/keywords.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

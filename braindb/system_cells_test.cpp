@@ -1,7 +1,10 @@
 // The system cells: start-up on a new database, the defaults, the reset and
 // the start-path marker.
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "common/common.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -15,8 +15,10 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
+#include "braindb/settings_file.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

@@ -1,8 +1,10 @@
 // Tagged text: the 19-line block of a cell and reading blocks back.
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "gmock/gmock.h"
+#include "mind/mind.h"
 
 namespace {
 

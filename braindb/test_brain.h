@@ -9,6 +9,7 @@
 #include <string>
 
 #include "braindb/braindb.h"
+#include "mind/mind.h"
 #include "shell/test_mind.h"
 
 class BrainTest : public ::testing::Test {

@@ -10,9 +10,9 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "cells/cells.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

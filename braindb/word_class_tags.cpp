@@ -7,7 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "braindb/braindb.h"
 #include "braindb/internal.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace braindb;
 

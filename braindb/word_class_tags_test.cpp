@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "braindb/test_brain.h"
 #include "common/common.h"
-#include "shell/shell.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -10,9 +10,14 @@
 #include <array>
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "engine/engine.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace cells;

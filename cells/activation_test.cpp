@@ -1,6 +1,10 @@
 // Cell activation: refusals, the pass over a cell, the links and the chain.
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/test_cells.h"
 #include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace {
 

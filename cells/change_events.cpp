@@ -1,5 +1,6 @@
 // Events of cells whose input or output codes changed. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "cells/cells.h"
+#include "mind/mind.h"
 
 void NNECheckChange(Mind& ai) {}
 

@@ -1,8 +1,12 @@
 // Cells tied to actions outside the network: the board's output cells, the
 // InCell filter of cell 942 and the keyword runner of a cell.
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "common/common.h"
 #include "keywords/interpreter.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void SpecialCellFunctions(Mind& ai) {
   const std::int32_t cell = ai.cells.ProcessCellNumber;

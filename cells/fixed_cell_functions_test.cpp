@@ -1,5 +1,8 @@
 // The board's output cells, the keyword runner of a cell.
+#include "cells/cells.h"
 #include "cells/test_cells.h"
+#include "mind/mind.h"
+#include "platform/board.h"
 #include "platform/posix/simulated_devices.h"
 
 namespace {

@@ -1,13 +1,15 @@
 // Helpers shared by the routines of cell activation and the neural engine.
+#include "braindb/braindb.h"
 #include "cells/internal.h"
+#include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <thread>
 
-#include "common/common.h"
-#include "shell/mind.h"
 
 namespace cells {
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braineditor/braineditor.h"
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "senses/senses.h"
-#include "shell/mind.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace cells;

@@ -5,6 +5,8 @@
 
 #include "cells/test_tags.h"
 #include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace {
 

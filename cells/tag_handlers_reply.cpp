@@ -7,9 +7,12 @@
 #include <climits>
 #include <vector>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace cells;

@@ -1,6 +1,8 @@
 // The tags that add words, name the next cell and change the input code.
+#include "cells/cells.h"
 #include "cells/test_tags.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The tags on texts, fields, look-ups, filters and events.
+#include "cells/cells.h"
 #include "cells/test_tags.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

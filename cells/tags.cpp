@@ -11,13 +11,15 @@
 // character.
 #include <mutex>
 
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
 #include "engine/engine.h"
 #include "keywords/keywords.h"
+#include "log/log.h"
 #include "messaging/messaging.h"
+#include "mind/mind.h"
 #include "senses/senses.h"
-#include "shell/mind.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace cells;

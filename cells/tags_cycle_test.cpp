@@ -1,6 +1,7 @@
 // A cell's tag program in the conversation cycle: the reply it makes for a
 // typed word reaches the output box.
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 // out itself.
 #include <algorithm>
 
+#include "cells/cells.h"
 #include "cells/test_tags.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "braindb/braindb.h"
-#include "cells/cells.h"
+#include "mind/mind.h"
 #include "shell/test_mind.h"
 
 class CellsTest : public ::testing::Test {

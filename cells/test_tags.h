@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/test_cells.h"
+#include "mind/mind.h"
 
 class TagsTest : public CellsTest {
  protected:

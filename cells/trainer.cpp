@@ -9,9 +9,12 @@
 #include <functional>
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace cells;
 

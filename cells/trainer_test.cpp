@@ -1,7 +1,9 @@
 // The genetic trainer, its training files and the start-up set-up of the
 // default training file and the template cells.
+#include "cells/cells.h"
 #include "cells/test_cells.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -1,8 +1,11 @@
 // The training file of the cell the Brain editor shows, in and out of the
 // editor's training box.
+#include "braineditor/braineditor.h"
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace cells;
 

@@ -1,7 +1,9 @@
 // The training file of the cell the Brain editor shows, loaded into and saved
 // from the editor's training box.
+#include "cells/cells.h"
 #include "cells/test_cells.h"
 #include "common/common.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The User Window's tags "uwimage", "uwtextin", "uwlist", "uwfile" and
 // "uwprint". They come with the User Window: until then they do nothing.
-#include "shell/mind.h"
+#include "cells/cells.h"
+#include "mind/mind.h"
 
 void NNETagsUWImage(Mind& ai) {}
 

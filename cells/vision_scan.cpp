@@ -1,4 +1,5 @@
 // The vision scan. Not written yet: a right click scans nothing.
-#include "shell/mind.h"
+#include "cells/cells.h"
+#include "mind/mind.h"
 
 void NNEVisionScan(Mind& ai) {}

@@ -1,8 +1,11 @@
 // The working network: its forward pass, the copies of its 162 weights to and
 // from the cell record, the texts of one pass, and the hidden network window.
+#include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 using namespace cells;
 

@@ -3,7 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "cells/test_cells.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -6,8 +6,11 @@
 #include <array>
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

@@ -1,7 +1,9 @@
 // ChooseAnswer: the highest RQ with ties to the earlier kind, the runner-up,
 // the repeat test against the ring of the last nine replies, the boosts and
 // the history cells.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

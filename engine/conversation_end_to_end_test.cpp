@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/settings_format.h"
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/settings_format.h"
 #include "shell/test_mind.h"
 
 extern char** environ;

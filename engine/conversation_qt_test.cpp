@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/settings_format.h"
 #include "common/common.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
-#include "shell/settings_format.h"
+#include "shell/shell.h"
 #include "shell/test_mind.h"
 
 namespace {

@@ -8,8 +8,14 @@
 #include <mutex>
 #include <vector>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 using namespace engine;
 

@@ -1,6 +1,8 @@
 // DisectInput: preset words, the split into words, the word cells, the
 // sentence code, the codes of the words' marks; LookForPaterns.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

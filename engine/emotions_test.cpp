@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 class EmotionsTest : public EngineTest {};
 

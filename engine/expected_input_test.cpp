@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "braindb/braindb.h"
 #include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 class ExpectedInputTest : public EngineTest {
  protected:

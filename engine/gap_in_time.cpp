@@ -6,7 +6,8 @@
 #include "common/common.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The grammar rebuilders: the order of the best-fitting learned sentence code,
 // and the subject, verb, modifiers, article, object rule.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "common/common.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
-#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "senses/senses.h"
-#include "shell/mind.h"
 
 namespace {
 

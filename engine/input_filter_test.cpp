@@ -5,7 +5,8 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "engine/test_engine.h"
-#include "keywords/keywords.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 class InputFilterTest : public EngineTest {
  protected:

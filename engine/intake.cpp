@@ -4,8 +4,17 @@
 #include <array>
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 using namespace engine;
 

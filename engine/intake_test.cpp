@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "engine/test_engine.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace {
 

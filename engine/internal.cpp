@@ -1,10 +1,12 @@
 // Helpers shared by the routines of the conversation engine.
+#include "braindb/braindb.h"
 #include "engine/internal.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 
 #include <cstdio>
 
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
 
 namespace engine {
 

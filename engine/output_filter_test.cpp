@@ -1,7 +1,9 @@
 // The output filter: its gate, the quote and blank clean-up, the flags,
 // threshold and blocked words of cell 1605, the QNV sentence, the filter kind
 // that selects a grammar rebuild, and one whole filtered cycle.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

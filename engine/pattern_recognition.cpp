@@ -6,9 +6,13 @@
 #include <mutex>
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

@@ -1,6 +1,9 @@
 // Pattern recognition: the tags of PRTags, the order-field reply and the PR
 // words of pattern cells.
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -2,8 +2,13 @@
 // stage is switched by its RQ slider, leaves its answer in ToPrint with a
 // quality in ReplyQuality and files it in its own slot of the candidate
 // table, or adds its code to NoOutputList. It chooses nothing.
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

@@ -2,7 +2,9 @@
 // the stages, the two early ends and the slots the engine's own stages fill.
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

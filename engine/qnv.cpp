@@ -4,8 +4,12 @@
 // mentions the verb.
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

@@ -1,6 +1,8 @@
 // The QNV answer from the input's noun and verb, in the stage order and on
 // the keyword path.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -3,9 +3,14 @@
 #include <array>
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/mind.h"
+#include "shell/shell.h"
 
 using namespace engine;
 

@@ -1,6 +1,8 @@
 // The reply state: ResetVars, the processing mode of cell 832 and the "<rq:"
 // tag.
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

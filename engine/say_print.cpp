@@ -5,9 +5,16 @@
 // sentence-end rule.
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 
 using namespace engine;
 

@@ -3,7 +3,10 @@
 // change it.
 #include <algorithm>
 
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace {
 

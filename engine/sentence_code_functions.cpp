@@ -9,8 +9,11 @@
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace engine;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "braindb/braindb.h"
 #include "engine/engine.h"
 #include "engine/test_engine.h"
-#include "generators/generators.h"
+#include "mind/mind.h"
 
 class SentenceCodeFunctionsTest : public EngineTest {
  protected:

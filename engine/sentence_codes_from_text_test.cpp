@@ -1,5 +1,8 @@
 // Sentence-code cells learnt from a text file, and PutInBD.
+#include "braindb/braindb.h"
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

@@ -11,8 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

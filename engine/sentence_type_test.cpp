@@ -2,7 +2,9 @@
 // cells, ST and SC learning, the connections cell 1606 and the ST tags.
 #include <array>
 
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

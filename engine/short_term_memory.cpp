@@ -9,9 +9,11 @@
 #include <mutex>
 
 #include "braindb/braindb.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

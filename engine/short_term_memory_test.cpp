@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "braindb/braindb.h"
 #include "engine/engine.h"
 #include "engine/test_engine.h"
-#include "generators/generators.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 class ShortTermMemoryTest : public EngineTest {
  protected:

@@ -7,8 +7,10 @@
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 using namespace engine;
 

@@ -10,7 +10,9 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "shell/main_window_ids.h"
+#include "engine/engine.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "shell/test_mind.h"
 
 class EngineTest : public ::testing::Test {

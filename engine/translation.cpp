@@ -11,8 +11,12 @@
 #include <mutex>
 #include <string_view>
 
+#include "braindb/braindb.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 using namespace engine;
 

@@ -3,7 +3,9 @@
 // of command cells.
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/test_engine.h"
+#include "mind/mind.h"
 
 namespace {
 

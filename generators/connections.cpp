@@ -1,4 +1,5 @@
 // Words connected to the input words. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void ConnectionsSetUp(Mind& ai) {}

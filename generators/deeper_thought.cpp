@@ -1,5 +1,6 @@
 // Deeper thought and dig in deeper. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void RiziroVuvazud(Mind& ai) {}
 void DID(Mind& ai, std::int32_t firstCell) {}

@@ -1,4 +1,5 @@
 // DT learning: new training pairs from a changed output. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void DTLearning(Mind& ai) {}

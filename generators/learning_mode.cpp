@@ -1,5 +1,6 @@
 // The learning mode: questions about new words and their answers. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void LearningPutInTF(Mind& ai) {}
 void LMAnswerN3q(Mind& ai) {}

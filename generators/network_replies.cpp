@@ -1,5 +1,6 @@
 // Replies of the cell networks: matrix replay, backward, cell numbers at one. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void NNEProcess(Mind& ai) {}
 void NNEBackward(Mind& ai) {}

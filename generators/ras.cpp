@@ -1,4 +1,5 @@
 // The RAS generator. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void RASThread(Mind& ai) {}

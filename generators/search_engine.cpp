@@ -1,4 +1,5 @@
 // The search-engine reply. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void SearchEngine(Mind& ai) {}

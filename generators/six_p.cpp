@@ -1,5 +1,6 @@
 // The 6P association generators. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "generators/generators.h"
+#include "mind/mind.h"
 
 void NNETF(Mind& ai, std::int32_t wordPosition, std::int32_t wordCell) {}
 void NNETFWordsFind(Mind& ai) {}

@@ -1,5 +1,6 @@
 // The search download. Not built yet: it downloads nothing and only takes the
 // pattern stage's flag back.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void FetcherControl(Mind& ai) { ai.kw.PatternSearchFlag = 0; }

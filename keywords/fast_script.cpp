@@ -1,4 +1,5 @@
 // Fast scripts. Not written yet: a tick of timer 4 runs nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void FastScript(Mind& ai) {}

@@ -1,4 +1,5 @@
 // The FTP upload of the file that cell 927 names. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void FtpUpload(Mind& ai) {}

@@ -1,4 +1,5 @@
 // Answer pages built from template cells. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void CreateHtmlNew(Mind& ai, std::int32_t cell) {}

@@ -1,4 +1,5 @@
 // The answer to a pending "if8or9do10or11" question. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void FetcherResult(Mind& ai) {}

@@ -2,7 +2,7 @@
 // struct, so this header comes after the Mind's own (which it includes).
 #pragma once
 
-#include "shell/mind.h"
+#include "mind/mind.h"
 
 // Runs the keyword held in the keyword arguments (ai.kw).
 void Keywords(Mind& ai);

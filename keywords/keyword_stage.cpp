@@ -1,4 +1,5 @@
 // The keyword stage of the engine. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void DoTFCellKeyword(Mind& ai) {}

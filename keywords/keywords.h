@@ -1,56 +1,12 @@
-// State and routines of the keyword commands and file tools.
+// Routines of the keyword commands and file tools.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "keywords/keywords_state.h"
+
 struct Mind;
-
-struct Keywords {
-  // The keyword arguments, filled from a keyword cell before the interpreter
-  // runs: field 5 lower-cased (empty or "na": no keyword), fields 6 to 8.
-  std::string CreateAReply;
-  std::string KeywordWord;
-  std::string KeywordF7;
-  std::string KeywordF8;
-  // The cell whose keyword runs, and copies of its fields 9, 10 and 11.
-  std::int32_t KeywordCell = 0;
-  std::string SendToCreateAReply02;
-  std::string KeywordF10;
-  std::string KeywordF11;
-
-  // ---- Read and reset by the conversation engine -----------------------------
-  // Option shown in the put-in log line.
-  std::uint8_t ClearPutInInput = 0;
-  // 1 = the RAS generator is skipped for the rest of this input.
-  std::uint8_t RASHold = 0;
-  // 1 = the Parameters generator asks the text-file search for a plain list.
-  std::int32_t SearchPlainMode = 0;
-  // 1 once "filewrite" or "filewriteinput" has written in this input.
-  std::uint8_t OneWriteFlag = 0;
-
-  // ---- Set by the pattern stage before it asks for a search ------------------
-  // The text-file search: 1 = a search is requested (the search clears it),
-  // the set-up cell (0 = the default index), the search text, 1 = quiet.
-  std::uint8_t SearchRequest = 0;
-  std::int32_t SearchInfoFile = 0;
-  std::string FixWeardFault;
-  std::uint8_t SearchQuiet = 0;
-  // The search download: the cell whose fields give the address parts, and
-  // 1 while the words in TempToPrint are the pattern stage's search words.
-  std::int32_t DownloadCell = 0;
-  std::uint8_t PatternSearchFlag = 0;
-  // The number of files the text-file search has searched.
-  std::int32_t FilesSearched = 0;
-
-  // ---- Flags of the idle housekeeping -----------------------------------------------
-  // Not 0 while a search download is pending (the search download sets 2).
-  std::uint8_t DownloadState = 0;
-  // 1 = every idle pass activates cell 1505 ("nneontimeron" / "nneontimeroff"),
-  // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
-  std::uint8_t NNEOnTimer = 0;
-  std::uint8_t NNEOnTimerLoop = 0;
-};
 
 // Writes the index file named by the keyword cell (in the record buffer).
 void MakeFileIndex(Mind& ai);

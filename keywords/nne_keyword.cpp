@@ -1,4 +1,5 @@
 // The keyword runner of the keyword tags. Not built yet: does nothing.
-#include "shell/mind.h"
+#include "keywords/keywords.h"
+#include "mind/mind.h"
 
 void NNEKeyword(Mind& ai) {}

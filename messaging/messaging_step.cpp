@@ -1,5 +1,6 @@
 // The messaging driver's step. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
 
 void DoUDP(Mind& ai) {}
 

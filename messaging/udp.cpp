@@ -1,5 +1,6 @@
 // UDP between two instances. Not written yet: no socket is ever open.
-#include "shell/mind.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
 
 void UDPCloseDown(Mind& ai) {}
 

@@ -1,6 +1,7 @@
 // The UDP senders of the tags "o-udp-cell:" and "swopvar-udp". Not built
 // yet: they do nothing.
-#include "shell/mind.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
 
 void UDPCellSend(Mind& ai) {}
 

@@ -1,5 +1,6 @@
 // The board's inputs. Not written yet: nothing is read.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void ReadDigitalInputs(Mind& ai) {}
 

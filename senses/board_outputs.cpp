@@ -2,8 +2,10 @@
 // outputs, cells 1603 and 1604 for the two analogue outputs) or one by one.
 #include <algorithm>
 
+#include "braindb/braindb.h"
+#include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/mind.h"
+#include "senses/senses.h"
 #include "toolbelt/toolbelt.h"
 
 void DigitalOutFromCell(Mind& ai) {

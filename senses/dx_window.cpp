@@ -1,5 +1,6 @@
 // The DX image window. Not written yet: the window is never opened.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void OpenDXWindow(Mind& ai) {}
 

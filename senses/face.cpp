@@ -1,4 +1,5 @@
 // The talking face. Not built yet: do nothing.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void StartTalkFace(Mind& ai) {}

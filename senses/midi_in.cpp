@@ -1,4 +1,5 @@
 // MIDI input. Not written yet: input is never started.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 std::string MidiInputStop(Mind& ai) { return ""; }

@@ -1,8 +1,9 @@
 // The song player. Not written yet: no song is ever open; commands go
 // straight to the platform's media player.
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/media.h"
-#include "shell/mind.h"
+#include "senses/senses.h"
 
 void SongFinished(Mind& ai) {}
 

@@ -1,4 +1,5 @@
 // Speech. Not built yet: does nothing.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t mode) {}

@@ -1,4 +1,5 @@
 // The talking face. Not written yet: nothing is drawn.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void TalkFaceStep(Mind& ai) {}

@@ -1,4 +1,5 @@
 // The tune player. Not built yet: does nothing.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void PlayTune(Mind& ai, const std::string& tune) {}

@@ -1,6 +1,7 @@
 // The User Window. Not written yet beyond what the start-up needs of it: it
 // closes the start window that occupies its slot, and builds nothing there.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e) { return 0; }
 

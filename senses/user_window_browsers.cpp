@@ -1,4 +1,5 @@
 // The User Window's browsers. Not built yet: going to an address does nothing.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address) {}

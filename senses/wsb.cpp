@@ -1,4 +1,5 @@
 // The Zudod Ivavu Dizoze loop. Not written yet: the loop never opens.
-#include "shell/mind.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 
 void OpenWSB(Mind& ai) {}

@@ -2,7 +2,9 @@
 // tests of the main window and the shutdown.
 #pragma once
 
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
+#include "shell/shell.h"
 #include "shell/test_mind.h"
 
 class AiWinTest : public ::testing::Test {

@@ -4,8 +4,14 @@
 // node links of cell 940.
 #include <mutex>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "engine/engine.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The alarms: the list of alarm cells in cell 940 and the once-a-minute test.
 #include <string>
 
+#include "braindb/braindb.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_periphery.h"
 
 namespace {

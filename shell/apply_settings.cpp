@@ -4,10 +4,16 @@
 // brought in line with them in a fixed order.
 #include <algorithm>
 
+#include "braindb/settings_file.h"
+#include "braineditor/braineditor.h"
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

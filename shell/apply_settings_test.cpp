@@ -1,6 +1,8 @@
 // The save of the Settings window: records, globals and the running program.
 #include <filesystem>
 
+#include "braindb/settings_file.h"
+#include "mind/mind.h"
 #include "platform/board.h"
 #include "shell/test_main_window.h"
 #include "shell/test_settings.h"

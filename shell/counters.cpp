@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "shell/mind.h"
+#include "braindb/braindb.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "toolbelt/toolbelt.h"
 
 namespace {

@@ -1,4 +1,7 @@
+#include "braindb/braindb.h"
 #include "gmock/gmock.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_mind.h"
 
 namespace {

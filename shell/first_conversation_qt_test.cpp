@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "braindb/settings_file.h"
+#include "braindb/settings_format.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
-#include "shell/main_window_ids.h"
-#include "shell/settings_format.h"
+#include "shell/shell.h"
 #include "shell/test_qt_mind.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "braindb/settings_format.h"
 #include "common/common.h"
-#include "shell/settings_format.h"
 
 namespace {
 

@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <climits>
 
+#include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "common/common.h"
+#include "engine/engine.h"
+#include "generators/generators.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "senses/senses.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "mind/mind.h"
 #include "platform/board.h"
 #include "platform/media.h"
+#include "shell/shell.h"
 #include "shell/test_periphery.h"
 
 namespace {

@@ -1,7 +1,10 @@
 // The image window: a child of the User Window that shows a picture. It is
 // placed from cell 948 and shown only in the full display with the "Image
 // window" setting on; the small display draws its background picture instead.
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The image window's place and picture, and the stats bar graph drawn over it.
 #include <vector>
 
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 #include "shell/test_periphery.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/mind.h"
+#include "shell/shell.h"
 
 int main(int argc, char** argv) {
   // Qt takes its own options (-platform, -style ...) out of argv here.

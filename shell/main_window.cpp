@@ -5,9 +5,18 @@
 #include <algorithm>
 #include <climits>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "braineditor/braineditor.h"
+#include "cells/cells.h"
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "engine/engine.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "common/common.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "shell/aiwin_test.h"
-#include "shell/main_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

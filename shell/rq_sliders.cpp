@@ -2,9 +2,13 @@
 // 100 + s. Their values load from an "rq:" text in field 11 of a cell (cell
 // 822 holds the defaults), are drawn at random, are shown on the Settings
 // window, and are packed into an "rq:" text that a new cell can keep.
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // the "rq:" text kept in a new cell.
 #include <filesystem>
 
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_settings.h"
 
 namespace {

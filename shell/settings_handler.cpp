@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <climits>
 
+#include "braindb/settings_file.h"
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

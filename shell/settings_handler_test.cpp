@@ -2,6 +2,8 @@
 // sliders and the audio player.
 #include <filesystem>
 
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_main_window.h"
 #include "shell/test_settings.h"
 

@@ -2,8 +2,9 @@
 // order they are made. A control that shows a setting carries the number of
 // its settings record as its id, so that the open step fills control n from
 // record n and a save writes control n back into record n.
-#include "shell/mind.h"
+#include "mind/mind.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Control ids of the Settings window. A control that shows a setting has the
-// number of its settings record as its id (shell/settings_format.h); these are
+// number of its settings record as its id (braindb/settings_format.h); these are
 // the others, and the id ranges.
 #pragma once
 

@@ -17,8 +17,11 @@
 #include <string>
 
 #include "braindb/braindb.h"
+#include "braineditor/braineditor.h"
+#include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 #include "shell/test_qt_mind.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // the toolkit makes it.
 #include <map>
 
+#include "mind/mind.h"
 #include "shell/test_settings.h"
 
 namespace {

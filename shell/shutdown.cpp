@@ -1,10 +1,17 @@
 // The one way the Ai ends, whatever dropped Run: devices stopped, the worker
 // ended, the database closed, the main window's place and the playlist track
 // saved, the windows closed, and relaunch started when a restart was asked for.
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "common/common.h"
+#include "generators/generators.h"
+#include "log/log.h"
+#include "messaging/messaging.h"
+#include "mind/mind.h"
 #include "platform/board.h"
 #include "platform/dmx.h"
-#include "shell/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,8 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 #include "shell/aiwin_test.h"
+#include "shell/shell.h"
 
 namespace {
 

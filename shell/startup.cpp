@@ -8,11 +8,19 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "braineditor/braineditor.h"
+#include "cells/cells.h"
 #include "common/common.h"
+#include "engine/engine.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "platform/board.h"
 #include "platform/dmx.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 #include "toolbelt/toolbelt.h"
 
 namespace {

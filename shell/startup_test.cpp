@@ -2,9 +2,13 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "braindb/braindb.h"
 #include "common/common.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/main_window_ids.h"
+#include "shell/shell.h"
 #include "shell/test_mind.h"
 #include "toolbelt/toolbelt.h"
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "common/common.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The status strip along the top of the main window, and the tooltips popup
 // that names the unlabelled lamps and zones of the small display.
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
-#include "shell/strip.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_periphery.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // controls of the full or the small display, made through the memory toolkit.
 #pragma once
 
-#include "shell/main_window_ids.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "shell/test_mind.h"
 
 inline plat::WindowId OpenTestAiWin(TestMind& t, int clientHeight, bool smallDisplay = false) {

@@ -18,8 +18,8 @@
 
 #include "common/common.h"
 #include "gtest/gtest.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/mind.h"
 
 // A folder of its own under the system's temporary folder, named after the
 // running test and made unique by mkdtemp, so that tests may run in parallel.

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "shell/aiwin_test.h"
-#include "shell/main_window_ids.h"
 
 class PeripheryTest : public AiWinTest {
  protected:

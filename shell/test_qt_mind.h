@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/mind.h"
 #include "shell/test_mind.h"
 
 struct QtTestMind {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "mind/mind.h"
 #include "shell/settings_window_ids.h"
+#include "shell/shell.h"
 #include "shell/test_mind.h"
 
 class SettingsTest : public ::testing::Test {

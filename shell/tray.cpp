@@ -2,8 +2,10 @@
 // area and comes back from it. On a desktop without a tray the window is
 // minimised instead, and the menu opens on the main window's right click.
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "braineditor/braineditor.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 #include "shell/test_periphery.h"
 
 namespace {

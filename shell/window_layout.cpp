@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "common/common.h"
-#include "shell/main_window_ids.h"
-#include "shell/mind.h"
-#include "shell/strip.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // The main window's shapes, the places of its controls, and its colours.
+#include "braindb/braindb.h"
 #include "common/common.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
 #include "shell/aiwin_test.h"
-#include "shell/main_window_ids.h"
+#include "shell/shell.h"
 
 namespace {
 

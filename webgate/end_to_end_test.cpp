@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/channel_socket.h"
+#include "platform/posix/channel_socket.h"
 #include "webgate/webgate_test_kit.h"
 
 namespace webgate {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/settings_format.h"
+#include "braindb/settings_format.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

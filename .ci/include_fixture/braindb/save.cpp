@@ -1,0 +1,3 @@
+#include "braindb/braindb.h"
+#include "mind/mind.h"
+#include "shell/shell.h"

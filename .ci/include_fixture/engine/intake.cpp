@@ -1,0 +1,5 @@
+#include "braindb/braindb.h"
+#include "engine/engine.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "toolbelt/toolbelt.h"

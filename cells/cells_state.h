@@ -1,0 +1,124 @@
+// State of cell activation, the tag language and the neural engine.
+//
+// Every cell carries a 9-9-9 network without biases: 162 weights, entries 1 to
+// 162 of the record's float area. In memory there is one working network,
+// NNWorkNet, through which every cell's network runs in turn; activating a
+// cell loads its weights, feeds its 9-digit input code, takes the nine output
+// digits as its output code and passes them on along its node links.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+
+// One node of a network: the weights of its links from the nine nodes of the
+// layer before (w[1..9]; w[0] unused) and its value after a pass.
+struct NNNode {
+  std::array<float, 10> w{};
+  std::int32_t value = 0;
+};
+
+// Layers 1 (inputs), 2 (hidden) and 3 (outputs), nodes 1..9 each; index 0
+// of both is unused so that the code reads as the layer and node numbers.
+struct NNNet {
+  std::array<std::array<NNNode, 10>, 4> layer{};
+};
+
+// The figures of the last training.
+struct NNScoreRecord {
+  std::int32_t MaxScore = 0;     // 9 x the number of pairs
+  std::int32_t BestScore = 0;    // of the last generation
+  std::int32_t Generations = 0;
+};
+
+struct Cells {
+  // ---- Cell activation ------------------------------------------------------
+  // The cell being activated; after a call the last cell of its chain.
+  std::int32_t ProcessCellNumber = 0;
+  // 0 at the start of every pass; a tag sets it to ask for another pass.
+  std::int32_t NextCellToActivate = 0;
+  // 1 from the moment an activation is accepted until it returns.
+  std::atomic<std::uint8_t> ActivationBusy{0};
+  // An input code handed in by a caller; the first pass consumes it.
+  std::string NNUseThisCode;
+  // The activated cell's PreviousInputCode as it stood before this pass.
+  std::string PrevInputCode;
+  // The input and output digits of the last pass.
+  std::string NNIn;
+  std::string NNOut;
+  // 9 while a nine-row vision scan is fed through the cell, else 1.
+  std::int32_t VisionScanRows = 1;
+  // The row codes of a vision scan, entries 1 to 9.
+  std::array<std::string, 10> VisionScanRow;
+  // Rows of a vision scan that matched the reference code of cell 121.
+  std::int32_t VSCCount = 0;
+  // After a call: the linked cells of the nodes whose output digit is "1"
+  // (entries 1 to 9).
+  std::array<std::int32_t, 10> CellNumbersAt1{};
+  // Reply texts collected over the activations of one input.
+  std::string AllNNEOutputs;
+  // 1 stops the matrix runner and the vision-scan replay.
+  std::uint8_t NNEStop = 0;
+  // A nine-digit code typed as input; empty when none.
+  std::string NNCodeInput;
+  // 1 = the cycle ends with BeepAudio.
+  std::uint8_t BeepAudioOn = 0;
+
+  // ---- The working network and its window -------------------------------
+  NNNet NNWorkNet;
+  // Input and output node values of the last pass, entries 1 to 9.
+  std::array<std::uint8_t, 10> NNInputBits{};
+  std::array<std::uint8_t, 10> NNOutputBits{};
+  NNScoreRecord NNScore;
+  // 1 from start-up until the network window is closed.
+  std::uint8_t NNWindowOpen = 0;
+  // The hidden network window "Nural Network".
+  plat::WindowId NNWin = 0;
+
+  // ---- The genetic trainer ----------------------------------------------------
+  // The training file to read, relative to "weights"; empty: "defalt.nnt".
+  std::string NNTrainFile;
+  // 1 = a retraining was asked for from the network window.
+  std::int32_t NNRetrain = 0;
+  // 1 = end the running training (Esc, the editor's STOP).
+  std::int32_t NNEscape = 0;
+  // 1 = the training ends (full score, after every training, settings).
+  std::int32_t NNTrainStop = 0;
+  // Pairs 1..100: [0][i] the input part, [1][i] the output part; [0][0] the
+  // number of pairs with its leading blank.
+  std::array<std::array<std::string, 101>, 2> NNTrainingPairs;
+  // Networks 1..100: 1..10 the parents, 11..100 their children.
+  std::vector<NNNet> NNPopulation = std::vector<NNNet>(101);
+  // 1 while a training runs: it lets window messages through once per
+  // generation, and a training asked for then is refused.
+  std::uint8_t NNTrainBusy = 0;
+
+  // ---- The tag language ----------------------------------------------------
+  // The group being interpreted, from its "<" to its ">"; every tag handler
+  // reads its parameters here. Emptied at the start of a walk and after each
+  // group; a tag that ends the walk leaves its group here.
+  std::string TagGroup;
+  // The swap text that tags, the User Window, keywords and the senders share;
+  // it lives across inputs.
+  std::string SwopVar;
+  // The words that the last "<filter:3>" kept; they live for the whole run.
+  std::string Filter3Words;
+  // The cell the look-up tags picked; 0 at the start of every activation
+  // pass. Above 1 it is the cell of the store tag and of the field-cell and
+  // node-words-cell tags without a number.
+  std::int32_t LookUpCell = 0;
+  // One key per cell that ran a "once" tag: the number with its leading
+  // blank and one blank after it (" 942 "). The activation refuses such a
+  // cell until ResetVars empties the list.
+  std::string TagOnce;
+  // (NNEStop, which the tag "stop-m" sets, is above.)
+
+  // The thread the Mind was made on, which owns the windows: only it lets
+  // waiting window messages run.
+  std::thread::id MainThread = std::this_thread::get_id();
+};

@@ -1,0 +1,112 @@
+#include "gmock/gmock.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/test_main_window.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+void SetClock(TestMind& t, int day, int month, int year, int hour, int minute, int second) {
+  plat::DateTime now;
+  now.day = day;
+  now.month = month;
+  now.year = year;
+  now.hour = hour;
+  now.minute = minute;
+  now.second = second;
+  t.mem.clock.SetNow(now);
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  common::ReadFileBytes(path, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(LogToFile, WritesAFullRecordByteForByte) {
+  TestMind t;
+  SetClock(t, 13, 12, 2024, 9, 5, 7);
+  Shell& sh = t.ai.shell;
+  Engine& en = t.ai.engine;
+  sh.LogActivity = 1;
+  sh.Pass = 345;
+  sh.LogEventText = "Error..cell 2001";
+  sh.LogText[1] = "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi";
+  sh.LogText[2] = "not written";
+  sh.LogText[3] = "an error";
+  sh.LogText[4] = "a message";
+  sh.LogText[5] = "not written either";
+  en.ReplyQuality = 7;
+  en.InputSentenceCode = "NNB";
+  en.STTypeWords = "is question ";
+  en.AiInput = "hello there";
+  en.ToPrint = "hi";
+
+  LogToFile(t.ai);
+  EXPECT_EQ(FileBytes(t.Path("logs\\13-12-2024.txt")),
+            "****\r\n"
+            "date: 13-12-2024  time: 09:05:07 pass: 345 Error..cell 2001 RQ: 7  SC: NNB  ST: is question \r\n"
+            "has there been a brain error trigger: Error..cell 2001\r\n"
+            "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi\r\n"
+            "input: hello there\r\n"
+            "output: hi\r\n"
+            "message: a message\r\n"
+            "error: an error\r\n");
+  EXPECT_EQ(sh.LogEventText, "");
+  EXPECT_EQ(sh.LogText[1], "OUT: RQ: 7  RQW: 7, OU: BD,  Brain Database, hi") << "not emptied here";
+  EXPECT_EQ(en.ToPrintTrace[9], "hi");
+  EXPECT_EQ(sh.ProcessCounters[46], 1);
+}
+
+TEST(LogToFile, AnEmptyRecordKeepsItsSeparators) {
+  TestMind t;
+  SetClock(t, 1, 2, 2025, 23, 0, 0);
+  t.ai.shell.LogActivity = 1;
+  t.ai.engine.ReplyQuality = -3;
+  t.ai.shell.LogEventText = "error..cell 12";
+  LogToFile(t.ai);
+  EXPECT_EQ(FileBytes(t.Path("logs\\01-02-2025.txt")),
+            "****\r\ndate: 01-02-2025  time: 23:00:00 pass: 0 error..cell 12 RQ: -3  SC:   ST: \r\n");
+  EXPECT_EQ(t.ai.shell.LogEventText, "error..cell 12") << "only the exact text is a brain error";
+}
+
+TEST(LogToFile, ARecordAfterMidnightGoesToTheNewDay) {
+  TestMind t;
+  SetClock(t, 31, 12, 2024, 23, 59, 59);
+  t.ai.shell.LogActivity = 1;
+  LogToFile(t.ai);
+  t.mem.clock.Advance(2000);
+  LogToFile(t.ai);
+  EXPECT_EQ(FileLines(t.Path("logs\\31-12-2024.txt")).size(), 2u);
+  EXPECT_THAT(FileLines(t.Path("logs\\01-01-2025.txt")),
+              ElementsAre("****", "date: 01-01-2025  time: 00:00:01 pass: 0  RQ: 0  SC:   ST: "));
+}
+
+TEST(LogToFile, DoesNothingWhenLogActivityIsOff) {
+  TestMind t;
+  t.ai.engine.ToPrint = "hi";
+  LogToFile(t.ai);
+  EXPECT_FALSE(common::FileExists(DailyLogPath(t.ai)));
+  EXPECT_EQ(t.ai.shell.ProcessCounters[46], 0);
+  EXPECT_EQ(t.ai.shell.ProcessCounters[47], 0);
+  EXPECT_EQ(t.ai.engine.ToPrintTrace[9], "");
+}
+
+TEST(LogToFile, AMissingLogsFolderScrollsTheProblemOnce) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  std::filesystem::remove_all(t.Path("logs"));
+  t.ai.shell.LogActivity = 1;
+  LogToFile(t.ai);
+  LogToFile(t.ai);
+  EXPECT_EQ(t.ai.shell.ScroleLine, "PTL:        Problem adding text To Log ");
+  EXPECT_EQ(t.ai.shell.LogText[3], "Problem adding text To Log ");
+  EXPECT_EQ(t.ai.shell.ProcessCounters[47], 2);
+  EXPECT_EQ(t.ai.shell.ProcessCounters[46], 0);
+  std::string box = t.mem.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox);
+  EXPECT_EQ(common::InStr(box, "PTL:"), common::InStrRev(box, "PTL:")) << "one line";
+  EXPECT_FALSE(common::FolderExists(t.Path("logs"))) << "the folder is not made";
+}

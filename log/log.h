@@ -1,0 +1,45 @@
+// Routines of the log: the scroll/log line writer, traces, the status line, messages
+// to the user and the daily event log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+struct Mind;
+
+// ---- Scroll/log line writer and pass counter ----------------------------------
+// Shows, traces and logs the line in ai.shell.ScroleLine.
+void Scrole(Mind& ai);
+// Fills ScroleLine and calls Scrole as one step of the shared critical section;
+// the form for worker threads.
+void Scrole(Mind& ai, std::string_view line);
+void PassCount(Mind& ai);
+// Prints the pass counter on the full display's strip, without counting.
+void PrintPassCounter(Mind& ai);
+void BusyColour(Mind& ai);
+void LampsGrey(Mind& ai);
+// Draws one lamp of the small display's lamp row (x 90 to 230) with its fill
+// colour (and an outline colour, black by default).
+void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb(0, 0, 0));
+// Sends "[Ai " + AiName + "] " + text to the debug output when DebugMode is 1.
+void Trace(Mind& ai, std::string_view text);
+// The same trace under the name the engine uses.
+inline void DebugTrace(Mind& ai, std::string_view text) { Trace(ai, text); }
+// A colour value (red + 256 green + 65536 blue) as the platform's colour.
+plat::Rgb ColourRgb(int32_t colour);
+// True when the window and its control exist: steps that draw or set texts on
+// a window that is not (yet) open do nothing.
+bool ControlReady(Mind& ai, plat::WindowId w, int id);
+
+// ---- Status line, input queue and messages --------------------------------
+void StatusText(Mind& ai, const std::string& text);
+void QueueInput(Mind& ai, const std::string& text);
+void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+
+// ---- Daily event log ---------------------------------------------------------
+void LogToFile(Mind& ai);
+// "logs/" + the date as dd-MM-yyyy + ".txt" in the start folder.
+std::string DailyLogPath(Mind& ai);

@@ -1,0 +1,34 @@
+// Control ids of the main window AiWin, full and small display, and the
+// places of the small display's lamp row. They sit with the log, the lowest layer
+// that writes into the window (the scroll box, the status bar and the lamps).
+#pragma once
+
+namespace aiwin {
+
+// Both displays.
+inline constexpr int kOutputBox = 1;  // multi-line edit
+inline constexpr int kInputBox = 2;   // multi-line edit, Enter notifies the handler
+inline constexpr int kButtonB = 3;    // "B"
+inline constexpr int kButtonS = 4;    // "S"
+inline constexpr int kButtonOK = 5;   // "OK"
+// Full display only.
+inline constexpr int kStatusBar = 10;  // initial text "Status..."
+inline constexpr int kScrollBox = 16;  // rich edit, initial text "output box"
+// Small display only.
+inline constexpr int kButtonX = 6;         // "X"
+inline constexpr int kButtonMinimise = 8;  // "-"
+inline constexpr int kPictureButton = 9;   // shows "image\img07.bmp"
+
+// The window's own drawing surface (a picture control under all the others,
+// covering the client area): the strip text, the pass counter, the lamps and
+// the background picture are drawn on it.
+inline constexpr int kCanvas = 100;
+
+// The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
+inline constexpr int kLampY = 2;
+inline constexpr int kLampSize = 8;
+inline constexpr int kLampFirstX = 90;
+inline constexpr int kLampLastX = 230;
+inline constexpr int kLampStep = 10;
+
+}  // namespace aiwin

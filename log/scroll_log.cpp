@@ -1,0 +1,208 @@
+// The scroll/log line writer: every routine's one-line reports go through
+// Scrole, which filters them, shows them in the scroll box (or lights a lamp
+// of the small display), traces them and appends them to the daily log.
+#include <mutex>
+
+#include "common/common.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr size_t kStoredLines = 40;
+constexpr int kMaxRows = 38;
+const plat::Rgb kLampOff = plat::MakeRgb(41, 57, 41);
+const plat::Rgb kLampLit = plat::MakeRgb(0, 255, 0);
+
+// Which lamp of the small display a line lights, by what it contains.
+struct LampRule {
+  const char* text;
+  int x;
+};
+constexpr LampRule kLampRules[] = {
+    {"OU: WSB", 220}, {"OU: TF", 210},  {"OU: EI", 200},          {"OU: KP", 190},
+    {"OU: PR", 190},  {"OU: NN", 180},  {"OU: RAS", 170},         {"OU: CON", 160},
+    {"OU: AutoAi", 150}, {"PUT: IN:", 130}, {"creating HTML page", 120},
+};
+
+bool MainWindowUp(Mind& ai) { return ai.shell.AiWin != 0 && ai.os.ui.WindowExists(ai.shell.AiWin); }
+
+// Reads the main window's client area into WinX, WinY (0), WinWidth, WinHeight.
+// Without a window the four keep what they hold.
+void MeasureAiWin(Mind& ai) {
+  if (!MainWindowUp(ai)) return;
+  plat::WindowPlace client = ai.os.ui.ClientArea(ai.shell.AiWin);
+  ai.shell.WinX = 0;
+  ai.shell.WinY = 0;
+  ai.shell.WinWidth = client.width;
+  ai.shell.WinHeight = client.height;
+}
+
+// Replaces `count` characters of `s` from 1-based `start` by those of `with`,
+// as far as both reach; the text never grows.
+void Overwrite(std::string& s, size_t start, size_t count, std::string_view with) {
+  for (size_t i = 0; i < count && i < with.size(); ++i) {
+    size_t at = start - 1 + i;
+    if (at >= s.size()) return;
+    s[at] = with[i];
+  }
+}
+
+// The short summary of a chosen reply line for the small display: the line up
+// to its RQ weight, the output kind's code and the pass count.
+std::string ReplySummary(const std::string& line, int32_t pass) {
+  size_t p = common::InStr(line, "OU:");
+  std::string s = line;
+  if (p >= 3) {
+    Overwrite(s, p + 9, 20, std::string(20, ' '));
+    std::string t = "," + common::Mid(s, p + 3, 4) + std::string(8, ' ');
+    Overwrite(s, p - 2, 10, common::Left(t, 10));
+    s = common::TrimRight(common::Left(s, p + 19));
+  } else {
+    // A reply line without an output kind ("confused triggered" forms): keep
+    // the whole line.
+    s = common::TrimRight(s);
+  }
+  s += (!s.empty() && s.back() == ',') ? " PS:" : ", PS:";
+  return common::Cut(s + common::NumText(static_cast<long long>(pass)), common::kTextMax);
+}
+
+void LightLamps(Mind& ai, const std::string& line) {
+  for (const LampRule& rule : kLampRules) {
+    if (common::Contains(line, rule.text)) DrawLamp(ai, rule.x, kLampLit);
+  }
+  if (line == "MSG: TXT:   checking...") DrawLamp(ai, 110, kLampLit);
+}
+
+// Rows of the scroll box for a client height; at least one, so that a very
+// low window still shows the newest line and the store is never indexed
+// below its first place.
+int ScrollRows(int32_t clientHeight) {
+  int rows = clientHeight / 17 - (clientHeight > 230 ? 10 : 7);
+  if (rows > kMaxRows) rows = kMaxRows;
+  if (rows < 1) rows = 1;
+  return rows;
+}
+
+void ShowInScrollBox(Mind& ai, const std::string& line) {
+  Shell& sh = ai.shell;
+  MeasureAiWin(ai);
+  int rows = ScrollRows(sh.WinHeight);
+  for (int i = 1; i <= rows - 2; ++i) sh.ScrollLines[i] = sh.ScrollLines[i + 1];
+  sh.ScrollLines[rows - 1] = line;
+
+  std::string& box = ai.engine.BigText;
+  box.clear();
+  for (int i = 1; i <= rows - 2; ++i) box += " " + sh.ScrollLines[i] + "\r\n";
+  box += " " + line;
+  if (ControlReady(ai, sh.AiWin, aiwin::kScrollBox)) {
+    // Appended, so that the box shows its end: the newest line at the bottom.
+    ai.os.ui.SetText(sh.AiWin, aiwin::kScrollBox, "");
+    ai.os.ui.AppendText(sh.AiWin, aiwin::kScrollBox, box);
+  }
+}
+
+void AppendToScrollLog(Mind& ai, const std::string& line) {
+  common::TextFile log(DailyLogPath(ai), "a");
+  if (log.IsOpen() && log.WriteLine(line)) return;
+  log.Close();
+  // The report writes a scroll line of its own; a failure while reporting
+  // is not reported again, or the two log writers would call each other.
+  if (ai.shell.LogFailureReporting) return;
+  ai.shell.LogFailureReporting = true;
+  ShowMessage(ai, "Problem writing scroll to log", "Error...Scrole");
+  ai.shell.LogFailureReporting = false;
+}
+
+}  // namespace
+
+static_assert(kStoredLines == std::tuple_size_v<decltype(Shell::ScrollLines)>);
+
+bool ControlReady(Mind& ai, plat::WindowId w, int id) {
+  return w != 0 && ai.os.ui.WindowExists(w) && ai.os.ui.ControlExists(w, id);
+}
+
+plat::Rgb ColourRgb(int32_t colour) {
+  return plat::MakeRgb(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
+}
+
+void Trace(Mind& ai, std::string_view text) {
+  if (ai.shell.DebugMode != 1) return;
+  ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + std::string(text));
+}
+
+void Scrole(Mind& ai, std::string_view line) {
+  plat::Hold section(ai.ScroleSection);
+  ai.shell.ScroleLine = std::string(line);
+  Scrole(ai);
+}
+
+void Scrole(Mind& ai) {
+  plat::Hold section(ai.ScroleSection);
+  Shell& sh = ai.shell;
+  if (sh.ScroleLine.empty() || sh.ScroleLine == sh.PreviousScroleLine) return;
+  if (sh.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + sh.ScroleLine);
+  MeasureAiWin(ai);
+
+  if (sh.ScroleLine.size() > common::kScrollLineMax) {
+    sh.ScroleLine = "SCR:        Scrole words var overload...";
+    sh.LogText[3] = "scrolewords overload error...scrole...";
+    Trace(ai, "Scrole...Scrole words var overload");
+    ++sh.OverloadCount;
+  }
+  // Copied: the reports below may write ScroleLine again.
+  const std::string line = sh.ScroleLine;
+  if (common::Contains(line, "OUT: RQ:")) sh.StatusOutputLine = ReplySummary(line, sh.Pass);
+  Trace(ai, "Scrole..." + line);
+
+  if (sh.SmallDisplay == 1) {
+    LightLamps(ai, line);
+  } else {
+    ShowInScrollBox(ai, line);
+  }
+  sh.PreviousScroleLine = line;
+
+  if (sh.LogScroll == 1) AppendToScrollLog(ai, line);
+}
+
+void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline) {
+  if (!ControlReady(ai, ai.shell.AiWin, aiwin::kCanvas)) return;
+  plat::Image canvas = ai.os.ui.GetImage(ai.shell.AiWin, aiwin::kCanvas);
+  if (canvas.width == 0) {
+    plat::WindowPlace place = ai.os.ui.ControlPlace(ai.shell.AiWin, aiwin::kCanvas);
+    canvas.Resize(place.width, place.height);
+  }
+  canvas.FillRect(x, aiwin::kLampY, aiwin::kLampSize, aiwin::kLampSize, outline);
+  canvas.FillRect(x + 1, aiwin::kLampY + 1, aiwin::kLampSize - 2, aiwin::kLampSize - 2, fill);
+  ai.os.ui.SetImage(ai.shell.AiWin, aiwin::kCanvas, canvas);
+}
+
+void LampsGrey(Mind& ai) {
+  if (ai.shell.SmallDisplay != 1) return;
+  for (int x = aiwin::kLampLastX; x >= aiwin::kLampFirstX; x -= aiwin::kLampStep) {
+    DrawLamp(ai, x, kLampOff);
+  }
+}
+
+void PassCount(Mind& ai) {
+  Shell& sh = ai.shell;
+  ++sh.Pass;
+  sh.ProcessCounters[57] = sh.Pass;
+  PrintPassCounter(ai);
+}
+
+void PrintPassCounter(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.SmallDisplay == 1) return;
+  PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(sh.Pass) + "  ", sh.TextColour);
+}
+
+void BusyColour(Mind& ai) {
+  if (ai.shell.SmallDisplay == 1) return;
+  ai.os.ui.PumpMessages();
+  PassCount(ai);
+  ai.os.ui.PumpMessages();
+  ai.os.ui.PumpMessages();
+}

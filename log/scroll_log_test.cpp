@@ -1,0 +1,233 @@
+#include <thread>
+
+#include "gmock/gmock.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/test_main_window.h"
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+namespace {
+
+std::string BoxText(TestMind& t) { return t.ai.os.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox); }
+
+std::string ScrollLogPath(TestMind& t) { return DailyLogPath(t.ai); }
+
+plat::Rgb LampFill(TestMind& t, int x) {
+  plat::Image canvas = t.ai.os.ui.GetImage(t.ai.shell.AiWin, aiwin::kCanvas);
+  if (canvas.width == 0) return 0xFFFFFFFF;
+  return canvas.At(x + 1, aiwin::kLampY + 1);
+}
+
+const plat::Rgb kLit = plat::MakeRgb(0, 255, 0);
+const plat::Rgb kOff = plat::MakeRgb(41, 57, 41);
+
+}  // namespace
+
+TEST(Scrole, EmptyAndRepeatedLinesChangeNothing) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  t.ai.shell.LogScroll = 1;
+  t.ai.shell.DebugMode = 2;
+
+  Scrole(t.ai, "");
+  EXPECT_EQ(BoxText(t), "output box");
+  EXPECT_TRUE(t.mem.debug.lines.empty());
+  EXPECT_FALSE(common::FileExists(ScrollLogPath(t)));
+
+  Scrole(t.ai, "IN:         hello");
+  Scrole(t.ai, "IN:         hello");
+  // The box shows all its rows, the unused ones blank, the newest last.
+  EXPECT_THAT(BoxText(t), StartsWith(" \r\n \r\n"));
+  EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello"));
+  EXPECT_EQ(t.mem.debug.lines.size(), 1u);
+  EXPECT_THAT(FileLines(ScrollLogPath(t)), ElementsAre("IN:         hello"));
+
+  // Two lines that alternate are both shown and logged each time.
+  Scrole(t.ai, "A");
+  Scrole(t.ai, "B");
+  Scrole(t.ai, "A");
+  EXPECT_THAT(FileLines(ScrollLogPath(t)), ElementsAre("IN:         hello", "A", "B", "A"));
+  EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello\r\n A\r\n B\r\n A"));
+  EXPECT_EQ(t.ai.shell.ScroleLine, "A");
+}
+
+TEST(Scrole, LinesOverTwoHundredFiftyAreReplaced) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  std::string longest(250, 'x');
+  Scrole(t.ai, longest);
+  EXPECT_THAT(BoxText(t), EndsWith("\r\n " + longest));
+  EXPECT_EQ(t.ai.shell.OverloadCount, 0);
+
+  Scrole(t.ai, std::string(251, 'y'));
+  EXPECT_EQ(t.ai.shell.ScroleLine, "SCR:        Scrole words var overload...");
+  EXPECT_EQ(t.ai.shell.PreviousScroleLine, "SCR:        Scrole words var overload...");
+  EXPECT_EQ(t.ai.shell.LogText[3], "scrolewords overload error...scrole...");
+  EXPECT_EQ(t.ai.shell.OverloadCount, 1);
+  EXPECT_THAT(BoxText(t), EndsWith("\r\n " + longest + "\r\n SCR:        Scrole words var overload..."));
+}
+
+TEST(Scrole, ScrollBoxRowsFollowTheClientHeight) {
+  struct Case {
+    int height;
+    int shown;
+  };
+  // 600: 35 - 10 rows, 24 lines; 200: 11 - 7, 3 lines; 136 to 152: one row;
+  // a lower window still shows the newest line; at most 37 lines.
+  const Case cases[] = {{600, 24}, {231, 2}, {230, 5}, {200, 3}, {170, 2},  {153, 1},
+                        {152, 1},  {136, 1}, {100, 1}, {0, 1},   {2000, 37}};
+  for (const Case& c : cases) {
+    TestMind t;
+    OpenTestAiWin(t, c.height);
+    for (int i = 1; i <= 50; ++i) Scrole(t.ai, "line " + common::BareNum(i));
+    std::vector<std::string> shown = common::Split(common::ReplaceAll(BoxText(t), "\r\n", "\n"), '\n');
+    ASSERT_EQ(static_cast<int>(shown.size()), c.shown) << "height " << c.height;
+    EXPECT_EQ(shown.back(), " line 50") << "height " << c.height;
+    EXPECT_EQ(shown.front(), " line " + common::BareNum(51 - c.shown)) << "height " << c.height;
+    EXPECT_EQ(t.ai.shell.WinHeight, c.height);
+  }
+}
+
+TEST(Scrole, WithoutAWindowOnlyTheStoreAndTheLogChange) {
+  TestMind t;
+  t.ai.shell.LogScroll = 1;
+  t.ai.shell.WinHeight = 240;  // 14 - 10 rows: the newest line goes to place 3
+  Scrole(t.ai, "GO:         starting");
+  EXPECT_EQ(t.ai.shell.ScrollLines[3], "GO:         starting");
+  EXPECT_EQ(t.ai.engine.BigText, " \r\n \r\n GO:         starting");
+  EXPECT_THAT(FileLines(ScrollLogPath(t)), ElementsAre("GO:         starting"));
+}
+
+TEST(Scrole, ReplyLinesLeaveASummaryForTheSmallDisplay) {
+  struct Case {
+    const char* line;
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"OUT: RQ: 5  RQW: 7, OU: BD,  Brain Database, hello there", "OUT: RQ: 5  RQW: 7, BD, PS: 345"},
+      {"OUT: RQ: 4  RQW: 4, OU: KP,  Keyword & Patten, go on", "OUT: RQ: 4  RQW: 4, KP, PS: 345"},
+      {"OUT: RQ: 3  RQW: 2, OU: RAS, Random Access, a reply", "OUT: RQ: 3  RQW: 2, RAS, PS: 345"},
+      {"OUT: RQ: 1 confused triggered...DISABLED", "OUT: RQ: 1 confused triggered...DISABLED, PS: 345"},
+  };
+  for (const Case& c : cases) {
+    TestMind t;
+    OpenTestAiWin(t, 140, true);
+    t.ai.shell.Pass = 345;
+    Scrole(t.ai, c.line);
+    EXPECT_EQ(t.ai.shell.StatusOutputLine, c.summary);
+  }
+}
+
+TEST(Scrole, SmallDisplayLightsLampsByContent) {
+  TestMind t;
+  OpenTestAiWin(t, 140, true);
+  Scrole(t.ai, "UDP: TX:    hello");
+  EXPECT_EQ(t.ai.os.ui.GetImage(t.ai.shell.AiWin, aiwin::kCanvas).width, 0) << "nothing drawn";
+
+  Scrole(t.ai, "OUT: RQ: 4  RQW: 4, OU: KP,  Keyword & Patten, go on");
+  EXPECT_EQ(LampFill(t, 190), kLit);
+  plat::Image canvas = t.ai.os.ui.GetImage(t.ai.shell.AiWin, aiwin::kCanvas);
+  EXPECT_EQ(canvas.At(190, aiwin::kLampY), plat::MakeRgb(0, 0, 0)) << "black outline";
+
+  Scrole(t.ai, "PUT: IN:    creating HTML page now");
+  EXPECT_EQ(LampFill(t, 130), kLit);
+  EXPECT_EQ(LampFill(t, 120), kLit);
+  Scrole(t.ai, "MSG: TXT:   checking... more");
+  EXPECT_NE(LampFill(t, 110), kLit);
+  Scrole(t.ai, "MSG: TXT:   checking...");
+  EXPECT_EQ(LampFill(t, 110), kLit);
+  EXPECT_NE(LampFill(t, 220), kLit);
+
+  LampsGrey(t.ai);
+  for (int x = 90; x <= 230; x += 10) EXPECT_EQ(LampFill(t, x), kOff) << "lamp " << x;
+}
+
+TEST(Scrole, LampsGreyDrawsNothingInTheFullDisplay) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  LampsGrey(t.ai);
+  EXPECT_EQ(t.ai.os.ui.GetImage(t.ai.shell.AiWin, aiwin::kCanvas).width, 0);
+}
+
+TEST(Scrole, DebugModesTraceNewLines) {
+  TestMind t;
+  t.ai.shell.AiName = "Zed";
+  t.ai.shell.DebugMode = 1;
+  Scrole(t.ai, "IN:         one");
+  t.ai.shell.DebugMode = 2;
+  Scrole(t.ai, "IN:         two");
+  t.ai.shell.DebugMode = 0;
+  Scrole(t.ai, "IN:         three");
+  EXPECT_THAT(t.mem.debug.lines,
+              ElementsAre("[Ai Zed] Scrole...IN:         one", "[Ai Zed] IN:         two"));
+}
+
+TEST(Scrole, PassCountCountsAndPrintsInTheFullDisplayOnly) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  t.ai.shell.PassX = 5;
+  t.ai.shell.TextColour = 255 * 256;
+  t.ai.shell.AiWinBackColour = 128;
+  PassCount(t.ai);
+  BusyColour(t.ai);
+  EXPECT_EQ(t.ai.shell.Pass, 2);
+  EXPECT_EQ(t.ai.shell.ProcessCounters[57], 2);
+  const auto& drawn = t.mem.ui.Control(t.ai.shell.AiWin, aiwin::kCanvas)->drawnTexts;
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].x, 70);
+  EXPECT_EQ(drawn[1].y, 0);
+  EXPECT_EQ(drawn[1].text, " Pass: 2  ");
+  EXPECT_EQ(drawn[1].colour, plat::MakeRgb(0, 255, 0));
+  // The count covers the one before it: its cell is filled with the window's background.
+  EXPECT_EQ(drawn[1].background, plat::MakeRgb(128, 0, 0));
+
+  TestMind s;
+  OpenTestAiWin(s, 140, true);
+  PassCount(s.ai);
+  BusyColour(s.ai);
+  EXPECT_EQ(s.ai.shell.Pass, 1);
+  EXPECT_TRUE(s.mem.ui.Control(s.ai.shell.AiWin, aiwin::kCanvas)->drawnTexts.empty());
+}
+
+// With no "logs" folder, both logs on and messages going to the scroll, the
+// report of a failed write would write the scroll log again, and so on.
+TEST(Scrole, AFailedLogWriteIsReportedOnce) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  std::filesystem::remove_all(t.Path("logs"));
+  t.ai.shell.LogScroll = 1;
+  t.ai.shell.LogActivity = 1;
+
+  Scrole(t.ai, "IN:         hello");
+  EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log"));
+  EXPECT_EQ(t.ai.shell.ProcessCounters[47], 1);
+  EXPECT_EQ(t.ai.shell.LogText[3], "Problem adding text To Log ");
+
+  LogToFile(t.ai);
+  LogToFile(t.ai);
+  EXPECT_THAT(BoxText(t),
+              EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log\r\n"
+                       " PTL:        Problem adding text To Log "));
+  EXPECT_EQ(t.ai.shell.ProcessCounters[47], 3);
+  EXPECT_FALSE(t.ai.shell.LogFailureReporting);
+}
+
+TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {
+  TestMind t;
+  t.ai.shell.LogScroll = 1;
+  auto writer = [&t](char who) {
+    for (int i = 0; i < 300; ++i) Scrole(t.ai, std::string(1, who) + " line " + common::BareNum(i));
+  };
+  std::thread a(writer, 'A');
+  std::thread b(writer, 'B');
+  a.join();
+  b.join();
+  std::vector<std::string> lines = FileLines(ScrollLogPath(t));
+  ASSERT_EQ(lines.size(), 600u);
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(line.rfind("A line ", 0) == 0 || line.rfind("B line ", 0) == 0) << line;
+  }
+}

@@ -1,0 +1,77 @@
+// State of the senses and actions: devices, media, images and the User Window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+struct Senses {
+  // The User Window (control 1 is its status text); 0 while there is none.
+  plat::WindowId UserWin = 0;
+  // The playlist track, from 1; 0 = none. Loaded from settings record 46.
+  int32_t PlayListTrack = 0;
+
+  // ---- Read and reset by the conversation engine -----------------------------
+  // 1 while the playlist mode is on.
+  std::uint8_t PlayListOn = 0;
+  // The byte of the Zudod Ivavu Dizoze loop and its latest word.
+  std::uint8_t WSBState = 0;
+  std::string WSBText;
+  // Digital outputs to clear after the reply: 1 = outputs 1 to 4, 2 = 5 to 7.
+  std::int32_t DigitalClearLater = 0;
+
+  // ---- Read and set by the start-up, the main window and the shutdown ------
+  // The playlist file.
+  std::string PlayListFile;
+  // The Zudod Ivavu Dizoze loop: 4 = open at the next main pass, 1 = open,
+  // 0 = closed; WSBClose 1 ends a running loop; WSBCodeMode its code mode.
+  uint8_t WSBOpen = 0;
+  int32_t WSBClose = 0;
+  int32_t WSBCodeMode = 0;
+  // 1 = read the digital inputs but do not activate their cell.
+  uint8_t DigitalInHold = 0;
+  // Length of the open song, in ms.
+  int32_t SongLengthMs = 0;
+  // Channels given to the DMX interface.
+  int32_t DMXChannelCount = 0;
+  // 1 while the User Window is shown.
+  uint8_t UserWinShown = 0;
+  // The User Window's image child window and its picture; its browser
+  // windows 1..9.
+  plat::WindowId ImageWin = 0;
+  plat::Image ImageWinPicture;
+  std::array<plat::WindowId, 10> UWBrowsers{};
+  // The cell of browser k (1..9); 0 while that browser is free.
+  std::array<std::int32_t, 10> UWBrowserCells{};
+  // The DX window (0 while there is none), 1 while it is up, and its pixel step.
+  plat::WindowId DXWin = 0;
+  int32_t DXWindowUp = 0;
+  int32_t DXStep = 0;
+  // 1 = the face is drawn ("faceon" / "faceoff").
+  uint8_t FaceOn = 0;
+
+  // ---- Board outputs --------------------------------------------------------
+  // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
+  uint8_t DigitalOutSwitch = 0;
+  // 1 = cells 1603 and 1604 drive the analogue outputs ("aoutnneon" / "aoutnneoff").
+  uint8_t AnalogueOutSwitch = 0;
+
+  // ---- Read and set by the Settings window and applying settings -----------
+  // 1 while a song plays through "mymp3".
+  uint8_t SongOn = 0;
+  // The level bars of the two analogue inputs, as drawn last.
+  int32_t AnalogBar1 = 0;
+  int32_t AnalogBar2 = 0;
+  // The file of the song that plays.
+  std::string SongFile;
+
+  // ---- Read by the idle housekeeping ---------------------------------------------
+  // 1 = a board counter's pulses activate its cell ("dinactivateon" / "dinactivateoff").
+  uint8_t DigitalInActivate = 0;
+  // 1 = the song that plays is the last ("stopsongatnext").
+  int32_t StopSongAtNext = 0;
+  // The player's answer to the last command the song clock sent.
+  std::string MCIReturnText;
+};

@@ -1,2 +1,0 @@
-// The Mind itself holds no code yet; the shell's routines will live beside it.
-#include "shell/mind.h"
