@@ -13,7 +13,7 @@
 
 #include "bench/realistic_brain.h"
 #include "benchmark/benchmark.h"
-#include "shell/main_window_ids.h"
+#include "log/main_window_ids.h"
 
 namespace benchexchange {
 

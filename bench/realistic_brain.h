@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/settings_format.h"
 #include "common/common.h"
+#include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/mind.h"
-#include "shell/settings_format.h"
+#include "shell/shell.h"
 
 namespace benchbrain {
 

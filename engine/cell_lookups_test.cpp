@@ -11,8 +11,9 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "engine/engine.h"
 #include "engine/internal.h"
-#include "shell/mind.h"
+#include "mind/mind.h"
 #include "shell/test_mind.h"
 
 namespace {
