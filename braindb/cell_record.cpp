@@ -132,9 +132,15 @@ void DecodeCell(const unsigned char* in, CellRecord& cell) {
   }
 }
 
-std::string_view CellWordOf(const unsigned char* record) {
-  const char* text = reinterpret_cast<const char*>(record + kTranslation6Offset);
+std::string_view CellTextOf(const unsigned char* record, int offset) {
+  const char* text = reinterpret_cast<const char*>(record + offset);
   const void* nul = std::memchr(text, 0, kTextSize);
   const size_t n = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : kTextSize;
   return std::string_view(text, n);
 }
+
+std::string_view CellWordOf(const unsigned char* record) { return CellTextOf(record, kTranslation6Offset); }
+
+std::string_view CellDetailOf(const unsigned char* record) { return CellTextOf(record, kTranslation12Offset); }
+
+std::int32_t CellTypeOf(const unsigned char* record) { return GetInt(record + kTranslation1Offset + 12); }

@@ -40,6 +40,7 @@ inline constexpr int kReservedOffset = 2371;
 inline constexpr int kTranslation1Offset = 2372;  // then 2, 3, 4 every 4 bytes
 inline constexpr int kTranslation5Offset = 2388;  // then 6 .. 12 every 255 bytes
 inline constexpr int kTranslation6Offset = 2643;
+inline constexpr int kTranslation12Offset = 4173;
 inline constexpr int kWeightsOffset = 4428;
 
 // The largest cell number: its record still lies wholly below byte 2^31,
@@ -136,5 +137,10 @@ struct CellRecord {
 void EncodeCell(const CellRecord& cell, unsigned char* out);
 // Fills the record from kRecordSize bytes at `in`.
 void DecodeCell(const unsigned char* in, CellRecord& cell);
-// Field 6 (the cell word) straight from an encoded record.
+// A text field straight from an encoded record: the bytes before the first NUL.
+std::string_view CellTextOf(const unsigned char* record, int offset);
+// Field 6 (the cell word), field 12 (the detail) and field 4 (the type)
+// straight from an encoded record.
 std::string_view CellWordOf(const unsigned char* record);
+std::string_view CellDetailOf(const unsigned char* record);
+std::int32_t CellTypeOf(const unsigned char* record);

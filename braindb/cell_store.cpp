@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 using namespace cellfmt;
 
@@ -43,6 +44,48 @@ bool LockForWriting(int fd) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+// The types whose cells the store lists.
+constexpr std::array<std::int32_t, 7> kListedTypes = {32, 60, 61, 135, 136, 137, 138};
+
+int ListOf(std::int32_t type) {
+  for (size_t i = 0; i < kListedTypes.size(); ++i)
+    if (kListedTypes[i] == type) return static_cast<int>(i);
+  return -1;
+}
+
+void InsertSorted(std::vector<std::int32_t>& cells, std::int32_t n) {
+  if (cells.empty() || cells.back() < n) {
+    cells.push_back(n);
+    return;
+  }
+  const auto at = std::lower_bound(cells.begin(), cells.end(), n);
+  if (at == cells.end() || *at != n) cells.insert(at, n);
+}
+
+void EraseSorted(std::vector<std::int32_t>& cells, std::int32_t n) {
+  const auto at = std::lower_bound(cells.begin(), cells.end(), n);
+  if (at != cells.end() && *at == n) cells.erase(at);
+}
+
+// The bits of a text's mark: one for each character, one for each pair.
+template <typename Fn>
+void ForEachMarkBit(std::string_view text, Fn set) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto a = static_cast<unsigned char>(text[i]);
+    set((a * 131u + 17u) & 255u);
+    if (i + 1 < text.size()) {
+      const auto b = static_cast<unsigned char>(text[i + 1]);
+      set(((a * 257u + b) * 2654435761u) >> 24);
+    }
+  }
+}
+
+std::array<std::uint64_t, 4> MarkOf(std::string_view text) {
+  std::array<std::uint64_t, 4> mark{};
+  ForEachMarkBit(text, [&](unsigned bit) { mark[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
+  return mark;
+}
+
 }  // namespace
 
 bool CellStore::Open(const std::string& path) {
@@ -67,6 +110,7 @@ bool CellStore::Open(const std::string& path) {
   // Fault the pages in now rather than one by one in the first scans.
   if (count_ > 0) madvise(const_cast<unsigned char*>(map_), static_cast<size_t>(count_) * kRecordSize, MADV_POPULATE_READ);
 #endif
+  detailMarks_.resize(static_cast<size_t>(count_));
   for (std::int32_t n = 1; n <= count_; ++n) IndexRecord(n);
   CheckRecord1();
   return true;
@@ -100,6 +144,8 @@ void CellStore::Close() {
   partialAtOpen_ = false;
   record1Damaged_ = false;
   byWord_.clear();
+  for (auto& cells : byType_) cells.clear();
+  detailMarks_.clear();
 }
 
 void CellStore::CheckRecord1() {
@@ -127,14 +173,13 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   unsigned char bytes[kRecordSize];
   EncodeCell(cell, bytes);
   const off_t offset = static_cast<off_t>(n - 1) * kRecordSize;
+  // A record written as it stands changes nothing: no write.
+  if (n <= count_ && std::memcmp(RecordBytes(n), bytes, kRecordSize) == 0 && !(n == 1 && record1Damaged_)) return true;
   if (n <= count_) {
-    const std::string before(CellWordOf(RecordBytes(n)));
+    const Indexed before = IndexedOf(n);
     const bool ok = WriteAll(fd_, bytes, kRecordSize, offset);
     // Even a failed write may have changed part of the record.
-    if (CellWordOf(RecordBytes(n)) != before) {
-      Unindex(before, n);
-      IndexRecord(n);
-    }
+    Reindex(before, n);
     if (n == 1 && ok) record1Damaged_ = false;
     return ok;
   }
@@ -159,23 +204,63 @@ bool CellStore::Sync() {
   return fd_ >= 0 && fsync(fd_) == 0;
 }
 
-void CellStore::IndexRecord(std::int32_t n) {
-  auto& cells = byWord_[std::string(CellWordOf(RecordBytes(n)))];
-  if (cells.empty() || cells.back() < n) {
-    cells.push_back(n);
-    return;
-  }
-  const auto at = std::lower_bound(cells.begin(), cells.end(), n);
-  if (at == cells.end() || *at != n) cells.insert(at, n);
+CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {
+  const unsigned char* record = RecordBytes(n);
+  return {std::string(CellWordOf(record)), CellTypeOf(record)};
 }
 
-void CellStore::Unindex(std::string_view word, std::int32_t n) {
-  const auto found = byWord_.find(std::string(word));
-  if (found == byWord_.end()) return;
-  auto& cells = found->second;
-  const auto at = std::lower_bound(cells.begin(), cells.end(), n);
-  if (at != cells.end() && *at == n) cells.erase(at);
-  if (cells.empty()) byWord_.erase(found);
+void CellStore::IndexRecord(std::int32_t n) {
+  const unsigned char* record = RecordBytes(n);
+  InsertSorted(byWord_[std::string(CellWordOf(record))], n);
+  const int list = ListOf(CellTypeOf(record));
+  if (list >= 0) InsertSorted(byType_[list], n);
+  if (detailMarks_.size() < static_cast<size_t>(n)) detailMarks_.resize(static_cast<size_t>(n));
+  detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+}
+
+void CellStore::Unindex(const Indexed& was, std::int32_t n) {
+  const auto found = byWord_.find(was.word);
+  if (found != byWord_.end()) {
+    EraseSorted(found->second, n);
+    if (found->second.empty()) byWord_.erase(found);
+  }
+  const int list = ListOf(was.type);
+  if (list >= 0) EraseSorted(byType_[list], n);
+}
+
+void CellStore::Reindex(const Indexed& was, std::int32_t n) {
+  const unsigned char* record = RecordBytes(n);
+  if (CellWordOf(record) != was.word || CellTypeOf(record) != was.type) {
+    Unindex(was, n);
+    IndexRecord(n);
+  } else {
+    detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+  }
+}
+
+bool CellStore::TypeListed(std::int32_t type) { return ListOf(type) >= 0; }
+
+std::int32_t CellStore::NextOfType(std::int32_t type, std::int32_t after, std::int32_t last) const {
+  const int list = ListOf(type);
+  if (list < 0) return 0;
+  const auto& cells = byType_[list];
+  const auto at = std::upper_bound(cells.begin(), cells.end(), after);
+  return at == cells.end() || *at > last ? 0 : *at;
+}
+
+std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const {
+  if (text.empty()) return 0;
+  first = std::max(first, 1);
+  last = std::min(last, count_);
+  const DetailMark want = MarkOf(text);
+  for (std::int32_t n = last; n >= first; --n) {
+    const DetailMark& have = detailMarks_[n - 1];
+    if ((have[0] & want[0]) != want[0] || (have[1] & want[1]) != want[1] || (have[2] & want[2]) != want[2] ||
+        (have[3] & want[3]) != want[3])
+      continue;
+    if (CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos) return n;
+  }
+  return 0;
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {

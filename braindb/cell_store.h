@@ -7,11 +7,14 @@
 // that, the map is made anew as the file outgrows it). Writes go through the
 // file descriptor; the page cache keeps the map and the file one.
 //
-// The store also keeps an index of field 6 (the cell word) of every record,
-// brought up to date by each write, so that the TF look-ups need not read
-// every cell to find that a word is missing.
+// The store also keeps indexes, brought up to date by each write, so that the
+// look-ups of the conversation need not read every cell: field 6 (the cell
+// word) of every record, the cells of the few types the conversation looks
+// for, and a mark of the characters and character pairs of field 12 (the
+// detail) of every record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,7 +52,8 @@ class CellStore {
   bool Read(std::int32_t n, CellRecord& cell) const;
   // Writes `cell` as record n, extending the file when n lies beyond its end;
   // false when the file is not open, n is below 1 or beyond the largest cell
-  // number, or the write failed.
+  // number, or the write failed. A record that already holds exactly these
+  // bytes is not written again.
   bool Write(std::int32_t n, const CellRecord& cell);
   // Makes everything written so far reach the disk.
   bool Sync();
@@ -57,6 +61,16 @@ class CellStore {
   // The smallest cell number from `first` to `last` whose field 6 is `word`;
   // 0 when there is none.
   std::int32_t FindWord(std::string_view word, std::int32_t first, std::int32_t last) const;
+
+  // The smallest cell above `after` and not above `last` whose type (field 4)
+  // is `type`; 0 when there is none. Kept for the types of TypeListed only
+  // (0 for any other type).
+  std::int32_t NextOfType(std::int32_t type, std::int32_t after, std::int32_t last) const;
+  static bool TypeListed(std::int32_t type);
+
+  // The largest cell number from `first` to `last` whose field 12 contains
+  // `text`; 0 when there is none or `text` is empty.
+  std::int32_t LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const;
 
   // The encoded bytes of record n (1 .. RecordCount()).
   const unsigned char* RecordBytes(std::int32_t n) const {
@@ -66,8 +80,15 @@ class CellStore {
  private:
   bool MapAtLeast(size_t length);
   void Grown(std::int64_t newSize);
+  // What the indexes hold of a record, to take it out again.
+  struct Indexed {
+    std::string word;
+    std::int32_t type;
+  };
+  Indexed IndexedOf(std::int32_t n) const;
   void IndexRecord(std::int32_t n);
-  void Unindex(std::string_view word, std::int32_t n);
+  void Unindex(const Indexed& was, std::int32_t n);
+  void Reindex(const Indexed& was, std::int32_t n);
   void CheckRecord1();
 
   std::string path_;
@@ -80,4 +101,11 @@ class CellStore {
   bool record1Damaged_ = false;
   // Cell word -> the cells holding it, ascending.
   std::unordered_map<std::string, std::vector<std::int32_t>> byWord_;
+  // The cells of each listed type, ascending.
+  std::array<std::vector<std::int32_t>, 7> byType_;
+  // Record n's detail mark at n - 1: one bit set for every character and
+  // every pair of adjacent characters of its field 12. A text can only be in
+  // a field 12 whose mark holds every bit of the text's own mark.
+  using DetailMark = std::array<std::uint64_t, 4>;
+  std::vector<DetailMark> detailMarks_;
 };

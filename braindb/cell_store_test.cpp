@@ -106,6 +106,68 @@ TEST_F(CellReadWrite, WordIndexFollowsEveryWrite) {
   EXPECT_EQ(file.FindWord("far", 1, 1000), 200);
 }
 
+// The type lists and the detail look-up follow every write and are rebuilt
+// from the file; a detail is found by any part of it, case and all.
+TEST_F(CellReadWrite, TypeListsAndDetailLookUpFollowEveryWrite) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  FillWords(2, 300);
+  auto put = [&](std::int32_t n, std::int32_t type, const std::string& detail) {
+    if (!ReadCell(ai, n)) buf() = CellRecord{};
+    buf().Translation4 = type;
+    buf().Translation12 = detail;
+    ASSERT_TRUE(WriteCell(ai, n));
+  };
+  put(100, 137, "a big red dog");
+  put(120, 137, "the Dog ran");
+  put(150, 32, "a dog again");
+  put(200, 4, "dogs");
+  const struct {
+    std::string text;
+    std::int32_t first, last, found;
+  } details[] = {
+      {"dog", 1, 300, 200}, {"dog", 1, 199, 150}, {"dog", 101, 149, 0}, {"Dog", 1, 300, 120},
+      {"big r", 1, 300, 100}, {"a", 1, 99, 0},      {"", 1, 300, 0},      {"dogs!", 1, 300, 0},
+  };
+  for (const auto& d : details)
+    EXPECT_EQ(file.LastDetailHolding(d.text, d.first, d.last), d.found) << d.text << " " << d.first << ".." << d.last;
+  EXPECT_EQ(file.NextOfType(137, 0, 300), 100);
+  EXPECT_EQ(file.NextOfType(137, 100, 300), 120);
+  EXPECT_EQ(file.NextOfType(137, 100, 119), 0);
+  EXPECT_EQ(file.NextOfType(4, 0, 300), 0) << "type 4 is not listed";
+
+  put(100, 2, "");
+  put(250, 137, "dog");
+  EXPECT_EQ(file.NextOfType(137, 0, 300), 120);
+  EXPECT_EQ(file.NextOfType(137, 120, 300), 250);
+  EXPECT_EQ(file.LastDetailHolding("big", 1, 300), 0);
+  EXPECT_EQ(file.LastDetailHolding("dog", 1, 300), 250);
+  put(400, 32, "far dog");
+  EXPECT_EQ(file.NextOfType(32, 150, 1000), 400);
+  EXPECT_EQ(file.LastDetailHolding("dog", 1, 1000), 400);
+
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(file.NextOfType(137, 120, 300), 250) << "the lists are rebuilt from the file";
+  EXPECT_EQ(file.LastDetailHolding("Dog", 1, 300), 120);
+}
+
+TEST_F(CellReadWrite, RecordWrittenAsItStandsIsNotWrittenAgain) {
+  FillWords(2, 10);
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(t.Path(kDb).c_str(), &before), 0);
+  usleep(20000);
+  ReadCell(ai, 5);
+  ASSERT_TRUE(WriteCell(ai, 5));
+  ASSERT_EQ(stat(t.Path(kDb).c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "the file was not written";
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  buf().Translation7 = "changed";
+  ASSERT_TRUE(WriteCell(ai, 5));
+  ASSERT_EQ(stat(t.Path(kDb).c_str(), &after), 0);
+  EXPECT_NE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Word(5), "w5");
+}
+
 TEST_F(CellReadWrite, AnotherWriterCannotOpenTheFile) {
   CellStore second;
   EXPECT_FALSE(second.Open(t.Path(kDb)));

@@ -1,6 +1,7 @@
 // The database file: cell reads and writes, opening at start-up, the ".bak"
 // copy, the hourly save, the trimmed copy and the last-cell number.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,6 +95,14 @@ void BackupBrainDatabase(Mind& ai) {
   if (!file.IsOpen()) return;
   const std::string backup = StartFile(ai, "data\\BrainDatabase.bak");
   const std::string partial = backup + ".new";
+  // A backup of the same size made after the database's last change is
+  // still a copy of it: no copy is made.
+  struct stat db {}, bak {};
+  if (::stat(file.Path().c_str(), &db) == 0 && ::stat(backup.c_str(), &bak) == 0 && S_ISREG(bak.st_mode) &&
+      bak.st_size == db.st_size &&
+      (bak.st_mtim.tv_sec > db.st_mtim.tv_sec ||
+       (bak.st_mtim.tv_sec == db.st_mtim.tv_sec && bak.st_mtim.tv_nsec > db.st_mtim.tv_nsec)))
+    return;
   std::error_code failed;
   std::filesystem::copy_file(file.Path(), partial, std::filesystem::copy_options::overwrite_existing, failed);
   bool whole = !failed && std::filesystem::file_size(partial, failed) == std::filesystem::file_size(file.Path(), failed) &&

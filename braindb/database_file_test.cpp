@@ -1,5 +1,6 @@
 // The hourly save, the trimmed copy and the ".bak" copy.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "braindb/braindb.h"
 #include "braindb/test_brain.h"
@@ -100,6 +101,43 @@ TEST_F(TrimmedCopy, BackupReplacesTheOldOneOnlyWhenWhole) {
   BackupBrainDatabase(ai);
   EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 30 * cellfmt::kRecordSize);
   EXPECT_EQ(FileSize("data/BrainDatabase.bak.new"), -1);
+}
+
+// A backup is made again only when the database changed after it.
+TEST_F(TrimmedCopy, BackupIsMadeOnlyWhenTheDatabaseChanged) {
+  FillWords(1, 30);
+  BackupBrainDatabase(ai);
+  const std::string backup = t.Path("data/BrainDatabase.bak");
+  // Marked, to see whether the next backup replaces it.
+  auto mark = [&] {
+    std::string bytes;
+    common::ReadFileBytes(backup, bytes);
+    bytes[0] = 'M';
+    common::WriteFileBytes(backup, bytes);
+  };
+  auto marked = [&] {
+    std::string bytes;
+    common::ReadFileBytes(backup, bytes);
+    return !bytes.empty() && bytes[0] == 'M';
+  };
+  mark();
+  usleep(20000);
+  ReadCell(ai, 5);
+  WriteCell(ai, 5);
+  BackupBrainDatabase(ai);
+  EXPECT_TRUE(marked()) << "nothing changed: no new copy";
+
+  usleep(20000);
+  PutWord(5, "learned");
+  BackupBrainDatabase(ai);
+  EXPECT_FALSE(marked()) << "a changed database is copied";
+  EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 30 * cellfmt::kRecordSize);
+
+  mark();
+  PutWord(40, "grown");
+  BackupBrainDatabase(ai);
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 40 * cellfmt::kRecordSize);
 }
 
 }  // namespace

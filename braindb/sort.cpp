@@ -282,7 +282,10 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
     if (n > kLastFixedCell) SetTrainingFileAside(ai, cell, old, n, moves);
     Renumber(cell, plan);
     ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
-    StatusText(ai, ai.engine.MiscVar);
+    // The status shows the progress once per percent and at the last cell.
+    const bool nextPercent = n == 2 || n == plan.newLast ||
+                             std::int64_t{n} * 100 / plan.newLast != std::int64_t{n - 1} * 100 / plan.newLast;
+    if (nextPercent) StatusText(ai, ai.engine.MiscVar);
     if (!out.Append(cell)) return false;
     while (pass < kPassCount && plan.zoneEnd[pass] <= n) Progress(ai, startUp, PassProgress(pass++));
   }

@@ -98,6 +98,22 @@ TEST_F(SortTest, GroupsWordCellsIntoTheirZonesAndRecordsTheZoneEnds) {
   EXPECT_EQ(ai.bd.BrainDatabaseFile.FindWord("b", 2000, 2003), 2001);
 }
 
+// The status follows the renumbering once per percent, and names the last cell.
+TEST_F(SortTest, StatusShowsTheProgressOncePerPercent) {
+  for (std::int32_t n = 2001; n <= 6000; ++n) PutWord(n, "w" + std::to_string(n), n % 3 == 0 ? 32 : 0);
+  SetHeader(6000);
+  ai.log.DebugMode = 1;
+  SortBrain(ai, "Keyword");
+  std::vector<std::string> shown;
+  for (const auto& line : t.mem.debug.lines)
+    if (line.find("Notifications:Looking for references to cell:") != std::string::npos) shown.push_back(line);
+  EXPECT_GE(shown.size(), 100u);
+  EXPECT_LE(shown.size(), 102u);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_THAT(shown.back(), HasSubstr("cell: 6000"));
+  EXPECT_EQ(ai.engine.MiscVar, "Looking for references to cell: 6000");
+}
+
 TEST_F(SortTest, FillsEveryZoneInOrderAndDropsTakenCells) {
   Words({{"general", 7}, {"t133", 133}, {"t132", 132}, {"t121", 121}, {"gone", -1}, {"t118", 118}, {"t96", 96},
          {"t72", 72}, {"t40", 40}, {"t60", 60}, {"t137", 137}, {"t32", 32}, {"zero", 0}});

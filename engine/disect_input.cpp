@@ -3,8 +3,10 @@
 // the numbers in the text; also the preset words that stop or restart the
 // program. LookForPaterns counts the sentence code's repeats in the
 // short-term memory.
+#include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
@@ -78,9 +80,27 @@ std::string SplitWords(Mind& ai, const std::string& text) {
   return last;
 }
 
+// The cells from first to last whose word is one of the input words and
+// occurs, followed by a blank, in the text: the only cells the look-up acts
+// on. Ascending.
+std::vector<std::int32_t> CellsOfInputWords(Mind& ai, const std::string& copy, std::int32_t first, std::int32_t last) {
+  const Engine& en = ai.engine;
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  std::vector<std::int32_t> cells;
+  for (int i = 1; i <= en.InputWordCount; ++i) {
+    const std::string& word = en.InputWords[i];
+    if (word.empty() || !common::Contains(copy, word + " ")) continue;
+    for (std::int32_t c = first; (c = file.FindWord(word, c, last)) != 0; ++c) cells.push_back(c);
+  }
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+
 // One pass over the word cells from 800 on, ascending: each word takes the
-// highest-numbered cell whose word equals it.
-void LookUpWords(Mind& ai, const std::string& text, std::array<std::int32_t, 50>& type) {
+// highest-numbered cell whose word equals it. `everyCell` reads every cell
+// in turn; else only the cells of the input words are visited.
+void LookUpWords(Mind& ai, const std::string& text, std::array<std::int32_t, 50>& type, bool everyCell) {
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   ReadCell(ai, 1);
@@ -89,7 +109,13 @@ void LookUpWords(Mind& ai, const std::string& text, std::array<std::int32_t, 50>
   const CellStore& file = bd.BrainDatabaseFile;
   // Cells past the end of the file are not cells: the scan stops there.
   const std::int32_t last = file.IsOpen() ? std::min(bd.ScanLastCell, file.RecordCount()) : 0;
-  for (std::int32_t cell = kFirstWordCell; cell <= last; ++cell) {
+  std::vector<std::int32_t> visit;
+  if (everyCell) {
+    for (std::int32_t cell = kFirstWordCell; cell <= last; ++cell) visit.push_back(cell);
+  } else if (last >= kFirstWordCell) {
+    visit = CellsOfInputWords(ai, copy, kFirstWordCell, last);
+  }
+  for (const std::int32_t cell : visit) {
     const std::string word(CellWordOf(file.RecordBytes(cell)));
     // No input word is empty, so a cell without a word matches none.
     if (word.empty() || !common::Contains(copy, word + " ")) continue;
@@ -157,9 +183,7 @@ void BuildSentenceCode(Mind& ai, const std::array<std::int32_t, 50>& type) {
   }
 }
 
-}  // namespace
-
-void DisectInput(Mind& ai) {
+void Disect(Mind& ai, bool everyCell) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
@@ -183,13 +207,19 @@ void DisectInput(Mind& ai) {
   PassCount(ai);
 
   en.ToPrint = SplitWords(ai, text);
-  LookUpWords(ai, text, type);
+  LookUpWords(ai, text, type, everyCell);
   BuildSentenceCode(ai, type);
 
   if (en.SentenceCode.size() < 242) Scrole(ai, "SC:         " + en.SentenceCode);
   if (sh.StatsOn != 0) ShowStats(ai);
   Trace(ai, "SentenceCode: " + en.SentenceCode);
 }
+
+}  // namespace
+
+void DisectInput(Mind& ai) { Disect(ai, false); }
+
+void engine::DisectInputEveryCell(Mind& ai) { Disect(ai, true); }
 
 void DisectReply(Mind& ai) {
   Engine& en = ai.engine;

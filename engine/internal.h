@@ -34,4 +34,11 @@ void ReadCellForUpdate(Mind& ai, std::int32_t n);
 // The local time as hh:mm:ss.
 std::string ClockText(Mind& ai);
 
+// The conversation's look-ups over the cells as they were first built: every
+// cell read in turn, where the routines visit only the cells their indexes
+// name. Kept as the measure the indexed routes must agree with.
+void TransInputUsingTFEveryCell(Mind& ai);
+void DisectInputEveryCell(Mind& ai);
+std::string SentenceTypeEveryCell(Mind& ai, const std::string& text, const std::string& caller);
+
 }  // namespace engine

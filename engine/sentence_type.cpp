@@ -5,6 +5,7 @@
 // one, ST learning stores the input's codes as a new lock-key cell. SC
 // learning stores an unknown sentence code. The subject and object go into
 // the connections cell 1606.
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -199,9 +200,38 @@ bool ZoneEndsDamaged(const CellRecord& header) {
   return false;
 }
 
-// Step 5: the lock-key cells from 2000 on, skipping the sorted zones after
-// the type-60 zone.
-void LockKeyScan(Mind& ai, TypeRun& run) {
+// Step 5 for one cell: the sentence-code test and, until a key has ended the
+// testing, the lock.
+void LockKeyCell(Mind& ai, std::int32_t c, const std::string& code, const std::string& sequence, TypeRun& run,
+                 bool& stop) {
+  if (!ReadCell(ai, c)) return;
+  const CellRecord& cell = Buffer(ai);
+  const std::int32_t type = cell.Translation4;
+  const std::string lock = cell.Translation6;
+  if ((type == 32 || type == 60) && lock == code) run.scKnown = true;
+  if (stop || !LockOpens(type, lock, sequence)) return;
+
+  const std::string reply = cell.Translation11;
+  std::int32_t count = 0;
+  for (const std::string& lever : run.levers) count += common::Contains(lock, lever) ? 1 : 0;
+  const std::int32_t levers = static_cast<std::int32_t>(lock.size() / 3);
+  Trace(ai, "SentenceType...count and levers" + Num(count) + Num(levers));
+  if (count == levers) {
+    Trace(ai, "SentenceType...count and levers" + Num(count) + Num(levers));
+    stop = !ApplyLock(ai, c, reply, run);
+  }
+  Trace(ai, "SentenceType...between the stars STOutput:*" + run.output + "*");
+}
+
+// Step 5: the cells from 2000 on, skipping the sorted zones after the type-60
+// zone: the scan goes on from the typed end when it reaches the zone end. A
+// header whose typed end lies below the zone end would send the scan back
+// over the same cells for ever: the jump only goes forward. `everyCell`
+// reads every cell in turn; else only the cells the store lists of the types
+// that can act (sentence codes and patterns until the sentence code is
+// known, the lock-key types until a key ends the testing) are read, and the
+// advice to sort again comes where the scan would pass two past the zone end.
+void LockKeyScan(Mind& ai, TypeRun& run, bool everyCell) {
   Engine& en = ai.engine;
   ReadCell(ai, 1);
   const std::int32_t lastCell = Buffer(ai).Node01ToCell;
@@ -215,32 +245,52 @@ void LockKeyScan(Mind& ai, TypeRun& run) {
   };
   const std::string code = common::Trim(en.SentenceCode);
   const std::string sequence = common::Lower(run.sequence);
+  const std::int32_t warnAt = zoneEnd + 2;
   bool stop = false;
-  for (std::int32_t c = kFirstLockCell; c <= lastCell; ++c) {
-    // A header whose typed end lies below the zone end would send the scan
-    // back over the same cells for ever: the jump only goes forward.
-    if (c == zoneEnd && typedEnd >= zoneEnd) c = typedEnd;
-    if (c == zoneEnd + 2) advise();
-    if (!ReadCell(ai, c)) continue;
-    const CellRecord& cell = Buffer(ai);
-    const std::int32_t type = cell.Translation4;
-    const std::string lock = cell.Translation6;
-    if ((type == 32 || type == 60) && lock == code) run.scKnown = true;
-    if (stop || !LockOpens(type, lock, sequence)) continue;
-
-    const std::string reply = cell.Translation11;
-    std::int32_t count = 0;
-    for (const std::string& lever : run.levers) count += common::Contains(lock, lever) ? 1 : 0;
-    const std::int32_t levers = static_cast<std::int32_t>(lock.size() / 3);
-    Trace(ai, "SentenceType...count and levers" + Num(count) + Num(levers));
-    if (count == levers) {
-      Trace(ai, "SentenceType...count and levers" + Num(count) + Num(levers));
-      stop = !ApplyLock(ai, c, reply, run);
+  if (everyCell) {
+    for (std::int32_t c = kFirstLockCell; c <= lastCell; ++c) {
+      if (c == zoneEnd && typedEnd >= zoneEnd) c = typedEnd;
+      if (c == warnAt) advise();
+      LockKeyCell(ai, c, code, sequence, run, stop);
     }
-    Trace(ai, "SentenceType...between the stars STOutput:*" + run.output + "*");
+    // Zone ends past the last cell: the scan never came to that spot.
+    advise();
+    return;
   }
-  // Zone ends past the last cell: the scan never came to that spot.
+  // The cells the scan reads, as ascending ranges.
+  std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+  if (zoneEnd >= kFirstLockCell && zoneEnd <= lastCell && typedEnd >= zoneEnd) {
+    ranges = {{kFirstLockCell, zoneEnd - 1}, {typedEnd, std::max(lastCell, typedEnd)}};
+  } else {
+    ranges = {{kFirstLockCell, lastCell}};
+  }
+  bool passesWarnAt = false;
+  for (const auto& [first, last] : ranges) passesWarnAt = passesWarnAt || (warnAt >= first && warnAt <= last);
+
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  for (const auto& [first, last] : ranges) {
+    for (std::int32_t done = first - 1;;) {
+      std::int32_t next = 0;
+      for (const std::int32_t type : {32, 60, 135, 136, 137, 138}) {
+        if (type == 32 || type == 60 ? run.scKnown : stop) continue;
+        const std::int32_t c = file.NextOfType(type, done, next != 0 ? next - 1 : last);
+        if (c != 0) next = c;
+      }
+      if (next == 0) break;
+      if (passesWarnAt && next >= warnAt) advise();
+      LockKeyCell(ai, next, code, sequence, run, stop);
+      done = next;
+    }
+  }
   advise();
+  // The scan leaves the last cell it read in the buffer.
+  const std::int32_t lastRead = std::min(ranges.back().second, file.RecordCount());
+  for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+    if (lastRead >= range->first) {
+      ReadCell(ai, std::min(lastRead, range->second));
+      break;
+    }
+  }
 }
 
 bool SkipWordInInput(Mind& ai) { return common::Contains(ai.engine.AiInput, ai.engine.STSkipWord); }
@@ -303,9 +353,7 @@ void Connections(Mind& ai, const TypeRun& run) {
   if (line.size() > 12) Scrole(ai, line);
 }
 
-}  // namespace
-
-std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller) {
+std::string TypeSentence(Mind& ai, const std::string& text, bool everyCell) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   TypeRun run;
@@ -318,7 +366,7 @@ std::string SentenceType(Mind& ai, const std::string& text, const std::string& c
   StructuralCodes(ai, text, run);
   WordOrder(ai);
   Levers(ai, run);
-  LockKeyScan(ai, run);
+  LockKeyScan(ai, run, everyCell);
 
   en.STTypeWords.clear();
   for (const auto& entry : Entries(en.STOutputCodes)) en.STTypeWords += TypeWord(entry.first);
@@ -332,6 +380,16 @@ std::string SentenceType(Mind& ai, const std::string& text, const std::string& c
     ai.log.ScroleLine = "ST:  RQ:" + Num(en.ReplyQuality) + "  " + run.output + ", cell:" + Num(en.STMatchedCell);
   Trace(ai, "SentenceType...STOutputCodes:" + en.STOutputCodes);
   return run.output;
+}
+
+}  // namespace
+
+std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller) {
+  return TypeSentence(ai, text, false);
+}
+
+std::string engine::SentenceTypeEveryCell(Mind& ai, const std::string& text, const std::string& caller) {
+  return TypeSentence(ai, text, true);
 }
 
 std::string STTags(Mind& ai, const std::string& text, const std::string& codes) {

@@ -28,29 +28,6 @@ constexpr std::int32_t kFirstTFCell = 800;
 // The sentence-code character of a word of type 33, a system command word.
 constexpr char kCommandWordCode = 'D';
 
-// ---- Reading a record without decoding it --------------------------------------
-// The walk reads every cell once per word; most cells can't act on the word,
-// so the fields that decide that are read straight from the stored record.
-
-std::int32_t RawNumber(const unsigned char* record, int offset) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | record[offset + i];
-  return static_cast<std::int32_t>(v);
-}
-
-std::string_view RawText(const unsigned char* record, int offset) {
-  const char* text = reinterpret_cast<const char*>(record + offset);
-  size_t n = 0;
-  while (n < cellfmt::kTextSize - 1 && text[n] != 0) ++n;
-  return {text, n};
-}
-
-std::int32_t RawType(const unsigned char* record) { return RawNumber(record, cellfmt::kTranslation1Offset + 12); }
-
-std::string_view RawDetail(const unsigned char* record) {
-  return RawText(record, cellfmt::kTranslation5Offset + 7 * cellfmt::kTextSize);
-}
-
 // ---- Shared steps ----------------------------------------------------------------
 
 
@@ -321,21 +298,99 @@ struct Steps {
   bool Any() const { return sub01 || wordFound || detail; }
 };
 
+bool SentenceCodeStep(std::int32_t mode) { return FullPassMode(mode); }
+bool WordStep(std::int32_t mode) { return FullPassMode(mode) || mode == 5; }
+bool DetailStep(std::int32_t mode) { return FullPassMode(mode) || mode == 6; }
+
+bool PatternCell(const Engine& en, const unsigned char* record) {
+  const std::string_view word = CellWordOf(record);
+  const std::int32_t type = CellTypeOf(record);
+  return (type == 60 || type == 61) && !word.empty() && common::Contains(en.SentenceCode, word);
+}
+
 Steps StepsFor(Mind& ai, std::int32_t c) {
   const Engine& en = ai.engine;
   const unsigned char* record = ai.bd.BrainDatabaseFile.RecordBytes(c);
   const std::string_view word = CellWordOf(record);
   const std::int32_t mode = en.ProcessMode;
   Steps s;
-  if (FullPassMode(mode) && !en.SentenceCode.empty()) {
-    const std::int32_t type = RawType(record);
-    s.sub01 = word == en.SentenceCode ||
-              (!word.empty() && common::Contains(en.SentenceCode, word) && (type == 60 || type == 61));
-  }
-  if (FullPassMode(mode) || mode == 5) s.wordFound = !en.TFWord.empty() && word == en.TFWord;
-  if (FullPassMode(mode) || mode == 6)
-    s.detail = c > 50 && common::Contains(RawDetail(record), en.TFWord) && RawType(record) != 32;
+  if (SentenceCodeStep(mode) && !en.SentenceCode.empty())
+    s.sub01 = word == en.SentenceCode || PatternCell(en, record);
+  if (WordStep(mode)) s.wordFound = !en.TFWord.empty() && word == en.TFWord;
+  if (DetailStep(mode))
+    s.detail = c > 50 && common::Contains(CellDetailOf(record), en.TFWord) && CellTypeOf(record) != 32;
   return s;
+}
+
+void RunSteps(Mind& ai, std::int32_t c, const Steps& steps) {
+  ai.engine.LoopIndex = c;
+  if (steps.sub01) TFsub01(ai);
+  if (steps.wordFound) TFWordFound(ai);
+  if (steps.detail) TFDetailMatch(ai);
+}
+
+// One word's walk over cells first..last, cell by cell.
+void WalkEveryCell(Mind& ai, std::int32_t first, std::int32_t last) {
+  for (std::int32_t c = first; c <= last; ++c) {
+    const Steps steps = StepsFor(ai, c);
+    if (steps.Any()) RunSteps(ai, c, steps);
+  }
+}
+
+// The next cell above `after` on which the sentence-code step or the word
+// step can act in the current state; 0 when there is none up to `last`.
+std::int32_t NextActingCell(Mind& ai, std::int32_t after, std::int32_t last) {
+  const Engine& en = ai.engine;
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  std::int32_t next = 0;
+  auto take = [&](std::int32_t c) {
+    if (c != 0 && (next == 0 || c < next)) next = c;
+  };
+  if (SentenceCodeStep(en.ProcessMode) && !en.SentenceCode.empty()) {
+    take(file.FindWord(en.SentenceCode, after + 1, last));
+    for (const std::int32_t type : {60, 61}) {
+      std::int32_t c = after;
+      while ((c = file.NextOfType(type, c, next != 0 ? next - 1 : last)) != 0 && !PatternCell(en, file.RecordBytes(c))) {
+      }
+      take(c);
+    }
+  }
+  if (WordStep(en.ProcessMode) && !en.TFWord.empty()) take(file.FindWord(en.TFWord, after + 1, last));
+  return next;
+}
+
+// The highest cell from first to last on which the detail step acts.
+std::int32_t LastDetailCell(Mind& ai, std::int32_t first, std::int32_t last) {
+  const std::string& word = ai.engine.TFWord;
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  first = std::max(first, 51);
+  std::int32_t c = last + 1;
+  while ((c = file.LastDetailHolding(word, first, c - 1)) != 0 && CellTypeOf(file.RecordBytes(c)) == 32) {
+  }
+  return c;
+}
+
+// One word's walk over cells first..last, visiting only the cells that can
+// act: the cells of the sentence code, the pattern cells and the cells of
+// the word, found through the store's indexes. Between two such cells only
+// the detail step can act, and all it leaves is the word of the last cell
+// it acted on, so of those only the last one is visited. The mode, the word
+// and the cells are taken afresh after each visit, as the steps may change
+// them.
+void WalkActingCells(Mind& ai, std::int32_t first, std::int32_t last) {
+  std::int32_t done = first - 1;
+  while (done < last) {
+    const std::int32_t next = NextActingCell(ai, done, last);
+    const std::int32_t upTo = next != 0 ? next - 1 : last;
+    if (DetailStep(ai.engine.ProcessMode) && !ai.engine.TFWord.empty()) {
+      const std::int32_t detail = LastDetailCell(ai, done + 1, upTo);
+      if (detail != 0) RunSteps(ai, detail, Steps{false, false, true});
+    }
+    if (next == 0) break;
+    const Steps steps = StepsFor(ai, next);
+    if (steps.Any()) RunSteps(ai, next, steps);
+    done = next;
+  }
 }
 
 // Mode 6, after a word's scan: the word's translation joins the answer once.
@@ -347,9 +402,7 @@ void DetailWordIntoAnswer(Mind& ai) {
   en.ReplyQuality = ai.shell.RQSlider[14] + 1;
 }
 
-}  // namespace
-
-void TransInputUsingTF(Mind& ai) {
+void TranslateInput(Mind& ai, bool everyCell) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Trace(ai, "TransInputUsingTF");
@@ -376,13 +429,10 @@ void TransInputUsingTF(Mind& ai) {
   for (int w = 1; w <= en.InputWordCount; ++w) {
     en.TFWord = en.InputWords[w];
     en.TempToPrint = en.TFWord;
-    for (std::int32_t c = kFirstTFCell; c <= last; ++c) {
-      const Steps steps = StepsFor(ai, c);
-      if (!steps.Any()) continue;
-      en.LoopIndex = c;
-      if (steps.sub01) TFsub01(ai);
-      if (steps.wordFound) TFWordFound(ai);
-      if (steps.detail) TFDetailMatch(ai);
+    if (everyCell) {
+      WalkEveryCell(ai, kFirstTFCell, last);
+    } else {
+      WalkActingCells(ai, kFirstTFCell, last);
     }
     // The walk leaves its last cell in the buffer.
     if (last >= kFirstTFCell) ReadCell(ai, last);
@@ -392,6 +442,12 @@ void TransInputUsingTF(Mind& ai) {
   en.LoopIndex = en.TFLastCell + 1;
   Scrole(ai);
 }
+
+}  // namespace
+
+void TransInputUsingTF(Mind& ai) { TranslateInput(ai, false); }
+
+void engine::TransInputUsingTFEveryCell(Mind& ai) { TranslateInput(ai, true); }
 
 void OneAndHalf(Mind& ai) {
   Engine& en = ai.engine;

@@ -557,23 +557,9 @@ void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, R
   Call([&] {
     QtControl* c = Ctl(w, id);
     auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;
-    if (!canvas) return;
-    Image image = canvas->image();
-    if (image.width == 0 || image.height == 0)
-      image.Resize(canvas->width(), canvas->height(), 0xFFFFFF);
-    QImage q = ToQImage(image);
-    {
-      QPainter painter(&q);
-      painter.setFont(ToFont(font));
-      const QFontMetrics metrics = painter.fontMetrics();
-      if (background != kDefaultColour)
-        painter.fillRect(x, y, metrics.horizontalAdvance(ToQ(text)), metrics.height(), ToColour(background));
-      painter.setPen(ToColour(colour));
-      // (x, y) is the top left corner of the text, as the drawing routines
-      // of the programs expect.
-      painter.drawText(x, y + metrics.ascent(), ToQ(text));
-    }
-    canvas->SetImage(FromQImage(q));
+    // (x, y) is the top left corner of the text, as the drawing routines
+    // of the programs expect.
+    if (canvas) canvas->DrawText(x, y, ToQ(text), ToFont(font), colour, background);
   });
 }
 

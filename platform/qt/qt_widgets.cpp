@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QResizeEvent>
@@ -266,15 +267,34 @@ void HostWindow::keyReleaseEvent(QKeyEvent* e) {
 Canvas::Canvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void Canvas::SetImage(const Image& image) {
-  image_ = image;
-  shown_ = ToQImage(image);
+  shown_ = image.width > 0 && image.height > 0 ? ToQImage(image) : QImage();
   update();
 }
 
-void Canvas::paintEvent(QPaintEvent*) {
+Image Canvas::image() const { return shown_.isNull() ? Image{} : FromQImage(shown_); }
+
+void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb colour, Rgb background) {
+  if (shown_.isNull()) {
+    if (width() <= 0 || height() <= 0) return;
+    shown_ = QImage(width(), height(), QImage::Format_RGB32);
+    shown_.fill(QColor(255, 255, 255));
+  }
+  QPainter painter(&shown_);
+  painter.setFont(font);
+  const QFontMetrics metrics = painter.fontMetrics();
+  const QRect area(x, y, metrics.horizontalAdvance(text), metrics.height());
+  if (background != kDefaultColour) painter.fillRect(area, ToColour(background));
+  painter.setPen(ToColour(colour));
+  painter.drawText(x, y + metrics.ascent(), text);
+  painter.end();
+  // Glyphs may reach a little past their advance: a margin around the text.
+  update(area.adjusted(-2, -2, 2, 2));
+}
+
+void Canvas::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
-  painter.fillRect(rect(), palette().color(backgroundRole()));
-  if (!shown_.isNull()) painter.drawImage(0, 0, shown_);
+  painter.fillRect(e->rect(), palette().color(backgroundRole()));
+  if (!shown_.isNull()) painter.drawImage(e->rect(), shown_, e->rect());
 }
 
 // ---- StatusStrip ----------------------------------------------------------------

@@ -162,19 +162,26 @@ class HostWindow : public QWidget {
 };
 
 // A picture control: shows an RGB picture; mouse events go on to the window.
+// The picture is kept as the toolkit's image: text is painted straight into
+// it and only the rectangle it covers is shown anew, at the next turn of the
+// event loop.
 class Canvas : public QWidget {
   Q_OBJECT
 
  public:
   explicit Canvas(QWidget* parent);
   void SetImage(const Image& image);
-  const Image& image() const { return image_; }
+  // The picture as it stands.
+  Image image() const;
+  // Paints text with (x, y) its top left corner, on a background of its own
+  // size unless `background` is kDefaultColour; a canvas without a picture
+  // gets a white one of its own size first.
+  void DrawText(int x, int y, const QString& text, const QFont& font, Rgb colour, Rgb background);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  Image image_;
   QImage shown_;
 };
 
