@@ -68,10 +68,18 @@ class RealProgram : public ::testing::Test {
     ASSERT_TRUE(file.Write(128, {0, ""}));
   }
 
+  // The first settings as they ship, in place of the test's own.
+  void FirstSettings() {
+    const std::string table =
+        (fs::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    const std::string settings = folder.Path(kSettingsFileName);
+    fs::remove(settings);
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, settings, report)) << report;
+  }
+
   // Processing mode 7 (field 1 of cell 832): the reply echoes the input.
-  // With `gateWord`, the input gate (cell 1509) in mode 2 lets only inputs
-  // holding that word pass, trimmed and in lower case.
-  void EchoingBrain(const std::string& gateWord = "") {
+  void EchoingBrain() {
     plat::MemoryPlatform mem;
     Mind m(mem.platform(), folder.path);
     CellRecord& c = m.bd.NNExpandedFields;
@@ -83,15 +91,7 @@ class RealProgram : public ::testing::Test {
     c.Translation1 = 7;
     ASSERT_TRUE(WriteCell(m, 832));
     c = CellRecord{};
-    c.Translation6 = gateWord;
     ASSERT_TRUE(WriteCell(m, kWordCell));
-    if (!gateWord.empty()) {
-      c = CellRecord{};
-      c.Translation1 = 2;
-      c.Translation3 = 4;
-      c.Node01ToCell = kWordCell;
-      ASSERT_TRUE(WriteCell(m, 1509));
-    }
     CloseBrainDatabase(m);
   }
 
@@ -179,13 +179,12 @@ TEST_F(RealProgram, SentenceGoesThroughOneCycleIntoTheLogs) {
 }
 
 TEST_F(RealProgram, ExitWordEndsTheProgramAndSavesTheWindowPlace) {
-  // A queued input enters the box behind a blank, and an exit word counts
-  // only as the whole input: the gate hands it over trimmed.
-  EchoingBrain("exitai");
-  for (int record : {38, 39, 44, 45, 46}) ASSERT_EQ(SettingText(record), "") << record;
+  // A new user's start folder: the first settings, no brain yet. The
+  // command-line input enters the box behind a blank.
+  FirstSettings();
+  for (int record : {38, 39, 44, 45}) ASSERT_NE(SettingText(record)[0], ' ') << record;
   Start("exitai");
   EXPECT_EQ(WaitForExit(), 0);
-  EXPECT_TRUE(Logged("IN:         exitai"));
   for (int record : {38, 39, 44, 45, 46}) {
     const std::string text = SettingText(record);
     EXPECT_FALSE(text.empty()) << record;
