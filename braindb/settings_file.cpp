@@ -139,12 +139,7 @@ constexpr std::pair<int, std::string Shell::*> kTextGlobals[] = {
 
 }  // namespace
 
-int32_t TextToInt32(std::string_view text) {
-  long long n = common::TextToInt(text);
-  if (n > INT32_MAX) return INT32_MAX;
-  if (n < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(n);
-}
+int32_t TextToInt32(std::string_view text) { return common::RoundToInt32(common::TextToNumber(text)); }
 
 void StoreSettingsRecord(Mind& ai, int record) {
   Shell& sh = ai.shell;

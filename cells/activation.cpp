@@ -28,6 +28,24 @@ namespace {
 // A chain of cells naming each other (or a cell naming itself) would run for
 // ever; it is stopped after this many passes.
 constexpr int kChainLimit = 10000;
+// Activations that set off each other (a tag or a reply hook activating a
+// cell while another activation runs) are refused past this depth.
+constexpr int kNestLimit = 40;
+
+// Counts the activation as nested for its scope; the outermost one starts
+// with no "Loop stick" or "Stop tag" box shown.
+class Nesting {
+ public:
+  explicit Nesting(Cells& c) : c_(c) {
+    if (c_.ActivationDepth++ == 0) c_.StopBoxShown = 0;
+  }
+  ~Nesting() { --c_.ActivationDepth; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+ private:
+  Cells& c_;
+};
 
 
 bool ActionHas(Mind& ai, std::string_view phrase) {
@@ -328,6 +346,12 @@ std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& call
   // use of the record buffer and the working network is over.
   plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
+  if (c.ActivationDepth >= kNestLimit) {
+    Scrole(ai, "NNE:        NNActivateCell...activations nested" + Num(kNestLimit) +
+                   " deep, cell:" + Num(cell) + " not activated, call from: " + caller);
+    return 0;
+  }
+  Nesting nesting(c);
   c.ProcessCellNumber = cell;
   if (cell == 1) {
     EditorText(ai, kEditorStatus, "Cell 1 is used by the program and cant be activated...");

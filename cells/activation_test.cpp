@@ -321,4 +321,17 @@ TEST_F(ActivationTest, ActivationsFromAnotherThreadWaitForTheDatabase) {
   EXPECT_EQ(Get(2005).OutputCode, "110000000");
 }
 
+TEST_F(ActivationTest, ActivationsNestedTooDeepAreRefusedWithALine) {
+  PutCopyCell(2005, "110000000");
+  ai.cells.ActivationDepth = 40;
+  NNActivateCell(ai, 2005, "SayPrint");
+  EXPECT_EQ(ai.cells.NNOut, "");
+  EXPECT_EQ(ai.log.ScroleLine,
+            "NNE:        NNActivateCell...activations nested 40 deep, cell: 2005 not activated, call from: SayPrint");
+  ai.cells.ActivationDepth = 39;
+  NNActivateCell(ai, 2005, "SayPrint");
+  EXPECT_EQ(ai.cells.NNOut, "110000000");
+  EXPECT_EQ(ai.cells.ActivationDepth, 39);
+}
+
 }  // namespace

@@ -116,6 +116,12 @@ struct Cells {
   // blank and one blank after it (" 942 "). The activation refuses such a
   // cell until ResetVars empties the list.
   std::string TagOnce;
+  // How many activations run inside each other right now (a tag or a reply
+  // hook that activates a cell while another activation runs).
+  std::int32_t ActivationDepth = 0;
+  // 1 once the running outermost activation has shown a "Loop stick" or
+  // "Stop tag" box; the later ones only go to the log.
+  std::uint8_t StopBoxShown = 0;
   // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets

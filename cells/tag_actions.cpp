@@ -2,8 +2,6 @@
 // to the cell's training file with a retraining, speech, the User Window's
 // browsers and a line in the daily log. Each reads the record in the buffer
 // as the walk left it.
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -11,6 +9,7 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
@@ -27,19 +26,6 @@ std::int32_t HalveIntoMidiRange(std::int32_t n) {
   return n;
 }
 
-// The training file gets its new lines as a whole or not at all: they go to
-// the scratch file first, then beside the training file, which the copy then
-// replaces in one step.
-bool ReplaceTrainingFile(const std::string& scratch, const std::string& training) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const std::string beside = training + ".new";
-  fs::copy_file(scratch, beside, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(beside, training, ec);
-  if (!ec) return true;
-  fs::remove(beside, ec);
-  return false;
-}
 
 }  // namespace
 
@@ -65,30 +51,24 @@ void NNETagsInOutTrain(Mind& ai) {
   Cells& c = ai.cells;
   const std::string pair = c.NNIn + ":" + c.NNOut;
   const std::string weightsFile = Buffer(ai).WeightsFile.Str();
-  const std::string scratch = common::StartPath(ai.StartFolder, "TempIOTT.txt");
   const std::string training = WeightsPath(ai, weightsFile);
 
-  common::TextFile out(scratch, "w");
-  if (!out.IsOpen()) {
-    ai.log.LogText[3] = "file write error tag: InOutTrain";
-    return;
-  }
   std::vector<std::string> lines;
   if (weightsFile.empty() || !CanReadFile(training) || !common::ReadLines(training, lines)) {
-    out.Close();
     ai.log.LogText[3] = "file read error tag: InOutTrain";
     return;
   }
+  // The file is replaced whole, blank lines dropped and the pair added when
+  // new; a failed write leaves it as it was and trains nothing.
   bool known = false;
-  bool written = true;
+  std::string text;
   for (const std::string& line : lines) {
     if (line.empty()) continue;
     if (line == pair) known = true;
-    written = out.WriteLine(line) && written;
+    text += line + "\r\n";
   }
-  if (!known) written = out.WriteLine(pair) && written;
-  out.Close();
-  if (!written || !ReplaceTrainingFile(scratch, training)) {
+  if (!known) text += pair + "\r\n";
+  if (!common::ReplaceFileWith(training, text)) {
     ai.log.LogText[3] = "file write error tag: InOutTrain";
     return;
   }

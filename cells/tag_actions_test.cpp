@@ -65,14 +65,29 @@ TEST_F(ActionTags, InOutTrainErrorsLeaveTheTrainingFileAlone) {
   Train("000000011", "000000100", "");
   EXPECT_EQ(ai.log.LogText[3], "file read error tag: InOutTrain");
 
-  // The scratch file cannot be made: a folder stands in its place.
-  std::remove(t.Path("TempIOTT.txt").c_str());
-  ASSERT_TRUE(common::MakeFolder(t.Path("TempIOTT.txt")));
-  ai.log.LogText[3].clear();
-  Train("000000011", "000000100");
-  EXPECT_EQ(ai.log.LogText[3], "file write error tag: InOutTrain");
-  EXPECT_EQ(Lines("weights/own.nnt"), kPairs);
-  EXPECT_EQ(ai.cells.NNScore.Generations, 0);
+  // The disk is full: the new file can't be written.
+  std::string before;
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/own.nnt"), before));
+  // The cell is laid out first: in the child only the training file grows.
+  Put(kCell, [](CellRecord& c) {
+    c.WeightsFile = "own.nnt";
+    c.WeightsMiscVar04 = "<inouttrain>";
+  });
+  const int child = WithFilesCappedAt(10, [this] {
+    ai.log.LogText[3].clear();
+    ReadCell(ai, kCell);
+    ai.cells.ProcessCellNumber = kCell;
+    ai.cells.NNIn = "000000011";
+    ai.cells.NNOut = "000000100";
+    NNETagsInOutTrain(ai);
+    const bool said = ai.log.LogText[3] == "file write error tag: InOutTrain";
+    return said && ai.cells.NNScore.Generations == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(child, 0);
+  std::string after;
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/own.nnt"), after));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(common::FileExists(t.Path("weights/own.nnt.new")));
 }
 
 TEST_F(ActionTags, PlayMidiHoldsTheVelocityInTheBufferOnly) {

@@ -217,14 +217,21 @@ void NNETagsToPrintField(Mind& ai, const std::string& group) {
   WriteCell(ai, target);
 }
 
+namespace {
+// The tag file keeps less than 250 characters; this much of it is read.
+constexpr size_t kTagFileCap = 64 * 1024;
+}  // namespace
+
 std::string NNETagsTagFile(Mind& ai) {
   const std::string name = Buffer(ai).Translation9.Str();
   if (name.empty()) {
     ShowMessage(ai, "no filename", "stop..");
     return "";
   }
+  // Only the head of a regular file is read: a device or a FIFO is no text
+  // and would never end.
   std::vector<std::string> lines;
-  if (!common::ReadLines(common::StartPath(ai.StartFolder, name), lines)) {
+  if (!common::ReadRegularFileLines(common::StartPath(ai.StartFolder, name), lines, kTagFileCap)) {
     ShowMessage(ai, "Can't open file", "Stop");
     return "";
   }

@@ -1,4 +1,8 @@
 // The tags on texts, fields, look-ups, filters and events.
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "cells/cells.h"
 #include "cells/test_tags.h"
 #include "common/common.h"
@@ -168,6 +172,25 @@ TEST_F(TextTags, ATagFileThatIsNotThereIsReported) {
        [](CellRecord& r) { r.Translation9 = "text\\missing.txt"; });
   EXPECT_EQ(Messages(), (std::vector<std::string>{"stop..: no filename", "Stop: Can't open file"}));
   EXPECT_EQ(ToPrint(), "on on");
+}
+
+TEST_F(TextTags, ATagFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(t.Path("text/fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", t.Path("text/zero"));
+  for (const char* name : {"text\\fifo", "text\\zero", "text"}) {
+    t.mem.ui.messageBoxes.clear();
+    Walk("", "000000000", "000000000", [&](CellRecord& r) { r.Translation9 = name; });
+    EXPECT_EQ(NNETagsTagFile(ai), "") << name;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Stop: Can't open file"}) << name;
+  }
+}
+
+TEST_F(TextTags, OnlyTheHeadOfABigTagFileIsRead) {
+  // A first line, then far more than is ever read, then a line that would fit.
+  const std::string big = "first\n" + std::string(1 << 20, 'x') + "\nlast\n";
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("text/big.txt"), big));
+  Walk("", "000000000", "000000000", [](CellRecord& r) { r.Translation9 = "text\\big.txt"; });
+  EXPECT_EQ(NNETagsTagFile(ai), "first");
 }
 
 TEST_F(TextTags, GrammarChoosesTheRebuilderByCharacterTen) {

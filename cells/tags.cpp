@@ -238,6 +238,18 @@ void SayAfterWalk(Mind& ai) {
   e.ToPrint = saved;
 }
 
+// The first "Loop stick" or "Stop tag" of an activation is shown as a box;
+// the later ones only go to the log.
+void StopBox(Mind& ai, const std::string& message, const std::string& title) {
+  Cells& c = ai.cells;
+  if (c.StopBoxShown == 0) {
+    c.StopBoxShown = 1;
+    ShowMessage(ai, message, title);
+    return;
+  }
+  Scrole(ai, "MSG:        " + title + ", " + message);
+}
+
 }  // namespace
 
 void NNETags(Mind& ai) {
@@ -245,7 +257,9 @@ void NNETags(Mind& ai) {
   Cells& c = ai.cells;
   if (Tracing(ai)) Trace(ai, "NNActivateCell...starting NNETags");
   const std::string program = Buffer(ai).WeightsMiscVar04.Str();
-  if (Contains(program, "stoptag")) ShowMessage(ai, "Stop tag", "Stop...tag");
+  // A walk outside any activation is an activation of its own.
+  if (c.ActivationDepth == 0) c.StopBoxShown = 0;
+  if (Contains(program, "stoptag")) StopBox(ai, "Stop tag", "Stop...tag");
 
   Walk w;
   c.TagGroup.clear();
@@ -266,7 +280,7 @@ void NNETags(Mind& ai) {
       if (w.ended) break;
     }
     if (++w.walked > kWalkLimit) {
-      ShowMessage(ai, "Loop stick", "Stop");
+      StopBox(ai, "Loop stick", "Stop");
       w.position = w.length;
     }
     if (ai.shell.HoldMainTimer != 1) LetMessagesRun(ai);

@@ -261,4 +261,25 @@ TEST_F(Walker, AnActivationRunsTheCellsProgram) {
   EXPECT_EQ(ai.engine.ReplyQuality, 5);
 }
 
+TEST_F(Walker, OneActivationShowsOneStopBoxAndLogsTheRest) {
+  // A cell that names itself runs its stop tag on every pass of the chain.
+  Put(kCell, [](CellRecord& c) {
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+    c.WeightsMiscVar04 = "<stoptag><activate-cell:2005>";
+  });
+  NNActivateCell(ai, kCell, "Timer1");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Stop...tag: Stop tag"});
+  EXPECT_TRUE(common::Contains(ai.log.ScroleLine, "chain of cells stopped")) << ai.log.ScroleLine;
+  // The next activation may show its own box again.
+  Put(kCell, [](CellRecord& c) { c.WeightsMiscVar04 = "<stoptag>"; });
+  NNActivateCell(ai, kCell, "Timer1");
+  EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(Walker, ALoopStickAfterAStopTagBoxIsOnlyLogged) {
+  Walk("<stoptag><f7-ifa>", "000000000", "000000000", [](CellRecord& c) { c.Translation7 = "<f7-ifa>"; });
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Stop...tag: Stop tag"});
+  EXPECT_TRUE(common::Contains(ai.log.ScroleLine, "MSG:        Stop, Loop stick")) << ai.log.ScroleLine;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -21,13 +22,10 @@ void TraceText(Mind& ai, const char* text) {
   if (Tracing(ai)) Trace(ai, text);
 }
 
-// Writes the text without the blanks and tabs at its end; no line end is added.
+// Replaces the file whole with the text without the blanks and tabs at its
+// end; no line end is added. On failure the old file stays as it was.
 bool WriteTrainingText(const std::string& path, const std::string& text) {
-  common::TextFile file;
-  if (!file.Open(path, "w")) return false;
-  const bool ok = file.Write(common::TrimRight(text));
-  file.Close();
-  return ok;
+  return common::ReplaceFileWith(path, common::TrimRight(text));
 }
 
 }  // namespace
@@ -71,12 +69,10 @@ bool NNESaveTrain(Mind& ai) {
   // A placeholder weights file beside it: the name with "nnw" for its last
   // three characters, holding "0".
   const std::string weights = common::Left(chosen, chosen.size() >= 3 ? chosen.size() - 3 : 0) + "nnw";
-  common::TextFile file;
-  if (!file.Open(weights, "w") || !file.Write("0")) {
+  if (!common::ReplaceFileWith(weights, "0")) {
     TraceText(ai, "NNESaveWeights...SaveFile...FAIL");
     return false;
   }
-  file.Close();
   EditorText(ai, kEditorTrainingLabel, chosen + "        ");
   NNEGoToCell(ai);
   return false;

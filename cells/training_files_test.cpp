@@ -93,4 +93,21 @@ TEST_F(TrainingFilesTest, AnUnwritableFileAsksForAnotherName) {
   EXPECT_EQ(Editor(203), "");
 }
 
+TEST_F(TrainingFilesTest, ASaveThatFailsLeavesTheOldFileAndAsksForAnotherName) {
+  ai.bd.BrainEditorCell = 2345;
+  const std::string old = "110000000:001100000";
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/2345.nnt"), old));
+  t.mem.ui.SetText(ai.editor.NNEDialog, 221, old + "\r\n000000001:100000000\r\n000000011:000000100");
+  t.mem.ui.fileAnswers = {""};
+  // On a full disk the save reports the failure: it asks for another name,
+  // which is cancelled here.
+  const int child = WithFilesCappedAt(8, [this] {
+    const bool saved = NNESaveTrain(ai);
+    return !saved && t.mem.ui.fileRequests.size() == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(FileText(t.Path("weights/2345.nnt")), old);
+  EXPECT_EQ(FileText(t.Path("weights/2345.nnt.new")), "<none>");
+}
+
 }  // namespace

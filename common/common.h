@@ -43,6 +43,8 @@ double TextToNumber(std::string_view text);
 long long TextToInt(std::string_view text);
 // Rounds half to even ("banker's rounding").
 long long RoundHalfEven(double value);
+// The same, held to the 32-bit range.
+std::int32_t RoundToInt32(double value);
 
 // ---- Texts ------------------------------------------------------------------
 // Case folding for Windows-1252 (the accented letters fold too).
@@ -53,6 +55,9 @@ std::string Upper(std::string_view text);
 
 // Trimming removes blanks and tabs.
 std::string Trim(std::string_view text);
+// Every control character (below 32, and 127) becomes a blank: outside input
+// is one line of plain text.
+std::string BlankControls(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
@@ -94,6 +99,10 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // Writes every line, each ending in CR LF ("w": anew, "a": at the end).
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
                 std::string_view mode = "w");
+// Reads the lines of the first `cap` bytes of a regular file; a line cut by
+// the cap is left out. False for a device, a FIFO, a folder or a file that
+// can't be opened; it never waits for a writer.
+bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap);
 // Reads or writes a whole file as bytes.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
@@ -111,7 +120,8 @@ class TextFile {
 
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
-  void Close();
+  // False when the file was not open or its last writes failed on closing.
+  bool Close();
   // Reads the next line without its end; false at the end of the file.
   bool ReadLine(std::string& line);
   bool AtEnd();

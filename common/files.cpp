@@ -1,8 +1,10 @@
 // Start-folder paths and text files.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 
 #include "common/common.h"
@@ -76,10 +78,12 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+namespace {
+
+// CR, LF or CR LF end a line; the text after the last end is a line of its
+// own unless `keepLast` is false.
+void SplitLines(std::string_view bytes, std::vector<std::string>& lines, bool keepLast) {
   lines.clear();
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
   std::string line;
   for (size_t i = 0; i < bytes.size(); ++i) {
     char c = bytes[i];
@@ -91,7 +95,43 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
     lines.push_back(std::move(line));
     line.clear();
   }
-  if (!line.empty()) lines.push_back(std::move(line));
+  if (keepLast && !line.empty()) lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) return false;
+  SplitLines(bytes, lines, true);
+  return true;
+}
+
+bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap) {
+  lines.clear();
+  // Opened without waiting, so that a FIFO with no writer does not hold us.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string bytes(cap, '\0');
+  size_t got = 0;
+  bool ok = true;
+  while (got < cap) {
+    const ssize_t n = ::read(fd, bytes.data() + got, cap - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return false;
+  bytes.resize(got);
+  SplitLines(bytes, lines, got < cap);
   return true;
 }
 
@@ -101,8 +141,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
   if (!file.IsOpen()) return false;
   bool ok = true;
   for (const auto& line : lines) ok = file.WriteLine(line) && ok;
-  file.Close();
-  return ok;
+  return file.Close() && ok;
 }
 
 // ---- TextFile ----------------------------------------------------------------
@@ -118,9 +157,10 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   return file_ != nullptr;
 }
 
-void TextFile::Close() {
-  if (file_) std::fclose(file_);
+bool TextFile::Close() {
+  const bool ok = file_ != nullptr && std::fclose(file_) == 0;
   file_ = nullptr;
+  return ok;
 }
 
 // A stream that switches between reading and writing must be positioned first.

@@ -1,4 +1,5 @@
 // Numbers to text and text to numbers, the one way the whole system does it.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdlib>
@@ -71,6 +72,11 @@ long long RoundHalfEven(double value) {
   if (rest > 0.5) whole += 1;
   else if (rest == 0.5 && std::fmod(whole, 2.0) != 0) whole += 1;
   return static_cast<long long>(whole);
+}
+
+std::int32_t RoundToInt32(double value) {
+  return static_cast<std::int32_t>(std::clamp<long long>(RoundHalfEven(value), std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max()));
 }
 
 long long TextToInt(std::string_view text) { return RoundHalfEven(TextToNumber(text)); }

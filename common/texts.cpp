@@ -61,6 +61,13 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+std::string BlankControls(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return out;
+}
+
 size_t InStr(std::string_view text, std::string_view what, size_t start) {
   if (what.empty()) return 0;
   if (start == 0) start = 1;

@@ -2,6 +2,7 @@
 // a sentence handed to it on the command line goes through the input box and
 // one engine cycle into the scroll log and the daily log; "exitai" ends the
 // program, which saves the main window's place on the way out.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,20 +33,19 @@ class RealProgram : public RealProgramTest {
     ASSERT_TRUE(file.Write(128, {0, ""}));
   }
 
+  // The first settings as they ship, in place of the test's own.
+  void FirstSettings() {
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    const std::string settings = folder.Path(kSettingsFileName);
+    std::filesystem::remove(settings);
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, settings, report)) << report;
+  }
+
   // Processing mode 7 (field 1 of cell 832): the reply echoes the input.
-  // With `gateWord`, the input gate (cell 1509) in mode 2 lets only inputs
-  // holding that word pass, trimmed and in lower case.
-  void EchoingBrain(const std::string& gateWord = "") {
-    std::vector<CellFill> cells = {{832, [](CellRecord& c) { c.Translation1 = 7; }},
-                                   {kWordCell, [&](CellRecord& c) { c.Translation6 = gateWord; }}};
-    if (!gateWord.empty()) {
-      cells.push_back({1509, [](CellRecord& c) {
-                         c.Translation1 = 2;
-                         c.Translation3 = 4;
-                         c.Node01ToCell = kWordCell;
-                       }});
-    }
-    WriteBrain(kWordCell, cells);
+  void EchoingBrain() {
+    WriteBrain(kWordCell, {{832, [](CellRecord& c) { c.Translation1 = 7; }}, {kWordCell, [](CellRecord&) {}}});
   }
 };
 
@@ -59,13 +59,12 @@ TEST_F(RealProgram, SentenceGoesThroughOneCycleIntoTheLogs) {
 }
 
 TEST_F(RealProgram, ExitWordEndsTheProgramAndSavesTheWindowPlace) {
-  // A queued input enters the box behind a blank, and an exit word counts
-  // only as the whole input: the gate hands it over trimmed.
-  EchoingBrain("exitai");
-  for (int record : {38, 39, 44, 45, 46}) ASSERT_EQ(SettingText(record), "") << record;
+  // A new user's start folder: the first settings, no brain yet. The
+  // command-line input enters the box behind a blank.
+  FirstSettings();
+  for (int record : {38, 39, 44, 45}) ASSERT_NE(SettingText(record)[0], ' ') << record;
   Start("exitai");
   EXPECT_EQ(WaitForExit(), 0);
-  EXPECT_TRUE(Logged("IN:         exitai"));
   for (int record : {38, 39, 44, 45, 46}) {
     const std::string text = SettingText(record);
     EXPECT_FALSE(text.empty()) << record;

@@ -36,9 +36,11 @@ constexpr std::int32_t kFirstWordCell = 800;
 void PresetWords(Mind& ai, const std::string& text) {
   Shell& sh = ai.shell;
   if (ai.engine.PresetWordsOff == 1) return;
-  const bool stop = text == "exitai" || text == "coalhole";
-  const bool restart = text == "rerelaunch";
-  const bool keyword = common::Left(text, 12) == "inputkeyword";
+  // The put-in step and the Auto Ai put blanks around the text.
+  const std::string word = common::Trim(text);
+  const bool stop = word == "exitai" || word == "coalhole";
+  const bool restart = word == "rerelaunch";
+  const bool keyword = common::Left(word, 12) == "inputkeyword";
   if (!stop && !restart && !keyword) return;
   if (sh.Firewall == 1) {
     Scrole(ai, "PRW:        preset words deactivated FIREWALL... ");
@@ -50,7 +52,7 @@ void PresetWords(Mind& ai, const std::string& text) {
     sh.RestartFlag = 1;
     sh.Run = 0;
   } else {
-    ai.log.MessageText = common::Mid(text, 13);
+    ai.log.MessageText = common::Mid(word, 13);
     ShowMessage(ai, ai.log.MessageText, "Keyword");
   }
 }
@@ -137,7 +139,7 @@ void LookUpWords(Mind& ai, const std::string& text, std::array<std::int32_t, 50>
 // Stores a number word: the first into InputNumbers[2], later ones into [3].
 std::int32_t StoreNumber(Mind& ai, double number) {
   Engine& en = ai.engine;
-  const auto rounded = static_cast<std::int32_t>(common::RoundHalfEven(number));
+  const std::int32_t rounded = common::RoundToInt32(number);
   if (en.InputNumbers[2] == 0) {
     en.InputNumbers[2] = rounded;
   } else {

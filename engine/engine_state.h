@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 // A count and entries 1..N of cell numbers (entry 0 unused).
 template <size_t N>
@@ -234,6 +235,10 @@ struct Engine {
   std::string UDPBadWord;
   // The name of the routine that last handed text to SayPrint.
   std::string SayPrintFrom;
+  // The thread on which SayPrint delivers a reply now (none between replies):
+  // a cell that it activates and that asks for the reply to be said again on
+  // that thread only hands it the text.
+  std::atomic<std::thread::id> SayPrintThread{};
   // 1 while the window-message sender is not to run in the messaging step.
   std::uint8_t SendWindowDone = 0;
 

@@ -142,7 +142,7 @@ bool LineWaiting(Mind& ai) {
     sh.PutInInput.clear();
   }
   if (!en.ImmediateInput.empty()) {
-    en.AiInput = en.ImmediateInput;
+    en.AiInput = common::BlankControls(en.ImmediateInput);
     en.ImmediateInput.clear();
     en.TakeInput = 1;
     en.InputFromOutside = 1;
@@ -225,6 +225,9 @@ void Timer1Input(Mind& ai) {
     en.EngineBusy = 0;
     return;
   }
+  // An alarm of the housekeeping above ran a cycle of its own and ended it;
+  // the cycle that may start now is busy again.
+  en.EngineBusy = 1;
   if (sh.RQSlider[30] != 0 && sh.RQSlider[5] != 0) ai.senses.WSBState = 0;
   if (en.AiInput == en.PreviousBoxText) {
     en.TakeInput = 1;

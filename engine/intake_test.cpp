@@ -16,6 +16,20 @@ class Intake : public EngineTest {
     return static_cast<int>(std::count(lines.begin(), lines.end(), "IN:         " + line));
   }
   bool Taken(const std::string& line) { return TakenCount(line) > 0; }
+  // Every cycle begins with a line of stars.
+  int Cycles() {
+    const auto lines = Logged();
+    return static_cast<int>(std::count(lines.begin(), lines.end(), "****"));
+  }
+  // An Enter that waits in the queue for the next message pump, which runs
+  // inside the cycle.
+  void PostEnter() {
+    plat::Event enter;
+    enter.kind = plat::EventKind::Command;
+    enter.id = aiwin::kInputBox;
+    enter.code = plat::Notify::Enter;
+    ui().Post(ai.shell.AiWin, enter);
+  }
   void PressEnter() { ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox); }
 };
 
@@ -146,17 +160,56 @@ TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {
 
 TEST_F(Intake, EnterDeliveredByTheCyclesOwnMessagePumpStartsNoSecondCycle) {
   Type("once");
-  plat::Event enter;
-  enter.kind = plat::EventKind::Command;
-  enter.id = aiwin::kInputBox;
-  enter.code = plat::Notify::Enter;
-  ui().Post(ai.shell.AiWin, enter);  // waits for the pump inside the cycle
+  PostEnter();
   PressEnter();
+  EXPECT_EQ(Cycles(), 1);
   EXPECT_EQ(TakenCount("once"), 1);
   EXPECT_EQ(ui().QueuedEvents(), 0u);
   Tick();
   EXPECT_EQ(TakenCount("once"), 1);
   EXPECT_FALSE(ai.engine.EnterDeferred);
+}
+
+TEST_F(Intake, ControlCharactersOfAnyInputBecomeBlanks) {
+  Type("one\r\ntwo\tthree\x01");
+  PressEnter();
+  EXPECT_TRUE(Taken("one  two three ")) << ::testing::PrintToString(Logged());
+  ai.engine.ImmediateInput = "four\nfive";
+  Tick();
+  EXPECT_TRUE(Taken("four five"));
+}
+
+TEST_F(Intake, NumbersAreHeldToThirtyTwoBits) {
+  const std::pair<std::string, std::int32_t> cases[] = {
+      {"3000000000", 2147483647},
+      {"-3000000000", -2147483647 - 1},
+      {"2147483647", 2147483647},
+  };
+  for (const auto& [line, number] : cases) {
+    ai.engine.InputNumbers[2] = 0;
+    ai.engine.ToPrint = line;
+    DisectInput(ai);
+    EXPECT_EQ(ai.engine.InputNumbers[2], number) << line;
+  }
+}
+
+TEST_F(Intake, PresetWordsAreKnownWithBlanksAround) {
+  struct Case {
+    std::string line;
+    std::int32_t run;
+    std::int32_t restart;
+  };
+  const Case cases[] = {
+      {" exitai", 0, 0}, {"exitai ", 0, 0}, {" coalhole ", 0, 0}, {" rerelaunch ", 0, 1}, {"exitai now", 1, 0},
+  };
+  for (const Case& c : cases) {
+    ai.shell.Run = 1;
+    ai.shell.RestartFlag = 0;
+    ai.engine.ToPrint = c.line;
+    DisectInput(ai);
+    EXPECT_EQ(ai.shell.Run, c.run) << c.line;
+    EXPECT_EQ(ai.shell.RestartFlag, c.restart) << c.line;
+  }
 }
 
 TEST_F(Intake, ExitWordByEnterLeavesTimerOneStopped) {

@@ -14,7 +14,8 @@ void Stage(Mind& ai, const std::string& name) { StatusText(ai, "Processing input
 
 std::string BoxText(Mind& ai) {
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return "";
-  return ai.os.ui.Text(ai.shell.AiWin, aiwin::kInputBox);
+  // What is typed, pasted or put in is one line of text from here on.
+  return common::BlankControls(ai.os.ui.Text(ai.shell.AiWin, aiwin::kInputBox));
 }
 
 void SetBoxText(Mind& ai, const std::string& text) {

@@ -4,6 +4,7 @@
 // the reply in SendOutput for the messaging step. FullStop is the
 // sentence-end rule.
 #include <mutex>
+#include <thread>
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
@@ -73,9 +74,7 @@ void KeepLastReply(Mind& ai, const std::string& received) {
   WriteCell(ai, 1042);
 }
 
-}  // namespace
-
-void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
+void Deliver(Mind& ai, const std::string& text, const std::string& caller) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   Trace(ai, "SayPrint...ToPrint before " + en.ToPrint + ", from: " + caller);
@@ -134,6 +133,23 @@ void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
     QueueInput(ai, en.InputAfterOutput);
     en.InputAfterOutput.clear();
   }
+}
+
+}  // namespace
+
+void SayPrint(Mind& ai, const std::string& text, const std::string& caller) {
+  Engine& en = ai.engine;
+  const std::thread::id self = std::this_thread::get_id();
+  if (en.SayPrintThread.load() == self) {
+    // A hook cell of the reply being said asks for it again: it only hands
+    // over its text, which the running delivery says once.
+    if (!text.empty()) en.ToPrint = common::Cut(text + " ", common::kTextMax);
+    Scrole(ai, "CON:        SayPrint asked again while it says a reply, from: " + caller);
+    return;
+  }
+  en.SayPrintThread = self;
+  Deliver(ai, text, caller);
+  en.SayPrintThread = std::thread::id{};
 }
 
 std::string FullStop(Mind& ai, const std::string& text) {

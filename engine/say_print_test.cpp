@@ -166,4 +166,34 @@ TEST_F(Delivery, AReplyOfAFullStopAloneIsEmpty) {
   EXPECT_EQ(en.LastOutput, "");
 }
 
+TEST_F(Delivery, AHookCellThatSaysTheReplyAgainHandsItOverOnce) {
+  struct Case {
+    std::int32_t cell;
+    std::string reply;  // what SayPrint is given
+    std::string tags;   // the hook cell's program
+    std::string shown;
+  };
+  const Case cases[] = {
+      {1178, "hello", "<sayprint>", "Hello."},        // after it is shown
+      {1629, "hello", "<sayprint>", "Hello."},        // before the reply is shown
+      {1744, "", "<words-ifa:hi><sayprint>", "Hi."},  // the empty-reply hook
+  };
+  ai.shell.RQSlider[1] = 1;
+  for (const Case& c : cases) {
+    for (std::int32_t hook : {1744, 1629, 1178})
+      EditCell(hook, [&](CellRecord& cell) { cell.WeightsMiscVar04 = hook == c.cell ? c.tags : ""; });
+    ai.shell.ProcessCounters[42] = 0;
+    // A scroll line like the last one is not scrolled again: another line
+    // stands between the cases.
+    Scrole(ai, "case " + common::BareNum(c.cell));
+    ClearTraces();
+    Say(c.reply);
+    EXPECT_EQ(ai.shell.ProcessCounters[42], 1) << c.cell;
+    EXPECT_EQ(Box(aiwin::kOutputBox), c.shown) << c.cell;
+    EXPECT_TRUE(WasLogged("CON:        SayPrint asked again while it says a reply, from: NNActivateCell"))
+        << c.cell;
+    EXPECT_EQ(ai.cells.ActivationDepth, 0);
+  }
+}
+
 }  // namespace

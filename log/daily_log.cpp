@@ -16,7 +16,7 @@ void ReportLogFailure(Mind& ai) {
   Shell& sh = ai.shell;
   ++sh.ProcessCounters[47];
   ai.log.LogText[3] = "Problem adding text To Log ";
-  if (ai.log.LogFailureReporting) return;
+  if (!FirstLogFailure(ai, false) || ai.log.LogFailureReporting) return;
   ai.log.LogFailureReporting = true;
   Scrole(ai, "PTL:        Problem adding text To Log ");
   ai.log.LogFailureReporting = false;
@@ -29,6 +29,13 @@ std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
 }  // namespace
 
 std::string DailyLogPath(Mind& ai) { return LogPathFor(ai, ai.os.clock.Now()); }
+
+bool FirstLogFailure(Mind& ai, bool written) {
+  Shell& sh = ai.shell;
+  const bool first = !written && !ai.log.LogOutage;
+  ai.log.LogOutage = !written;
+  return first;
+}
 
 void LogToFile(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
@@ -43,19 +50,26 @@ void LogToFile(Mind& ai) {
     return;
   }
   ++sh.ProcessCounters[46];
-  log.WriteLine("****");
-  log.WriteLine("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
-                common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +
-                common::NumText(static_cast<long long>(en.ReplyQuality)) + "  SC: " +
-                en.InputSentenceCode + "  ST: " + en.STTypeWords);
+  bool ok = true;
+  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(line) && ok; };
+  put("****");
+  put("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
+      common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +
+      common::NumText(static_cast<long long>(en.ReplyQuality)) + "  SC: " + en.InputSentenceCode +
+      "  ST: " + en.STTypeWords);
   if (common::Contains(ai.log.LogEventText, "Error..cell")) {
-    log.WriteLine("has there been a brain error trigger: " + ai.log.LogEventText);
+    put("has there been a brain error trigger: " + ai.log.LogEventText);
     ai.log.LogEventText.clear();
   }
-  if (!ai.log.LogText[1].empty()) log.WriteLine(ai.log.LogText[1]);
-  if (!en.AiInput.empty()) log.WriteLine("input: " + en.AiInput);
-  if (!en.ToPrint.empty()) log.WriteLine("output: " + en.ToPrint);
-  if (!ai.log.LogText[4].empty()) log.WriteLine("message: " + ai.log.LogText[4]);
-  if (!ai.log.LogText[3].empty()) log.WriteLine("error: " + ai.log.LogText[3]);
+  if (!ai.log.LogText[1].empty()) put(ai.log.LogText[1]);
+  if (!en.AiInput.empty()) put("input: " + en.AiInput);
+  if (!en.ToPrint.empty()) put("output: " + en.ToPrint);
+  if (!ai.log.LogText[4].empty()) put("message: " + ai.log.LogText[4]);
+  if (!ai.log.LogText[3].empty()) put("error: " + ai.log.LogText[3]);
   en.ToPrintTrace[9] = en.ToPrint;
+  if (log.Close() && ok) {
+    FirstLogFailure(ai, true);
+  } else {
+    ReportLogFailure(ai);
+  }
 }

@@ -41,5 +41,8 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);
+// Notes how a write to the daily log went; true for a failure after a write
+// that worked (or the first write), the one failure the user is told of.
+bool FirstLogFailure(Mind& ai, bool written);
 // "logs/" + the date as dd-MM-yyyy + ".txt" in the start folder.
 std::string DailyLogPath(Mind& ai);

@@ -23,6 +23,9 @@ struct Log {
   // Set while a failed log write is being reported, so that the report of a
   // report is not made again (the two log writers would call each other).
   bool LogFailureReporting = false;
+  // Set from a failed write to the daily log until a write works again: the
+  // user is told of the failure once in between.
+  bool LogOutage = false;
 
   // ---- Tracing ---------------------------------------------------------------
   // 0 off, 1 trace lines, 2 scroll lines only.

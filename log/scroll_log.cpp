@@ -106,11 +106,11 @@ void ShowInScrollBox(Mind& ai, const std::string& line) {
 
 void AppendToScrollLog(Mind& ai, const std::string& line) {
   common::TextFile log(DailyLogPath(ai), "a");
-  if (log.IsOpen() && log.WriteLine(line)) return;
-  log.Close();
-  // The report writes a scroll line of its own; a failure while reporting
-  // is not reported again, or the two log writers would call each other.
-  if (ai.log.LogFailureReporting) return;
+  const bool written = log.IsOpen() && log.WriteLine(line) && log.Close();
+  // Told once until a write works again. The report writes a scroll line of
+  // its own; a failure while reporting is not reported again, or the two
+  // log writers would call each other.
+  if (!FirstLogFailure(ai, written) || ai.log.LogFailureReporting) return;
   ai.log.LogFailureReporting = true;
   ShowMessage(ai, "Problem writing scroll to log", "Error...Scrole");
   ai.log.LogFailureReporting = false;

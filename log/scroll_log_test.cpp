@@ -206,13 +206,42 @@ TEST(Scrole, AFailedLogWriteIsReportedOnce) {
   EXPECT_EQ(t.ai.shell.ProcessCounters[47], 1);
   EXPECT_EQ(t.ai.log.LogText[3], "Problem adding text To Log ");
 
+  // The same outage: counted, not told again.
   LogToFile(t.ai);
   LogToFile(t.ai);
-  EXPECT_THAT(BoxText(t),
-              EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log\r\n"
-                       " PTL:        Problem adding text To Log "));
+  EXPECT_THAT(BoxText(t), EndsWith(" \r\n IN:         hello\r\n MSG:        Error...Scrole, Problem writing scroll to log"));
   EXPECT_EQ(t.ai.shell.ProcessCounters[47], 3);
   EXPECT_FALSE(t.ai.log.LogFailureReporting);
+}
+
+// Every scroll line of an outage fails to reach the log; the user is told
+// once, and again only after a write has worked in between.
+TEST(Scrole, ALogOutageIsToldOnce) {
+  for (const std::uint8_t boxes : {1, 0}) {
+    SCOPED_TRACE(boxes);
+    TestMind t;
+    OpenTestAiWin(t, 600);
+    t.ai.shell.LogScroll = 1;
+    t.ai.shell.LogActivity = 1;
+    t.ai.shell.MessageBoxOn = boxes;
+    auto told = [&t, boxes] {
+      if (boxes == 1) return t.mem.ui.messageBoxes.size();
+      size_t n = 0;
+      for (const std::string& line : t.ai.log.ScrollLines)
+        if (line == "MSG:        Error...Scrole, Problem writing scroll to log") ++n;
+      return n;
+    };
+    std::filesystem::remove_all(t.Path("logs"));
+    for (int i = 0; i < 5; ++i) Scrole(t.ai, "line " + common::BareNum(i));
+    LogToFile(t.ai);
+    EXPECT_EQ(told(), 1u);
+    std::filesystem::create_directory(t.Path("logs"));
+    Scrole(t.ai, "written");
+    EXPECT_EQ(told(), 1u);
+    std::filesystem::remove_all(t.Path("logs"));
+    Scrole(t.ai, "lost");
+    EXPECT_EQ(told(), 2u);
+  }
 }
 
 TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {

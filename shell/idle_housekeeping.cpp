@@ -27,16 +27,12 @@ const plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
 // The "Timer loop" setting, read as a number each time it is used.
 double TimerLoop(Mind& ai) { return common::TextToNumber(ai.shell.TimerLoopText); }
 
-int32_t ToInt32(double value) {
-  return static_cast<int32_t>(std::clamp<long long>(common::RoundHalfEven(value), INT32_MIN, INT32_MAX));
-}
-
 // The song clock: the time left and played, and the end of the song.
 void SongClock(Mind& ai) {
   Shell& sh = ai.shell;
   Senses& se = ai.senses;
   se.MCIReturnText = MCISendString(ai, "status mymp3 position");
-  sh.SongRemaining = ToInt32(se.SongLengthMs - common::TextToNumber(se.MCIReturnText));
+  sh.SongRemaining = common::RoundToInt32(se.SongLengthMs - common::TextToNumber(se.MCIReturnText));
   if (se.StopSongAtNext == 1) sh.PlaylistKick = 0;
   // A position past the length ends the song too: the player's clock may
   // step over the exact end.
@@ -47,12 +43,12 @@ void SongClock(Mind& ai) {
   }
   sh.SongTimeText = MsToMinSec(ai, common::NumText(static_cast<long long>(sh.SongRemaining)));
   ai.engine.MiscVar = sh.SongTimeText + " : " + MsToMinSec(ai, se.MCIReturnText);
-  sh.ProcessCounters[24] = ToInt32(common::TextToNumber(sh.SongTimeText));
+  sh.ProcessCounters[24] = common::RoundToInt32(common::TextToNumber(sh.SongTimeText));
   sh.SongTimeText = MsToMinSec(ai, se.MCIReturnText);
-  sh.ProcessCounters[25] = ToInt32(common::TextToNumber(sh.SongTimeText));
+  sh.ProcessCounters[25] = common::RoundToInt32(common::TextToNumber(sh.SongTimeText));
   if (sh.SettingsOpen == 1 && ControlReady(ai, sh.SettingsWin, setwin::kPositionBar)) {
     const std::string position = MCISendString(ai, "status mymp3 position");
-    ai.os.ui.SetValue(sh.SettingsWin, setwin::kPositionBar, ToInt32(common::TextToNumber(position)));
+    ai.os.ui.SetValue(sh.SettingsWin, setwin::kPositionBar, common::RoundToInt32(common::TextToNumber(position)));
   }
   StatusText(ai, ai.engine.MiscVar);
   if (sh.SmallDisplay == 1) PrintOnAiWin(ai, 9, 14, sh.SongTimeText + " ", sh.TextColour);
@@ -200,7 +196,7 @@ void F7TimerCheck(Mind& ai) {
   sh.TimerTenCountdown = 0;
   Scrole(ai, "TMR: NO: 10 F7TimerCheck activating cell: " + sh.TimerTenCell);
   sh.TimerTenCell.clear();
-  NNActivateCell(ai, ToInt32(cell), "StuffOnTimer...NNEOnTimer");
+  NNActivateCell(ai, common::RoundToInt32(cell), "StuffOnTimer...NNEOnTimer");
 }
 
 }  // namespace
