@@ -1,4 +1,4 @@
-// A TestMind with its Brain Database open and 4000 cells counted, and quick
+// A TestBrain with 4000 cells counted, and quick
 // ways to lay out cells, for the tests of cell activation and the network.
 #pragma once
 
@@ -8,19 +8,15 @@
 
 #include "braindb/braindb.h"
 #include "mind/mind.h"
-#include "shell/test_mind.h"
+#include "testing/test_brain.h"
 
-class CellsTest : public ::testing::Test {
+class CellsTest : public TestBrain {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenBrainDatabase(ai));
-    buf() = CellRecord{};
-    buf().Node01ToCell = kLast;
-    ASSERT_TRUE(WriteCell(ai, 1));
+    TestBrain::SetUp();
+    SetHeader(kLast);
     ai.bd.BDLastEntry = kLast;
   }
-
-  CellRecord& buf() { return ai.bd.NNExpandedFields; }
 
   // Writes cell n as an empty cell changed by `fill`.
   void Put(std::int32_t n, const std::function<void(CellRecord&)>& fill) {
@@ -38,10 +34,7 @@ class CellsTest : public ::testing::Test {
     });
   }
 
-  CellRecord Get(std::int32_t n) {
-    ReadCell(ai, n);
-    return buf();
-  }
+  CellRecord Get(std::int32_t n) { return Cell(n); }
 
   // The Brain editor's controls that the neural engine writes, in a window
   // of their own.
@@ -56,6 +49,4 @@ class CellsTest : public ::testing::Test {
   std::string Editor(int id) { return t.mem.ui.Text(ai.bd.NNEDialog, id); }
 
   static constexpr std::int32_t kLast = 4000;
-  TestMind t;
-  Mind& ai = t.ai;
 };

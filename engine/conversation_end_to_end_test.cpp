@@ -20,7 +20,7 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 extern char** environ;
 
