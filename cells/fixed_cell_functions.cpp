@@ -7,6 +7,7 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
+#include "keywords/keywords.h"
 
 void SpecialCellFunctions(Mind& ai) {
   const std::int32_t cell = ai.cells.ProcessCellNumber;
@@ -32,15 +33,6 @@ void InCellFiltre(Mind& ai) {
 void DoCellKeyword(Mind& ai, std::int32_t cell) {
   plat::Hold hold(ai.BDHold);
   ReadCell(ai, cell);
-  const CellRecord& r = ai.bd.NNExpandedFields;
-  struct Keywords& kw = ai.kw;
-  kw.CreateAReply = common::Lower(r.Translation5.View());
-  kw.KeywordWord = r.Translation6.Str();
-  kw.KeywordF7 = r.Translation7.Str();
-  kw.KeywordF8 = r.Translation8.Str();
-  kw.SendToCreateAReply02 = r.Translation9.Str();
-  kw.KeywordF10 = r.Translation10.Str();
-  kw.KeywordCell = cell;
-  kw.KeywordF11 = r.Translation11.Str();
+  FillKeywordArgs(ai, ai.bd.NNExpandedFields, cell);
   Keywords(ai);
 }

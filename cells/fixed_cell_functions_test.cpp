@@ -42,12 +42,13 @@ TEST_F(SpecialCellsTest, Cells1603And1604DriveBothAnalogueOutputs) {
 
 TEST_F(SpecialCellsTest, TheKeywordRunnerFillsTheArguments) {
   Put(2005, [](CellRecord& c) {
-    c.Translation5 = "FileRead";
+    // A word whose run ends at its block: the arguments are left as filled.
+    c.Translation5 = "ImageStep";
     for (int k = 6; k <= 11; ++k) c.TextField(k) = "f" + std::to_string(k);
   });
   DoCellKeyword(ai, 2005);
   const auto& kw = ai.kw;
-  EXPECT_EQ(kw.CreateAReply, "fileread");
+  EXPECT_EQ(kw.CreateAReply, "imagestep");
   EXPECT_EQ(kw.KeywordWord, "f6");
   EXPECT_EQ(kw.KeywordF7, "f7");
   EXPECT_EQ(kw.KeywordF8, "f8");

@@ -102,6 +102,9 @@ void WSBOutput(Mind& ai);
 void GapInTime(Mind& ai);
 // The input filter (engine/input_filter.cpp).
 void InputFiltre(Mind& ai);
+// A mood mark "<v:" followed by a digit 1 to 9 in a cell's marks adds the
+// digit to VibeValues[1] and counts it in VibeValues[2] (engine/internal.cpp).
+void AddVibeDigit(Mind& ai, const std::string& marks);
 // Emotions (engine/emotions.cpp); EmotionResponse also sets ReplyQuality.
 void EmotionFound(Mind& ai);
 std::string EmotionResponse(Mind& ai, const std::string& caller);

@@ -45,6 +45,8 @@ std::string ClockText(Mind& ai) {
   return text;
 }
 
+}  // namespace engine
+
 void AddVibeDigit(Mind& ai, const std::string& marks) {
   const size_t vibe = common::InStr(marks, "<v:");
   if (vibe == 0 || vibe + 3 > marks.size()) return;
@@ -53,5 +55,3 @@ void AddVibeDigit(Mind& ai, const std::string& marks) {
   ai.engine.VibeValues[1] += digit - '0';
   ai.engine.VibeValues[2] += 1;
 }
-
-}  // namespace engine

@@ -34,8 +34,4 @@ void ReadCellForUpdate(Mind& ai, std::int32_t n);
 // The local time as hh:mm:ss.
 std::string ClockText(Mind& ai);
 
-// A mood mark "<v:" followed by a digit 1 to 9 in a cell's marks adds the
-// digit to VibeValues[1] and counts it in VibeValues[2].
-void AddVibeDigit(Mind& ai, const std::string& marks);
-
 }  // namespace engine

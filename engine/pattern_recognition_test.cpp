@@ -214,7 +214,7 @@ TEST_F(Patterns, KeywordOfTheFirstPatternCellIsHandedToTheKeywordRunner) {
   EditCell(2002, [](CellRecord& c) {
     c.Translation6 = "#";
     c.Translation4 = 61;
-    c.Translation5 = "PlayMusic";
+    c.Translation5 = "ImageStep";  // its run leaves the arguments as filled
     c.Translation9 = "fallback";
   });
   ai.shell.RQSlider[19] = 3;
@@ -228,7 +228,7 @@ TEST_F(Patterns, KeywordOfTheFirstPatternCellIsHandedToTheKeywordRunner) {
   // Field 11 empty: field 10, else field 9, with the pattern words' quality.
   EXPECT_EQ(en.ToPrint, "fallback");
   EXPECT_EQ(en.ReplyQuality, 3);
-  EXPECT_EQ(ai.kw.CreateAReply, "playmusic");
+  EXPECT_EQ(ai.kw.CreateAReply, "imagestep");
   EXPECT_EQ(ai.kw.KeywordCell, 2002);
 }
 

@@ -98,9 +98,10 @@ bool SentenceCodeStage(Mind& ai) {
 // False when processing mode 7 ends the pipeline here.
 bool BrainStage(Mind& ai) {
   Engine& en = ai.engine;
+  // Cleared with the pass off too: an earlier input's keyword never runs again.
+  en.KeywordSourceCell = 0;
   if (ai.shell.RQSlider[14] == 0) return true;
   PassCount(ai);
-  en.KeywordSourceCell = 0;
   Stage(ai, "TransInputUsingBrain");
   TransInputUsingTF(ai);
   en.OutPutFiltre[2] = common::Cut(en.ToPrint, common::kTextMax);

@@ -17,6 +17,7 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
+#include "keywords/keywords.h"
 
 using namespace engine;
 
@@ -403,14 +404,7 @@ void OneAndHalf(Mind& ai) {
   if (inWalk && !keyword.empty() && common::Lower(keyword) != "na") {
     ++ai.shell.ProcessCounters[17];
     if (kw.CreateAReply.empty()) {
-      kw.CreateAReply = common::Lower(keyword);
-      kw.KeywordWord = cell.Translation6;
-      kw.KeywordF7 = cell.Translation7;
-      kw.KeywordF8 = cell.Translation8;
-      kw.SendToCreateAReply02 = cell.Translation9;
-      kw.KeywordF10 = cell.Translation10;
-      kw.KeywordF11 = cell.Translation11;
-      kw.KeywordCell = en.LoopIndex;
+      FillKeywordArgs(ai, cell, en.LoopIndex);
       en.KeywordSourceCell = en.LoopIndex;
       Trace(ai, "OneAndHalf...");
     }

@@ -51,8 +51,9 @@ TEST_F(Translation, SentenceCodeCellAnswersWithItsField8InTheBrainStage) {
   EXPECT_EQ(en.OutPutFiltre[2], "Hi to you");
   EXPECT_EQ(en.OutPutRQ[2], 5);
   EXPECT_TRUE(WasLogged("BD:  RQ: 5  Hi to you"));
-  // Met once per input word: staged for the keyword stage and recorded each time.
-  EXPECT_EQ(ai.kw.CreateAReply, "sayhi");
+  // Met once per input word: staged for the keyword stage, which runs it,
+  // and recorded each time.
+  EXPECT_EQ(TracesOf("keywords...CreateAReply: "), std::vector<std::string>{"sayhi, cell: 2003"});
   EXPECT_EQ(en.KeywordSourceCell, 2003);
   EXPECT_EQ(en.SCMatchCells.Count, 2);
   EXPECT_EQ(en.SCMatchCells.Entry[2], 2003);

@@ -7,15 +7,41 @@
 #include "keywords/keywords_state.h"
 
 struct Mind;
+struct CellRecord;
 
 // Writes the index file named by the keyword cell (in the record buffer).
 void MakeFileIndex(Mind& ai);
 // Writes today's date into system cell 804.
 void WriteDateCell(Mind& ai);
 
-// ---- Called by the conversation engine; not built yet, they do nothing ------------
-// The keyword stage: runs the keyword of KeywordSourceCell (keywords/keyword_stage.cpp).
+// ---- The keyword interpreter's routes (Keywords itself: keywords/interpreter.h) ----
+// The keyword arguments from the cell's fields 5 (lower-cased) to 11, and the
+// keyword cell's number.
+void FillKeywordArgs(Mind& ai, const CellRecord& cell, std::int32_t number);
+// The keyword stage of the engine: runs the keyword of KeywordSourceCell and
+// leaves its answer in ToPrint with its RQ in ReplyQuality.
 void DoTFCellKeyword(Mind& ai);
+// Adds the vibe value ("<v:" and a digit) of the cell in the record buffer
+// to VibeValues.
+void AddVibeValue(Mind& ai);
+// Runs the keyword command of the activated cell (in the record buffer) for
+// the keyword tags, keeping the text the activation had produced.
+void NNEKeyword(Mind& ai);
+
+// ---- Routines behind words of the keyword chain ---------------------------------
+// Loads the script that the keyword cell names into FastScriptLines, holds
+// the main timer and starts timer 4.
+void LoadFastScript(Mind& ai);
+// Runs the next line of the fast script (timer 4 of the main window).
+void FastScript(Mind& ai);
+// Not built yet: the alarm from the time words of the input into the keyword
+// cell; today's reminders of a to-do file; the short-term memory into
+// "DumpSTM.txt".
+void AlarmSet(Mind& ai);
+void ToDoReminder(Mind& ai);
+void DumpSTM(Mind& ai);
+
+// ---- Called by the conversation engine; not built yet, they do nothing ------------
 // The "if8or9do10or11" answer to a pending question (keywords/if_answer.cpp).
 void FetcherResult(Mind& ai);
 // The answer page from a template cell (keywords/html_pages.cpp).
@@ -29,12 +55,7 @@ void SearchTextFile(Mind& ai, const std::string& caller);
 // (keywords/downloads.cpp); it clears PatternSearchFlag.
 void FetcherControl(Mind& ai);
 
-// Runs the next line of the fast script (timer 4 of the main window).
-void FastScript(Mind& ai);
-
-// ---- Called by the tag interpreter; not built yet ---------------------------------
-// Runs the keyword command of the cell in the record buffer (keywords/nne_keyword.cpp).
-void NNEKeyword(Mind& ai);
+// ---- Not built yet ----------------------------------------------------------------
 // The words of the text that the big word list holds (keywords/check_words.cpp);
 // for now the text as it is.
 std::string CheckWordsBigVar(Mind& ai, const std::string& text);

@@ -1,8 +1,16 @@
 // State of the keyword commands and file tools.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+// The fast-script queue: lines 1 to 98 are loaded by the keyword
+// "fastscript", Index is the line run last (0 before the first tick).
+struct FastScriptQueue {
+  std::int32_t Index = 0;
+  std::array<std::string, 100> Lines;  // entries 0 to 99
+};
 
 struct Keywords {
   // The keyword arguments, filled from a keyword cell before the interpreter
@@ -48,4 +56,9 @@ struct Keywords {
   // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
   std::uint8_t NNEOnTimer = 0;
   std::uint8_t NNEOnTimerLoop = 0;
+
+  // ---- Fast scripts ----------------------------------------------------------------
+  FastScriptQueue FastScriptLines;
+  // The tick of timer 4 while a script runs, in ms (below 1: 500).
+  std::int32_t FastScriptInterval = 0;
 };

@@ -1,6 +1,7 @@
-// Control ids of the main window AiWin, full and small display, and the
-// places of the small display's lamp row. They sit with the log, the lowest layer
-// that writes into the window (the scroll box, the status bar and the lamps).
+// Control ids of the main window AiWin, full and small display, its timer
+// ids, and the places of the small display's lamp row. They sit with the log,
+// the lowest layer that writes into the window (the scroll box, the status
+// bar and the lamps).
 #pragma once
 
 namespace aiwin {
@@ -23,6 +24,20 @@ inline constexpr int kPictureButton = 9;   // shows "image\img07.bmp"
 // covering the client area): the strip text, the pass counter, the lamps and
 // the background picture are drawn on it.
 inline constexpr int kCanvas = 100;
+
+// The window's timers, one fixed use each; 9 is not used.
+enum Timer : int {
+  kMainTimer = 1,
+  kSongTimer = 2,
+  kTagAppendTimer = 3,
+  kFastScriptTimer = 4,
+  kTimerFive = 5,
+  kClipboardTimer = 6,
+  kDigitalInTimer = 7,
+  kTalkFaceTimer = 8,
+  kTimerTen = 10,
+  kTimerEleven = 11,
+};
 
 // The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
 inline constexpr int kLampY = 2;

@@ -181,8 +181,9 @@ using ImageLoader = std::function<bool(const std::string& path, Image& out)>;
 
 // ---- Message boxes and requesters --------------------------------------
 
-enum class Buttons { Ok, YesNo, OkCancel };
+enum class Buttons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
+enum class BoxIcon { None, Warning };
 
 struct MenuItem {
   int id = 0;         // 0: a separator
@@ -314,7 +315,8 @@ class Ui {
   virtual void Post(WindowId w, const Event& e) = 0;
 
   // Message boxes and requesters.
-  virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) = 0;
+  virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                            BoxIcon icon = BoxIcon::None) = 0;
   // Returns the chosen file, or "" when cancelled. filter: "Text (*.txt)".
   virtual std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                         const std::string& filter) = 0;

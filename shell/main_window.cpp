@@ -20,18 +20,9 @@
 
 namespace {
 
-enum TimerId {
-  kMainTimer = 1,
-  kSongTimer = 2,
-  kTagAppendTimer = 3,
-  kFastScriptTimer = 4,
-  kTimerFive = 5,
-  kClipboardTimer = 6,
-  kDigitalInTimer = 7,
-  kTalkFaceTimer = 8,
-  kTimerTen = 10,
-  kTimerEleven = 11,
-};
+using aiwin::kClipboardTimer, aiwin::kDigitalInTimer, aiwin::kFastScriptTimer, aiwin::kMainTimer,
+    aiwin::kSongTimer, aiwin::kTagAppendTimer, aiwin::kTalkFaceTimer, aiwin::kTimerEleven, aiwin::kTimerFive,
+    aiwin::kTimerTen;
 
 constexpr int32_t kPictureButtonCell = 26;
 constexpr size_t kIncomingMax = 200;

@@ -192,13 +192,13 @@ void MemoryUi::Quit() { quit_ = true; }
 
 // ---- Dialogs -------------------------------------------------------------------
 
-Answer MemoryUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons) {
-  Answer answer = buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+Answer MemoryUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons, BoxIcon icon) {
+  Answer answer = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
   if (!messageBoxAnswers.empty()) {
     answer = messageBoxAnswers.front();
     messageBoxAnswers.pop_front();
   }
-  messageBoxes.push_back({text, title, buttons, answer});
+  messageBoxes.push_back({text, title, buttons, answer, icon});
   return answer;
 }
 

@@ -57,6 +57,7 @@ struct MessageBoxCall {
   std::string text, title;
   Buttons buttons = Buttons::Ok;
   Answer answer = Answer::Ok;
+  BoxIcon icon = BoxIcon::None;
 };
 
 struct FileRequestCall {
@@ -149,7 +150,8 @@ class MemoryUi : public Ui {
   // From any thread; the event runs at the next pump on the toolkit's thread.
   void Post(WindowId w, const Event& e) override;
 
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                    BoxIcon icon = BoxIcon::None) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,

@@ -36,20 +36,26 @@ QIcon FallbackIcon() {
 
 }  // namespace
 
-Answer QtUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons) {
+Answer QtUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons, BoxIcon icon) {
   return OnGui([&] {
     Loud loud(silent_);
-    QMessageBox box(QMessageBox::NoIcon, ToQ(title), ToQ(text));
+    QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQ(title), ToQ(text));
     switch (buttons) {
       case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
       case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Yes: return Answer::Yes;
       case QMessageBox::No: return Answer::No;
       case QMessageBox::Cancel: return Answer::Cancel;
-      default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+      default:
+        if (buttons == Buttons::YesNoCancel) return Answer::Cancel;
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
   });
 }

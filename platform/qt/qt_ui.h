@@ -119,7 +119,8 @@ class QtUi : public Ui {
   // Safe from any thread while this QtUi lives (workers end before it goes).
   void Post(WindowId w, const Event& e) override;
 
-  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
+  Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                    BoxIcon icon = BoxIcon::None) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,

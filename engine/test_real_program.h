@@ -1,0 +1,146 @@
+// The real mindcore and its TOOLBELT copied into a start folder of their
+// own and started there without a display, with a first input on the command
+// line: a test writes the settings and the brain first, then reads the daily
+// logs and waits for the program to end.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "braindb/braindb.h"
+#include "common/common.h"
+#include "platform/memory/memory.h"
+#include "braindb/settings_format.h"
+#include "testing/test_mind.h"
+
+extern char** environ;
+
+class RealProgramTest : public ::testing::Test {
+ protected:
+  static constexpr int kWaitMs = 60000;
+
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string bin = common::ProgramFolder();
+    for (const char* file : {"mindcore", "libTOOLBELT.so"}) {
+      std::error_code failed;
+      fs::copy_file(bin + file, folder.path + file, fs::copy_options::overwrite_existing, failed);
+      ASSERT_FALSE(failed) << "no " << bin << file << ": build every target first";
+    }
+    fs::permissions(folder.path + "mindcore", fs::perms::owner_all);
+    common::MakeFolder(folder.path + "run");
+    fs::permissions(folder.path + "run", fs::perms::owner_all);
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  using CellFill = std::pair<std::int32_t, std::function<void(CellRecord&)>>;
+
+  // Writes the start folder's brain before the program runs: record 1 with
+  // the last cell, then each cell afresh as its fill leaves it.
+  void WriteBrain(std::int32_t lastCell, const std::vector<CellFill>& cells) {
+    plat::MemoryPlatform mem;
+    Mind m(mem.platform(), folder.path);
+    CellRecord& c = m.bd.NNExpandedFields;
+    ASSERT_TRUE(OpenBrainDatabase(m));
+    c = CellRecord{};
+    c.Node01ToCell = lastCell;
+    ASSERT_TRUE(WriteCell(m, 1));
+    for (const auto& [n, fill] : cells) {
+      c = CellRecord{};
+      fill(c);
+      ASSERT_TRUE(WriteCell(m, n));
+    }
+    CloseBrainDatabase(m);
+  }
+
+  void Start(const std::string& firstInput) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      env.push_back(entry);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    // Window captions are channel names per user: each run gets its own folder.
+    env.push_back("XDG_RUNTIME_DIR=" + folder.path + "run");
+    std::vector<char*> envp;
+    for (auto& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::string program = folder.path + "mindcore";
+    std::string input = firstInput;
+    char* argv[] = {program.data(), input.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string output = folder.path + "output.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(failed, 0);
+  }
+
+  // Every line of the daily logs in the start folder.
+  std::vector<std::string> LogLines() {
+    std::vector<std::string> all;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path + "logs", ec)) {
+      std::vector<std::string> lines;
+      common::ReadLines(entry.path().string(), lines);
+      all.insert(all.end(), lines.begin(), lines.end());
+    }
+    return all;
+  }
+
+  bool Logged(const std::string& line) {
+    for (const auto& l : LogLines())
+      if (l == line) return true;
+    return false;
+  }
+
+  // Waits, while the program runs, until the condition holds.
+  bool WaitFor(const std::function<bool()>& done) {
+    for (int waited = 0; waited < kWaitMs; waited += 100) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return done();
+  }
+
+  // The exit status of the program, or -1 when it has not ended in time.
+  int WaitForExit() {
+    int status = 0;
+    const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
+    if (!ended) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  }
+
+  std::string SettingText(int record) {
+    SettingsRecordFile file;
+    DaRevidazoRecord r;
+    if (!file.Open(folder.Path(kSettingsFileName), false) || !file.Read(record, r)) return "(unread)";
+    return r.text;
+  }
+
+  TempFolder folder{DataFolders()};
+  pid_t pid_ = 0;
+};

@@ -1,0 +1,42 @@
+// What the keyword interpreter shares with the blocks of its words.
+#pragma once
+
+#include <string>
+
+struct Mind;
+
+namespace keywords {
+
+// The family a command word belongs to: each family's blocks live in a file
+// of their own. The four option steps stand between the words of the chain.
+enum class Family {
+  kFiles,         // files and text (keywords/words_files.cpp)
+  kConversation,  // input, output, display, timers and settings (words_conversation.cpp)
+  kCells,         // cells, the Brain Database and the neural engine (words_cells.cpp)
+  kDevices,       // devices, media and images (words_devices.cpp)
+  kNetwork,       // network, windows, downloads and programs (words_network.cpp)
+  kTagStep,       // field 11 with tags runs through PRTags
+  kPut8Step,      // field 11 "put8ininput" queues field 8
+  kPut7Step,      // field 11 "put7ininput" queues field 7
+  kClearPutStep,  // "clearputininput" as word or as field 11
+};
+
+// The blocks of each family. Each runs the block of `word` (a word of its
+// family) and returns true when its block ends the run there beyond what the
+// chain says of the word (a word whose end depends on its arguments).
+bool FilesWord(Mind& ai, const std::string& word);
+bool ConversationWord(Mind& ai, const std::string& word);
+bool CellsWord(Mind& ai, const std::string& word);
+bool DevicesWord(Mind& ai, const std::string& word);
+bool NetworkWord(Mind& ai, const std::string& word);
+
+// The words that arm timers 5, 10 and 11 (keywords/words_timers.cpp).
+void DelayedInput(Mind& ai);
+void DelayedActivationF7(Mind& ai);
+void DelayedActivationF8(Mind& ai);
+
+// The log or error text of a block: kept for the daily log's next record
+// (LogText entry 3 or 4) and written as a scroll line when it fits.
+void BlockLogText(Mind& ai, int entry, const std::string& text);
+
+}  // namespace keywords
