@@ -21,6 +21,7 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ void LayChain(unsigned char* bytes, const CellRecord& trained, Links links) {
 class ChainBrain {
  public:
   explicit ChainBrain(Links links) {
-    char pattern[] = "/tmp/bench_activation-XXXXXX";
-    folder_ = std::string(mkdtemp(pattern)) + "/";
+    folder_ = testkit::MakeTempFolder("bench_activation");
     common::MakeFolder(folder_ + "data");
     common::MakeFolder(folder_ + "weights");
     mind_ = std::make_unique<Mind>(platform_.platform(), folder_);

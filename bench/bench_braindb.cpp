@@ -12,6 +12,7 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ constexpr std::int32_t kCells = 100000;
 class BigBrain {
  public:
   BigBrain() {
-    char pattern[] = "/tmp/bench_braindb-XXXXXX";
-    folder_ = std::string(mkdtemp(pattern)) + "/";
+    folder_ = testkit::MakeTempFolder("bench_braindb");
     common::MakeFolder(folder_ + "data");
     std::string bytes(static_cast<size_t>(kCells) * cellfmt::kRecordSize, '\0');
     for (std::int32_t n = 1; n <= kCells; ++n) {

@@ -11,17 +11,15 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
+#include "testing/temp_folder.h"
 
 namespace {
 
 constexpr std::int32_t kCells = 100000;
 
 std::string MakeStartFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bench_sort-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) return "";
-  const std::string folder = std::string(buf.data()) + "/";
+  const std::string folder = testkit::MakeTempFolder("bench_sort");
+  if (folder.empty()) return "";
   common::MakeFolder(folder + "data");
   common::MakeFolder(folder + "weights");
   return folder;

@@ -8,7 +8,7 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "common/common.h"
 #include "mind/mind.h"
 
@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t kRec = cellfmt::kRecordSize;
 constexpr const char* kDb = "data/BrainDatabase.dat";
 
-using CellReadWrite = BrainTest;
+using CellReadWrite = TestBrain;
 
 TEST_F(CellReadWrite, NewFileGrowsByTheRecordsWritten) {
   buf().Translation6 = "before";

@@ -2,14 +2,14 @@
 #include <algorithm>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "shell/test_main_window.h"
+#include "testing/main_window.h"
 
 namespace {
 
-class Checks : public BrainTest {
+class Checks : public TestBrain {
  protected:
   // Record 1 with its last cell also in field 1, as every start leaves it,
   // and cells 2 to last holding a word each.

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
 
@@ -10,10 +10,10 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class CsvTest : public BrainTest {
+class CsvTest : public TestBrain {
  protected:
   void SetUp() override {
-    BrainTest::SetUp();
+    TestBrain::SetUp();
     // Cells 2000 to 2003, every field set, links and weights included.
     for (std::int32_t n = 2000; n <= 2003; ++n) {
       buf() = CellRecord{};

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "common/common.h"
 #include "mind/mind.h"
 
 namespace {
 
-class SaveBrainTest : public BrainTest {
+class SaveBrainTest : public TestBrain {
  protected:
   void At(int hour, int minute) {
     ai.shell.ProcessCounters[175] = hour;
@@ -75,7 +75,7 @@ TEST_F(SaveBrainTest, TimerTenCellDueIsActivatedOnce) {
   EXPECT_EQ(ai.log.ScroleLine, "");
 }
 
-using TrimmedCopy = BrainTest;
+using TrimmedCopy = TestBrain;
 
 TEST_F(TrimmedCopy, HoldsRecordsOneToTheLastCell) {
   FillWords(2, 6000);

@@ -5,7 +5,7 @@
 #include "braindb/settings_file.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
 
@@ -28,7 +28,7 @@ struct WordCell {
 
 void PrintTo(const WordCell& c, std::ostream* os) { *os << c.word << "/" << c.type << "/" << c.old; }
 
-class SortTest : public BrainTest {
+class SortTest : public TestBrain {
  protected:
   // Record 1 with the last cell; never sorted unless a test says so.
   void Words(std::initializer_list<std::pair<const char*, std::int32_t>> cells, std::int32_t sortLast = 0) {

@@ -1,17 +1,17 @@
 // The system cells: start-up on a new database, the defaults, the reset and
 // the start-path marker.
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "common/common.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
 
 namespace {
 
-class SystemCells : public BrainTest {
+class SystemCells : public TestBrain {
  protected:
   void SetUp() override {
-    BrainTest::SetUp();
+    TestBrain::SetUp();
     plat::DateTime now;
     now.year = 2024, now.month = 3, now.day = 21, now.hour = 10;
     t.mem.clock.SetNow(now);

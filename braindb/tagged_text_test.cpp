@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
 
@@ -12,10 +12,10 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class TaggedTextTest : public BrainTest {
+class TaggedTextTest : public TestBrain {
  protected:
   void SetUp() override {
-    BrainTest::SetUp();
+    TestBrain::SetUp();
     SetHeader(2100);
     ai.log.DebugMode = 2;  // scroll lines reach the debug output
   }

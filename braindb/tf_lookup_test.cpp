@@ -3,13 +3,13 @@
 #include <random>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "common/common.h"
 #include "mind/mind.h"
 
 namespace {
 
-using TFLookup = BrainTest;
+using TFLookup = TestBrain;
 
 TEST_F(TFLookup, FirstOfTwoEqualCellsBelowTheSortIsFound) {
   SetHeader(3000, 2500);
@@ -222,10 +222,10 @@ TEST(TFLookupAsAScan, LeavesWhatAPlainScanLeaves) {
   }
 }
 
-class PutInTFTest : public BrainTest {
+class PutInTFTest : public TestBrain {
  protected:
   void SetUp() override {
-    BrainTest::SetUp();
+    TestBrain::SetUp();
     buf() = CellRecord{};
     buf().WeightsMiscVar04 = "<template tags>";
     buf().InputCode = "000000111";

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "common/common.h"
 #include "mind/mind.h"
 
 namespace {
 
-class WordClassTags : public BrainTest {
+class WordClassTags : public TestBrain {
  protected:
   std::string Tags(const std::string& tags, const std::string& word, std::int32_t type = 0) {
     buf().Translation4 = type;

@@ -9,7 +9,7 @@
 #include "braineditor/brain_editor_ids.h"
 #include "braineditor/braineditor.h"
 #include "mind/mind.h"
-#include "shell/test_qt_mind.h"
+#include "testing/qt_test_mind.h"
 
 namespace {
 

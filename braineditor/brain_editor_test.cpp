@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braindb/test_brain.h"
+#include "testing/test_brain.h"
 #include "braineditor/brain_editor_ids.h"
 #include "braineditor/braineditor.h"
 #include "common/common.h"
@@ -13,12 +13,12 @@
 
 namespace {
 
-class BrainEditorTest : public BrainTest {
+class BrainEditorTest : public TestBrain {
  protected:
   static constexpr std::int32_t kLast = 2400;
 
   void SetUp() override {
-    BrainTest::SetUp();
+    TestBrain::SetUp();
     ai.shell.AiName = "Vesk";
     ai.shell.MaxGenerationsText = "60";
     SetHeader(kLast, 0, {2100});

@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "testing/traces.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ class ActionTags : public TagsTest {
     return lines;
   }
 
-  bool Traced(const std::string& text) {
-    const auto& lines = t.mem.debug.lines;
-    return std::find(lines.begin(), lines.end(), "[Ai ] " + text) != lines.end();
-  }
+  bool Traced(const std::string& text) { return testkit::HasLine(t.mem.debug.lines, "[Ai ] " + text); }
 
   static inline const std::vector<std::string> kPairs = {"110000000:001100000", "", "000000001:000000010"};
 };

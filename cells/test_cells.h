@@ -1,4 +1,4 @@
-// A TestMind with its Brain Database open and 4000 cells counted, and quick
+// A TestBrain with 4000 cells counted, and quick
 // ways to lay out cells, for the tests of cell activation and the network.
 #pragma once
 
@@ -13,19 +13,15 @@
 
 #include "braindb/braindb.h"
 #include "mind/mind.h"
-#include "shell/test_mind.h"
+#include "testing/test_brain.h"
 
-class CellsTest : public ::testing::Test {
+class CellsTest : public TestBrain {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenBrainDatabase(ai));
-    buf() = CellRecord{};
-    buf().Node01ToCell = kLast;
-    ASSERT_TRUE(WriteCell(ai, 1));
+    TestBrain::SetUp();
+    SetHeader(kLast);
     ai.bd.BDLastEntry = kLast;
   }
-
-  CellRecord& buf() { return ai.bd.NNExpandedFields; }
 
   // Runs `body` in a child process whose files can't grow past `bytes`
   // (a full disk, as a write sees it); its result is the child's exit code,
@@ -59,10 +55,7 @@ class CellsTest : public ::testing::Test {
     });
   }
 
-  CellRecord Get(std::int32_t n) {
-    ReadCell(ai, n);
-    return buf();
-  }
+  CellRecord Get(std::int32_t n) { return Cell(n); }
 
   // The Brain editor's controls that the neural engine writes, in a window
   // of their own.
@@ -77,6 +70,4 @@ class CellsTest : public ::testing::Test {
   std::string Editor(int id) { return t.mem.ui.Text(ai.editor.NNEDialog, id); }
 
   static constexpr std::int32_t kLast = 4000;
-  TestMind t;
-  Mind& ai = t.ai;
 };

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "common/common.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace common {
 namespace {

@@ -15,7 +15,7 @@
 #include "mind/mind.h"
 #include "platform/qt/qt_platform.h"
 #include "shell/shell.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// A TestMind with its Brain Database open and a main window with the input,
-// output, status and scroll boxes, whose handler runs the main pass the way
-// the main window does: timer 1 runs Timer1Input, Enter in the input box or
-// the OK button runs EnterInput. For the tests of the conversation engine.
+// A TestBrain with 2100 cells and the stand-in main window, whose handler
+// runs the main pass the way the main window does: timer 1 runs Timer1Input,
+// Enter in the input box or the OK button runs EnterInput. For the tests of
+// the conversation engine.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +13,16 @@
 #include "engine/engine.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
-#include "shell/test_mind.h"
+#include "testing/main_window.h"
+#include "testing/test_brain.h"
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public TestBrain {
  protected:
   static constexpr std::int32_t kLastCell = 2100;
 
   void SetUp() override {
-    ASSERT_TRUE(OpenBrainDatabase(ai));
-    buf() = CellRecord{};
-    buf().Node01ToCell = kLastCell;
-    ASSERT_TRUE(WriteCell(ai, 1));
-    buf() = CellRecord{};
-    ASSERT_TRUE(WriteCell(ai, kLastCell));
-    FindNNELastEntry(ai);
+    TestBrain::SetUp();
+    SetLastCell(kLastCell);
     // Traces carry the status texts ("Notifications:") and the scroll lines
     // ("Scrole...") in their order.
     ai.log.DebugMode = 1;
@@ -37,50 +33,8 @@ class EngineTest : public ::testing::Test {
     OpenMainWindow();
   }
 
-  CellRecord& buf() { return ai.bd.NNExpandedFields; }
-
-  // Writes cell n afresh with a word in field 6, a type in field 4 and word
-  // marks.
-  void PutWord(std::int32_t n, const std::string& word, std::int32_t type = 0, const std::string& marks = "") {
-    buf() = CellRecord{};
-    buf().Translation6 = word;
-    buf().Translation4 = type;
-    buf().WeightsMiscVar02 = marks;
-    ASSERT_TRUE(WriteCell(ai, n));
-  }
-
-  // Reads cell n into the buffer and returns it.
-  const CellRecord& Cell(std::int32_t n) {
-    ReadCell(ai, n);
-    return buf();
-  }
-
-  // Changes cell n (an empty cell when it is new) and writes it back.
-  template <typename Change>
-  void EditCell(std::int32_t n, Change change) {
-    if (!ReadCell(ai, n)) buf() = CellRecord{};
-    change(buf());
-    ASSERT_TRUE(WriteCell(ai, n));
-  }
-
   void OpenMainWindow() {
-    plat::WindowDesc desc;
-    desc.caption = "Ai";
-    desc.width = 630;
-    desc.height = 480;
-    auto add = [&](plat::ControlKind kind, int id) {
-      plat::ControlDesc c;
-      c.kind = kind;
-      c.id = id;
-      desc.controls.push_back(c);
-    };
-    add(plat::ControlKind::Picture, aiwin::kCanvas);
-    add(plat::ControlKind::EditMulti, aiwin::kOutputBox);
-    add(plat::ControlKind::EditMulti, aiwin::kInputBox);
-    add(plat::ControlKind::Button, aiwin::kButtonOK);
-    add(plat::ControlKind::Label, aiwin::kStatusBar);
-    add(plat::ControlKind::RichEdit, aiwin::kScrollBox);
-    ai.shell.AiWin = ui().CreateWindow(desc, [this](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+    OpenTestAiWin(t, 480, false, [this](plat::WindowId, const plat::Event& e) -> std::intptr_t {
       if (e.kind == plat::EventKind::Timer && e.id == 1) MainPass();
       if (e.kind == plat::EventKind::Command &&
           ((e.id == aiwin::kInputBox && e.code == plat::Notify::Enter) ||
@@ -91,7 +45,6 @@ class EngineTest : public ::testing::Test {
     });
     ui().SetTimer(ai.shell.AiWin, 1, ai.shell.MainTimerMs);
   }
-
   // The busy branch of the main pass.
   void MainPass() {
     ui().KillTimer(ai.shell.AiWin, 1);
@@ -108,13 +61,7 @@ class EngineTest : public ::testing::Test {
   std::string Box(int id) { return ui().Control(ai.shell.AiWin, id)->text; }
 
   // Trace lines that start with `prefix` (after "[Ai name] "), the prefix cut off.
-  std::vector<std::string> TracesOf(const std::string& prefix) {
-    std::vector<std::string> out;
-    const std::string head = "[Ai " + ai.shell.AiName + "] " + prefix;
-    for (const auto& line : t.mem.debug.lines)
-      if (line.rfind(head, 0) == 0) out.push_back(line.substr(head.size()));
-    return out;
-  }
+  std::vector<std::string> TracesOf(const std::string& prefix) { return t.TracesOf(prefix); }
   std::vector<std::string> Logged() { return TracesOf("Scrole..."); }
   std::vector<std::string> Statuses() { return TracesOf("Notifications:"); }
   bool WasLogged(const std::string& line) {
@@ -134,7 +81,5 @@ class EngineTest : public ::testing::Test {
     ai.engine.ReplyQuality = 0;
   }
 
-  TestMind t;
-  Mind& ai = t.ai;
   int passes = 0;
 };

@@ -22,7 +22,7 @@
 #include "common/common.h"
 #include "platform/memory/memory.h"
 #include "braindb/settings_format.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include "gmock/gmock.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "shell/test_main_window.h"
+#include "testing/main_window.h"
 
 using ::testing::ElementsAre;
 

@@ -27,6 +27,7 @@
 #include "gtest/gtest.h"
 #include "platform/hold.h"
 #include "platform/platform.h"
+#include "testing/temp_folder.h"
 
 namespace plat::contract {
 
@@ -484,9 +485,9 @@ TEST_P(UiContract, WaitEventsReturnsOnAPostAndOnTheTimeOut) {
 }
 
 TEST_P(UiContract, SavesTheWindowAsAPng) {
-  std::string pattern = "/tmp/uicontract-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  std::string file = pattern + "/shot.png";
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  std::string file = folder.path + "shot.png";
   ui().SetText(w, kEdit, "picture");
   Settle();
   ASSERT_TRUE(ui().SaveWindowPng(w, file));
@@ -495,8 +496,6 @@ TEST_P(UiContract, SavesTheWindowAsAPng) {
   char head[8] = {};
   size_t n = std::fread(head, 1, 8, f);
   std::fclose(f);
-  std::remove(file.c_str());
-  ::rmdir(pattern.c_str());
   ASSERT_EQ(n, 8u);
   EXPECT_EQ(std::string(head, 8), "\x89PNG\r\n\x1a\n");
 }

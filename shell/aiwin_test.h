@@ -1,14 +1,16 @@
-// A TestMind whose main window is open, as the running Ai has it, for the
-// tests of the main window and the shutdown.
+// A TestBrain (its Brain Database left shut) whose main window is open, as
+// the running Ai has it, for the tests of the main window and the shutdown.
 #pragma once
 
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
 #include "shell/shell.h"
-#include "shell/test_mind.h"
+#include "testing/test_brain.h"
 
-class AiWinTest : public ::testing::Test {
+class AiWinTest : public TestBrain {
  protected:
+  AiWinTest() : TestBrain(false) {}
+
   void SetUp() override {
     sh.AiName = "Vesk";
     sh.VersionLabel = "ReV021or";
@@ -26,8 +28,6 @@ class AiWinTest : public ::testing::Test {
     win = sh.AiWin;
   }
 
-  TestMind t;
-  Mind& ai = t.ai;
   Shell& sh = t.ai.shell;
   plat::MemoryUi& ui = t.mem.ui;
   plat::WindowId win = 0;

@@ -4,7 +4,7 @@
 #include "braindb/settings_file.h"
 #include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/test_main_window.h"
+#include "testing/main_window.h"
 #include "shell/test_settings.h"
 
 namespace {

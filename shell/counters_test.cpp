@@ -2,7 +2,7 @@
 #include "gmock/gmock.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace {
 

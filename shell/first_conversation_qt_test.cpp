@@ -20,7 +20,7 @@
 #include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
 #include "shell/shell.h"
-#include "shell/test_qt_mind.h"
+#include "testing/qt_test_mind.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "mind/mind.h"
 #include "shell/shell.h"
-#include "shell/test_main_window.h"
+#include "testing/main_window.h"
 #include "shell/test_settings.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "platform/qt/qt_ui.h"
 #include "shell/settings_window_ids.h"
 #include "shell/shell.h"
-#include "shell/test_qt_mind.h"
+#include "testing/qt_test_mind.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
 #include "shell/shell.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
+#include "testing/traces.h"
 #include "toolbelt/toolbelt.h"
 
 namespace {
@@ -30,9 +31,7 @@ void WriteSettings(const std::string& startFolder, std::initializer_list<Setting
   for (const Setting& s : settings) ASSERT_TRUE(file.Write(s.record, {s.value, s.text}));
 }
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
+using testkit::HasLine;
 
 bool ScrolledLine(Mind& ai, const std::string& line) {
   const auto& lines = ai.log.ScrollLines;

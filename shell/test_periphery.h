@@ -11,6 +11,7 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/aiwin_test.h"
+#include "testing/traces.h"
 
 class PeripheryTest : public AiWinTest {
  protected:
@@ -19,38 +20,20 @@ class PeripheryTest : public AiWinTest {
   void SetUp() override {
     AiWinTest::SetUp();
     ASSERT_TRUE(OpenBrainDatabase(ai));
-    ai.bd.NNExpandedFields = CellRecord{};
-    ai.bd.NNExpandedFields.Node01ToCell = kLastCell;
-    ASSERT_TRUE(WriteCell(ai, 1));
-    ai.bd.NNExpandedFields = CellRecord{};
-    ASSERT_TRUE(WriteCell(ai, kLastCell));
-    FindNNELastEntry(ai);
+    SetLastCell(kLastCell);
     ai.log.DebugMode = 1;
-  }
-
-  // Changes cell n (an empty cell when it is new) and writes it back.
-  template <typename Change>
-  void EditCell(int32_t n, Change change) {
-    if (!ReadCell(ai, n)) ai.bd.NNExpandedFields = CellRecord{};
-    change(ai.bd.NNExpandedFields);
-    ASSERT_TRUE(WriteCell(ai, n));
   }
 
   // The cells activated so far by the caller, in order.
   std::vector<int32_t> Activated(const std::string& caller) const {
-    const std::string head = "[Ai " + sh.AiName + "] " + caller + " NNActivateCell...ProcessCellNumber:";
     std::vector<int32_t> cells;
-    for (const std::string& line : t.mem.debug.lines)
-      if (line.rfind(head, 0) == 0) cells.push_back(static_cast<int32_t>(common::TextToInt(line.substr(head.size()))));
+    for (const std::string& rest : t.TracesOf(caller + " NNActivateCell...ProcessCellNumber:"))
+      cells.push_back(static_cast<int32_t>(common::TextToInt(rest)));
     return cells;
   }
 
   // True when a trace line ends with the text.
-  bool Traced(const std::string& text) const {
-    for (const std::string& line : t.mem.debug.lines)
-      if (line.ends_with(text)) return true;
-    return false;
-  }
+  bool Traced(const std::string& text) const { return testkit::AnyEndsWith(t.mem.debug.lines, text); }
 
   void SetClock(int hour, int minute, int second = 0) { t.mem.clock.SetNow({2024, 5, 6, hour, minute, second}); }
 

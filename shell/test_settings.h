@@ -1,6 +1,6 @@
-// A TestMind with its Brain Database open and the Settings window's
-// description built, for the tests of the Settings window, its save and the
-// RQ sliders: records can be laid into the settings file and read back, and
+// A TestBrain (its Brain Database opened by the tests that want it) and the
+// Settings window's description built, for the tests of the Settings window,
+// its save and the RQ sliders: records can be laid into the settings file and read back, and
 // the window opened and worked as the user would.
 #pragma once
 
@@ -11,10 +11,13 @@
 #include "mind/mind.h"
 #include "shell/settings_window_ids.h"
 #include "shell/shell.h"
-#include "shell/test_mind.h"
+#include "testing/test_brain.h"
+#include "testing/traces.h"
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TestBrain {
  protected:
+  SettingsTest() : TestBrain(false) {}
+
   void SetUp() override {
     ai.shell.AiName = "Vesk";
     ai.shell.VersionLabel = "ReV021or";
@@ -48,13 +51,9 @@ class SettingsTest : public ::testing::Test {
   uint8_t& Slider(int s) { return ai.shell.RQSlider[10 + s]; }
   // How many scroll lines so far end with the text.
   int Scrolled(const std::string& text) {
-    int n = 0;
-    for (const std::string& line : t.mem.debug.lines) n += line.ends_with("] " + text) ? 1 : 0;
-    return n;
+    return testkit::CountEndingWith(t.mem.debug.lines, "] " + text);
   }
 
-  TestMind t;
-  Mind& ai = t.ai;
   plat::WindowId w = 0;
 };
 
@@ -68,10 +67,6 @@ class SettingsBrainTest : public SettingsTest {
     CheckFix(ai, "startup");
   }
 
-  CellRecord Cell(int32_t n) {
-    ReadCell(ai, n);
-    return ai.bd.NNExpandedFields;
-  }
   void PutField11(int32_t n, const std::string& text) {
     ReadCell(ai, n);
     ai.bd.NNExpandedFields.Translation11 = text;

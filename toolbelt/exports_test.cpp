@@ -10,6 +10,7 @@
 
 #include "toolbelt/library.h"
 #include "toolbelt/toolbelt.h"
+#include "testing/temp_folder.h"
 
 // This test program lends the library a message box that prints to standard
 // output, as mindcore lends it its desktop's box.
@@ -112,8 +113,9 @@ TEST(Exports, BDVariableSwopUsesTheHostsMessageBox) {
 }
 
 TEST(Exports, FileToolsWorkOnFilesGivenByFullPath) {
-  char folder[] = "/tmp/toolbelt_exports_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  TempFolder made{"toolbelt_exports"};
+  ASSERT_FALSE(made.path.empty());
+  const std::string folder = made.Dir();
   std::string source = std::string(folder) + "/in.txt", target = std::string(folder) + "/out.txt";
   FILE* f = std::fopen(source.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -125,7 +127,6 @@ TEST(Exports, FileToolsWorkOnFilesGivenByFullPath) {
   for (const char* name : {"/in.txt", "/out.txt", "/in.txtx", "/in.txtz"}) {
     std::remove((std::string(folder) + name).c_str());
   }
-  rmdir(folder);
 }
 
 // Without a sequencer on the machine the MIDI exports report "no device"

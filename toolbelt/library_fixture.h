@@ -12,6 +12,7 @@
 #include "platform/memory/memory.h"
 #include "platform/memory/recording_midi.h"
 #include "toolbelt/library.h"
+#include "testing/temp_folder.h"
 
 namespace toolbelt {
 
@@ -53,11 +54,7 @@ class LibraryFixture {
   Library lib;
 
  private:
-  static std::string MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "toolbelt_XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : pattern.c_str()) + "/";
-  }
+  static std::string MakeFolder() { return testkit::MakeTempFolder("toolbelt"); }
 };
 
 }  // namespace toolbelt

@@ -11,6 +11,7 @@
 #include "platform/memory/recording_midi.h"
 #include "toolbelt/library.h"
 #include "toolbelt/window_sender.h"
+#include "testing/temp_folder.h"
 
 namespace toolbelt {
 namespace {
@@ -47,9 +48,9 @@ int ReceivingProgram(const std::string& folder, const std::string& caption, int 
 }
 
 TEST(MidiInProcess, NoteReachesAWindowOfAnotherProgram) {
-  char made[] = "/tmp/toolbelt_channel_XXXXXX";
-  ASSERT_NE(mkdtemp(made), nullptr);  // mode 0700: the channel's own rule
-  const std::string folder = made;
+  TempFolder made{"toolbelt_channel"};  // mode 0700: the channel's own rule
+  ASSERT_FALSE(made.path.empty());
+  const std::string folder = made.Dir();
   const std::string caption = "Ai window " + std::to_string(getpid());
   Pipe ready, out;
 

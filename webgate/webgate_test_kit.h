@@ -23,30 +23,26 @@
 #include "platform/posix/loopback_client.h"
 #include "platform/tcp_kit.h"
 #include "webgate/webgate.h"
+#include "testing/temp_folder.h"
+#include "testing/traces.h"
 
 namespace webgate::testkit {
 
 // A start folder with an empty "htdocs", removed at the end.
 class TempStart {
  public:
-  TempStart() {
-    std::string pattern = "/tmp/webgate-test-XXXXXX";
-    path_ = ::mkdtemp(pattern.data()) ? pattern + "/" : "";
-    std::filesystem::create_directory(path_ + "htdocs");
-  }
-  ~TempStart() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.path; }
   void Write(const std::string& name, const std::string& bytes) const {
-    ASSERT_TRUE(common::WriteFileBytes(path_ + name, bytes)) << name;
+    ASSERT_TRUE(common::WriteFileBytes(path() + name, bytes)) << name;
   }
   std::string Read(const std::string& name) const {
     std::string bytes;
-    common::ReadFileBytes(path_ + name, bytes);
+    common::ReadFileBytes(path() + name, bytes);
     return bytes;
   }
 
  private:
-  std::string path_;
+  TempFolder folder_{"webgate-test", {"htdocs"}};
 };
 
 // A blocking connection to 127.0.0.1:port; -1 when it fails.
@@ -131,11 +127,7 @@ class Served : public ::testing::Test {
                     cookie);
   }
   std::string LogBox() { return mp.ui.Text(g.ServerWindow, kLogBoxId); }
-  bool Traced(const std::string& part) {
-    for (const auto& l : mp.debug.lines)
-      if (common::Contains(l, part)) return true;
-    return false;
-  }
+  bool Traced(const std::string& part) { return ::testkit::AnyHolds(mp.debug.lines, part); }
 
   TempStart start;
   plat::MemoryPlatform mp;

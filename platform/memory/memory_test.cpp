@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "platform/memory/memory.h"
 #include "platform/posix/image_files.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace plat {
 namespace {
@@ -194,8 +194,9 @@ TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
   ASSERT_EQ(mem.speech.Said().size(), 1u);
   EXPECT_EQ(mem.speech.Said()[0].text, "hello");
 
-  std::string pattern = "/tmp/recdev-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  const std::string pattern = folder.Dir();
   std::string file = pattern + "/page.html";
   EXPECT_FALSE(os.downloads.Download("http://example.invalid/none", file));
   mem.downloads.SetContent("http://example.invalid/page", "<p>page</p>");
@@ -205,7 +206,6 @@ TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
   EXPECT_EQ(bytes, "<p>page</p>");
   EXPECT_FALSE(os.downloads.Download("http://example.invalid/page", pattern + "/no/such/folder"));
   std::remove(file.c_str());
-  ::rmdir(pattern.c_str());
   EXPECT_TRUE(os.downloads.FtpUpload({"ftp.example.invalid", "me", "secret", 21}, "a.txt", "/b.txt"));
   for (const auto& call : mem.downloads.Calls()) EXPECT_EQ(call.find("secret"), std::string::npos);
 

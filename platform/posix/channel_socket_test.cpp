@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "testing/temp_folder.h"
 
 namespace plat {
 namespace {
@@ -45,12 +46,12 @@ std::string Caption(const std::string& what) {
 class SocketChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/chantest-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    root_ = dir;
+    ASSERT_FALSE(root.path.empty());
+    root_ = root.Dir();
     folder_ = root_ + "/sockets";
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  TempFolder root{"chantest"};
 
   // Records what a channel delivers.
   static void Record(SocketChannel& ch, std::vector<Received>& into) {

@@ -1,5 +1,6 @@
 // relaunch: finding a program's processes, waiting for them, starting it.
 #include "tools/relaunch/relaunch.h"
+#include "testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,15 +20,8 @@ namespace {
 
 // A folder of its own for a test, removed afterwards.
 struct Folder {
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "relaunch-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~Folder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+  TempFolder made{"relaunch"};
+  fs::path path = made.Dir();
 };
 
 pid_t Spawn(const std::string& program, const char* argument) {

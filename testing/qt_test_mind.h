@@ -8,7 +8,7 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/qt/qt_platform.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 struct QtTestMind {
   QtTestMind() : qt(RunFolder(folder)), ai(qt.platform(), folder.path) {}

@@ -1,0 +1,43 @@
+// A Mind on a fresh temporary start folder with the in-memory platform, for
+// tests of every subsystem:
+//
+//   TestMind t;
+//   t.mem.ui.TypeText(w, 2, "hello");
+//   SomeRoutine(t.ai, ...);
+//
+// The folder holds the data folders of a real installation and is removed
+// when the TestMind goes.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/common.h"
+#include "gtest/gtest.h"
+#include "mind/mind.h"
+#include "platform/memory/memory.h"
+#include "testing/temp_folder.h"
+
+std::vector<std::string> DataFolders();
+
+struct TestMind {
+  TestMind() : folder(DataFolders()), ai(mem.platform(), folder.path) {}
+
+  std::string Path(std::string_view name) const { return folder.Path(name); }
+
+  // The trace lines of the Ai that start with `prefix` (after "[Ai name] "),
+  // the prefix cut off.
+  std::vector<std::string> TracesOf(const std::string& prefix) const;
+
+  TempFolder folder;
+  plat::MemoryPlatform mem;
+  Mind ai;
+};
+
+// The lines of a text file as written (without their CR LF), none when missing.
+std::vector<std::string> FileLines(const std::string& path);

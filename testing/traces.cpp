@@ -1,0 +1,36 @@
+#include "testing/traces.h"
+
+#include "common/common.h"
+
+namespace testkit {
+
+std::vector<std::string> LinesAfter(const std::vector<std::string>& lines, std::string_view head) {
+  std::vector<std::string> out;
+  for (const auto& line : lines)
+    if (line.starts_with(head)) out.push_back(line.substr(head.size()));
+  return out;
+}
+
+bool HasLine(const std::vector<std::string>& lines, std::string_view line) {
+  for (const auto& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+int CountEndingWith(const std::vector<std::string>& lines, std::string_view text) {
+  int n = 0;
+  for (const auto& line : lines) n += line.ends_with(text) ? 1 : 0;
+  return n;
+}
+
+bool AnyEndsWith(const std::vector<std::string>& lines, std::string_view text) {
+  return CountEndingWith(lines, text) > 0;
+}
+
+bool AnyHolds(const std::vector<std::string>& lines, std::string_view part) {
+  for (const auto& line : lines)
+    if (common::Contains(line, part)) return true;
+  return false;
+}
+
+}  // namespace testkit
