@@ -1,0 +1,44 @@
+// Replacing a file whole: the new content goes into a temporary file beside
+// the old one; every write and the close are checked, the data is flushed to
+// the disk, and only then is the temporary file renamed over the old one and
+// the folder flushed. On any failure the old file stays as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// For content that arrives piece by piece (a download):
+//   FileReplacer out;
+//   if (!out.Begin(path)) ...;  out.Write(piece) ...;  if (!out.Commit()) ...
+// A replacer dropped without Commit() removes its temporary file.
+class FileReplacer {
+ public:
+  FileReplacer() = default;
+  ~FileReplacer() { Abandon(); }
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  // Creates the temporary file beside `path`. False when it can't.
+  bool Begin(const std::string& path);
+  // False once any write failed; later writes are skipped.
+  bool Write(std::string_view bytes);
+  // Flushes, closes and renames over the target. False (and the target
+  // untouched) when any step, or an earlier write, failed.
+  bool Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// Replaces the file at `path` with `bytes`; false (the old file kept) on any
+// failure.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+
+}  // namespace common
