@@ -17,19 +17,12 @@
 #include <vector>
 
 #include "common/common.h"
+#include "tools/tool_testing.h"
 
 namespace fs = std::filesystem;
+using tooltest::Read;
 
 namespace {
-
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fetcher-XXXXXX").string();
-    path = std::string(::mkdtemp(pattern.data())) + "/";
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string path;
-};
 
 // python3's http.server serving one folder on a free port of 127.0.0.1.
 class HttpServer {
@@ -83,11 +76,6 @@ int ClosedPort() {
   return ntohs(a.sin_port);
 }
 
-std::string Read(const std::string& path) {
-  std::string bytes;
-  common::ReadFileBytes(path, bytes);
-  return bytes;
-}
 
 void Write(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(common::WriteFileBytes(path, bytes));
@@ -113,7 +101,7 @@ class Fetcher : public ::testing::Test {
   std::string Output() { return Read(start.path + fetcher::kOutputFile); }
   void Run() { fetcher::RunFetcher(state, start.path, fetcher::DownloadToFile); }
 
-  TempFolder served, start;
+  tooltest::TempFolder served{"fetcher"}, start{"fetcher"};
   HttpServer server{served.path};
   fetcher::FetcherState state;
 };
