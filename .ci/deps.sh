@@ -2,9 +2,10 @@
 # Installs the Debian packages the build and the tests need; only the missing ones.
 PKGS=(
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev
   xvfb xauth
+  curl chromium  # webgate's end-to-end test fetches its pages with them
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -182,13 +182,6 @@ void FillList(Mind& ai, int id, const std::string& file) {
   in.Close();
 }
 
-void Centre(Mind& ai) {
-  const plat::WindowPlace area = Ui(ai).WorkArea();
-  const int x = area.x + (area.width - kWidth) / 2;
-  const int y = area.y + (area.height - kHeight) / 2;
-  Ui(ai).Place(ai.bd.NNEDialog, {x, y, kWidth, kHeight});
-}
-
 }  // namespace
 
 void BrainEditorWindow(Mind& ai) {
@@ -197,7 +190,7 @@ void BrainEditorWindow(Mind& ai) {
   bd.NNEDialog = Ui(ai).CreateWindow(
       EditorDesc(ai), [&ai](plat::WindowId w, const plat::Event& e) { return NNEDialog_handler(ai, w, e); });
   // The window's initialisation.
-  Centre(ai);
+  plat::CentreWindow(Ui(ai), ai.bd.NNEDialog);
   bd.BrainEditorCell = 2;
   bd.EditorShown = 1;
   LoadFieldKeywordLists(ai);

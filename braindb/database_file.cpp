@@ -186,7 +186,7 @@ void SaveBrain(Mind& ai) {
   if (hour == ai.bd.LastSaveHour || minute <= 7) return;
 
   {
-    std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+    plat::Hold section(ai.ScroleSection);
     ai.shell.LogText[4] = "SaveBrain, writing Brain and Settings to disk";
     LogToFile(ai);
   }

@@ -16,7 +16,7 @@ class Hold {
   explicit Hold(Mind& ai) : lock_(ai.BDHold) {}
 
  private:
-  std::lock_guard<std::recursive_mutex> lock_;
+  plat::Hold<BDHoldLock> lock_;
 };
 
 // A trace line "[Ai <name>] <text>" to the debug output while tracing is on:

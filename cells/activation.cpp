@@ -321,7 +321,7 @@ void FinishActivation(Mind& ai, const std::string& caller) {
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
   // Activations from worker threads wait here until the main thread's own
   // use of the record buffer and the working network is over.
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
   c.ProcessCellNumber = cell;
   if (cell == 1) {

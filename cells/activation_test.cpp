@@ -306,7 +306,7 @@ TEST_F(ActivationTest, WaitingWindowMessagesRunOnce) {
 
 TEST_F(ActivationTest, ActivationsFromAnotherThreadWaitForTheDatabase) {
   PutCopyCell(2005, "110000000");
-  std::unique_lock<std::recursive_mutex> hold(ai.BDHold);
+  std::unique_lock hold(ai.BDHold);
   std::thread worker([this] { NNActivateCell(ai, 2005, "ILSControl"); });
   // The main thread still holds the database: the worker has not started.
   EXPECT_EQ(ai.cells.ActivationBusy, 0);

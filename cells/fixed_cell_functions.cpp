@@ -13,7 +13,7 @@ void SpecialCellFunctions(Mind& ai) {
 // Link k of cell 942 naming cell c asks for every link k that points to c in
 // the word cells to be removed; each removal asks the user first.
 void InCellFiltre(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   StatusText(ai, "Starting InCell filtre...");
   ReadCell(ai, 1);
   const std::int32_t last = ai.bd.NNExpandedFields.Node01ToCell;
@@ -26,7 +26,7 @@ void InCellFiltre(Mind& ai) {
 }
 
 void DoCellKeyword(Mind& ai, std::int32_t cell) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   ReadCell(ai, cell);
   const CellRecord& r = ai.bd.NNExpandedFields;
   struct Keywords& kw = ai.kw;

@@ -1,6 +1,6 @@
 // The board's output cells, the keyword runner of a cell.
 #include "cells/test_cells.h"
-#include "platform/board.h"
+#include "platform/posix/simulated_devices.h"
 
 namespace {
 

@@ -239,7 +239,7 @@ void SayAfterWalk(Mind& ai) {
 }  // namespace
 
 void NNETags(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
   if (Tracing(ai)) Trace(ai, "NNActivateCell...starting NNETags");
   const std::string program = Buffer(ai).WeightsMiscVar04.Str();

@@ -143,7 +143,7 @@ void NNTrain(Mind& ai) {
 void train_net(Mind& ai) {
   Cells& c = ai.cells;
   if (TrainingRuns(ai)) return;
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   c.NNTrainBusy = 1;
   if (c.NNTrainFile.empty()) c.NNTrainFile = "defalt.nnt";
   const std::string path = WeightsPath(ai, c.NNTrainFile);
@@ -229,7 +229,7 @@ void NNTrainFromFile(Mind& ai) {
 // template cells 1501 (its weights trained on that file) and 1502 (a copy of
 // 1501 without its word).
 void NNESetup(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
   CellRecord& r = ai.bd.NNExpandedFields;
   ReadCellOrBlank(ai, 1501);

@@ -102,8 +102,8 @@ std::string EmotionLine(Mind& ai) {
 }  // namespace
 
 void ChooseAnswer(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold hold(ai.BDHold);
+  plat::Hold section(ai.ScroleSection);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   PassCount(ai);

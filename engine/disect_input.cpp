@@ -154,7 +154,7 @@ void BuildSentenceCode(Mind& ai, const std::array<std::int32_t, 50>& type) {
 }  // namespace
 
 void DisectInput(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   en.STOutputCodes.clear();
@@ -245,7 +245,7 @@ void LookForPaterns(Mind& ai) {
     logText = "STM: SC:" + times + "  " + common::TrimLeft(en.SentenceCode);
     en.TempToPrint = en.SentenceCode + " found " + times + " times in short term memory ";
   }
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   if (logText != sh.ScroleLine && logText.size() < 254) sh.ScroleLine = logText;
   Scrole(ai);
 }

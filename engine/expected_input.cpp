@@ -43,7 +43,7 @@ bool MatchExpected(Mind& ai, const CellRecord& awaited, const std::string& word,
 }  // namespace
 
 void ExpectedInput(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   if (en.ReplacedEIVar < 2) return;
   en.ReplyQuality = 1;

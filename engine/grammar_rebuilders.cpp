@@ -193,7 +193,7 @@ struct Clause {
 }  // namespace
 
 std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   Trace(ai, "OutputFiltre...OutputFiltreFour...call from: " + caller);
@@ -232,7 +232,7 @@ std::string OutputFiltreFour(Mind& ai, const std::string& text, const std::strin
 }
 
 std::string OutputFiltreTwo(Mind& ai, const std::string& text, const std::string& caller, std::int32_t kind) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Trace(ai, "OutputFiltreTwo...ToPrint: " + en.ToPrint);
   Clause cl;

@@ -66,7 +66,7 @@ bool PassNodeWords(Mind& ai) {
 // The input gate of cell 1509: mode 1 a trigger word, mode 2 node words, any
 // other mode lets every input pass. False when the input was refused.
 bool PassInputGate(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   CellRecord& gate = ai.bd.NNExpandedFields;
   ReadCellForUpdate(ai, kGateCell);
@@ -282,7 +282,7 @@ void LogNoOutput(Mind& ai) {
 }
 
 std::uint8_t BlankNodeCellWord(Mind& ai, std::int32_t cell, std::int32_t gateOrder) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   ReadCell(ai, cell);
   const CellRecord& c = ai.bd.NNExpandedFields;
   const std::string word = c.Translation6;

@@ -174,7 +174,7 @@ void OutputFiltre(Mind& ai, const std::string& mode) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   if (mode != "NNETags" && (sh.LearnSwitch[4] != 1 || en.AllowRepeat == 1)) return;
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Trace(ai, "OutputFiltre...start of process...ToPrint: " + en.ToPrint + ", from: " + mode);
   PassCount(ai);
   en.MiscInt6 = 0;

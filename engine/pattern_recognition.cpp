@@ -217,7 +217,7 @@ void TransInputUsingField3(Mind& ai) {
 }
 
 void PRTags(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Trace(ai, "PRTags...MiscVar: " + en.MiscVar + ", MiscInt:" + Num(en.MiscInt));
   Trace(ai, "PRTags...NNExpandedFields.Translation2: " + Num(Buffer(ai).Translation2));
@@ -259,7 +259,7 @@ void PRTags(Mind& ai) {
 }
 
 void PattenRecognition(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   PassCount(ai);

@@ -80,7 +80,7 @@ void FourthPassTF(Mind& ai) {
 }  // namespace
 
 void ThirdPassTF(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   PassCount(ai);
   if (!en.NounWords[0].empty() && !en.VerbWords[0].empty()) FourthPassTF(ai);
@@ -89,7 +89,7 @@ void ThirdPassTF(Mind& ai) {
 }
 
 void FunctionQNV(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   DisectInput(ai);
   if (en.NounWords[0].empty()) en.NounWords[0] = !en.STSubjectWord.empty() ? en.STSubjectWord : en.STObjectWord;

@@ -134,7 +134,7 @@ std::int32_t ReadRQTag(Mind& ai, std::int32_t rq) {
 }
 
 void ResetProcessMode(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   ReadCellForUpdate(ai, 832);
   ai.engine.ProcessMode = ai.bd.NNExpandedFields.Translation1;
 }

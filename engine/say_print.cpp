@@ -24,7 +24,7 @@ void SetFilterHold(Mind& ai) {
   const std::int64_t interval = ai.shell.MainTimerMs > 0 ? ai.shell.MainTimerMs : 3000;
   std::int64_t hold = static_cast<std::int64_t>(en.ToPrint.size()) * 9500 / interval;
   {
-    std::lock_guard<std::recursive_mutex> bd(ai.BDHold);
+    plat::Hold bd(ai.BDHold);
     ReadCellForUpdate(ai, 1623);
     std::int64_t divisor = ai.bd.NNExpandedFields.Translation3;
     if (divisor == 0) divisor = 40;
@@ -58,7 +58,7 @@ void ShowReply(Mind& ai) {
 
 // Cell 1042 keeps the reply as SayPrint received it.
 void KeepLastReply(Mind& ai, const std::string& received) {
-  std::lock_guard<std::recursive_mutex> bd(ai.BDHold);
+  plat::Hold bd(ai.BDHold);
   CellRecord& c = ai.bd.NNExpandedFields;
   ReadCellForUpdate(ai, 1042);
   c.Translation7 = common::Contains(common::TrimRight(received), " ") ? "1" : "0";

@@ -242,7 +242,7 @@ std::int32_t CellFunctions(Mind& ai) {
 }  // namespace
 
 std::int32_t SpecialSCFunctions(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   std::int32_t result = 1;
   Trace(ai, "SpecialSCFunctions");
@@ -269,7 +269,7 @@ void WSBOutput(Mind& ai) {
 }
 
 void StoreNumbers(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   engine::ReadCellForUpdate(ai, kNumbersCell);
   Buffer(ai).Translation7 = Num(en.InputNumbers[2]);

@@ -29,7 +29,7 @@ void NewTrainingFile(Mind& ai, const std::string& name) {
 }  // namespace
 
 void PutInBD(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   BrainDb& bd = ai.bd;
   Trace(ai, "PutInBD");
   ReadCell(ai, 1);
@@ -55,7 +55,7 @@ void PutInBD(Mind& ai) {
 }
 
 void SCFromText(Mind& ai, const std::string& file) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   std::int32_t added = 0, bad = 0, already = 0;

@@ -179,6 +179,21 @@ bool ApplyLock(Mind& ai, std::int32_t c, const std::string& reply, TypeRun& run)
   return goOn;
 }
 
+// The zone ends of a sorted header rise from zone to zone (node 9, the
+// sentence-code and lock-key zones, up to node 2, the last typed zone) and
+// stay within the database. A header that was never sorted (no last cell
+// at the last sort) holds no zones to judge; small or empty zones are sound.
+bool ZoneEndsDamaged(const CellRecord& header) {
+  if (header.Node01ToNode == 0) return false;
+  std::int32_t previous = 0;
+  for (int node = 9; node >= 2; --node) {
+    const std::int32_t end = header.NodeToCell(node);
+    if (end < previous || end > header.Node01ToCell) return true;
+    previous = end;
+  }
+  return false;
+}
+
 // Step 5: the lock-key cells from 2000 on, skipping the sorted zones after
 // the type-60 zone.
 void LockKeyScan(Mind& ai, TypeRun& run) {
@@ -187,6 +202,12 @@ void LockKeyScan(Mind& ai, TypeRun& run) {
   const std::int32_t lastCell = Buffer(ai).Node01ToCell;
   const std::int32_t zoneEnd = Buffer(ai).Node08ToCell;
   const std::int32_t typedEnd = Buffer(ai).Node02ToCell;
+  // Advice to sort again only where sorting would mend something.
+  bool warn = ZoneEndsDamaged(Buffer(ai));
+  auto advise = [&] {
+    if (warn) ShowMessage(ai, "stop", "ST strange why, try running defrag!");
+    warn = false;
+  };
   const std::string code = common::Trim(en.SentenceCode);
   const std::string sequence = common::Lower(run.sequence);
   bool stop = false;
@@ -194,7 +215,7 @@ void LockKeyScan(Mind& ai, TypeRun& run) {
     // A header whose typed end lies below the zone end would send the scan
     // back over the same cells for ever: the jump only goes forward.
     if (c == zoneEnd && typedEnd >= zoneEnd) c = typedEnd;
-    if (c == zoneEnd + 2) ShowMessage(ai, "stop", "ST strange why, try running defrag!");
+    if (c == zoneEnd + 2) advise();
     if (!ReadCell(ai, c)) continue;
     const CellRecord& cell = Buffer(ai);
     const std::int32_t type = cell.Translation4;
@@ -213,6 +234,8 @@ void LockKeyScan(Mind& ai, TypeRun& run) {
     }
     Trace(ai, "SentenceType...between the stars STOutput:*" + run.output + "*");
   }
+  // Zone ends past the last cell: the scan never came to that spot.
+  advise();
 }
 
 bool SkipWordInInput(Mind& ai) { return common::Contains(ai.engine.AiInput, ai.engine.STSkipWord); }
@@ -278,7 +301,7 @@ void Connections(Mind& ai, const TypeRun& run) {
 }  // namespace
 
 std::string SentenceType(Mind& ai, const std::string& text, const std::string& caller) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   TypeRun run;
   en.STPreviousCell = en.STMatchedCell;

@@ -1,5 +1,7 @@
 // Sentence types: the structural codes and their word order, the lock-key
 // cells, ST and SC learning, the connections cell 1606 and the ST tags.
+#include <array>
+
 #include "engine/test_engine.h"
 
 namespace {
@@ -199,7 +201,39 @@ TEST_F(SentenceTypes, ZoneJumpSkipsTheSortedZonesAndNeverRunsBackwards) {
   });
   PutLock(2040, 137, "zz:", "");
   EXPECT_EQ(Type("AQ:1:", "is it"), "skipped");
-  EXPECT_TRUE(WasLogged("MSG:        ST strange why, try running defrag!, stop"));
+}
+
+// The advice to sort again comes only for zone ends that sorting would mend;
+// a header never sorted, or sorted with small or empty zones, raises nothing.
+TEST_F(SentenceTypes, DefragAdviceOnlyForDamagedZoneEnds) {
+  const std::string advice = "MSG:        ST strange why, try running defrag!, stop";
+  struct Case {
+    const char* what;
+    std::int32_t sortedLast;           // Node01ToNode
+    std::array<std::int32_t, 8> ends;  // nodes 9 down to 2
+    const char* reply;
+    bool advised;
+  };
+  const Case cases[] = {
+      {"never sorted, ends on the scan's spot", 0, {1998, 1998, 1998, 1998, 1998, 1998, 1998, 1998}, "found", false},
+      {"sorted, zones 40 to 133 empty", 2050, {2001, 2002, 2002, 2002, 2002, 2002, 2002, 2002}, "found", false},
+      {"sorted, zones 40 to 133 one cell", 2050, {2001, 2002, 2003, 2003, 2003, 2003, 2003, 2003}, "found", false},
+      {"zone ends out of order", 2050, {2001, 2030, 2010, 2031, 2032, 2033, 2034, 2005}, "found", true},
+      // The jump lands past the last cell: the scan ends there.
+      {"zone ends past the last cell", 2050, {2001, 2002, 2003, 2003, 2003, 2003, 2003, 2090}, "", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EditCell(1, [&](CellRecord& c) {
+      c.Node01ToCell = 2050;
+      c.Node01ToNode = k.sortedLast;
+      for (int node = 9; node >= 2; --node) c.NodeToCell(node) = k.ends[static_cast<size_t>(9 - node)];
+    });
+    ClearTraces();
+    PutLock(2040, 137, "aq:", "found");
+    EXPECT_EQ(Type("AQ:1:", "is it"), k.reply);
+    EXPECT_EQ(WasLogged(advice), k.advised);
+  }
 }
 
 TEST_F(SentenceTypes, STTagsPutsInputWordsForTheTags) {

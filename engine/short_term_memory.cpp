@@ -257,7 +257,7 @@ void FindTopWord(Mind& ai) {
 }  // namespace
 
 void PutInDataStore(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   PassCount(ai);
   en.STMTopRepeats = 0;
@@ -280,7 +280,7 @@ void PutInDataStore(Mind& ai) {
 }
 
 void ScanDataStore(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   en.SDSFixTriggered = 0;
@@ -338,7 +338,7 @@ void MoodIndicator(Mind& ai) {
 }
 
 void PTTISTMOTPTOM(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   bd.IsItInTF = 0;

@@ -31,7 +31,7 @@ bool LineNamesSubject(const std::string& line, const std::string& word) {
 }  // namespace
 
 void Subject(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   PassCount(ai);
@@ -87,7 +87,7 @@ void SubjectFileRead(Mind& ai) {
 }
 
 void SubjectNew(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   std::int32_t best = 0;
   std::int32_t bestCount = 0;

@@ -345,7 +345,7 @@ void DetailWordIntoAnswer(Mind& ai) {
 }  // namespace
 
 void TransInputUsingTF(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   Trace(ai, "TransInputUsingTF");
   ai.os.ui.PumpMessages();

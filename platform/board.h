@@ -4,16 +4,12 @@
 // 32-bit integers; no caller looks at an error result, and every call is made
 // whether or not a board is present.
 //
-// There is no board on this desktop: SimulatedBoard stands in for it in the
+// There is no board on this desktop: SimulatedBoard (platform/posix/simulated_devices.h) stands in for it in the
 // programs and in the tests. It records every call, and a test (or a later
 // simulation) sets its inputs and counters.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <mutex>
-#include <string>
-#include <vector>
 
 namespace plat {
 
@@ -39,53 +35,6 @@ class Board {
   virtual void ClearDigitalChannel(std::int32_t channel) = 0;
   virtual void ClearAllDigital() = 0;
   virtual void ClearAllAnalog() = 0;
-};
-
-// The board in memory. Calls from any thread.
-class SimulatedBoard : public Board {
- public:
-  std::int32_t OpenDevice(std::int32_t address) override;
-  void CloseDevice() override;
-  std::int32_t ReadDigitalChannel(std::int32_t channel) override;
-  void ReadAllAnalog(std::int32_t& input1, std::int32_t& input2) override;
-  std::int32_t ReadCounter(std::int32_t counter) override;
-  void ResetCounter(std::int32_t counter) override;
-  void OutputAnalogChannel(std::int32_t channel, std::int32_t value) override;
-  void SetDigitalChannel(std::int32_t channel) override;
-  void ClearDigitalChannel(std::int32_t channel) override;
-  void ClearAllDigital() override;
-  void ClearAllAnalog() override;
-
-  // ---- What a test sets ----
-  // What OpenDevice answers: the card address when the board is there
-  // (the default), or another number to play a failure.
-  void SetOpenResult(std::int32_t result);
-  void SetDigitalInput(std::int32_t channel, bool on);  // 1..5
-  void SetAnalogInput(std::int32_t channel, std::int32_t value);  // 1..2
-  // Adds pulses to counter 1 or 2.
-  void Pulse(std::int32_t counter, std::int32_t count = 1);
-
-  // ---- What a test reads ----
-  // Every call in order, written as "OpenDevice(0)", "ClearAllDigital()".
-  std::vector<std::string> Calls() const;
-  void ClearCalls();
-  bool IsOpen() const;
-  bool DigitalOutput(std::int32_t channel) const;    // 1..8
-  std::int32_t AnalogOutput(std::int32_t channel) const;  // 0..2
-
- private:
-  void Record(const std::string& call);
-
-  mutable std::mutex lock_;
-  std::vector<std::string> calls_;
-  bool open_ = false;
-  bool answerSet_ = false;
-  std::int32_t openResult_ = 0;
-  std::array<bool, 9> digitalOut_{};   // 1..8
-  std::array<std::int32_t, 3> analogOut_{};  // 0..2
-  std::array<bool, 6> digitalIn_{};    // 1..5
-  std::array<std::int32_t, 3> analogIn_{};   // 1..2
-  std::array<std::int32_t, 3> counters_{};   // 1..2
 };
 
 }  // namespace plat

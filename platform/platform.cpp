@@ -44,6 +44,20 @@ void Image::Line(int x0, int y0, int x1, int y1, Rgb c) {
   }
 }
 
+void CentreWindow(Ui& ui, WindowId w) {
+  const WindowPlace desk = ui.WorkArea();
+  WindowPlace place = ui.Placement(w);
+  auto middle = [](int low, int size, int length) {
+    const int high = low + size;
+    const int at = (low + high) / 2 - length / 2;
+    if (at < low) return low;
+    if (at + length > high) return high - length;
+    return at;
+  };
+  // Moved only: the size stays whatever frame the window manager gives it.
+  ui.Place(w, {middle(desk.x, desk.width, place.width), middle(desk.y, desk.height, place.height), 0, 0});
+}
+
 int Random::Between(int low, int high) {
   if (high < low) std::swap(low, high);
   long long span = static_cast<long long>(high) - low + 1;

@@ -191,8 +191,11 @@ struct MenuItem {
   bool enabled = true;
 };
 
+// A rectangle in pixels. For a window (Place, Placement) it is the outer
+// rectangle, frame and title bar included, on the desktop; for a control it
+// lies in its window's client area.
 struct WindowPlace {
-  int x = 0, y = 0, width = 0, height = 0;  // client area
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 enum class ShowMode { Normal, Hide, Minimise, Maximise, Restore };
@@ -213,8 +216,14 @@ class Ui {
   virtual bool WindowExists(WindowId w) const = 0;
   virtual void SetCaption(WindowId w, const std::string& caption) = 0;
   virtual std::string Caption(WindowId w) const = 0;
+  // The window's outer rectangle: what Placement reads, Place puts back in
+  // the same place and size (a width or height of 0 keeps the window's
+  // size: a move). A window made from a description stands with its outer
+  // top left corner at the description's x and y.
   virtual void Place(WindowId w, const WindowPlace& place) = 0;
   virtual WindowPlace Placement(WindowId w) const = 0;
+  // The size of the window's client area, where its controls stand (x and y 0).
+  virtual WindowPlace ClientArea(WindowId w) const = 0;
   virtual void Show(WindowId w, ShowMode mode) = 0;
   virtual bool IsVisible(WindowId w) const = 0;
   virtual bool IsMinimised(WindowId w) const = 0;
@@ -233,6 +242,9 @@ class Ui {
   // The desktop's work area (the screen less its task bars), in the
   // coordinates of Place().
   virtual WindowPlace WorkArea() const = 0;
+  // The icon of every window of the program, in their title bars and the
+  // task bar.
+  virtual void SetWindowIcon(const Image& icon) = 0;
 
   // Controls, reached by (window, id).
   virtual bool ControlExists(WindowId w, int id) const = 0;
@@ -291,6 +303,15 @@ class Ui {
   virtual void Run() = 0;
   virtual void Quit() = 0;
   virtual void PumpMessages() = 0;
+  // Waits up to maxMs for the next event (a post, a timer, the user) and
+  // runs what has arrived; true when something came before the time was up.
+  // For a routine that waits for an answer: loop until it is there.
+  virtual bool WaitEvents(int maxMs) = 0;
+  // Hands an event to the window's handler on the GUI thread, later: the one
+  // call of this class that any thread may make. It never waits (a worker
+  // may post while it holds a lock); an event for a window that is gone by
+  // then is dropped.
+  virtual void Post(WindowId w, const Event& e) = 0;
 
   // Message boxes and requesters.
   virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) = 0;
@@ -319,6 +340,9 @@ class Ui {
   // Saves the window's client area as a PNG file.
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
 };
+
+// Places the window in the middle of the desktop's work area, inside it.
+void CentreWindow(Ui& ui, WindowId w);
 
 // ---- Clock and random numbers ---------------------------------------------
 
@@ -398,6 +422,10 @@ class Channel {
 class Board;         // platform/board.h
 class DmxInterface;  // platform/dmx.h
 class Media;         // platform/media.h
+class Sound;         // platform/sound.h
+class Sockets;       // platform/sockets.h
+class Downloads;     // platform/downloads.h
+class Speech;        // platform/speech.h
 
 struct Platform {
   Ui& ui;
@@ -411,6 +439,14 @@ struct Platform {
   DmxInterface& dmx;
   // The media player's command strings ("status mymp3 position").
   Media& media;
+  // Beeps, wave files and PCM samples out.
+  Sound& sound;
+  // UDP, TCP and host look-up.
+  Sockets& sockets;
+  // URL downloads and FTP uploads.
+  Downloads& downloads;
+  // Texts spoken aloud.
+  Speech& speech;
 };
 
 }  // namespace plat

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/image_files.h"
+#include "platform/posix/image_files.h"
 #include "platform/platform.h"
 
 namespace plat {

@@ -14,14 +14,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/hold.h"
 #include "platform/platform.h"
 
 namespace plat::contract {
@@ -143,9 +147,12 @@ TEST_P(UiContract, WindowIsMadeFromItsDescription) {
   EXPECT_EQ(ui().Caption(w), Caption("main"));
   EXPECT_EQ(ui().FindWindow(Caption("main")), w);
   EXPECT_EQ(ui().FindWindow(Caption("nobody")), 0);
-  WindowPlace p = ui().Placement(w);
+  // The description gives the client area; the outer rectangle holds it.
+  WindowPlace p = ui().ClientArea(w);
   EXPECT_EQ(p.width, 420);
   EXPECT_EQ(p.height, 320);
+  EXPECT_GE(ui().Placement(w).width, 420);
+  EXPECT_GE(ui().Placement(w).height, 320);
   EXPECT_TRUE(ui().IsVisible(w));
   for (int id = kLabel; id <= kDisabled; ++id) EXPECT_TRUE(ui().ControlExists(w, id)) << id;
   EXPECT_FALSE(ui().ControlExists(w, 999));
@@ -263,6 +270,13 @@ TEST_P(UiContract, WindowsMoveShowAndHide) {
   WindowPlace p = ui().Placement(w);
   EXPECT_EQ(p.width, 300);
   EXPECT_EQ(p.height, 200);
+  ui().Place(w, {50, 60, 0, 0});  // a move: the size stays
+  Settle();
+  const WindowPlace moved = ui().Placement(w);
+  EXPECT_EQ(moved.x, 50);
+  EXPECT_EQ(moved.y, 60);
+  EXPECT_EQ(moved.width, 300);
+  EXPECT_EQ(moved.height, 200);
   ui().Show(w, ShowMode::Hide);
   EXPECT_FALSE(ui().IsVisible(w));
   ui().Show(w, ShowMode::Normal);
@@ -388,6 +402,85 @@ TEST_P(UiContract, PumpMessagesReturnsAndMayBeCalledFromAHandler) {
   EXPECT_TRUE(h->RunUntil([&] { return nested >= 3; }, 5000));
   EXPECT_FALSE(ui().TimerArmed(w2, 1));
   ui().DestroyWindow(w2);
+}
+
+// Waits for done() through WaitEvents with a real-time limit that fails a
+// hung test instead of hanging it.
+inline bool WaitThroughEvents(Ui& ui, const std::function<bool()>& done, int limitMs = 20000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ui.WaitEvents(limitMs);
+  }
+  return true;
+}
+
+inline Event PrivateEvent(unsigned msg, std::intptr_t wParam) {
+  Event e;
+  e.kind = EventKind::Private;
+  e.msg = msg;
+  e.wParam = wParam;
+  return e;
+}
+
+TEST_P(UiContract, PostedEventsRunLaterOnTheToolkitsThreadFromAnyThread) {
+  std::vector<std::thread::id> threads;
+  Handler inner = rec.handler();
+  WindowId w2 = ui().CreateWindow(SampleWindow(Caption("posts")), [&](WindowId win, const Event& e) {
+    threads.push_back(std::this_thread::get_id());
+    return inner(win, e);
+  });
+  ui().Post(w2, PrivateEvent(4321, 0));
+  EXPECT_EQ(rec.Count(EventKind::Private), 0);  // not before a pump
+  ASSERT_TRUE(h->RunUntil([&] { return rec.Count(EventKind::Private) == 1; }, 5000));
+
+  // A worker posts while it holds a lock, with this thread waiting for the
+  // events all the while: posting never waits for the toolkit's thread.
+  constexpr int kPosts = 50;
+  HoldLock<struct PostTestLock> lock;
+  std::atomic<bool> posted{false};
+  std::thread worker([&] {
+    Hold hold(lock);
+    for (int i = 1; i <= kPosts; ++i) ui().Post(w2, PrivateEvent(4321, i));
+    posted = true;
+  });
+  bool all = WaitThroughEvents(ui(), [&] { return rec.Count(EventKind::Private) == kPosts + 1; });
+  worker.join();
+  ASSERT_TRUE(all);
+  EXPECT_TRUE(posted);
+  for (int i = 0; i <= kPosts; ++i) EXPECT_EQ(rec.events[rec.events.size() - kPosts - 1 + i].wParam, i);
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+
+  // A post to a window that went meanwhile is dropped.
+  ui().Post(w2, PrivateEvent(4321, 99));
+  ui().DestroyWindow(w2);
+  Settle();
+  EXPECT_EQ(rec.Count(EventKind::Private), kPosts + 1);
+}
+
+TEST_P(UiContract, WaitEventsReturnsOnAPostAndOnTheTimeOut) {
+  // A post from another thread ends a long wait early.
+  std::thread worker([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ui().Post(w, PrivateEvent(4321, 1));
+  });
+  auto start = std::chrono::steady_clock::now();
+  bool seen = WaitThroughEvents(ui(), [&] { return rec.Count(EventKind::Private) == 1; }, 60000);
+  auto waited = std::chrono::steady_clock::now() - start;
+  worker.join();
+  EXPECT_TRUE(seen);
+  EXPECT_LT(waited, std::chrono::seconds(30));
+
+  // A timer ends the wait too.
+  ui().SetTimer(w, 3, 20);
+  EXPECT_TRUE(WaitThroughEvents(ui(), [&] { return rec.Count(EventKind::Timer, 3) >= 1; }));
+  ui().KillTimer(w, 3);
+
+  // With nothing coming the wait ends with its time (a toolkit may have a
+  // stray event of its own: one of a few waits comes up empty).
+  bool timedOut = false;
+  for (int i = 0; i < 20 && !timedOut; ++i) timedOut = !ui().WaitEvents(30);
+  EXPECT_TRUE(timedOut);
 }
 
 TEST_P(UiContract, SavesTheWindowAsAPng) {

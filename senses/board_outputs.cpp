@@ -7,7 +7,7 @@
 #include "toolbelt/toolbelt.h"
 
 void DigitalOutFromCell(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   ReadCell(ai, 1504);
   const std::string code = ai.bd.NNExpandedFields.InputCode.Str();
   plat::Board& board = ai.os.board;
@@ -33,7 +33,7 @@ int AnalogueLevel(Mind& ai, std::int32_t cell) {
 }  // namespace
 
 void AnalogueOutFromCells(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   // Both outputs every time, whichever cell asked; the channel numbers are 0 and 2.
   const int first = AnalogueLevel(ai, 1603);
   ai.os.board.OutputAnalogChannel(0, first);

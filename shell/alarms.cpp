@@ -50,7 +50,7 @@ bool AlarmDue(int alarm, int last, int now) {
 }  // namespace
 
 void AlarmScan(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   BrainDb& bd = ai.bd;
   ReadCell(ai, 1);
   bd.ScanLastCell = bd.NNExpandedFields.Node01ToCell;
@@ -80,7 +80,7 @@ void AlarmTick(Mind& ai) {
   BrainDb& bd = ai.bd;
   std::array<int32_t, kAlarmPlaces + 1> list{};
   {
-    std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+    plat::Hold hold(ai.BDHold);
     ReadCell(ai, 1);
     bd.ScanLastCell = bd.NNExpandedFields.Node01ToCell;
     // Kept here: an activation may read other cells into the buffer.

@@ -32,7 +32,7 @@ void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
 }  // namespace
 
 void CountersToCells(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   for (int k = 1; k <= kMirroredCounters; ++k) {
     int32_t& counter = ai.shell.ProcessCounters[k];
     counter = std::clamp(counter, 0, 511);

@@ -3,21 +3,10 @@
 #include <mutex>
 
 #include "common/common.h"
+#include "platform/date_text.h"
 #include "shell/mind.h"
 
 namespace {
-
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + common::BareNum(n); }
-
-std::string DateText(const plat::DateTime& t) {
-  std::string year = common::BareNum(t.year);
-  while (year.size() < 4) year = "0" + year;
-  return TwoDigits(t.day) + "-" + TwoDigits(t.month) + "-" + year;
-}
-
-std::string TimeText(const plat::DateTime& t) {
-  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
-}
 
 // Reports a record that could not be written. A failure while a log failure
 // is being reported is counted but not scrolled again, which bounds the chain
@@ -33,7 +22,7 @@ void ReportLogFailure(Mind& ai) {
 }
 
 std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
-  return common::StartPath(ai.StartFolder, "logs\\" + DateText(day) + ".txt");
+  return common::StartPath(ai.StartFolder, "logs\\" + plat::DateText(day) + ".txt");
 }
 
 }  // namespace
@@ -41,7 +30,7 @@ std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
 std::string DailyLogPath(Mind& ai) { return LogPathFor(ai, ai.os.clock.Now()); }
 
 void LogToFile(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
   if (sh.LogActivity != 1) return;
@@ -54,7 +43,7 @@ void LogToFile(Mind& ai) {
   }
   ++sh.ProcessCounters[46];
   log.WriteLine("****");
-  log.WriteLine("date: " + DateText(now) + "  time: " + TimeText(now) + " pass:" +
+  log.WriteLine("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
                 common::NumText(static_cast<long long>(sh.Pass)) + " " + sh.LogEventText + " RQ:" +
                 common::NumText(static_cast<long long>(en.ReplyQuality)) + "  SC: " +
                 en.InputSentenceCode + "  ST: " + en.STTypeWords);

@@ -16,7 +16,7 @@ bool WindowUp(Mind& ai, plat::WindowId w) { return w != 0 && ai.os.ui.WindowExis
 bool ReadClientArea(Mind& ai, plat::WindowId w) {
   if (!WindowUp(ai, w)) return false;
   Shell& sh = ai.shell;
-  const plat::WindowPlace client = ai.os.ui.Placement(w);
+  const plat::WindowPlace client = ai.os.ui.ClientArea(w);
   sh.WinX = 0;
   sh.WinY = 0;
   sh.WinWidth = client.width;

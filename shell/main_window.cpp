@@ -239,7 +239,7 @@ void ReadAiWinRect(Mind& ai) {
 }
 
 CellRecord ReadCellCopy(Mind& ai, int32_t n) {
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   if (!ReadCell(ai, n)) return CellRecord{};
   return ai.bd.NNExpandedFields;
 }
@@ -264,6 +264,8 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (sh.SmallDisplay == 1) TooltipStep(ai, e.x, e.y, false);
       break;
     case plat::EventKind::MouseDown:
+      // A left press on a free spot drags the window, as its caption would.
+      if (e.button == 1) ai.os.ui.DragWindow(w);
       if (e.button == 2) {
         NNEVisionScan(ai);
         TooltipStep(ai, e.x, e.y, true);

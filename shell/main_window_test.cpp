@@ -220,6 +220,20 @@ TEST_F(MainWindow, CloseBoxEndsTheRunOrGoesToTheTray) {
   EXPECT_TRUE(ui.tray.shown);
 }
 
+// A left press on a free spot of either display lets the user drag the
+// window; the right button does not.
+TEST_F(MainWindow, LeftPressOnAFreeSpotDragsTheWindow) {
+  for (int32_t small : {0, 1}) {
+    sh.SmallDisplay = small;
+    Reopen();
+    ui.drags.clear();
+    ui.Mouse(win, plat::EventKind::MouseDown, 60, 8, 2);
+    EXPECT_TRUE(ui.drags.empty()) << small;
+    ui.Mouse(win, plat::EventKind::MouseDown, 60, 8, 1);
+    EXPECT_EQ(ui.drags, std::vector<plat::WindowId>{win}) << small;
+  }
+}
+
 TEST_F(MainWindow, SmallDisplayButtons) {
   sh.SmallDisplay = 1;
   Reopen();

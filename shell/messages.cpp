@@ -23,7 +23,7 @@ void QueueInput(Mind& ai, const std::string& text) {
 }
 
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   if (ai.shell.MessageBoxOn == 1) {
     ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
   } else {

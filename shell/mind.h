@@ -11,9 +11,15 @@
 #include "generators/generators.h"
 #include "keywords/keywords.h"
 #include "messaging/messaging.h"
+#include "platform/hold.h"
 #include "platform/platform.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
+
+// The two program-wide locks; taken as plat::Hold hold(ai.BDHold). Lock
+// order: BDHold before ScroleSection.
+using BDHoldLock = plat::HoldLock<struct BDHoldTag>;
+using ScroleSectionLock = plat::HoldLock<struct ScroleSectionTag>;
 
 struct Mind {
   Mind(plat::Platform& platform, std::string startFolder)
@@ -27,10 +33,10 @@ struct Mind {
 
   // The Brain Database is one single-user resource: a routine holds this for
   // its whole sequence of reads and writes (worker threads too).
-  std::recursive_mutex BDHold;
+  BDHoldLock BDHold;
   // Filling ScroleLine and calling Scrole, ShowMessage or LogToFile is one
   // critical section shared by the main thread and the workers.
-  std::recursive_mutex ScroleSection;
+  ScroleSectionLock ScroleSection;
 
   Shell shell;
   BrainDb bd;

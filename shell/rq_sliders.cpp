@@ -67,7 +67,7 @@ void RQFromCell(Mind& ai) {
   const int32_t cell = ai.kw.KeywordCell;
   std::string rq;
   {
-    std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+    plat::Hold hold(ai.BDHold);
     ReadCell(ai, cell);
     rq = ai.bd.NNExpandedFields.Translation11;
   }
@@ -94,7 +94,7 @@ std::string SaveRQToTF(Mind& ai, const std::string& caller) {
   for (int s = 1; s <= kSliders; ++s) rq += common::BareNum(Slider(ai, s));
   if (caller == "keywords" || caller == "keywords...functionrq") return rq;
 
-  std::lock_guard<std::recursive_mutex> hold(ai.BDHold);
+  plat::Hold hold(ai.BDHold);
   BrainDb& bd = ai.bd;
   bd.PutInTFFields.Text[2] = rq;
   bd.LookInTFForMode = 0;

@@ -6,6 +6,7 @@
 #include "common/common.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
+#include "shell/strip.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool MainWindowUp(Mind& ai) { return ai.shell.AiWin != 0 && ai.os.ui.WindowExist
 // Without a window the four keep what they hold.
 void MeasureAiWin(Mind& ai) {
   if (!MainWindowUp(ai)) return;
-  plat::WindowPlace client = ai.os.ui.Placement(ai.shell.AiWin);
+  plat::WindowPlace client = ai.os.ui.ClientArea(ai.shell.AiWin);
   ai.shell.WinX = 0;
   ai.shell.WinY = 0;
   ai.shell.WinWidth = client.width;
@@ -96,8 +97,9 @@ void ShowInScrollBox(Mind& ai, const std::string& line) {
   for (int i = 1; i <= rows - 2; ++i) box += " " + sh.ScrollLines[i] + "\r\n";
   box += " " + line;
   if (ControlReady(ai, sh.AiWin, aiwin::kScrollBox)) {
+    // Appended, so that the box shows its end: the newest line at the bottom.
     ai.os.ui.SetText(sh.AiWin, aiwin::kScrollBox, "");
-    ai.os.ui.SetText(sh.AiWin, aiwin::kScrollBox, box);
+    ai.os.ui.AppendText(sh.AiWin, aiwin::kScrollBox, box);
   }
 }
 
@@ -131,13 +133,13 @@ void Trace(Mind& ai, std::string_view text) {
 }
 
 void Scrole(Mind& ai, std::string_view line) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   ai.shell.ScroleLine = std::string(line);
   Scrole(ai);
 }
 
 void Scrole(Mind& ai) {
-  std::lock_guard<std::recursive_mutex> section(ai.ScroleSection);
+  plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
   if (sh.ScroleLine.empty() || sh.ScroleLine == sh.PreviousScroleLine) return;
   if (sh.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + sh.ScroleLine);
@@ -187,6 +189,11 @@ void PassCount(Mind& ai) {
   Shell& sh = ai.shell;
   ++sh.Pass;
   sh.ProcessCounters[57] = sh.Pass;
+  PrintPassCounter(ai);
+}
+
+void PrintPassCounter(Mind& ai) {
+  Shell& sh = ai.shell;
   if (sh.SmallDisplay == 1) return;
   PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(sh.Pass) + "  ", sh.TextColour);
 }

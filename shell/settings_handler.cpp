@@ -17,23 +17,6 @@ constexpr long long kPositionStepMs = 10000;
 // The song-end timer fires this long after the song's length.
 constexpr long long kSongEndSlackMs = 2000;
 
-// Places the window in the middle of the desktop's work area, inside it.
-void Centre(Mind& ai, plat::WindowId w) {
-  plat::Ui& ui = ai.os.ui;
-  const plat::WindowPlace desk = ui.WorkArea();
-  plat::WindowPlace place = ui.Placement(w);
-  auto middle = [](int low, int size, int length) {
-    const int high = low + size;
-    int at = (low + high) / 2 - length / 2;
-    if (at < low) return low;
-    if (at + length > high) return high - length;
-    return at;
-  };
-  place.x = middle(desk.x, desk.width, place.width);
-  place.y = middle(desk.y, desk.height, place.height);
-  ui.Place(w, place);
-}
-
 // A check box shows a record's value ticked when it is 1, as the program reads it.
 void CheckFromRecord(Mind& ai, plat::WindowId w, int n) {
   SettingsGet(ai, n);
@@ -84,7 +67,7 @@ void OpenStep(Mind& ai, plat::WindowId w) {
   Shell& sh = ai.shell;
   ++sh.ProcessCounters[3];
   sh.SettingsOpen = 1;
-  Centre(ai, w);
+  plat::CentreWindow(ai.os.ui, w);
   if (SettingsFileOpen(ai, true)) {
     FillControls(ai, w);
     SettingsFileClose(ai);

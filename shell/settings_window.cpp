@@ -160,7 +160,8 @@ void FiltersGroup(Builder& b) {
 
 void WindowButtons(Builder& b, const std::string& version) {
   b.Label(setwin::kVersionLabel, version.c_str(), 555, 440, 45, 15);
-  b.Label(setwin::kNoteLabel, "for Linux", 600, 440, 90, 15);
+  // Two blanks keep it apart from the version label, which fills its place.
+  b.Label(setwin::kNoteLabel, "  for Linux", 600, 440, 90, 15);
   b.Button(setwin::kUpdate, "Update", 707, 399, 78, 25);
   b.Button(setwin::kOK, "OK", 707, 426, 78, 25);
   b.Button(setwin::kHelp, "Help", 707, 371, 78, 25);

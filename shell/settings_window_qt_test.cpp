@@ -1,13 +1,29 @@
 // The Settings window on the real toolkit, drawn without a display: every
-// control of its description stands where the description puts it, and the
-// picture of the window has the window's size.
+// control of its description stands where the description puts it, every
+// text of it and of the Brain editor fits its control at the font the
+// desktop draws, and the RQ sliders show their ten steps plainly apart.
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "braindb/braindb.h"
+#include "platform/qt/qt_ui.h"
+#include "shell/settings_window_ids.h"
 #include "shell/test_qt_mind.h"
 
 namespace {
+
+plat::qt::QtUi& Qt(QtTestMind& t) { return static_cast<plat::qt::QtUi&>(t.ui()); }
 
 TEST(SettingsWindowOnTheDesktop, ControlsStandInTheirPlacesAndTheWindowIsPictured) {
   QtTestMind t;
@@ -33,6 +49,87 @@ TEST(SettingsWindowOnTheDesktop, ControlsStandInTheirPlacesAndTheWindowIsPicture
 
   EXPECT_EQ(t.PictureSize(w), std::make_pair(d.width, d.height));
   ui.DestroyWindow(w);
+}
+
+// The room a control's text needs on one line: the text's advance at the
+// control's font, and for a check box its box and the gap after it.
+int Needed(QWidget* c, QString& text) {
+  const QFontMetrics m(c->font());
+  QStyle* s = c->style();
+  if (auto* b = qobject_cast<QCheckBox*>(c)) {
+    text = b->text();
+    return s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+           s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b) + m.horizontalAdvance(text);
+  }
+  if (auto* b = qobject_cast<QPushButton*>(c)) {
+    text = b->text();
+    return m.horizontalAdvance(text) + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+  }
+  if (auto* l = qobject_cast<QLabel*>(c)) {
+    text = l->text();
+    return m.horizontalAdvance(text);
+  }
+  if (auto* g = qobject_cast<QGroupBox*>(c)) {
+    text = g->title();
+    return m.horizontalAdvance(text);
+  }
+  return 0;
+}
+
+TEST(SettingsWindowOnTheDesktop, EveryTextFitsItsControl) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ai.shell.AiName = "Vesk";
+  for (int s = 11; s <= 38; ++s) ai.shell.RQSlider[s] = static_cast<std::uint8_t>(s % 10);
+  SettingsWindow(ai);
+  OpenSettings(ai);
+  ShowRQWeights(ai);  // the values line at its longest: every slider set
+  BrainEditorWindow(ai);
+  const std::pair<const char*, plat::WindowId> windows[] = {{"Settings", ai.shell.SettingsWin},
+                                                            {"Brain editor", ai.bd.NNEDialog}};
+  int texts = 0;
+  for (const auto& [name, w] : windows) {
+    QWidget* window = Qt(t).Widget(w);
+    ASSERT_NE(window, nullptr) << name;
+    for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QString text;
+      const int needed = Needed(c, text);
+      if (text.isEmpty()) continue;
+      ++texts;
+      EXPECT_LE(needed, c->width()) << name << ": \"" << text.toStdString() << "\" at "
+                                    << c->font().family().toStdString() << " " << c->font().pointSizeF();
+      if (auto* l = qobject_cast<QLabel*>(c)) EXPECT_FALSE(l->wordWrap()) << text.toStdString();
+    }
+  }
+  EXPECT_GT(texts, 100);
+}
+
+// Slider 1 at 0 and at 9: its thumb at the bottom and at the top of the bar,
+// at least 30 pixels apart.
+TEST(SettingsWindowOnTheDesktop, RQSliderThumbsStandPlainlyApart) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  SettingsWindow(ai);
+  OpenSettings(ai);
+  ShowRQWeights(ai);
+  auto* bar = qobject_cast<QScrollBar*>(Qt(t).ControlWidget(ai.shell.SettingsWin, setwin::kFirstSlider));
+  ASSERT_NE(bar, nullptr);
+  auto thumbAt = [&](int value) {
+    t.ui().SetValue(ai.shell.SettingsWin, setwin::kFirstSlider, 9 - value);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+  };
+  const QRect zero = thumbAt(0), nine = thumbAt(9);
+  EXPECT_EQ(bar->maximum(), 9);
+  EXPECT_GE(zero.top() - nine.top(), 30) << "thumb at 0: " << zero.top() << ", at 9: " << nine.top();
+  EXPECT_GT(nine.height(), 0);
 }
 
 }  // namespace

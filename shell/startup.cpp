@@ -59,6 +59,8 @@ void OpenStartWindow(Mind& ai) {
   plat::WindowDesc desc;
   desc.width = kStartWidth;
   desc.height = kStartHeight;
+  desc.x = 0;
+  desc.y = 0;
   desc.style = plat::kStyleBorderless | plat::kStyleNoResize;
   plat::ControlDesc picture;
   picture.kind = plat::ControlKind::Picture;
@@ -85,6 +87,7 @@ void OpenStartWindow(Mind& ai) {
   const plat::WindowId w =
       ui.CreateWindow(desc, [&ai](plat::WindowId win, const plat::Event& e) { return UserWindowHandler(ai, win, e); });
   ai.senses.UserWin = w;
+  plat::CentreWindow(ui, w);
   ui.SetImage(w, kStartPicture, LoadPicture(ai, "image\\StartImage.jpg"));
   ui.SetRange(w, kStartProgress, 0, 300);
   Progress(ai, 10);
@@ -191,7 +194,7 @@ void DXWindowStep(Mind& ai) {
   OpenDXWindow(ai);
   Senses& se = ai.senses;
   if (se.DXWin == 0 || !ai.os.ui.WindowExists(se.DXWin)) return;
-  const plat::WindowPlace client = ai.os.ui.Placement(se.DXWin);
+  const plat::WindowPlace client = ai.os.ui.ClientArea(se.DXWin);
   sh.WinX = 0;
   sh.WinY = 0;
   sh.WinWidth = client.width;
@@ -255,7 +258,13 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   sh.VersionLabel = "ReV021or";
   OpenStartWindow(ai);
   FirstValues(ai);
-  if (MidiOpen() == 0) ShowMessage(ai, "no MIDI device detected -", "MIDI:      ");
+  // The notice comes before the main window: its line is shown again once
+  // the scroll box is there.
+  std::string earlyNotice;
+  if (MidiOpen() == 0) {
+    ShowMessage(ai, "no MIDI device detected -", "MIDI:      ");
+    earlyNotice = sh.ScroleLine;
+  }
   SecondValues(ai);
   Progress(ai, 20);
   StartStatus(ai, "Setting initial variable states");
@@ -286,6 +295,10 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
 
   OpenAiWin(ai);
   SetFontsColours(ai);
+  if (!earlyNotice.empty()) {
+    if (sh.PreviousScroleLine == earlyNotice) sh.PreviousScroleLine.clear();
+    Scrole(ai, earlyNotice);
+  }
   Progress(ai, 40);
   if (ai.senses.UserWin != 0) ui.Raise(ai.senses.UserWin);
   HandleWaitingMessages(ai);
@@ -317,6 +330,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   Progress(ai, 100);
   HandleWaitingMessages(ai);
   StartTrace(ai, "program START... b4 start Ai timer... 5 ...");
+  if (sh.WindowIcon.width > 0) ui.SetWindowIcon(sh.WindowIcon);
   ReadAiWinRect(ai);
   StartStatus(ai, "Training Neural Network");
   Progress(ai, 110);
@@ -348,6 +362,12 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   FocusInputBox(ai);
   if (sh.SmallDisplay == 1) DrawOnAiWin(ai, sh.SkinTenPicture, 270, 10);
   AutoExec(ai);
+  // A notice of the start-up (no MIDI device, no database) goes into a
+  // record of the start-up's own, not into the first conversation's.
+  if (!sh.LogText[3].empty()) {
+    LogToFile(ai);
+    for (std::string& text : sh.LogText) text.clear();
+  }
   if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
   sh.Run = 1;
 }

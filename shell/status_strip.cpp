@@ -3,6 +3,7 @@
 #include "common/common.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
+#include "shell/strip.h"
 
 namespace {
 
@@ -142,6 +143,17 @@ void PrintOnAiWin(Mind& ai, int x, int y, const std::string& text, int32_t colou
   if (!sh.FontName.empty()) font.name = sh.FontName;
   // Text on the main window covers what was drawn under it before.
   ai.os.ui.DrawText(sh.AiWin, aiwin::kCanvas, x, y, text, ColourRgb(colour), font, ColourRgb(sh.AiWinBackColour));
+}
+
+void RedrawStrip(Mind& ai) {
+  Shell& sh = ai.shell;
+  // Nothing printed yet before the first pass.
+  if (sh.SmallDisplay == 1 || sh.Pass == 0) return;
+  // The strip shows the text from before the last swap.
+  const std::string shown = sh.TimerBlinkText == kTimerText ? ai.engine.MoodLampText : std::string(kTimerText);
+  const int32_t colour = ai.engine.MoodLampColour != 0 ? ai.engine.MoodLampColour : sh.TextColour;
+  PrintOnAiWin(ai, sh.PassX, 0, shown + " ", colour);
+  PrintPassCounter(ai);
 }
 
 void StatusStrip(Mind& ai) {

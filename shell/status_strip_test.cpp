@@ -41,6 +41,22 @@ TEST_F(Strip, TheFullDisplayAlternatesTimerAndTheMoodText) {
   EXPECT_EQ(sh.Pass, 5);  // each strip also counts a pass
 }
 
+// A resize (or a settings save) paints the surface anew: the strip text and
+// the pass counter come back as the last pass left them.
+TEST_F(Strip, AResizeDrawsTheStripTextAndPassCounterAgain) {
+  ai.engine.MoodLampText = "Timer +";
+  LayoutAiWin(ai);
+  EXPECT_TRUE(Drawn().empty());  // no pass yet: nothing to show again
+  StatusStrip(ai);
+  StatusStrip(ai);
+  const size_t before = Drawn().size();
+  LayoutAiWin(ai);
+  const std::vector<plat::DrawnText> drawn = Drawn();
+  std::vector<std::string> shown;
+  for (size_t i = before; i < drawn.size(); ++i) shown.push_back(std::to_string(drawn[i].x) + drawn[i].text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"5Timer   ", "70 Pass: 2  "}));
+}
+
 TEST_F(Strip, TheSmallDisplayBlinksItsLampsWithTheConnectionAndDownloads) {
   struct Case {
     bool connected;

@@ -73,23 +73,24 @@ void RestoreAiWin(Mind& ai) {
   FocusInputBox(ai);
 }
 
+// The two items of cells 905 and 906 show only with a label; without either
+// the menu has no empty rows and no doubled separator.
 std::vector<plat::MenuItem> TrayMenuItems(Mind& ai) {
   const Shell& sh = ai.shell;
-  return {
-      {kMenuNothing, sh.VersionLabel + " - " + sh.AiName},
+  std::vector<plat::MenuItem> items = {{kMenuNothing, sh.VersionLabel + " - " + sh.AiName}, {0, ""}};
+  const size_t before = items.size();
+  if (!sh.TrayMenuText1.empty()) items.push_back({kMenuUserItem1, sh.TrayMenuText1});
+  if (!sh.TrayMenuText2.empty()) items.push_back({kMenuUserItem2, sh.TrayMenuText2});
+  if (items.size() > before) items.push_back({0, ""});
+  const std::vector<plat::MenuItem> rest = {
+      {kMenuSettings, "Settings"}, {kMenuBrainEditor, "Brain Data Base"},
       {0, ""},
-      {kMenuUserItem1, sh.TrayMenuText1},
-      {kMenuUserItem2, sh.TrayMenuText2},
+      {kMenuRestore, "Restore"},   {kMenuNothing, "Close menu"},
       {0, ""},
-      {kMenuSettings, "Settings"},
-      {kMenuBrainEditor, "Brain Data Base"},
-      {0, ""},
-      {kMenuRestore, "Restore"},
-      {kMenuNothing, "Close menu"},
-      {0, ""},
-      {kMenuRestart, "Restart"},
-      {kMenuExit, "Exit"},
+      {kMenuRestart, "Restart"},   {kMenuExit, "Exit"},
   };
+  items.insert(items.end(), rest.begin(), rest.end());
+  return items;
 }
 
 void TrayMenu(Mind& ai) {

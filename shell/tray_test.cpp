@@ -71,6 +71,19 @@ TEST_F(Tray, TheMenuHasItsThirteenItemsAndOpensOnlyFromTheTray) {
       {310, "Exit"},
   };
   EXPECT_EQ(items, expected);
+
+  // Cells 905 and 906 without labels: no empty rows.
+  sh.TrayMenuText1.clear();
+  ui.TrayClick(plat::Notify::RightClick);
+  ASSERT_EQ(ui.popupMenus.size(), 2u);
+  EXPECT_EQ(ui.popupMenus[1].size(), 12u);
+  EXPECT_EQ(ui.popupMenus[1][2].text, "Play music");
+  sh.TrayMenuText2.clear();
+  ui.TrayClick(plat::Notify::RightClick);
+  ASSERT_EQ(ui.popupMenus.size(), 3u);
+  ASSERT_EQ(ui.popupMenus[2].size(), 10u);
+  EXPECT_EQ(ui.popupMenus[2][2].text, "Settings");
+  for (const plat::MenuItem& item : ui.popupMenus[2]) EXPECT_TRUE(item.id == 0 || !item.text.empty());
 }
 
 TEST_F(Tray, TheMenuCommands) {
@@ -117,6 +130,8 @@ TEST_F(Tray, WithoutATrayTheWindowMinimisesAndItsRightClickOpensTheMenu) {
   EXPECT_FALSE(ui.IsMinimised(win));
 
   ui.menuAnswers = {310};
+  sh.TrayMenuText1 = "Say hello";
+  sh.TrayMenuText2 = "Play music";
   ui.Mouse(win, plat::EventKind::MouseDown, 40, 60, 2);
   ASSERT_EQ(ui.popupMenus.size(), 1u);
   EXPECT_EQ(ui.popupMenus[0].size(), 13u);

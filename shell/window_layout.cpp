@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "shell/main_window_ids.h"
 #include "shell/mind.h"
+#include "shell/strip.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ std::vector<plat::ControlDesc> SmallControls(Mind& ai) {
 // Reads the main window's client area into WinX, WinY (0), WinWidth, WinHeight.
 void MeasureClient(Mind& ai) {
   Shell& sh = ai.shell;
-  plat::WindowPlace client = ai.os.ui.Placement(sh.AiWin);
+  plat::WindowPlace client = ai.os.ui.ClientArea(sh.AiWin);
   sh.WinX = 0;
   sh.WinY = 0;
   sh.WinWidth = client.width;
@@ -160,6 +161,9 @@ void OpenAiWin(Mind& ai) {
   }
   sh.AiWin = ai.os.ui.CreateWindow(
       desc, [&ai](plat::WindowId w, const plat::Event& e) { return AiWinHandler(ai, w, e); });
+  // The place and size read at shutdown are the outer rectangle's: the full
+  // display gets them back as such.
+  if (!SmallDisplay(ai)) ai.os.ui.Place(sh.AiWin, {sh.WinX, sh.WinY, sh.WinWidth, kFullHeight});
   PaintCanvas(ai);
   if (sh.AiWinHidden != 1) ai.os.ui.Focus(sh.AiWin, aiwin::kInputBox);
 }
@@ -194,6 +198,7 @@ void LayoutAiWin(Mind& ai) {
   sh.PendingNotice = "";
   if (ui.ControlExists(sh.AiWin, aiwin::kInputBox)) ui.SetText(sh.AiWin, aiwin::kInputBox, "");
   PaintCanvas(ai);
+  RedrawStrip(ai);
 }
 
 void SetFontsColours(Mind& ai) {

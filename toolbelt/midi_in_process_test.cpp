@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/channel_socket.h"
+#include "platform/posix/channel_socket.h"
 #include "platform/memory/recording_midi.h"
 #include "toolbelt/library.h"
 #include "toolbelt/window_sender.h"

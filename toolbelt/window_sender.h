@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/channel_socket.h"
+#include "platform/posix/channel_socket.h"
 #include "platform/platform.h"
 
 namespace toolbelt {

@@ -1,7 +1,7 @@
 // The whole platform in memory, for tests: a settable clock, a seeded random
 // generator, a launcher that only records, a debug output that keeps its
-// lines, the window toolkit of memory_ui.h and a window-message channel that
-// reaches the windows of the same process.
+// lines, the window toolkit of memory_ui.h, a window-message channel that
+// reaches the windows of the same process, and recording devices.
 #pragma once
 
 #include <cstdint>
@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/posix/simulated_devices.h"
+#include "platform/downloads.h"
 #include "platform/media.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/platform.h"
+#include "platform/sockets.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
 
 namespace plat {
 
@@ -115,6 +118,10 @@ class MemoryPlatform {
   SimulatedBoard board;
   SimulatedDmx dmx;
   RecordingMedia media;
+  RecordingSound sound;
+  RecordingSockets sockets;
+  RecordingDownloads downloads;
+  RecordingSpeech speech;
 
  private:
   Platform platform_;

@@ -1,7 +1,8 @@
 // Events, timers, dialogs and the user's actions in the in-memory toolkit.
 #include <algorithm>
+#include <chrono>
 
-#include "platform/image_files.h"
+#include "platform/posix/image_files.h"
 #include "platform/memory/memory.h"
 
 namespace plat {
@@ -22,7 +23,24 @@ std::intptr_t MemoryUi::Deliver(WindowId w, const Event& e) {
 }
 
 void MemoryUi::Post(WindowId w, const Event& e) {
-  if (Win(w)) queue_.emplace_back(w, e);
+  {
+    std::lock_guard lock(postLock_);
+    posted_.emplace_back(w, e);
+  }
+  postArrived_.notify_all();
+}
+
+void MemoryUi::TakePosted() {
+  std::lock_guard lock(postLock_);
+  while (!posted_.empty()) {
+    queue_.push_back(posted_.front());
+    posted_.pop_front();
+  }
+}
+
+size_t MemoryUi::QueuedEvents() const {
+  std::lock_guard lock(postLock_);
+  return queue_.size() + posted_.size();
 }
 
 Event MemoryUi::PrivateEvent(unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
@@ -38,12 +56,16 @@ void MemoryUi::PostPrivate(WindowId w, unsigned msg, std::intptr_t wParam, std::
   Post(w, PrivateEvent(msg, wParam, lParam));
 }
 
-void MemoryUi::RunQueue() {
-  for (int n = 0; n < kPumpLimit && !queue_.empty(); ++n) {
+bool MemoryUi::RunQueue() {
+  TakePosted();
+  int n = 0;
+  for (; n < kPumpLimit && !queue_.empty(); ++n) {
     auto [w, e] = queue_.front();
     queue_.pop_front();
     Deliver(w, e);
+    if (queue_.empty()) TakePosted();
   }
+  return n > 0;
 }
 
 // ---- Timers -------------------------------------------------------------------
@@ -131,6 +153,27 @@ void MemoryUi::PumpMessages() {
     if (it != timers_.end() && it->second.due <= now) FireTimer(k);
     RunQueue();
   }
+}
+
+bool MemoryUi::WaitEvents(int maxMs) {
+  if (RunQueue()) return true;
+  std::int64_t end = clock_.Ticks() + std::max(0, maxMs);
+  TimerKey key;
+  if (NextDue(end, key)) {
+    std::int64_t due = timers_[key].due;
+    if (due > clock_.Ticks()) clock_.Advance(due - clock_.Ticks());
+    FireTimer(key);
+    RunQueue();
+    return true;
+  }
+  {
+    std::unique_lock lock(postLock_);
+    postArrived_.wait_for(lock, std::chrono::milliseconds(std::max(0, maxMs)),
+                          [this] { return !posted_.empty(); });
+  }
+  if (RunQueue()) return true;
+  if (end > clock_.Ticks()) clock_.Advance(end - clock_.Ticks());
+  return false;
 }
 
 void MemoryUi::Run() {

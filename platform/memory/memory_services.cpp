@@ -104,6 +104,7 @@ bool MemoryChannel::SendMessages(const std::string& caption, unsigned msg,
 }
 
 MemoryPlatform::MemoryPlatform()
-    : ui(clock), channel(ui), platform_{ui, clock, random, launcher, debug, channel, board, dmx, media} {}
+    : ui(clock), channel(ui), platform_{ui,      clock, random, launcher, debug,   channel, board,
+                dmx, media, sound,  sockets,  downloads, speech} {}
 
 }  // namespace plat

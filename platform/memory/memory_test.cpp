@@ -1,9 +1,13 @@
 // What only the in-memory platform does: scripts, records, the manual clock
 // and the channel between windows of one process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "platform/image_files.h"
+#include <cstdio>
+
+#include "common/common.h"
 #include "platform/memory/memory.h"
+#include "platform/posix/image_files.h"
 #include "shell/test_mind.h"
 
 namespace plat {
@@ -174,6 +178,58 @@ TEST(RecordingMedia, RecordsCommandsAndAnswersFromItsTable) {
   mem.media.SetAnswer("status mymp3 length", "");
   EXPECT_EQ(media.Command("status mymp3 length"), "");
   EXPECT_EQ(NoMediaDevice().Command("status mymp3 position"), "");
+}
+
+TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
+  MemoryPlatform mem;
+  Platform& os = mem.platform();
+  EXPECT_TRUE(os.sound.Beep(440, 200));
+  EXPECT_TRUE(os.sound.PlayWave("a.wav", true));
+  mem.sound.SetResult(false);
+  EXPECT_FALSE(os.sound.PlayPcm(std::vector<std::int16_t>(80), 8000, 1));
+  EXPECT_EQ(mem.sound.Calls(), (std::vector<std::string>{"Beep(440, 200)", "PlayWave(a.wav, wait)",
+                                                         "PlayPcm(80 samples, 8000, 1)"}));
+
+  EXPECT_TRUE(os.speech.Speak("hello", 1));
+  ASSERT_EQ(mem.speech.Said().size(), 1u);
+  EXPECT_EQ(mem.speech.Said()[0].text, "hello");
+
+  std::string pattern = "/tmp/recdev-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  std::string file = pattern + "/page.html";
+  EXPECT_FALSE(os.downloads.Download("http://example.invalid/none", file));
+  mem.downloads.SetContent("http://example.invalid/page", "<p>page</p>");
+  EXPECT_TRUE(os.downloads.Download("http://example.invalid/page", file));
+  std::string bytes;
+  EXPECT_TRUE(common::ReadFileBytes(file, bytes));
+  EXPECT_EQ(bytes, "<p>page</p>");
+  EXPECT_FALSE(os.downloads.Download("http://example.invalid/page", pattern + "/no/such/folder"));
+  std::remove(file.c_str());
+  ::rmdir(pattern.c_str());
+  EXPECT_TRUE(os.downloads.FtpUpload({"ftp.example.invalid", "me", "secret", 21}, "a.txt", "/b.txt"));
+  for (const auto& call : mem.downloads.Calls()) EXPECT_EQ(call.find("secret"), std::string::npos);
+
+  int udp = os.sockets.OpenUdp(5000);
+  ASSERT_NE(udp, 0);
+  EXPECT_EQ(mem.sockets.PortOf(udp), 5000);
+  EXPECT_TRUE(os.sockets.SendUdp(udp, "10.0.0.2", 5000, "hi"));
+  std::string data, from;
+  EXPECT_FALSE(os.sockets.ReceiveUdp(udp, data, from));
+  mem.sockets.QueueUdp(udp, "10.0.0.3", "back");
+  EXPECT_TRUE(os.sockets.ReceiveUdp(udp, data, from));
+  EXPECT_EQ(data, "back");
+  EXPECT_EQ(from, "10.0.0.3");
+  os.sockets.Close(udp);
+  EXPECT_FALSE(os.sockets.SendUdp(udp, "10.0.0.2", 5000, "gone"));
+  ASSERT_EQ(mem.sockets.Sent().size(), 1u);
+  EXPECT_EQ(mem.sockets.Sent()[0].data, "hi");
+
+  // The stand-ins of the programs: nothing there, every call a failure.
+  EXPECT_FALSE(NoSoundDevice().Beep(440, 10));
+  EXPECT_FALSE(NoSpeechDevice().Speak("x", 0));
+  EXPECT_FALSE(NoDownloads().Download("http://example.invalid/page", file));
+  EXPECT_EQ(NoNetwork().OpenUdp(5000), 0);
+  EXPECT_EQ(NoNetwork().Resolve("example.invalid"), "");
 }
 
 TEST(MemoryUi, RunServesTimersUntilQuit) {

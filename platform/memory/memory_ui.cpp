@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "common/common.h"
-#include "platform/image_files.h"
+#include "platform/posix/image_files.h"
 #include "platform/memory/memory.h"
 
 namespace plat {
@@ -103,12 +103,22 @@ std::string MemoryUi::Caption(WindowId w) const {
 }
 
 void MemoryUi::Place(WindowId w, const WindowPlace& place) {
-  if (MemoryWindow* win = Win(w)) win->place = place;
+  MemoryWindow* win = Win(w);
+  if (!win) return;
+  const bool moveOnly = place.width == 0 || place.height == 0;
+  win->place = {place.x, place.y, moveOnly ? win->place.width : place.width,
+                moveOnly ? win->place.height : place.height};
 }
 
 WindowPlace MemoryUi::Placement(WindowId w) const {
   const MemoryWindow* win = Window(w);
   return win ? win->place : WindowPlace{};
+}
+
+// Windows in memory have no frame: the client area is the whole window.
+WindowPlace MemoryUi::ClientArea(WindowId w) const {
+  const MemoryWindow* win = Window(w);
+  return win ? WindowPlace{0, 0, win->place.width, win->place.height} : WindowPlace{};
 }
 
 void MemoryUi::Show(WindowId w, ShowMode mode) {

@@ -4,9 +4,11 @@
 // file requester is recorded and answered from a script.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,7 @@ class MemoryUi : public Ui {
   std::string Caption(WindowId w) const override;
   void Place(WindowId w, const WindowPlace& place) override;
   WindowPlace Placement(WindowId w) const override;
+  WindowPlace ClientArea(WindowId w) const override;
   void Show(WindowId w, ShowMode mode) override;
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
@@ -90,6 +93,7 @@ class MemoryUi : public Ui {
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override { return workArea; }
+  void SetWindowIcon(const Image& icon) override { windowIcon = icon; }
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -137,6 +141,13 @@ class MemoryUi : public Ui {
   void Quit() override;
   // Runs the queued events, then every timer that is due, once each.
   void PumpMessages() override;
+  // Runs what is queued; with nothing queued, moves the clock to the first
+  // timer due within maxMs and fires it; with none due, waits in real time up
+  // to maxMs for a post from another thread, and without one moves the clock
+  // on by maxMs and returns false.
+  bool WaitEvents(int maxMs) override;
+  // From any thread; the event runs at the next pump on the toolkit's thread.
+  void Post(WindowId w, const Event& e) override;
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
@@ -183,14 +194,13 @@ class MemoryUi : public Ui {
   // Hands an event to the window's handler now, or queues it for the next
   // PumpMessages().
   std::intptr_t Deliver(WindowId w, const Event& e);
-  void Post(WindowId w, const Event& e);
   void PostPrivate(WindowId w, unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
 
   // ---- Looking inside ----
   const MemoryWindow* Window(WindowId w) const;
   const MemoryControl* Control(WindowId w, int id) const;
   std::vector<WindowId> Windows() const;
-  size_t QueuedEvents() const { return queue_.size(); }
+  size_t QueuedEvents() const;
   // The window drawn plainly: controls outlined, pictures shown.
   Image RenderWindow(WindowId w) const;
 
@@ -208,6 +218,7 @@ class MemoryUi : public Ui {
   bool internetConnected = false;
   // The windows DragWindow() was asked to move, in order.
   std::vector<WindowId> drags;
+  Image windowIcon;  // as SetWindowIcon() last gave it
   // Loads picture files; reads BMP files unless a test sets another.
   ImageLoader imageLoader;
   std::int64_t runLimitMs = 3600 * 1000;
@@ -230,7 +241,10 @@ class MemoryUi : public Ui {
   bool PickItem(WindowId w, int id, int index, plat::Notify code);
   std::intptr_t NotifyNow(WindowId w, int id, plat::Notify code, int value = 0,
                           ScrollCode scroll = ScrollCode::None);
-  void RunQueue();
+  // Runs the queued and posted events; true when any ran.
+  bool RunQueue();
+  // Moves what other threads posted into the queue.
+  void TakePosted();
   // The timer due first, at or before `until`; false when none.
   bool NextDue(std::int64_t until, TimerKey& key) const;
   void FireTimer(const TimerKey& key);
@@ -243,6 +257,10 @@ class MemoryUi : public Ui {
   std::map<TimerKey, Timer> timers_;
   std::uint64_t timerOrder_ = 0;
   std::deque<std::pair<WindowId, Event>> queue_;
+  // Posts from any thread, guarded by postLock_, until TakePosted().
+  mutable std::mutex postLock_;
+  std::condition_variable postArrived_;
+  std::deque<std::pair<WindowId, Event>> posted_;
   std::string clipboard_;
   bool quit_ = false;
 };

@@ -1,11 +1,13 @@
 // The Qt tests run in one process with one QApplication, on the offscreen
-// platform unless told otherwise. Started with "--channel-peer" the same
+// platform unless told otherwise, with the thread rule checked. Started with "--channel-peer" the same
 // program is instead a small peer for the channel tests (qt_channel_test.cpp).
 #include <QApplication>
 
 #include <cstring>
 
 #include <gtest/gtest.h>
+
+#include "platform/qt/qt_widgets.h"
 
 int RunChannelPeer(int argc, char** argv);
 
@@ -17,5 +19,8 @@ int main(int argc, char** argv) {
   }
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // The tests keep the thread rule: a worker that waits for the GUI thread
+  // holding a lock stops them.
+  plat::qt::SetHoldCheck(true);
   return RUN_ALL_TESTS();
 }

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "platform/channel_socket.h"
+#include "platform/posix/channel_socket.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_ui.h"
 

@@ -38,6 +38,14 @@ QStringList Columns(const std::string& row) {
 
 QIcon PictureIcon(const std::string& file) { return QIcon(QPixmap(ToQ(file))); }
 
+// A box of several lines shows scroll bars only when its description asks
+// for them; without, it scrolls by the keys and the wheel alone.
+void ScrollBarsAsAsked(QAbstractScrollArea* box, const ControlDesc& d) {
+  if (d.style & kStyleScrollBars) return;
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
   bool vertical = d.style & kStyleVertical;
   switch (d.kind) {
@@ -62,6 +70,7 @@ QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
       e->setLineWrapMode(d.style & kStyleNoWrap ? QPlainTextEdit::NoWrap
                                                 : QPlainTextEdit::WidgetWidth);
       e->reportEnter = e->reportFocus = true;
+      ScrollBarsAsAsked(e, d);
       return e;
     }
     case ControlKind::RichEdit: {
@@ -70,13 +79,15 @@ QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
       e->setPlainText(LinesToQ(d.text));
       e->setReadOnly(d.style & kStyleReadOnly);
       e->reportEnter = e->reportFocus = true;
+      ScrollBarsAsAsked(e, d);
       return e;
     }
     case ControlKind::Label: {
       auto* l = new QLabel(ToQ(d.text), parent);
       l->setTextFormat(Qt::PlainText);
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      l->setWordWrap(true);
+      // One line, as the windows' labels are; a text too long is cut.
+      l->setWordWrap(false);
       if (d.style & kStyleBorder) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       return l;
     }
@@ -364,7 +375,9 @@ void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
     QTextCharFormat format;
     if (colour != kDefaultColour) format.setForeground(ToColour(colour));
     cursor.insertText(LinesToQ(text), format);
-    if (auto* e = qobject_cast<QPlainTextEdit*>(c->widget)) e->ensureCursorVisible();
+    // The newest line shows whole at the bottom of the box.
+    auto* box = static_cast<QAbstractScrollArea*>(c->widget.data());
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
   });
 }
 

@@ -1,21 +1,28 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
-#include <QFont>
 
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/posix/simulated_devices.h"
+#include "platform/posix/system_services.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
-#include "platform/system_services.h"
+#include "platform/sockets.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
 
 namespace plat {
 
+namespace {
+constexpr std::size_t kKeptDeviceCalls = 1000;
+}  // namespace
+
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
-      : channel(ui, channelFolder), platform{ui, clock, random, launcher, debug, channel, board, dmx, media} {}
+      : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
+                 board, dmx,   media,  sound,    sockets, downloads, speech} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -26,17 +33,24 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player yet.
+  // Nor a media player, sound output, network, transfers or speech yet.
   NoMediaDevice media;
+  NoSoundDevice sound;
+  NoNetwork sockets;
+  NoDownloads downloads;
+  NoSpeechDevice speech;
   Platform platform;
 };
 
 QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {
+  // A program runs for weeks: the simulated devices keep their newest calls.
+  services_->board.KeepLastCalls(kKeptDeviceCalls);
+  services_->dmx.KeepLastCalls(kKeptDeviceCalls);
   // Closing a window is the program's decision, not the toolkit's.
   QApplication::setQuitOnLastWindowClosed(false);
-  // The Windows dialog font is narrow: its windows are laid out for it.
-  QFont::insertSubstitution("MS Sans Serif", "DejaVu Sans Condensed");
+  // Controls drawn to fit the small places the windows give them.
+  QApplication::setStyle(qt::NewDesktopStyle());
 }
 
 QtPlatform::~QtPlatform() = default;

@@ -1,6 +1,9 @@
 // Windows, events, timers and the event loop of the Qt toolkit.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -9,7 +12,7 @@
 
 namespace plat::qt {
 
-QtUi::QtUi() = default;
+QtUi::QtUi() : postBox_(std::make_unique<QObject>()) {}
 
 QtUi::~QtUi() {
   captionWatch_ = nullptr;
@@ -142,21 +145,23 @@ std::string QtUi::Caption(WindowId w) const {
 }
 
 void QtUi::Place(WindowId w, const WindowPlace& place) {
-  Call([&] {
-    QtWindow* win = Win(w);
-    if (!win) return;
-    if (win->widget->minimumSize() == win->widget->maximumSize())
-      win->widget->setFixedSize(place.width, place.height);
-    win->widget->setGeometry(place.x, place.y, place.width, place.height);
-  });
+  Call([&] { if (QtWindow* win = Win(w)) win->widget->PlaceOuter(QRect(place.x, place.y, place.width, place.height)); });
 }
 
 WindowPlace QtUi::Placement(WindowId w) const {
   return Call([&] {
     QtWindow* win = Win(w);
     if (!win) return WindowPlace{};
-    QRect g = win->widget->geometry();
+    QRect g = win->widget->frameGeometry();
     return WindowPlace{g.x(), g.y(), g.width(), g.height()};
+  });
+}
+
+WindowPlace QtUi::ClientArea(WindowId w) const {
+  return Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return WindowPlace{};
+    return WindowPlace{0, 0, win->widget->width(), win->widget->height()};
   });
 }
 
@@ -167,6 +172,10 @@ WindowPlace QtUi::WorkArea() const {
     QRect r = screen->availableGeometry();
     return WindowPlace{r.x(), r.y(), r.width(), r.height()};
   });
+}
+
+void QtUi::SetWindowIcon(const Image& icon) {
+  Call([&] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon)))); });
 }
 
 void QtUi::Show(WindowId w, ShowMode mode) {
@@ -213,9 +222,10 @@ void QtUi::DragWindow(WindowId w) {
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
-    // The window system moves it while the button stays down; a platform
-    // without that (offscreen) leaves it where it is.
-    if (QWindow* handle = win->widget->windowHandle()) handle->startSystemMove();
+    // The window system moves it while the button stays down; where it
+    // can't (a window manager without that service), the window follows the
+    // mouse itself until the button comes up.
+    win->widget->StartDrag();
   });
 }
 
@@ -312,6 +322,27 @@ void QtUi::PumpMessages() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   });
+}
+
+bool QtUi::WaitEvents(int maxMs) {
+  return OnGui([&] {
+    Loud loud(silent_);
+    QCoreApplication::sendPostedEvents();
+    // The time-out is an event too: the wait ends with it at the latest.
+    bool timedOut = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] { timedOut = true; });
+    limit.start(std::max(0, maxMs));
+    QAbstractEventDispatcher* events = QThread::currentThread()->eventDispatcher();
+    if (events) events->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    limit.stop();
+    return !timedOut;
+  });
+}
+
+void QtUi::Post(WindowId w, const Event& e) {
+  QMetaObject::invokeMethod(postBox_.get(), [this, w, e] { Dispatch(w, e); }, Qt::QueuedConnection);
 }
 
 }  // namespace plat::qt

@@ -15,7 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/qt/qt_widgets.h"
-#include "platform/system_services.h"
+#include "platform/posix/system_services.h"
 
 class QAbstractSlider;
 class QSystemTrayIcon;
@@ -60,6 +60,7 @@ class QtUi : public Ui {
   std::string Caption(WindowId w) const override;
   void Place(WindowId w, const WindowPlace& place) override;
   WindowPlace Placement(WindowId w) const override;
+  WindowPlace ClientArea(WindowId w) const override;
   void Show(WindowId w, ShowMode mode) override;
   bool IsVisible(WindowId w) const override;
   bool IsMinimised(WindowId w) const override;
@@ -70,6 +71,7 @@ class QtUi : public Ui {
                             std::intptr_t lParam) override;
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override;
+  void SetWindowIcon(const Image& icon) override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -113,6 +115,9 @@ class QtUi : public Ui {
   void Run() override;
   void Quit() override;
   void PumpMessages() override;
+  bool WaitEvents(int maxMs) override;
+  // Safe from any thread while this QtUi lives (workers end before it goes).
+  void Post(WindowId w, const Event& e) override;
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
@@ -170,6 +175,9 @@ class QtUi : public Ui {
   int TreeIndex(const QtControl& c) const;
 
   std::map<WindowId, std::unique_ptr<QtWindow>> windows_;
+  // Posted events are delivered through this object on the GUI thread; they
+  // go with it.
+  std::unique_ptr<QObject> postBox_;
   WindowId nextWindow_ = 1;
   mutable int silent_ = 0;
   bool quitAsked_ = false;

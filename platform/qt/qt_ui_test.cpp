@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "common/common.h"
+#include "platform/hold.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/qt_widgets.h"
 
 namespace plat {
 namespace {
@@ -352,7 +355,10 @@ TEST_F(QtUiTest, WindowEvents) {
 
   ui.Place(w, WindowPlace{30, 40, 300, 150});
   ASSERT_TRUE(WaitFor([&] { return Count(EventKind::Size) > 0; }));
-  EXPECT_EQ(events.back().kind == EventKind::Size ? events.back().x : 300, 300);
+  // The place is the outer rectangle; the size event tells the client width.
+  const int clientWidth = ui.ClientArea(w).width;
+  EXPECT_LE(clientWidth, 300);
+  EXPECT_EQ(events.back().kind == EventKind::Size ? events.back().x : clientWidth, clientWidth);
   EXPECT_EQ(ui.Placement(w).width, 300);
 
   QTest::mouseClick(qui.Widget(w), Qt::RightButton, {}, QPoint(15, 25));
@@ -384,6 +390,48 @@ TEST_F(QtUiTest, WindowEvents) {
   EXPECT_FALSE(ui.WindowExists(w));
   EXPECT_EQ(ui.FindWindow("Events \xE9"), 0);
   EXPECT_EQ(ui.Text(w, 1), "");  // calls on a gone window do nothing
+}
+
+// A window's place is its outer rectangle, frame included, both ways: what
+// is read back and made again comes back at the same place and size, start
+// after start, however thick the window's frame.
+TEST_F(QtUiTest, AWindowMadeAgainWhereItWasComesBackThere) {
+  WindowDesc d;
+  d.caption = "Placed";
+  d.x = 120;
+  d.y = 90;
+  d.width = 300;
+  d.height = 200;
+  WindowId w = Make(d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  const WindowPlace first = ui.Placement(w);
+  EXPECT_EQ(first.x, 120);
+  EXPECT_EQ(first.y, 90);
+  const WindowPlace client = ui.ClientArea(w);
+  EXPECT_EQ(client.width, 300);
+  EXPECT_EQ(client.height, 200);
+  EXPECT_GE(first.width, client.width);
+  EXPECT_GE(first.height, client.height);
+  ui.DestroyWindow(w);
+
+  auto same = [](const WindowPlace& a, const WindowPlace& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  WindowPlace place = first;
+  for (int start = 1; start <= 3; ++start) {
+    d.x = place.x;
+    d.y = place.y;
+    WindowId again = Make(d);
+    ui.Place(again, place);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(again)));
+    EXPECT_TRUE(WaitFor([&] { return same(ui.Placement(again), first); })) << start;
+    place = ui.Placement(again);
+    EXPECT_EQ(place.x, first.x) << start;
+    EXPECT_EQ(place.y, first.y) << start;
+    EXPECT_EQ(place.width, first.width) << start;
+    EXPECT_EQ(place.height, first.height) << start;
+    ui.DestroyWindow(again);
+  }
 }
 
 TEST_F(QtUiTest, TimersByIdPerWindow) {
@@ -449,6 +497,30 @@ TEST_F(QtUiTest, CallsFromOtherThreadsRunOnTheGuiThread) {
   worker.join();
   EXPECT_EQ(seen, "from a worker");
   EXPECT_TRUE(handlerOnGui);
+}
+
+TEST_F(QtUiTest, AWorkerWaitingForTheGuiThreadWhileHoldingALockStopsTheTests) {
+  ASSERT_TRUE(qt::HoldCheckOn());  // the test program switched the check on
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WindowDesc d;
+  d.controls.push_back({ControlKind::Edit, 1, "", 0, 0, 100, 20});
+  WindowId w = Make(d);
+  auto workerCalls = [&](bool holding) {
+    HoldLock<struct WorkerLockTag> lock;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      if (holding) lock.lock();
+      ui.Post(w, Event{.kind = EventKind::Private, .msg = 7});  // posting never waits: allowed
+      ui.SetText(w, 1, "from a worker");  // waits for the GUI thread
+      if (holding) lock.unlock();
+      done = true;
+    });
+    bool finished = WaitFor([&] { return done.load(); });
+    worker.join();
+    return finished;
+  };
+  EXPECT_TRUE(workerCalls(false));
+  EXPECT_DEATH(workerCalls(true), "thread rule broken: a worker thread waits for the GUI thread holding 1 hold");
 }
 
 // Acts on the modal dialog or menu as soon as it shows.

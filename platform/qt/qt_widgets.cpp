@@ -1,13 +1,22 @@
 #include "platform/qt/qt_widgets.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "common/common.h"
+#include "platform/hold.h"
 
 namespace plat::qt {
 
@@ -57,8 +66,57 @@ Image FromQImage(const QImage& source) {
   return image;
 }
 
+namespace {
+
+// A Windows face, its twin here and the twin's size in sixteenths of the
+// face's: the dialog face is narrower than Arial, whose metrics Liberation
+// Sans keeps, so it is drawn a little smaller.
+struct FaceTwin {
+  const char* face;
+  const char* twin;
+  int sixteenths;
+};
+constexpr FaceTwin kFaceTwins[] = {
+    {"MS Sans Serif", "Liberation Sans", 15}, {"Microsoft Sans Serif", "Liberation Sans", 15},
+    {"MS Shell Dlg", "Liberation Sans", 15},  {"Arial", "Liberation Sans", 16},
+    {"Tahoma", "Liberation Sans", 15},        {"system", "Liberation Sans", 16},
+    {"Times New Roman", "Liberation Serif", 16}, {"Courier New", "Liberation Mono", 16},
+    {"Courier", "Liberation Mono", 16},
+};
+
+class DesktopStyle : public QProxyStyle {
+ public:
+  DesktopStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int base = QProxyStyle::pixelMetric(metric, option, widget);
+    // Only the scroll bar controls of a window; the bars of the boxes keep theirs.
+    const auto* bar = qobject_cast<const QScrollBar*>(widget);
+    if (!bar || !qobject_cast<const HostWindow*>(bar->parentWidget())) return base;
+    const bool vertical = bar->orientation() == Qt::Vertical;
+    const int thickness = vertical ? bar->width() : bar->height();
+    const int length = vertical ? bar->height() : bar->width();
+    // Arrows as long as the bar is thick; a short bar's thumb a small block.
+    if (metric == PM_ScrollBarExtent) return std::min(base, std::max(1, thickness));
+    if (metric == PM_ScrollBarSliderMin && length < 8 * base) return std::max(4, length / 12);
+    return base;
+  }
+};
+
+}  // namespace
+
+QStyle* NewDesktopStyle() { return new DesktopStyle(); }
+
 QFont ToFont(const FontDesc& font) {
-  QFont f(ToQ(font.name), font.size > 0 ? font.size : 9);
+  const double points = font.size > 0 ? font.size : 9;
+  QFont f(ToQ(font.name));
+  f.setPointSizeF(points);
+  for (const FaceTwin& t : kFaceTwins) {
+    if (QString::compare(ToQ(font.name), QLatin1String(t.face), Qt::CaseInsensitive) != 0) continue;
+    f.setFamily(QLatin1String(t.twin));
+    f.setPointSizeF(points * t.sixteenths / 16);
+    break;
+  }
   f.setBold(font.bold);
   f.setItalic(font.italic);
   return f;
@@ -102,6 +160,56 @@ HostWindow::HostWindow() {
   setFocusPolicy(Qt::StrongFocus);
 }
 
+QSize HostWindow::FrameExtra() const { return frameGeometry().size() - size(); }
+
+void HostWindow::ResizeOuter(const QSize& outer) {
+  const QSize extra = FrameExtra();
+  const QSize client(std::max(1, outer.width() - extra.width()), std::max(1, outer.height() - extra.height()));
+  if (minimumSize() == maximumSize()) {
+    setFixedSize(client);
+  } else {
+    resize(client);
+  }
+}
+
+void HostWindow::PlaceOuter(const QRect& outer) {
+  if (outer.width() == 0 || outer.height() == 0) {
+    move(outer.topLeft());
+    return;
+  }
+  ResizeOuter(outer.size());
+  move(outer.topLeft());  // a top-level widget's place is its frame's
+  // No frame yet: the window manager may add one when it takes the window.
+  wantedOuter_ = FrameExtra().isNull() ? outer.size() : QSize();
+}
+
+void HostWindow::FitOuterSize() {
+  if (!wantedOuter_.isValid() || FrameExtra().isNull()) return;
+  const QSize wanted = wantedOuter_;
+  wantedOuter_ = QSize();
+  ResizeOuter(wanted);
+}
+
+bool HostWindow::event(QEvent* e) {
+  const bool done = QWidget::event(e);
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate: FitOuterSize(); break;
+    default: break;
+  }
+  return done;
+}
+
+void HostWindow::StartDrag() {
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+  if (QWindow* handle = windowHandle(); handle && handle->startSystemMove()) return;
+  dragging_ = true;
+  dragOffset_ = QCursor::pos() - frameGeometry().topLeft();
+  grabMouse();
+}
+
 void HostWindow::closeEvent(QCloseEvent* e) {
   // The handler decides: it destroys the window, hides it or ignores the
   // request.
@@ -126,9 +234,23 @@ void HostWindow::Mouse(EventKind kind, QMouseEvent* e) {
   if (send) send(Event{.kind = kind, .x = p.x(), .y = p.y(), .button = button});
 }
 
-void HostWindow::mouseMoveEvent(QMouseEvent* e) { Mouse(EventKind::MouseMove, e); }
+void HostWindow::mouseMoveEvent(QMouseEvent* e) {
+  if (dragging_ && (e->buttons() & Qt::LeftButton)) {
+    move(e->globalPosition().toPoint() - dragOffset_);
+    return;
+  }
+  Mouse(EventKind::MouseMove, e);
+}
+
 void HostWindow::mousePressEvent(QMouseEvent* e) { Mouse(EventKind::MouseDown, e); }
-void HostWindow::mouseReleaseEvent(QMouseEvent* e) { Mouse(EventKind::MouseUp, e); }
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
+  if (dragging_) {
+    dragging_ = false;
+    releaseMouse();
+  }
+  Mouse(EventKind::MouseUp, e);
+}
 void HostWindow::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(EventKind::DoubleClick, e); }
 
 void HostWindow::keyPressEvent(QKeyEvent* e) {
@@ -208,6 +330,34 @@ void StatusStrip::Arrange() {
     parts_[i]->setGeometry(left, 0, std::max(0, right - left), height());
     left = right;
   }
+}
+
+// ---- The thread rule --------------------------------------------------------
+
+namespace {
+// Kept on the application object: one setting per program.
+constexpr const char* kHoldCheckProperty = "mindcoreHoldCheck";
+}  // namespace
+
+void SetHoldCheck(bool on) {
+  if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kHoldCheckProperty, on);
+}
+
+bool HoldCheckOn() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  QVariant v = app->property(kHoldCheckProperty);
+#ifdef NDEBUG
+  return v.isValid() && v.toBool();
+#else
+  return !v.isValid() || v.toBool();
+#endif
+}
+
+void CheckWorkerHoldsNothing() {
+  int holds = HoldsHeld();
+  if (holds > 0 && HoldCheckOn())
+    qFatal("thread rule broken: a worker thread waits for the GUI thread holding %d hold(s)", holds);
 }
 
 }  // namespace plat::qt

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QString>
+#include <QStyle>
 #include <QThread>
 #include <QWidget>
 
@@ -34,11 +35,27 @@ std::string LinesFromQ(const QString& text);
 QColor ToColour(Rgb rgb);
 QImage ToQImage(const Image& image);
 Image FromQImage(const QImage& image);
+// A font of the description. The Windows faces the windows are laid out
+// for become their metric-compatible twins here (Liberation Sans, Serif and
+// Mono), so texts take the room they were given.
 QFont ToFont(const FontDesc& font);
+
+// The style of every control: the desktop's own, with scroll bars whose
+// arrows and thumb fit bars of a few dozen pixels (the ten steps of a 60
+// pixel bar stand plainly apart).
+QStyle* NewDesktopStyle();
 
 // The key code a handler gets for a key (the codes of the system's
 // virtual keys: letters and digits as their capital ASCII, Enter 13, ...).
 int KeyCode(const QKeyEvent& e);
+
+// The thread rule at the GUI edge: a worker thread that waits for the GUI
+// thread must hold no plat::Hold, or the two threads may wait for each other.
+// The check is on in debug builds; a program (the tests) can switch it on.
+// A worker that breaks the rule stops the program with a message naming it.
+void SetHoldCheck(bool on);
+bool HoldCheckOn();
+void CheckWorkerHoldsNothing();
 
 // Runs f on the GUI thread: at once when called there, else handed over and
 // waited for.
@@ -47,6 +64,7 @@ auto OnGui(F&& f) -> std::invoke_result_t<F&> {
   using R = std::invoke_result_t<F&>;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app || QThread::currentThread() == app->thread()) return f();
+  CheckWorkerHoldsNothing();
   if constexpr (std::is_void_v<R>) {
     QMetaObject::invokeMethod(app, [&] { f(); }, Qt::BlockingQueuedConnection);
   } else {
@@ -113,8 +131,15 @@ class HostWindow : public QWidget {
  public:
   HostWindow();
   std::function<void(const Event&)> send;
+  // Puts the outer rectangle (frame included) at `outer`. The frame of a
+  // new window may come only later, from the window manager: its size is
+  // then made good when the frame is known.
+  void PlaceOuter(const QRect& outer);
+  // Moves the window with the mouse while the left button stays down.
+  void StartDrag();
 
  protected:
+  bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
@@ -127,6 +152,13 @@ class HostWindow : public QWidget {
 
  private:
   void Mouse(EventKind kind, QMouseEvent* e);
+  QSize FrameExtra() const;
+  void ResizeOuter(const QSize& outer);
+  void FitOuterSize();
+
+  QSize wantedOuter_;  // valid until the frame is known
+  bool dragging_ = false;
+  QPoint dragOffset_;  // the mouse from the window's outer top left corner
 };
 
 // A picture control: shows an RGB picture; mouse events go on to the window.

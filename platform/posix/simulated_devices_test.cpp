@@ -1,8 +1,7 @@
 // The simulated USB experiment board and DMX interface.
 #include <gtest/gtest.h>
 
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/posix/simulated_devices.h"
 
 namespace {
 
@@ -56,6 +55,26 @@ TEST(SimulatedDmx, KeepsTheLevelsOfItsChannels) {
   dmx.StopDevice();
   EXPECT_FALSE(dmx.IsStarted());
   EXPECT_EQ(dmx.Calls().size(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// A program's record is bounded: the newest calls stay, in order.
+TEST(SimulatedDevices, KeepOnlyTheNewestCallsWhenBounded) {
+  plat::SimulatedBoard board;
+  plat::SimulatedDmx dmx;
+  board.KeepLastCalls(3);
+  dmx.KeepLastCalls(3);
+  for (int i = 1; i <= 50; ++i) {
+    board.ResetCounter(i % 2 + 1);
+    dmx.SetData(i, 1);
+  }
+  board.CloseDevice();
+  dmx.StopDevice();
+  EXPECT_EQ(board.Calls(), std::vector<std::string>({"ResetCounter(2)", "ResetCounter(1)", "CloseDevice()"}));
+  EXPECT_EQ(dmx.Calls(), std::vector<std::string>({"SetData(49, 1)", "SetData(50, 1)", "StopDevice()"}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/system_services.h"
+#include "platform/posix/system_services.h"
 
 #include <gtest/gtest.h>
 #include <time.h>

@@ -1,4 +1,4 @@
-#include "platform/image_files.h"
+#include "platform/posix/image_files.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/system_services.h"
+#include "platform/posix/system_services.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>

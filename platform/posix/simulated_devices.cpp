@@ -3,8 +3,7 @@
 #include <initializer_list>
 
 #include "common/common.h"
-#include "platform/board.h"
-#include "platform/dmx.h"
+#include "platform/posix/simulated_devices.h"
 
 namespace plat {
 
@@ -26,11 +25,33 @@ bool InRange(std::int32_t n, std::int32_t low, std::int32_t high) { return n >= 
 
 std::int32_t ClampLevel(std::int32_t value) { return std::clamp<std::int32_t>(value, 0, 255); }
 
+// The newest `keep` calls (0: all).
+std::vector<std::string> Newest(const std::vector<std::string>& calls, std::size_t keep) {
+  if (keep == 0 || calls.size() <= keep) return calls;
+  return {calls.end() - static_cast<std::ptrdiff_t>(keep), calls.end()};
+}
+
+// Keeps the newest `keep` calls (0: all). The oldest go in batches, so that
+// a call costs little on average.
+void DropOldCalls(std::vector<std::string>& calls, std::size_t keep) {
+  if (keep == 0 || calls.size() < 2 * keep) return;
+  calls.erase(calls.begin(), calls.end() - static_cast<std::ptrdiff_t>(keep));
+}
+
 }  // namespace
 
 // ---- The board ---------------------------------------------------------------
 
-void SimulatedBoard::Record(const std::string& call) { calls_.push_back(call); }
+void SimulatedBoard::Record(const std::string& call) {
+  calls_.push_back(call);
+  DropOldCalls(calls_, keep_);
+}
+
+void SimulatedBoard::KeepLastCalls(std::size_t count) {
+  std::lock_guard<std::mutex> hold(lock_);
+  keep_ = count;
+  DropOldCalls(calls_, keep_);
+}
 
 std::int32_t SimulatedBoard::OpenDevice(std::int32_t address) {
   std::lock_guard<std::mutex> hold(lock_);
@@ -123,7 +144,7 @@ void SimulatedBoard::Pulse(std::int32_t counter, std::int32_t count) {
 
 std::vector<std::string> SimulatedBoard::Calls() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return calls_;
+  return Newest(calls_, keep_);
 }
 
 void SimulatedBoard::ClearCalls() {
@@ -148,7 +169,16 @@ std::int32_t SimulatedBoard::AnalogOutput(std::int32_t channel) const {
 
 // ---- The DMX interface ------------------------------------------------------
 
-void SimulatedDmx::Record(const std::string& call) { calls_.push_back(call); }
+void SimulatedDmx::Record(const std::string& call) {
+  calls_.push_back(call);
+  DropOldCalls(calls_, keep_);
+}
+
+void SimulatedDmx::KeepLastCalls(std::size_t count) {
+  std::lock_guard<std::mutex> hold(lock_);
+  keep_ = count;
+  DropOldCalls(calls_, keep_);
+}
 
 void SimulatedDmx::StartDevice() {
   std::lock_guard<std::mutex> hold(lock_);
@@ -176,7 +206,7 @@ void SimulatedDmx::SetData(std::int32_t channel, std::int32_t level) {
 
 std::vector<std::string> SimulatedDmx::Calls() const {
   std::lock_guard<std::mutex> hold(lock_);
-  return calls_;
+  return Newest(calls_, keep_);
 }
 
 void SimulatedDmx::ClearCalls() {

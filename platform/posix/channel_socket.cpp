@@ -1,4 +1,4 @@
-#include "platform/channel_socket.h"
+#include "platform/posix/channel_socket.h"
 
 #include <errno.h>
 #include <fcntl.h>

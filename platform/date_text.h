@@ -1,0 +1,14 @@
+// The date and time of a DateTime as the programs write them in their logs
+// and headers: "07-03-2011" and "14:05:09".
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+std::string DateText(const DateTime& t);
+std::string TimeText(const DateTime& t);
+
+}  // namespace plat

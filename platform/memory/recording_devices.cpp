@@ -1,0 +1,202 @@
+// The recording sound, speech, download and socket devices of the tests.
+#include "common/common.h"
+#include "platform/downloads.h"
+#include "platform/sockets.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
+
+namespace plat {
+
+// ---- Sound -------------------------------------------------------------------
+
+bool RecordingSound::Record(const std::string& call) {
+  std::lock_guard lock(lock_);
+  calls_.push_back(call);
+  return result_;
+}
+
+bool RecordingSound::Beep(int frequencyHz, int durationMs) {
+  return Record("Beep(" + common::BareNum(frequencyHz) + ", " + common::BareNum(durationMs) + ")");
+}
+
+bool RecordingSound::PlayWave(const std::string& path, bool wait) {
+  return Record("PlayWave(" + path + (wait ? ", wait)" : ")"));
+}
+
+void RecordingSound::StopWave() { Record("StopWave()"); }
+
+bool RecordingSound::PlayPcm(const std::vector<std::int16_t>& samples, int rate, int channels) {
+  return Record("PlayPcm(" + common::BareNum(static_cast<std::int64_t>(samples.size())) + " samples, " +
+                common::BareNum(rate) + ", " + common::BareNum(channels) + ")");
+}
+
+std::vector<std::string> RecordingSound::Calls() const {
+  std::lock_guard lock(lock_);
+  return calls_;
+}
+
+void RecordingSound::SetResult(bool result) {
+  std::lock_guard lock(lock_);
+  result_ = result;
+}
+
+// ---- Speech ------------------------------------------------------------------
+
+std::vector<std::string> RecordingSpeech::Voices() {
+  std::lock_guard lock(lock_);
+  return voices_;
+}
+
+bool RecordingSpeech::Speak(const std::string& text, int voice) {
+  std::lock_guard lock(lock_);
+  said_.push_back({text, voice});
+  return result_;
+}
+
+std::vector<RecordingSpeech::Spoken> RecordingSpeech::Said() const {
+  std::lock_guard lock(lock_);
+  return said_;
+}
+
+void RecordingSpeech::SetVoices(std::vector<std::string> voices) {
+  std::lock_guard lock(lock_);
+  voices_ = std::move(voices);
+}
+
+void RecordingSpeech::SetResult(bool result) {
+  std::lock_guard lock(lock_);
+  result_ = result;
+}
+
+// ---- Downloads ---------------------------------------------------------------
+
+bool RecordingDownloads::Download(const std::string& url, const std::string& path) {
+  std::string content;
+  {
+    std::lock_guard lock(lock_);
+    calls_.push_back("Download(" + url + ", " + path + ")");
+    auto it = content_.find(url);
+    if (it == content_.end()) return false;
+    content = it->second;
+  }
+  return common::WriteFileBytes(path, content);
+}
+
+bool RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
+                                   const std::string& remotePath) {
+  std::lock_guard lock(lock_);
+  calls_.push_back("FtpUpload(" + login.user + "@" + login.server + ":" + common::BareNum(login.port) +
+                   ", " + localPath + ", " + remotePath + ")");
+  return uploadResult_;
+}
+
+void RecordingDownloads::SetContent(const std::string& url, const std::string& content) {
+  std::lock_guard lock(lock_);
+  content_[url] = content;
+}
+
+void RecordingDownloads::SetUploadResult(bool result) {
+  std::lock_guard lock(lock_);
+  uploadResult_ = result;
+}
+
+std::vector<std::string> RecordingDownloads::Calls() const {
+  std::lock_guard lock(lock_);
+  return calls_;
+}
+
+// ---- Sockets -----------------------------------------------------------------
+
+std::string RecordingSockets::HostName() {
+  std::lock_guard lock(lock_);
+  return hostName_;
+}
+
+std::string RecordingSockets::LocalAddress() {
+  std::lock_guard lock(lock_);
+  return hostAddress_;
+}
+
+std::string RecordingSockets::Resolve(const std::string& host) {
+  std::lock_guard lock(lock_);
+  auto it = addresses_.find(host);
+  return it == addresses_.end() ? "" : it->second;
+}
+
+int RecordingSockets::OpenUdp(int port) {
+  std::lock_guard lock(lock_);
+  open_[next_] = port;
+  return next_++;
+}
+
+bool RecordingSockets::SendUdp(int socket, const std::string& address, int port, const std::string& data) {
+  std::lock_guard lock(lock_);
+  if (!open_.count(socket)) return false;
+  sent_.push_back({socket, address, port, data});
+  return true;
+}
+
+bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fromAddress) {
+  std::lock_guard lock(lock_);
+  auto& queue = incoming_[socket];
+  if (!open_.count(socket) || queue.empty()) return false;
+  fromAddress = queue.front().first;
+  data = queue.front().second;
+  queue.pop_front();
+  return true;
+}
+
+int RecordingSockets::ListenTcp(int port, WindowId, unsigned) { return OpenUdp(port); }
+
+bool RecordingSockets::ReadTcp(int connection, std::string& data, int) {
+  std::string from;
+  return ReceiveUdp(connection, data, from);
+}
+
+bool RecordingSockets::WriteTcp(int connection, const std::string& data) {
+  return SendUdp(connection, "", 0, data);
+}
+
+bool RecordingSockets::TcpConnected(int connection) { return IsOpen(connection); }
+
+void RecordingSockets::Close(int socket) {
+  std::lock_guard lock(lock_);
+  open_.erase(socket);
+  incoming_.erase(socket);
+}
+
+void RecordingSockets::SetHost(const std::string& name, const std::string& address) {
+  std::lock_guard lock(lock_);
+  hostName_ = name;
+  hostAddress_ = address;
+}
+
+void RecordingSockets::SetAddress(const std::string& host, const std::string& address) {
+  std::lock_guard lock(lock_);
+  addresses_[host] = address;
+}
+
+void RecordingSockets::QueueUdp(int socket, const std::string& fromAddress, const std::string& data) {
+  std::lock_guard lock(lock_);
+  incoming_[socket].emplace_back(fromAddress, data);
+}
+
+void RecordingSockets::QueueTcp(int connection, const std::string& data) { QueueUdp(connection, "", data); }
+
+std::vector<RecordingSockets::Datagram> RecordingSockets::Sent() const {
+  std::lock_guard lock(lock_);
+  return sent_;
+}
+
+bool RecordingSockets::IsOpen(int socket) const {
+  std::lock_guard lock(lock_);
+  return open_.count(socket) > 0;
+}
+
+int RecordingSockets::PortOf(int socket) const {
+  std::lock_guard lock(lock_);
+  auto it = open_.find(socket);
+  return it == open_.end() ? 0 : it->second;
+}
+
+}  // namespace plat

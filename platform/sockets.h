@@ -1,0 +1,110 @@
+// The network as the programs use it: the machine's name, host look-up, UDP
+// datagrams and a TCP server whose notices come to a window.
+//
+// Sockets are numbered from 1; 0 is a failure. A TCP notice is a private
+// message `msg` to the window given to ListenTcp, posted (Ui::Post) from
+// whichever thread saw it: wParam the connection, lParam a TcpNotice.
+//
+// NoNetwork is the stand-in of the programs until the real sockets are
+// built: look-ups find nothing and every socket fails to open.
+// RecordingSockets keeps every send for tests and hands out what a test
+// queues.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+enum TcpNotice : int { kTcpAccept = 1, kTcpRead = 2, kTcpClose = 3 };
+
+class Sockets {
+ public:
+  virtual ~Sockets() = default;
+  // This machine's name, and its address.
+  virtual std::string HostName() = 0;
+  virtual std::string LocalAddress() = 0;
+  // The dotted address of a host name; "" when not found.
+  virtual std::string Resolve(const std::string& host) = 0;
+
+  // A UDP socket bound to port (0: any port).
+  virtual int OpenUdp(int port) = 0;
+  virtual bool SendUdp(int socket, const std::string& address, int port, const std::string& data) = 0;
+  // The next datagram that has come, without waiting; false when none.
+  virtual bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) = 0;
+
+  // A TCP server on port; its notices go to the window as described above.
+  virtual int ListenTcp(int port, WindowId notify, unsigned msg) = 0;
+  // What a connection has brought, waiting up to waitMs for the first byte.
+  virtual bool ReadTcp(int connection, std::string& data, int waitMs) = 0;
+  virtual bool WriteTcp(int connection, const std::string& data) = 0;
+  virtual bool TcpConnected(int connection) = 0;
+
+  // Closes a socket, server or connection; an unknown number is harmless.
+  virtual void Close(int socket) = 0;
+};
+
+class NoNetwork : public Sockets {
+ public:
+  std::string HostName() override { return "localhost"; }
+  std::string LocalAddress() override { return "127.0.0.1"; }
+  std::string Resolve(const std::string&) override { return ""; }
+  int OpenUdp(int) override { return 0; }
+  bool SendUdp(int, const std::string&, int, const std::string&) override { return false; }
+  bool ReceiveUdp(int, std::string&, std::string&) override { return false; }
+  int ListenTcp(int, WindowId, unsigned) override { return 0; }
+  bool ReadTcp(int, std::string&, int) override { return false; }
+  bool WriteTcp(int, const std::string&) override { return false; }
+  bool TcpConnected(int) override { return false; }
+  void Close(int) override {}
+};
+
+// Calls from any thread. Sockets open on any port; sends are recorded;
+// receives and reads come from what a test queues.
+class RecordingSockets : public Sockets {
+ public:
+  std::string HostName() override;
+  std::string LocalAddress() override;
+  std::string Resolve(const std::string& host) override;
+  int OpenUdp(int port) override;
+  bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
+  bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) override;
+  int ListenTcp(int port, WindowId notify, unsigned msg) override;
+  bool ReadTcp(int connection, std::string& data, int waitMs) override;
+  bool WriteTcp(int connection, const std::string& data) override;
+  bool TcpConnected(int connection) override;
+  void Close(int socket) override;
+
+  struct Datagram {
+    int socket = 0;
+    std::string address;
+    int port = 0;
+    std::string data;
+  };
+  // ---- What a test sets ----
+  void SetHost(const std::string& name, const std::string& address);
+  void SetAddress(const std::string& host, const std::string& address);  // for Resolve
+  void QueueUdp(int socket, const std::string& fromAddress, const std::string& data);
+  void QueueTcp(int connection, const std::string& data);
+  // ---- What a test reads ----
+  std::vector<Datagram> Sent() const;    // UDP sends and TCP writes (port 0)
+  bool IsOpen(int socket) const;
+  int PortOf(int socket) const;          // 0 when not open
+
+ private:
+  mutable std::mutex lock_;
+  std::string hostName_ = "testhost", hostAddress_ = "192.168.1.10";
+  std::map<std::string, std::string> addresses_;
+  std::map<int, int> open_;  // socket -> port
+  int next_ = 1;
+  std::map<int, std::deque<std::pair<std::string, std::string>>> incoming_;  // socket -> (from, data)
+  std::vector<Datagram> sent_;
+};
+
+}  // namespace plat

@@ -1,0 +1,139 @@
+// The real webgate, started offscreen in a start folder of its own: pages
+// fetched over HTTP by curl, by a headless browser and by many sockets at
+// once, then closed through the window-message channel.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "platform/channel_socket.h"
+#include "webgate/webgate_test_kit.h"
+
+namespace webgate {
+namespace {
+
+// A port nobody listens on now.
+int FreePort() {
+  plat::TcpKit probe;
+  probe.Start(0, 1);
+  return probe.LocalPort(probe.Server("127.0.0.1", 0, 1));
+}
+
+// The output of a shell command.
+std::string Output(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+class RealWebgate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(WEBGATE_PROGRAM, start.path() + "webgate");
+    port = FreePort();
+    caption = "webgate test " + std::to_string(::getpid());
+    start.Write("htdocs/main.html", kMain);
+    std::vector<std::string> ini = {"port: " + std::to_string(port), "servername: " + caption,
+                                    "file: main.html", "debug: 0"};
+    for (int c = 0; c < 8; ++c) {
+      start.Write("htdocs/" + Name(c), "only " + Name(c));
+      ini.push_back("file: " + Name(c));
+    }
+    ASSERT_TRUE(common::WriteLines(start.path() + "webgateINI.ini", ini));
+    pid = ::fork();
+    if (pid == 0) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      ::chdir(start.path().c_str());
+      const std::string program = start.path() + "webgate";
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 400; ++i) {
+      int fd = testkit::Connect(port);
+      if (fd >= 0) {
+        ::close(fd);
+        return;
+      }
+      ::usleep(50000);
+    }
+    FAIL() << "webgate does not listen on " << port;
+  }
+  void TearDown() override {
+    if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+  static std::string Name(int c) { return "page" + std::to_string(10 + c) + ".html"; }
+  std::string Url(const std::string& page) const {
+    return "http://127.0.0.1:" + std::to_string(port) + "/" + page;
+  }
+  // Waits for the program's end; its exit code, or -1.
+  int WaitForExit() {
+    for (int i = 0; i < 400; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ::usleep(50000);
+    }
+    return -1;
+  }
+
+  static constexpr char kMain[] = "<html><body><p id=\"hi\">Hello from the gate</p></body></html>";
+  testkit::TempStart start;
+  int port = 0;
+  pid_t pid = -1;
+  std::string caption;
+};
+
+TEST_F(RealWebgate, ServesCurlABrowserAndManySocketsThenClosesWithItsLog) {
+  const std::string curl = Output("curl -si --max-time 20 " + Url("main.html"));
+  EXPECT_EQ(curl.rfind("HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: ", 0), 0u) << curl;
+  EXPECT_TRUE(common::Contains(curl, "\r\nConnection: Keep-Alive \r\nContent-Length: " +
+                                         std::to_string(sizeof kMain - 1) +
+                                         "\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n" + kMain))
+      << curl;
+
+  const std::string dom = Output("timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
+                                 start.path() + "browser --dump-dom " + Url("main.html") + " 2>/dev/null");
+  EXPECT_TRUE(common::Contains(dom, "<p id=\"hi\">Hello from the gate</p>")) << dom;
+
+  // Eight browsers at once, three requests each: every answer is the file
+  // asked for, or a closed connection.
+  std::atomic<int> wrong{0}, served{0};
+  std::vector<std::thread> browsers;
+  for (int c = 0; c < 8; ++c) {
+    browsers.emplace_back([&, c] {
+      for (int r = 0; r < 3; ++r) {
+        const std::string got = Output("curl -s --max-time 30 " + Url(Name(c)));
+        if (got == "only " + Name(c)) ++served;
+        else if (!got.empty()) ++wrong;
+      }
+    });
+  }
+  for (auto& t : browsers) t.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(served, 0);
+  EXPECT_EQ(Output("curl -s --max-time 20 " + Url(Name(3))), "only " + Name(3));
+
+  plat::SocketChannel channel;
+  ASSERT_TRUE(channel.Send(caption, plat::kCloseMessage, {{0, 0}}));
+  EXPECT_EQ(WaitForExit(), 0);
+  const std::string log = start.Read("webgateLog.txt");
+  EXPECT_TRUE(common::Contains(log, "Server started and waiting for connections\r\n")) << log;
+  EXPECT_TRUE(common::Contains(log, ", ip: 127.0.0.1, hits:")) << log;
+  EXPECT_TRUE(common::Contains(log, ", file: " + Name(3) + " \r\n")) << log;
+  EXPECT_TRUE(common::Contains(start.Read("DaRevidazoINI2"), "\r\n")) << "the window's place";
+}
+
+}  // namespace
+}  // namespace webgate

@@ -1,0 +1,232 @@
+// Requests over real sockets: slots, the page of a request line, the
+// responses, the cookie and the pages that are never served.
+#include <thread>
+
+#include "webgate/webgate_test_kit.h"
+
+namespace webgate {
+namespace {
+
+using testkit::Served;
+
+bool Refused(const std::string& response) { return response.rfind("HTTP/1.1 404 Not Found\r\n", 0) == 0; }
+
+TEST_F(Served, AListedPageGoesOutWithItsHeaderAndTheConnectionCloses) {
+  start.Write("htdocs/main.html", "<p>hello</p>");
+  Start({"file: main.html"});
+  EXPECT_EQ(Get("main.html"),
+            "HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: 01-01-2024 12:00:00\r\n"
+            "Connection: Keep-Alive \r\nContent-Length: 12\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"
+            "<p>hello</p>");
+  EXPECT_EQ(g.CurrentPage, "main.html ");
+  EXPECT_EQ(g.LogPage, "main.html");
+  EXPECT_EQ(g.PreviousSocketSlot, 1);  // the first accept since start
+  EXPECT_EQ(g.SocketSlot, 0);
+  EXPECT_EQ(FindFreeSlot(g), 0);
+  EXPECT_EQ(g.FileSendOK, 1);
+}
+
+TEST(WebgatePages, TheLastMatchingRowGivesTheKind) {
+  const std::pair<std::string, int> cases[] = {
+      {"logo.PNG ", 1},  {"old.html.zip ", 3}, {"photo.jpg.htm ", 2}, {"photo.htm.jpg ", 2},
+      {"setup.exe ", 3}, {"index.php ", 4},    {"notes.txt", 2},      {"x1aicell2pw", 2},
+      {"readme", 0},     {"phpmyadmin.htm", 4}};
+  for (const auto& [name, kind] : cases) EXPECT_EQ(PageKind(name), kind) << name;
+}
+
+TEST_F(Served, EachKindGetsItsHeaderAndTheCurrentPageFollowsThePagesOnly) {
+  start.Write("htdocs/main.html", "M");
+  start.Write("htdocs/logo.png", "PNG");
+  start.Write("htdocs/setup.exe", "EXE");
+  start.Write("htdocs/index.php", "PHP");
+  start.Write("htdocs/empty.html", "");
+  Start({"file: main.html", "file: logo.png", "file: setup.exe", "file: index.php", "file: empty.html"});
+  EXPECT_EQ(Get("main.html"), Page("M"));
+  EXPECT_EQ(Get("logo.png"), Response("Content-Length: 3\r\nContent-Type: image/*\r\n\r\nPNG"));
+  EXPECT_EQ(g.CurrentPage, "main.html ");  // back to the page before
+  EXPECT_EQ(Get("setup.exe"), "EXE");       // a download has no header
+  EXPECT_EQ(Get("index.php"), Page("PHP"));
+  EXPECT_EQ(Get("empty.html"), Page(""));
+  EXPECT_EQ(g.CurrentPage, "empty.html ");
+}
+
+TEST_F(Served, RequestLinesNameThePage) {
+  start.Write("htdocs/main.html", "M");
+  start.Write("htdocs/other.html", "O");
+  Start({"file: main.html", "file: other.html"});
+  struct Case {
+    std::string request, body, current, previous;
+  };
+  const Case cases[] = {
+      {"GET /other.html HTTP/1.1\r\n\r\n", "O", "other.html ", "main.html"},
+      // No page named: the current one is served.
+      {"GET / HTTP/1.1\r\n\r\n", "O", "other.html ", "other.html "},
+      // Lower case finds nothing.
+      {"get /main.html http/1.1\r\n\r\n", "O", "other.html ", "other.html "},
+      // The later POST rule wins.
+      {"POST /main.html HTTP/1.1\r\nX: GET /other.html\r\n\r\n", "M", "main.html ", "other.html "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Fetch(c.request), Page(c.body)) << c.request;
+    EXPECT_EQ(g.CurrentPage, c.current) << c.request;
+  }
+  EXPECT_EQ(g.LogPage, "main.html");
+}
+
+TEST_F(Served, OnlyListedNamesOfSevenToThirtyTwoCharactersAreServed) {
+  const std::string long33 = std::string(28, 'x') + ".htm";  // 32, "+ blank" 33
+  const std::string long32 = std::string(27, 'x') + ".htm";
+  for (const auto& n : {std::string("a.htm"), std::string("ab.htm"), long33, long32})
+    start.Write("htdocs/" + n, "F");
+  Start({"file: a.htm", "file: ab.htm", "file: " + long33, "file: " + long32});
+  EXPECT_TRUE(Refused(Get("a.htm")));
+  EXPECT_EQ(Get("ab.htm"), Page("F"));
+  EXPECT_TRUE(Refused(Get(long33)));
+  EXPECT_EQ(Get(long32), Page("F"));
+  EXPECT_TRUE(Refused(Get("unlisted.html")));
+  EXPECT_EQ(g.FileSendError, 3);
+  EXPECT_EQ(g.FileSendOK, 2);
+}
+
+TEST_F(Served, AMissingListedFileSendsBadPageAndCountsAsAnError) {
+  Start({"file: gone.html"});
+  EXPECT_EQ(Get("gone.html"), "Bad page!");
+  EXPECT_EQ(g.FileSendError, 1);
+  EXPECT_EQ(g.FileSendOK, 0);
+}
+
+TEST_F(Served, ARequestCookieIsEchoedOnceAndGoesToNoOtherVisitor) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html"});
+  EXPECT_EQ(Get("main.html", "Cookie: lang=en\r\n"), Page("M", "lang=en"));
+  EXPECT_EQ(Get("main.html"), Page("M"));
+  // A cookie brought to a refused page ends with that connection.
+  EXPECT_TRUE(Refused(Get("secret.html", "Cookie: mine=1\r\n")));
+  EXPECT_EQ(Get("main.html"), Page("M"));
+  // A control character ends the cookie: no header line can ride in on it.
+  EXPECT_EQ(Get("main.html", "Cookie: a=1\rSet-Cookie: admin=1\r\n"), Page("M", "a=1"));
+}
+
+TEST_F(Served, NoRequestReachesAFileOutsideTheDocumentFolder) {
+  std::filesystem::create_directory(start.path() + "data");
+  start.Write("data/DaRevidazo.dat", "SECRET");
+  start.Write("htdocs/main.html", "M");
+  std::filesystem::create_symlink(start.path() + "data/DaRevidazo.dat", start.path() + "htdocs/link.html");
+  Start({"file: main.html", "file: ../data/DaRevidazo.dat", "file: link.html", "file: /etc/hostname"});
+  const std::string requests[] = {
+      "GET /../data/DaRevidazo.dat HTTP/1.1\r\n\r\n",
+      "GET //etc/hostname HTTP/1.1\r\n\r\n",
+      "GET /link.html HTTP/1.1\r\n\r\n",
+  };
+  for (const auto& r : requests) {
+    std::string got = Fetch(r);
+    EXPECT_FALSE(common::Contains(got, "SECRET")) << r;
+    EXPECT_TRUE(Refused(got) || got == "Bad page!" || got.empty()) << r << got;
+  }
+  // A cell-activation link is answered with the page before it, here a
+  // name outside the documents: that page must pass the list like any other.
+  int fd = testkit::Connect(port);
+  testkit::SendAll(fd, "POST /aicell1234pw HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return common::Contains(g.ReadTestString, "aicell"); }));
+  g.PreviousPage = "../data/DaRevidazo.dat ";
+  SendPage(g, g.CurrentPage, "SendToAi aicell found");
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(fd, got); }));
+  ::close(fd);
+  EXPECT_TRUE(Refused(got)) << got;
+  EXPECT_EQ(Get("main.html"), Page("M"));
+}
+
+TEST_F(Served, AFileLargerThanTheBufferIsSentWhole) {
+  std::string big(kFileBufferSize + 123457, 'b');
+  for (size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + (i / 4096) % 26);
+  start.Write("htdocs/big.html", big);
+  Start({"file: big.html"});
+  // The browser reads on its own thread while webgate sends.
+  std::string got;
+  std::thread browser([&] {
+    int fd = testkit::Connect(port);
+    testkit::SendAll(fd, "GET /big.html HTTP/1.1\r\n\r\n");
+    char buf[65536];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+  });
+  EXPECT_TRUE(PumpUntil([&] { return g.FileSendOK == 1; }));
+  browser.join();
+  EXPECT_TRUE(got == Page(big)) << got.size() << " bytes";
+}
+
+TEST_F(Served, OnlySlotsZeroToEightServeAndTheScanFreesTheSlotsOfGoneBrowsers) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html"});
+  std::vector<int> quiet;
+  for (int i = 0; i < 9; ++i) {
+    quiet.push_back(testkit::Connect(port));
+    ASSERT_TRUE(PumpUntil([&] { return g.ClientSockets[i] != -1; })) << i;
+  }
+  int tenth = testkit::Connect(port);
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(tenth, got); }));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(g.ClientSockets[9], -1);
+  ::close(tenth);
+
+  for (int fd : quiet) ::close(fd);
+  mp.ui.AdvanceTime(1000);  // the scan armed by the last accept
+  EXPECT_EQ(FindFreeSlot(g), 0);
+  for (int s = 0; s < kSlotEntries; ++s) EXPECT_EQ(g.ClientSockets[s], -1) << s;
+  EXPECT_EQ(Get("main.html"), Page("M"));
+}
+
+TEST_F(Served, ManyBrowsersAtOnceGetTheirOwnFileOrAClosedConnection) {
+  constexpr int kClients = 16, kRequests = 3;
+  std::vector<std::string> lines;
+  for (int c = 0; c < kClients; ++c) {
+    const std::string name = "page" + std::to_string(100 + c) + ".html";
+    start.Write("htdocs/" + name, "body of " + name);
+    lines.push_back("file: " + name);
+  }
+  Start(lines);
+  std::atomic<int> done{0}, wrong{0}, served{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      const std::string name = "page" + std::to_string(100 + c) + ".html";
+      for (int r = 0; r < kRequests; ++r) {
+        int fd = testkit::Connect(port);
+        if (fd < 0) continue;
+        timeval tv{20, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        testkit::SendAll(fd, "GET /" + name + " HTTP/1.1\r\n\r\n");
+        std::string got;
+        char buf[4096];
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+        ::close(fd);
+        const std::string body = "body of " + name;
+        const size_t end = got.find("\r\n\r\n");
+        if (got.empty()) continue;
+        if (got.rfind("HTTP/1.1 200 OK\r\n", 0) == 0 && end != std::string::npos && got.substr(end + 4) == body &&
+            common::Contains(got, "\r\nContent-Length: 20\r\n"))
+          ++served;
+        else
+          ++wrong;
+      }
+      ++done;
+    });
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (done < kClients && std::chrono::steady_clock::now() < end) {
+    Pump(20);
+    mp.ui.AdvanceTime(20);
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(done, kClients);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(served, 0);
+  mp.ui.AdvanceTime(1000);
+  for (int s = 0; s < kSlotEntries; ++s) EXPECT_EQ(g.ClientSockets[s], -1) << s;
+  EXPECT_EQ(Get("page100.html"), Page("body of page100.html"));
+}
+
+}  // namespace
+}  // namespace webgate

@@ -1,0 +1,63 @@
+// The routines of webgate. Start-up and the server window (server.cpp), the
+// client slots and the reading of requests (slots.cpp), the responses
+// (responses.cpp), the activity log (activity_log.cpp) and the forwarding of
+// form input to the Ai (forward.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "webgate/webgate_state.h"
+
+namespace webgate {
+
+// ---- Start-up, window, shutdown ----
+// Reads "webgateINI.ini" over the defaults.
+void LoadSettings(Webgate& g);
+void ReadSettingsLine(Webgate& g, const std::string& line);
+void LoadWindowPos(Webgate& g);
+void SaveWindowPos(Webgate& g);
+// Everything before the message loop: settings, window, log lines, server.
+void StartWebgate(Webgate& g);
+std::intptr_t ServerWinHandler(Webgate& g, plat::WindowId w, const plat::Event& e);
+// The user closes the window: the log and the place are saved.
+void CloseRequest(Webgate& g);
+// After the message loop: every socket closed.
+void Shutdown(Webgate& g);
+// Start, message loop, shutdown; the exit code.
+int RunWebgate(Webgate& g);
+
+// ---- Client slots ----
+void AcceptConnection(Webgate& g, unsigned msg);
+void PDFC(Webgate& g, int slot);
+void DisconnectClient(Webgate& g, int slot);
+int FindFreeSlot(const Webgate& g);
+void DisconnectScan(Webgate& g);
+
+// ---- Responses ----
+int PageKind(const std::string& name);
+void SendPage(Webgate& g, const std::string& page, const std::string& caller);
+long long SendImage(Webgate& g, int kind, const std::string& name, bool* found = nullptr);
+void Headers(Webgate& g, long long length);
+void HeadersImage(Webgate& g, long long length);
+void SetCookie(Webgate& g, const std::string& text);
+std::string GetCookie(Webgate& g);
+// True when a page name stays inside "htdocs": no "..", "\", ":" and no
+// leading "/".
+bool SafePageName(const std::string& name);
+
+// ---- Activity log ----
+void AddLogLine(Webgate& g, const std::string& text);
+int HitLine(Webgate& g, const std::string& address);
+void SaveServerLog(Webgate& g);
+
+// ---- Forwarding to the Ai ----
+void SendToAi(Webgate& g);
+void ChannelReceipt(Webgate& g, std::intptr_t lParam);
+void ReplyTimer(Webgate& g);
+
+// ---- Helpers ----
+void Trace(Webgate& g, const std::string& text);
+void Status(Webgate& g, const std::string& text);
+
+}  // namespace webgate
