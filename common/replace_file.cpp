@@ -1,50 +1,95 @@
 #include "common/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 
 namespace common {
 
 namespace {
 
-bool WriteAll(int fd, std::string_view bytes) {
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A new file gets the permissions an ordinary create would give it; a
+// replaced file keeps its own.
+mode_t ModeFor(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool FileReplacer::Begin(const std::string& path) { return Begin(path, ModeFor(path)); }
+
+bool FileReplacer::Begin(const std::string& path, mode_t mode) {
+  Abandon();
+  target_ = path;
+  temp_ = path + ".XXXXXX";
+  fd_ = ::mkstemp(temp_.data());
+  if (fd_ < 0) {
+    temp_.clear();
+    return false;
+  }
+  ok_ = ::fchmod(fd_, mode) == 0;
+  return ok_;
+}
+
+bool FileReplacer::Write(std::string_view bytes) {
+  if (fd_ < 0 || !ok_) return false;
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) return ok_ = false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
 }
 
-bool SyncFolderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
-}  // namespace
-
-bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode) {
-  const std::string work = path + ".new";
-  const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(work.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(work.c_str());
+bool FileReplacer::Commit() {
+  if (fd_ < 0) return false;
+  bool ok = ok_ && ::fsync(fd_) == 0;
+  ok = ::close(fd_) == 0 && ok;
+  fd_ = -1;
+  if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    Abandon();
     return false;
   }
-  return SyncFolderOf(path);
+  temp_.clear();
+  // The rename itself reaches the disk with its folder.
+  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void FileReplacer::Abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  ok_ = false;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+  FileReplacer out;
+  return out.Begin(path) && out.Write(bytes) && out.Commit();
+}
+
+bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode) {
+  FileReplacer out;
+  return out.Begin(path, mode) && out.Write(bytes) && out.Commit();
 }
 
 }  // namespace common

@@ -1,9 +1,7 @@
-// Replacing a file whole: what was learned or told is never left half
-// written. The new content goes into a work file beside the old one
-// ("<name>.new"); every write and the close are checked, the work file is
-// synced and renamed over the old one, and the folder is synced so that the
-// rename itself lasts. On any failure the old file stays byte for byte as it
-// was, the work file is removed and false comes back.
+// Replacing a file whole: the new content goes into a temporary file beside
+// the old one; every write and the close are checked, the data is flushed to
+// the disk, and only then is the temporary file renamed over the old one and
+// the folder flushed. On any failure the old file stays as it was.
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +11,42 @@
 
 namespace common {
 
+// For content that arrives piece by piece (a download):
+//   FileReplacer out;
+//   if (!out.Begin(path)) ...;  out.Write(piece) ...;  if (!out.Commit()) ...
+// A replacer dropped without Commit() removes its temporary file.
+class FileReplacer {
+ public:
+  FileReplacer() = default;
+  ~FileReplacer() { Abandon(); }
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  // Creates the temporary file beside `path`. False when it can't.
+  bool Begin(const std::string& path);
+  // The same, the new file getting `mode` (a replaced file keeps its own
+  // mode with the one above).
+  bool Begin(const std::string& path, mode_t mode);
+  // False once any write failed; later writes are skipped.
+  bool Write(std::string_view bytes);
+  // Flushes, closes and renames over the target. False (and the target
+  // untouched) when any step, or an earlier write, failed.
+  bool Commit();
+  // Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// Replaces the file at `path` with `bytes`; false (the old file kept) on any
+// failure.
+bool ReplaceFile(const std::string& path, std::string_view bytes);
+// The same with the new file's mode given (owner-only unless said otherwise),
+// for files that hold what the Ai learned.
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
 }  // namespace common

@@ -14,7 +14,7 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "mind/mind.h"
-#include "shell/test_mind.h"
+#include "testing/test_mind.h"
 
 namespace {
 

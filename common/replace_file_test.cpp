@@ -1,0 +1,86 @@
+#include "common/replace_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/common.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ReplaceFileTest : ::testing::Test {
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "replace-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    path = (folder / "list.txt").string();
+  }
+  void TearDown() override {
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
+  }
+  std::string Content() {
+    std::string bytes;
+    common::ReadFileBytes(path, bytes);
+    return bytes;
+  }
+  size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})); }
+
+  fs::path folder;
+  std::string path;
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
+  ASSERT_TRUE(common::ReplaceFile(path, "a long old text\r\n"));
+  ::chmod(path.c_str(), 0640);
+  ASSERT_TRUE(common::ReplaceFile(path, "new\r\n"));
+  EXPECT_EQ(Content(), "new\r\n");
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(common::ReplaceFile(path, ""));
+  EXPECT_TRUE(common::FileExists(path));
+  EXPECT_EQ(Content(), "");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFile) {
+  ASSERT_TRUE(common::ReplaceFile(path, "old\r\n"));
+  // A file size limit makes writes fail as on a full disk.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(common::ReplaceFile(path, std::string(1000, 'x')) ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(Content(), "old\r\n");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ReplaceFileTest, AMissingFolderIsAFailure) {
+  EXPECT_FALSE(common::ReplaceFile((folder / "none" / "list.txt").string(), "new\r\n"));
+  EXPECT_EQ(Entries(), 0u);
+}
+
+TEST_F(ReplaceFileTest, AReplacerDroppedBeforeItsCommitLeavesTheTarget) {
+  ASSERT_TRUE(common::ReplaceFile(path, "old\r\n"));
+  {
+    common::FileReplacer out;
+    ASSERT_TRUE(out.Begin(path));
+    ASSERT_TRUE(out.Write("half"));
+  }
+  EXPECT_EQ(Content(), "old\r\n");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+}  // namespace
