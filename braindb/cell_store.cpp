@@ -1,5 +1,4 @@
-// The Brain Database file behind a read-only shared map, with the index of
-// field 6.
+// The Brain Database file behind a read-only shared map, with its indexes.
 #include "braindb/cell_store.h"
 
 #include <fcntl.h>
@@ -110,7 +109,9 @@ bool CellStore::Open(const std::string& path) {
   // Fault the pages in now rather than one by one in the first scans.
   if (count_ > 0) madvise(const_cast<unsigned char*>(map_), static_cast<size_t>(count_) * kRecordSize, MADV_POPULATE_READ);
 #endif
+  // One pass over the records fills every index.
   detailMarks_.resize(static_cast<size_t>(count_));
+  byWord_.Reset(count_);
   for (std::int32_t n = 1; n <= count_; ++n) IndexRecord(n);
   CheckRecord1();
   return true;
@@ -143,9 +144,9 @@ void CellStore::Close() {
   fileSize_ = 0;
   partialAtOpen_ = false;
   record1Damaged_ = false;
-  byWord_.clear();
-  for (auto& cells : byType_) cells.clear();
-  detailMarks_.clear();
+  byWord_.Reset();
+  for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
+  std::vector<DetailMark>().swap(detailMarks_);
 }
 
 void CellStore::CheckRecord1() {
@@ -211,7 +212,7 @@ CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {
 
 void CellStore::IndexRecord(std::int32_t n) {
   const unsigned char* record = RecordBytes(n);
-  InsertSorted(byWord_[std::string(CellWordOf(record))], n);
+  byWord_.Add(CellWordOf(record), n);
   const int list = ListOf(CellTypeOf(record));
   if (list >= 0) InsertSorted(byType_[list], n);
   if (detailMarks_.size() < static_cast<size_t>(n)) detailMarks_.resize(static_cast<size_t>(n));
@@ -219,11 +220,7 @@ void CellStore::IndexRecord(std::int32_t n) {
 }
 
 void CellStore::Unindex(const Indexed& was, std::int32_t n) {
-  const auto found = byWord_.find(was.word);
-  if (found != byWord_.end()) {
-    EraseSorted(found->second, n);
-    if (found->second.empty()) byWord_.erase(found);
-  }
+  byWord_.Remove(was.word, n);
   const int list = ListOf(was.type);
   if (list >= 0) EraseSorted(byType_[list], n);
 }
@@ -264,10 +261,11 @@ std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t fi
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {
-  const auto found = byWord_.find(std::string(word));
-  if (found == byWord_.end()) return 0;
-  const auto& cells = found->second;
-  const auto at = std::lower_bound(cells.begin(), cells.end(), first);
-  if (at == cells.end() || *at > last) return 0;
-  return *at;
+  return byWord_.Find(word, first, last);
+}
+
+size_t CellStore::IndexBytes() const {
+  size_t bytes = byWord_.HeapBytes() + detailMarks_.capacity() * sizeof(DetailMark);
+  for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
+  return bytes;
 }

@@ -162,27 +162,45 @@ class HostWindow : public QWidget {
 };
 
 // A picture control: shows an RGB picture; mouse events go on to the window.
-// The picture is kept as the toolkit's image: text is painted straight into
-// it and only the rectangle it covers is shown anew, at the next turn of the
-// event loop.
+// The picture is kept as the toolkit's image: text is painted into it at the
+// next turn of the event loop (or before anything else reads or replaces the
+// picture) and only the rectangle it covers is shown anew. A text whose
+// opaque background covers everything an earlier waiting text would paint
+// takes that text's place, so a counter drawn many times in one turn is
+// painted once.
 class Canvas : public QWidget {
   Q_OBJECT
 
  public:
   explicit Canvas(QWidget* parent);
   void SetImage(const Image& image);
-  // The picture as it stands.
-  Image image() const;
+  // The picture as it stands, the texts drawn so far in it.
+  Image image();
   // Paints text with (x, y) its top left corner, on a background of its own
   // size unless `background` is kDefaultColour; a canvas without a picture
   // gets a white one of its own size first.
   void DrawText(int x, int y, const QString& text, const QFont& font, Rgb colour, Rgb background);
+  // Texts drawn but not yet painted into the picture.
+  size_t WaitingTexts() const { return waiting_.size(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  struct WaitingText {
+    QPoint baseline;
+    QString text;
+    QFont font;
+    Rgb colour;
+    Rgb background;
+    QRect cell;       // filled with the background (empty without one)
+    QRect footprint;  // every pixel the text may change
+  };
+  // Paints the waiting texts in the order they were drawn.
+  void PaintWaiting();
+
   QImage shown_;
+  std::vector<WaitingText> waiting_;
 };
 
 // A status bar: a strip along the bottom of the window, split into parts at
