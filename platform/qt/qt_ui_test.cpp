@@ -2,6 +2,7 @@
 // timers, the real event loop (on the offscreen platform).
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -296,6 +297,40 @@ TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
   ui.AppendText(w, 1, "x");
   ui.SetText(w, 1, "");
   EXPECT_EQ(ui.Text(w, 1), "");
+}
+
+// A burst of changes with the loop turning between them paints at most once
+// a frame, and the last change is painted when the frame is over.
+TEST_F(QtUiTest, ABurstOfChangesPaintsOnceAFrameAndTheLastOneShows) {
+  WindowDesc d;
+  d.width = 200;
+  d.height = 60;
+  d.controls.push_back({ControlKind::Picture, 1, "", 0, 0, 200, 60});
+  WindowId w = Make(d);
+  ui.Show(w, ShowMode::Normal);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  Control(w, 1)->installEventFilter(&count);
+  QElapsedTimer burst;
+  burst.start();
+  constexpr int kChanges = 40;
+  for (int i = 0; i < kChanges; ++i) {
+    ui.DrawText(w, 1, 2, 2, " Pass: " + std::to_string(i) + "  ", MakeRgb(0, 0, 0), FontDesc{}, MakeRgb(255, 255, 255));
+    ui.PumpMessages();
+  }
+  const qint64 took = burst.elapsed();
+  EXPECT_LE(count.paints, took / 20 + 2) << kChanges << " changes in " << took << " ms";
+  const int before = count.paints;
+  ui.DrawText(w, 1, 2, 2, " Pass: last  ", MakeRgb(0, 0, 0), FontDesc{}, MakeRgb(255, 255, 255));
+  ui.PumpMessages();
+  EXPECT_TRUE(WaitFor([&] { return count.paints > before; })) << "the last change is painted";
+  Control(w, 1)->removeEventFilter(&count);
 }
 
 TEST_F(QtUiTest, UserActionsNotifyTheProgramsChangesDoNot) {

@@ -156,6 +156,11 @@ int KeyCode(const QKeyEvent& e) {
 // ---- HostWindow -------------------------------------------------------------
 
 HostWindow::HostWindow() {
+  paintTimer_.setSingleShot(true);
+  connect(&paintTimer_, &QTimer::timeout, this, [this] {
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &update);
+  });
   setMouseTracking(true);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
@@ -191,7 +196,18 @@ void HostWindow::FitOuterSize() {
   ResizeOuter(wanted);
 }
 
+bool HostWindow::PaintLater() {
+  constexpr qint64 kFrameMs = 20;
+  if (!painted_.isValid() || painted_.elapsed() >= kFrameMs) {
+    painted_.start();
+    return false;
+  }
+  if (!paintTimer_.isActive()) paintTimer_.start(static_cast<int>(kFrameMs - painted_.elapsed()));
+  return true;
+}
+
 bool HostWindow::event(QEvent* e) {
+  if (e->type() == QEvent::UpdateRequest && PaintLater()) return true;
   const bool done = QWidget::event(e);
   switch (e->type()) {
     case QEvent::Move:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -156,6 +158,13 @@ class HostWindow : public QWidget {
   void ResizeOuter(const QSize& outer);
   void FitOuterSize();
 
+  // Shows the window's changes at most once a frame: a program that lets
+  // the loop turn many times in a burst of work paints once a frame, not at
+  // every turn; what is left waits until the frame is over.
+  bool PaintLater();
+
+  QElapsedTimer painted_;  // since the window was last painted
+  QTimer paintTimer_;
   QSize wantedOuter_;  // valid until the frame is known
   bool dragging_ = false;
   QPoint dragOffset_;  // the mouse from the window's outer top left corner
