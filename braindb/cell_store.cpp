@@ -33,6 +33,18 @@ bool WriteAll(int fd, const unsigned char* data, size_t length, off_t offset) {
   return true;
 }
 
+bool ReadAll(int fd, unsigned char* data, size_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t done = pread(fd, data, length, offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    data += done;
+    length -= static_cast<size_t>(done);
+    offset += done;
+  }
+  return true;
+}
+
 // Other programs may read the file but no other writer may hold it. The lock
 // belongs to this open file, not to the process, so another file handle of
 // this process (a copy, a backup) can't drop it by closing.
@@ -106,13 +118,23 @@ bool CellStore::Open(const std::string& path) {
   count_ = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   partialAtOpen_ = fileSize_ != static_cast<std::int64_t>(count_) * kRecordSize;
 #ifdef MADV_POPULATE_READ
-  // Fault the pages in now rather than one by one in the first scans.
+  // Fault the pages in now, all at once, rather than one by one when the
+  // start-up checks read every cell.
   if (count_ > 0) madvise(const_cast<unsigned char*>(map_), static_cast<size_t>(count_) * kRecordSize, MADV_POPULATE_READ);
 #endif
-  // One pass over the records fills every index.
+  // One pass over the records fills every index. They are read in large
+  // blocks: a copy costs less than reading scattered fields through the map.
   detailMarks_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
-  for (std::int32_t n = 1; n <= count_; ++n) IndexRecord(n);
+  constexpr std::int32_t kBlockRecords = 256;
+  std::vector<unsigned char> block(static_cast<size_t>(kBlockRecords) * kRecordSize);
+  for (std::int32_t first = 1; first <= count_; first += kBlockRecords) {
+    const std::int32_t records = std::min(kBlockRecords, count_ - first + 1);
+    const bool read = ReadAll(fd_, block.data(), static_cast<size_t>(records) * kRecordSize,
+                              static_cast<off_t>(first - 1) * kRecordSize);
+    for (std::int32_t i = 0; i < records; ++i)
+      IndexRecord(first + i, read ? block.data() + static_cast<size_t>(i) * kRecordSize : RecordBytes(first + i));
+  }
   CheckRecord1();
   return true;
 }
@@ -198,7 +220,10 @@ void CellStore::Grown(std::int64_t newSize) {
   const auto newCount = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   // Records between the old end and the one written read as they lie in the
   // file (all zero, unless a trailing part of a record was there).
-  while (count_ < newCount) IndexRecord(++count_);
+  while (count_ < newCount) {
+    ++count_;
+    IndexRecord(count_, RecordBytes(count_));
+  }
 }
 
 bool CellStore::Sync() {
@@ -210,8 +235,7 @@ CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {
   return {std::string(CellWordOf(record)), CellTypeOf(record)};
 }
 
-void CellStore::IndexRecord(std::int32_t n) {
-  const unsigned char* record = RecordBytes(n);
+void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
   byWord_.Add(CellWordOf(record), n);
   const int list = ListOf(CellTypeOf(record));
   if (list >= 0) InsertSorted(byType_[list], n);
@@ -229,7 +253,7 @@ void CellStore::Reindex(const Indexed& was, std::int32_t n) {
   const unsigned char* record = RecordBytes(n);
   if (CellWordOf(record) != was.word || CellTypeOf(record) != was.type) {
     Unindex(was, n);
-    IndexRecord(n);
+    IndexRecord(n, record);
   } else {
     detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
   }

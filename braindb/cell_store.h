@@ -88,7 +88,8 @@ class CellStore {
     std::int32_t type;
   };
   Indexed IndexedOf(std::int32_t n) const;
-  void IndexRecord(std::int32_t n);
+  // Indexes record n, whose bytes are at `record`.
+  void IndexRecord(std::int32_t n, const unsigned char* record);
   void Unindex(const Indexed& was, std::int32_t n);
   void Reindex(const Indexed& was, std::int32_t n);
   void CheckRecord1();
