@@ -10,6 +10,9 @@
 using namespace cells;
 
 void NNWorkMatrix(Mind& ai) {
+  // The replay is one user of the cells and the working network from its
+  // first line to its last: an activation of another thread waits for it.
+  plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
   const std::string name = ai.kw.SendToCreateAReply02;
   Trace(ai, "NNWorkMatrix");
