@@ -18,8 +18,9 @@ void NNWorkMatrix(Mind& ai) {
   Trace(ai, "NNWorkMatrix");
   // The file is read a line at a time while the cells act: their tags may
   // run keywords that use the file name argument themselves.
+  const std::string path = common::StartPath(ai.StartFolder, name);
   common::TextFile file;
-  if (!file.Open(common::StartPath(ai.StartFolder, name), "r")) {
+  if (!CanReadFile(path) || !file.Open(path, "r")) {
     ++ai.shell.ProcessCounters[153];
     if (Tracing(ai)) {
       Trace(ai, "NNWorkMatrix...MatrixFileRead...FAIL_01");

@@ -40,7 +40,7 @@ TEST_F(MatrixFiles, EachLineActivatesItsCellInTurn) {
       {"2005\r\n\r\n2010\r\n", "[2005][2010]", 2010},
       // A lone LF or CR ends a line too; a repeat acts again; text and 0 act not.
       {"2010\n2005\rword\r\n0\r\n2010", "[2010][2005][2010]", 2010},
-      // A fraction is rounded; the name is used as given.
+      // A fraction is rounded.
       {"12.6\r\n", "[13]", 13},
   };
   for (const Case& c : cases) {
@@ -69,10 +69,14 @@ TEST_F(MatrixFiles, AMissingFileIsCountedAndTracedOnly) {
   ai.kw.SendToCreateAReply02 = t.Path("weights/none.txt");
   NNWorkMatrix(ai);
   EXPECT_EQ(ai.shell.ProcessCounters[153], 5);
+  // A folder is no matrix file either.
+  ai.kw.SendToCreateAReply02 = "weights";
+  NNWorkMatrix(ai);
+  EXPECT_EQ(ai.shell.ProcessCounters[153], 6);
   EXPECT_EQ(ai.cells.ProcessCellNumber, 77);
   EXPECT_EQ(ai.engine.ToPrint, "kept");
   EXPECT_EQ(ai.cells.NNEStop, 0);
-  EXPECT_EQ(t.TracesOf("NNWorkMatrix...MatrixFileRead...FAIL_01").size(), 1u);
+  EXPECT_EQ(t.TracesOf("NNWorkMatrix...MatrixFileRead...FAIL_01").size(), 2u);
 }
 
 }  // namespace
