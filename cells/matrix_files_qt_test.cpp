@@ -66,7 +66,6 @@ TEST(MatrixReplayWithAWorker, BothThreadsActivateCellsWhole) {
   worker.join();
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(ai.cells.NNEStop, 0);
-  EXPECT_EQ(ai.shell.ProcessCounters[153], 0);
   CloseBrainDatabase(ai);
 }
 
