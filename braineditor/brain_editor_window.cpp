@@ -169,12 +169,6 @@ plat::WindowDesc EditorDesc(const Mind& ai) {
 
 plat::Ui& Ui(Mind& ai) { return ai.os.ui; }
 
-// Reads cell n into the buffer; a cell that can't be read (past the end of
-// the file, below 1) is an empty cell, not whatever the buffer held.
-void ReadOrEmpty(Mind& ai, std::int32_t n) {
-  if (!ReadCell(ai, n)) ai.bd.NNExpandedFields = CellRecord{};
-}
-
 void FillList(Mind& ai, int id, const std::string& file) {
   common::TextFile in;
   if (!in.Open(StartFile(ai, file), "r")) return;
@@ -221,7 +215,7 @@ void ShowCell(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
   const std::int32_t n = bd.BrainEditorCell;
-  ReadOrEmpty(ai, n);
+  ReadCellOrEmpty(ai, n);
   ai.editor.ShownCell = n;
   const CellRecord& c = bd.NNExpandedFields;
   for (int k = 1; k <= 9; ++k) {
@@ -254,7 +248,7 @@ void StoreCell(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
   const std::int32_t n = bd.BrainEditorCell;
-  ReadOrEmpty(ai, n);
+  ReadCellOrEmpty(ai, n);
   CellRecord& c = bd.NNExpandedFields;
   for (int k = 1; k <= 9; ++k) {
     c.NodeToNode(k) = EditorNumber(ai, nne::NodeBox(k));

@@ -60,7 +60,7 @@ bool PassNodeWords(Mind& ai) {
     if (cell <= 1 || cell > ai.bd.BDLastEntry) continue;
     if (BlankNodeCellWord(ai, cell, order) == 1) passed = true;
   }
-  ReadCellForUpdate(ai, kGateCell);
+  ReadCellOrEmpty(ai, kGateCell);
   const std::int32_t count = TextToInt32(gate.Translation11.View());
   if (!passed) {
     RejectInput(ai, count);
@@ -78,7 +78,7 @@ bool PassInputGate(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   CellRecord& gate = ai.bd.NNExpandedFields;
-  ReadCellForUpdate(ai, kGateCell);
+  ReadCellOrEmpty(ai, kGateCell);
   gate.Translation8 = common::Trim(en.AiInput);
   gate.Translation10 = common::Lower(gate.Translation8.View());
   std::int32_t count = TextToInt32(gate.Translation11.View());

@@ -140,7 +140,7 @@ std::int32_t ReadRQTag(Mind& ai, std::int32_t rq) {
 
 void ResetProcessMode(Mind& ai) {
   plat::Hold hold(ai.BDHold);
-  ReadCellForUpdate(ai, 832);
+  ReadCellOrEmpty(ai, 832);
   ai.engine.ProcessMode = ai.bd.NNExpandedFields.Translation1;
 }
 

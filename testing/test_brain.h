@@ -35,7 +35,7 @@ class TestBrain : public ::testing::Test {
   // Changes cell n (an empty cell when it is new) and writes it back.
   template <typename Change>
   void EditCell(std::int32_t n, Change change) {
-    if (!ReadCell(ai, n)) buf() = CellRecord{};
+    ReadCellOrEmpty(ai, n);
     change(buf());
     ASSERT_TRUE(WriteCell(ai, n));
   }
