@@ -20,7 +20,9 @@ class TestBrain : public ::testing::Test {
   explicit TestBrain(bool openBrain = true) : openBrain_(openBrain) {}
 
   void SetUp() override {
-    if (openBrain_) ASSERT_TRUE(OpenBrainDatabase(ai));
+    if (openBrain_) {
+      ASSERT_TRUE(OpenBrainDatabase(ai));
+    }
   }
 
   CellRecord& buf() { return ai.bd.NNExpandedFields; }
