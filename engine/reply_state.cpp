@@ -10,7 +10,6 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -150,7 +149,7 @@ void ResetVars(Mind& ai) {
   ClearInputState(ai);
   FindNNELastEntry(ai);
   if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1) FocusBox(ai);
-  if (sh.StatsOn != 0) ShowStats(ai);
+  if (sh.StatsOn != 0) ai.engine.Hooks.ShowStats(ai);
   if (sh.SmallDisplay == 1) {
     DrawLamp(ai, 230, plat::MakeRgb(41, 57, 41));
   } else {

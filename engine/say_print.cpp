@@ -15,7 +15,6 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -127,7 +126,7 @@ void Deliver(Mind& ai, const std::string& text, const std::string& caller) {
   Trace(ai, "SayPrint...from: " + caller + ", ToPrint: " + en.ToPrint);
   en.SendOutput = received;
   en.ToPrint.clear();
-  if (sh.StatsOn == 1) ShowStats(ai);
+  if (sh.StatsOn == 1) ai.engine.Hooks.ShowStats(ai);
   en.TempToPrint.clear();
   if (!en.InputAfterOutput.empty()) {
     QueueInput(ai, en.InputAfterOutput);
