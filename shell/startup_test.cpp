@@ -97,9 +97,10 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   EXPECT_EQ(sh.ProcessCounters[2], 1);
   EXPECT_EQ(sh.StartUpStage, 2);
   // A notice given before the main window was there shows in its scroll box.
-  if (MidiOpen() == 0)
+  if (MidiOpen() == 0) {
     EXPECT_TRUE(common::Contains(t.mem.ui.Text(sh.AiWin, aiwin::kScrollBox),
                                  "MSG:        MIDI:      , no MIDI device detected -"));
+  }
   EXPECT_EQ(t.ai.senses.WSBOpen, 4);
   EXPECT_EQ(t.ai.engine.HtmlTemplateCell, 831);
   EXPECT_EQ(sh.MainTimerMs, 1500);
