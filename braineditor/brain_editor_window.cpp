@@ -11,7 +11,7 @@
 #include "braineditor/internal.h"
 #include "cells/cells.h"
 #include "mind/mind.h"
-#include "platform/control_builder.h"
+#include "platform/window_builder.h"
 
 using namespace braindb;
 using namespace braineditor;
@@ -135,14 +135,7 @@ void Commands(plat::ControlBuilder& l, const std::string& version) {
 }
 
 plat::WindowDesc EditorDesc(const Mind& ai) {
-  plat::WindowDesc d;
-  d.caption = ai.shell.AiName + " - Brain";
-  d.width = kWidth;
-  d.height = kHeight;
-  d.style = plat::kStyleNoResize;
-  d.font.name = "MS Sans Serif";
-  d.font.size = 8;
-  d.visible = false;
+  plat::WindowDesc d = plat::DialogDesc(ai.shell.AiName + " - Brain", kWidth, kHeight);
   plat::ControlBuilder l(d.controls);
   NodeRows(l);
   CodesAndTraining(l);

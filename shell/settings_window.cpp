@@ -3,7 +3,7 @@
 // its settings record as its id, so that the open step fills control n from
 // record n and a save writes control n back into record n.
 #include "mind/mind.h"
-#include "platform/control_builder.h"
+#include "platform/window_builder.h"
 #include "shell/settings_window_ids.h"
 #include "shell/shell.h"
 
@@ -152,19 +152,12 @@ void WindowButtons(plat::ControlBuilder& b, const std::string& version) {
 void SettingsWindow(Mind& ai) {
   Shell& sh = ai.shell;
   plat::WindowDesc& d = sh.SettingsDialog;
-  d = plat::WindowDesc{};
   // The caption keeps the Ai name of the start; a new name shows after a restart.
-  d.caption = sh.AiName + " - " + "Settings";
+  // A title bar with a close and a minimise box; no maximise box, no sizing.
+  // Made hidden: the open step centres it before it shows.
+  d = plat::DialogDesc(sh.AiName + " - " + "Settings", 795, 460);
   d.x = 0;
   d.y = 0;
-  d.width = 795;
-  d.height = 460;
-  // A title bar with a close and a minimise box; no maximise box, no sizing.
-  d.style = plat::kStyleNoResize;
-  d.font.name = "MS Sans Serif";
-  d.font.size = 8;
-  // Made hidden: the open step centres it before it shows.
-  d.visible = false;
   plat::ControlBuilder b(d.controls);
   ShowGroup(b);
   TimerGroup(b);

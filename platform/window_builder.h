@@ -1,6 +1,7 @@
-// Writing a window's controls into its description, one call a control, in
-// the order they are made:
+// Building a window's description: a dialog's frame, and its controls one
+// call a control in the order they are made:
 //
+//   plat::WindowDesc desc = plat::DialogDesc("Ai - Settings", 795, 460);
 //   plat::ControlBuilder b(desc.controls);
 //   b.Group(78, "Show", 8, 4, 122, 206);
 //   b.Check(26, "Brain Database", 13, 19, 100, 20);
@@ -13,6 +14,21 @@
 #include "platform/platform.h"
 
 namespace plat {
+
+// A dialog: a fixed-size window of the given client size in the dialogs'
+// font (MS Sans Serif, 8 points), made hidden so that its opener places it
+// before it shows.
+inline WindowDesc DialogDesc(const std::string& caption, int width, int height) {
+  WindowDesc d;
+  d.caption = caption;
+  d.width = width;
+  d.height = height;
+  d.style = kStyleNoResize;
+  d.font.name = "MS Sans Serif";
+  d.font.size = 8;
+  d.visible = false;
+  return d;
+}
 
 class ControlBuilder {
  public:
