@@ -23,6 +23,7 @@
 #include "platform/memory/memory.h"
 #include "braindb/settings_format.h"
 #include "testing/test_mind.h"
+#include "testing/traces.h"
 
 extern char** environ;
 
@@ -99,21 +100,28 @@ class RealProgramTest : public ::testing::Test {
   }
 
   // Every line of the daily logs in the start folder.
-  std::vector<std::string> LogLines() {
-    std::vector<std::string> all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path + "logs", ec)) {
-      std::vector<std::string> lines;
-      common::ReadLines(entry.path().string(), lines);
-      all.insert(all.end(), lines.begin(), lines.end());
-    }
-    return all;
+  std::vector<std::string> LogLines() { return testkit::DailyLogLines(folder.path); }
+
+  bool Logged(const std::string& line) { return testkit::HasLine(LogLines(), line); }
+
+  // True when a daily-log line starts with `start` and holds `part`.
+  bool LoggedWith(const std::string& start, const std::string& part = "") {
+    for (const auto& line : LogLines())
+      if (line.rfind(start, 0) == 0 && (part.empty() || common::Contains(line, part))) return true;
+    return false;
   }
 
-  bool Logged(const std::string& line) {
-    for (const auto& l : LogLines())
-      if (l == line) return true;
-    return false;
+  // The first settings as shipped (shell/first_settings.txt), with the
+  // scroll lines going into the daily log and the records given changed.
+  void ShippedSettingsWithScrollLog(const std::vector<std::pair<int, DaRevidazoRecord>>& changes = {}) {
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, folder.Path(kSettingsFileName), report)) << report;
+    SettingsRecordFile file;
+    ASSERT_TRUE(file.Open(folder.Path(kSettingsFileName), true));
+    ASSERT_TRUE(file.Write(rec::kLogScroll, {1, ""}));
+    for (const auto& [record, value] : changes) ASSERT_TRUE(file.Write(record, value));
   }
 
   // Waits, while the program runs, until the condition holds.
