@@ -98,6 +98,17 @@ class RealProgramTest : public ::testing::Test {
     ASSERT_EQ(failed, 0);
   }
 
+  // The first settings as they ship (shell/first_settings.txt), in place of
+  // any the start folder holds.
+  void FirstSettings() {
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    const std::string settings = folder.Path(kSettingsFileName);
+    std::filesystem::remove(settings);
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, settings, report)) << report;
+  }
+
   // Every line of the daily logs in the start folder.
   std::vector<std::string> LogLines() {
     std::vector<std::string> all;

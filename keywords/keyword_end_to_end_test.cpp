@@ -14,10 +14,7 @@ class KeywordInTheProgram : public RealProgramTest {
  protected:
   void SetUp() override {
     RealProgramTest::SetUp();
-    const std::string table =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
-    std::string report;
-    ASSERT_TRUE(WriteFirstSettings(table, folder.Path(kSettingsFileName), report)) << report;
+    FirstSettings();
     SettingsRecordFile file;
     ASSERT_TRUE(file.Open(folder.Path(kSettingsFileName), true));
     ASSERT_TRUE(file.Write(rec::kLogScroll, {1, ""}));
