@@ -158,6 +158,23 @@ TEST_F(TextSearch, AResultsFileThatCannotBeCreatedSearchesNothing) {
   EXPECT_EQ(ai.kw.SearchRequest, 0);
 }
 
+TEST_F(TextSearch, AResultsPageThatCannotBeWrittenWholeIsTold) {
+  EditCell(819, [](CellRecord& c) {
+    c.Translation7 = "searchresults.html";
+    c.Translation11 = "data\\indexfiles.txt";
+  });
+  Search("Blue Whale");
+  EXPECT_FALSE(WasLogged("SBD:        Problem writing the results file: searchresults.html"));
+  // A full disk stops the page after 300 bytes.
+  const int child = WithFilesCappedAt(300, [this] {
+    ClearTraces();
+    Search("Blue Whale");
+    return WasLogged("SBD:        Problem writing the results file: searchresults.html") ? 0 : 1;
+  });
+  EXPECT_EQ(child, 0);
+  EXPECT_EQ(FileSize("readout/searchresults.html"), 300);
+}
+
 // Lines of n characters "x" with blanks at the given places (1-based) and
 // "whale" at `hit`.
 std::string LongLine(size_t n, size_t hit, std::initializer_list<size_t> blanks) {
