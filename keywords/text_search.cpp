@@ -240,6 +240,13 @@ void SearchFile(Mind& ai) {
   kw.SearchRequest = 0;
 }
 
+// A failure of the search: the log line, kept for the daily log's next
+// record too.
+void Told(Mind& ai, const std::string& text) {
+  ai.log.LogText[3] = text;
+  Scrole(ai, text);
+}
+
 // Refuses a search asked for while one runs (by a handler in its message
 // pump); true when refused.
 bool Refused(Mind& ai, const std::string& caller) {
@@ -345,9 +352,7 @@ void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs) {
   keywords::LineReader index(common::kTextMax);
   if (!index.Open(common::StartPath(ai.StartFolder, kw.SendToSearchTextFile))) {
     Trace(ai, "problem opening file: " + kw.SendToSearchTextFile);
-    ai.log.ScroleLine = "SBD:        Problem opening the file with the search information ";
-    ai.log.LogText[3] = ai.log.ScroleLine;
-    Scrole(ai);
+    Told(ai, "SBD:        Problem opening the file with the search information ");
     return;
   }
   Trace(ai, "read filenames from text file: ");
@@ -388,9 +393,7 @@ void CloseResults(Mind& ai) {
   Keywords& kw = ai.kw;
   if (!kw.SearchResultsFile.Close()) kw.SearchResultsWritten = false;
   if (kw.SearchResultsWritten) return;
-  ai.log.ScroleLine = "SBD:        Problem writing the results file: " + kw.SearchResultsName;
-  ai.log.LogText[3] = ai.log.ScroleLine;
-  Scrole(ai);
+  Told(ai, "SBD:        Problem writing the results file: " + kw.SearchResultsName);
 }
 
 // Opens the results file and searches; false when it could not be created.
@@ -401,9 +404,7 @@ bool SearchIntoResults(Mind& ai, Counts& counts, const SearchInputs& inputs) {
   const std::string path = ResultsPath(ai);
   kw.SearchResultsWritten = true;
   if (!kw.SearchResultsFile.Open(path, kw.SearchResultsMode)) {
-    ai.log.ScroleLine = "SBD:        Problem creating the results file: " + Buffer(ai).Translation7.Str();
-    ai.log.LogText[3] = ai.log.ScroleLine;
-    Scrole(ai);
+    Told(ai, "SBD:        Problem creating the results file: " + Buffer(ai).Translation7.Str());
     return false;
   }
   if (kw.SearchPlainMode != 1 && Contains(Buffer(ai).Translation7.View(), "htm")) SearchPageHeader(ai);
