@@ -23,7 +23,6 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -365,8 +364,8 @@ void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs) {
     if (!index.ReadLine(line)) break;
     kw.FulLocation = line;
     counts.indexCharacters += static_cast<std::int64_t>(line.size());
-    if (sh.SmallDisplay != 1 && OnMainThread(ai))
-      PrintOnAiWin(ai, sh.RQSlider[9] == 1 ? 27 : 5, 0, "STF... ", sh.TextColour);
+    if (sh.SmallDisplay != 1 && OnMainThread(ai) && ai.log.Hooks.PrintOnAiWin)
+      ai.log.Hooks.PrintOnAiWin(ai, sh.RQSlider[9] == 1 ? 27 : 5, 0, "STF... ", sh.TextColour);
     if (line == "end" || line.empty()) break;
     if (!Contains(kw.FulLocation, kw.SearchResultsName)) SearchFile(ai);
     counts.Count(en.MiscNumber);
@@ -384,7 +383,7 @@ void SummaryAndFooter(Mind& ai, const Counts& counts) {
   PageLine(ai, "Created by: " + Escaped(AiWinTitle(ai)));
   PageLine(ai, "<br>Date: " + plat::DateText(ai.os.clock.Now()));
   PageLine(ai, "<br>Start at: " + counts.start);
-  PageLine(ai, "<br>Finished at: " + TimeOfDay(ai));
+  PageLine(ai, "<br>Finished at: " + plat::TimeText(ai.os.clock.Now()));
   PageLine(ai, "</strong></body>");
   PageLine(ai, "</html>");
 }
@@ -435,7 +434,7 @@ void SearchTextFile(Mind& ai, const std::string& caller) {
   Note(ai, 'A');
   const SearchInputs inputs(kw);
   Counts counts;
-  counts.start = TimeOfDay(ai);
+  counts.start = plat::TimeText(ai.os.clock.Now());
   kw.SearchHtmlPage = 0;
   kw.FilesSearched = 0;
   SearchCellDefaults(ai);
