@@ -148,6 +148,27 @@ TEST_F(WorkerThreads, AWorkerActivatesAndScrollsWhileTheGuiTakesTheDatabaseOnATi
   t.ui().DestroyWindow(w);
 }
 
+// On the small display a worker's line lights its lamp: drawing reads the
+// picture first, so the worker hands the lamp to the main window.
+TEST_F(WorkerThreads, AWorkersLineLightsItsLampThroughTheMainWindow) {
+  Watchdog watchdog(kWatchdogSeconds, "a worker's lamp");
+  ai.shell.SmallDisplay = 1;
+  LampsGrey(ai);
+  const plat::Rgb lit = plat::MakeRgb(0, 255, 0);
+  auto lampAt = [&](int x) { return t.ui().GetImage(ai.shell.AiWin, aiwin::kCanvas).At(x + 2, aiwin::kLampY + 2); };
+  ASSERT_NE(lampAt(180), lit);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    plat::Hold hold(ai.BDHold);
+    Scrole(ai, "OU: NN      worker reply");
+    done = true;
+  });
+  RunUntil([&] { return done.load(); });
+  worker.join();
+  RunUntil([&] { return lampAt(180) == lit; });
+  EXPECT_NE(lampAt(170), lit);
+}
+
 TEST_F(WorkerThreads, TheShutdownEndsARunningWorkerBeforeTheDatabaseCloses) {
   Watchdog watchdog(kWatchdogSeconds, "the shutdown with a running worker");
   std::atomic<int> activations{0};
