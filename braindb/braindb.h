@@ -33,6 +33,13 @@ bool ReadCell(Mind& ai, std::int32_t n);
 // Stores the buffer as cell n, extending the file past its end. Below 1 or
 // with the file closed nothing is written; false then.
 bool WriteCell(Mind& ai, std::int32_t n);
+// Fills the buffer with cell n for a routine that shows or rebuilds that one
+// cell: a cell the open file does not hold (below 1 or past its end) is an
+// empty cell, not whatever the buffer held. With the file closed the buffer is
+// left as it was, as ReadCell leaves it.
+void ReadCellOrEmpty(Mind& ai, std::int32_t n);
+// The same for cell n of a store, into `cell`.
+void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell);
 
 // Opens "data\BrainDatabase.dat", creating it when missing. A file that does
 // not hold whole records, or whose record 1 is damaged, is opened all the

@@ -30,8 +30,4 @@ std::string StartFile(const Mind& ai, const std::string& name);
 // Today's date as "dd-MM-yyyy".
 std::string DateText(Mind& ai);
 
-// Reads cell n for a routine that rebuilds that one cell: a cell past the end
-// of the file is an empty cell, not whatever the buffer held before.
-void ReadCellOrEmpty(Mind& ai, std::int32_t n);
-
 }  // namespace braindb

@@ -40,7 +40,7 @@ void PutInBD(Mind& ai) {
   bd.ScanLastCell = n;
   WriteCell(ai, 1);
 
-  ReadCellForUpdate(ai, kTemplateCell);
+  ReadCellOrEmpty(ai, kTemplateCell);
   CellRecord& cell = bd.NNExpandedFields;
   const PutInTFFieldsRecord& staged = bd.PutInTFFields;
   for (int k = 1; k <= 4; ++k) cell.NumberField(k) = staged.Entry[k];
