@@ -28,7 +28,7 @@ QtWindow* QtUi::Win(WindowId w) const {
   return it == windows_.end() || !it->second->widget ? nullptr : it->second.get();
 }
 
-QtControl* QtUi::Ctl(WindowId w, int id) const {
+QtControl* QtUi::FindCtl(WindowId w, int id) const {
   QtWindow* win = Win(w);
   if (!win) return nullptr;
   for (auto& c : win->controls)
@@ -55,6 +55,12 @@ bool QtUi::IsLive(WindowId w, std::optional<int> id) const {
   std::lock_guard lock(liveLock_);
   if (!liveWindows_.count(w)) return false;
   return !id || liveControls_.count({w, *id});
+}
+
+QtControl* QtUi::Ctl(WindowId w, int id) const {
+  QtControl* c = FindCtl(w, id);
+  if (c && c->emptying) EmptyNow(*c);
+  return c;
 }
 
 QWidget* QtUi::Widget(WindowId w) const {
