@@ -66,11 +66,9 @@ std::string CsvLine(const CellRecord& cell) {
   return line;
 }
 
-// The columns of a line, each cut to a cell text's length; those after the
-// 40th are left out.
+// The 40 columns of a line, each cut to a cell text's length.
 std::vector<std::string> CsvColumns(const std::string& line) {
   std::vector<std::string> columns = common::Split(line, ',');
-  if (columns.size() > kColumns) columns.resize(kColumns);
   for (std::string& c : columns) c = common::Cut(c, cellfmt::kTextSize - 1);
   return columns;
 }
@@ -97,7 +95,9 @@ size_t FirstMalformedLine(common::TextFile& in, size_t& columns) {
   while (in.ReadLine(line)) {
     ++number;
     columns = common::Split(line, ',').size();
-    if (columns < kColumns) return number;
+    // A line of more columns (a spreadsheet's quoted comma) would shift every
+    // later column of its cell.
+    if (columns != kColumns) return number;
   }
   columns = 1;
   return number == 0 ? 1 : 0;
@@ -124,12 +124,35 @@ void ExportBrainToCSV(Mind& ai) {
   out.Close();
 }
 
-void ImportFromCSV(Mind& ai) {
-  const std::string backup = "data\\BrainDatabase_" + DateText(ai) + ".dat";
-  if (!CopyFileOver(StartFile(ai, "data\\BrainDatabase.dat"), StartFile(ai, backup))) {
-    ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
-    return;
+namespace {
+
+// Writes the lines of the file as cells 2000 on into the database being
+// built; the records after the last line's cell no longer count as word
+// cells (the taken mark). False when a write failed.
+bool WriteCsvCells(Mind& ai, const std::string& path) {
+  common::TextFile in(path, "r");
+  std::int32_t n = kFirstCsvCell - 1;
+  std::string line;
+  while (in.ReadLine(line)) {
+    ++n;
+    const std::vector<std::string> cells = CsvColumns(line);
+    ReadCellOrEmpty(ai, n);
+    SetFromColumns(ai.bd.NNExpandedFields, cells);
+    if (!WriteCell(ai, n)) return false;
   }
+  in.Close();
+  if (!MarkTakenFrom(ai, n + 1)) return false;
+  if (!ReadCell(ai, 1)) return false;
+  ai.bd.NNExpandedFields.Node01ToCell = n;
+  ai.bd.ScanLastCell = n;
+  ai.bd.BDLastEntry = n;
+  return WriteCell(ai, 1);
+}
+
+}  // namespace
+
+void ImportFromCSV(Mind& ai) {
+  if (!BackUpBeforeImport(ai)) return;
   Hold hold(ai);
   ReadCell(ai, 1);
   ai.bd.ScanLastCell = ai.bd.NNExpandedFields.Node01ToCell;
@@ -144,24 +167,10 @@ void ImportFromCSV(Mind& ai) {
   if (bad != 0) {
     ShowMessage(ai,
                 std::string(kCsvName) + " line" + common::NumText(static_cast<long long>(bad)) + " has" +
-                    common::NumText(static_cast<long long>(columns)) + " of the 40 columns of a cell, nothing was imported",
+                    common::NumText(static_cast<long long>(columns)) + " columns, a cell has 40, nothing was imported",
                 "Stop");
     return;
   }
-  common::TextFile in(path, "r");
-  std::int32_t n = kFirstCsvCell - 1;
-  std::string line;
-  while (in.ReadLine(line)) {
-    ++n;
-    const std::vector<std::string> cells = CsvColumns(line);
-    ReadCellOrEmpty(ai, n);
-    SetFromColumns(ai.bd.NNExpandedFields, cells);
-    WriteCell(ai, n);
-  }
-  in.Close();
-  ReadCell(ai, 1);
-  ai.bd.NNExpandedFields.Node01ToCell = n;
-  ai.bd.ScanLastCell = n;
-  ai.bd.BDLastEntry = n;
-  WriteCell(ai, 1);
+  if (!ChangeDatabaseWhole(ai, [&] { return WriteCsvCells(ai, path); }))
+    ShowMessage(ai, std::string("Can't write the cells of ") + kCsvName + ", nothing was imported", "Stop");
 }

@@ -100,8 +100,8 @@ TEST_F(CsvTest, TheLastCellFollowsTheNumberOfLines) {
   EXPECT_EQ(buf().Node01ToNode, 2003) << "the next start-up sorts";
   EXPECT_EQ(ai.bd.BDLastEntry, 2001);
 
-  // Extra columns are left out; cells past the end of the file start empty.
-  lines.push_back(lines[3] + ",extra,columns");
+  // Cells past the end of the file start empty.
+  lines.push_back(lines[3]);
   common::WriteLines(t.Path("TFToCSV.csv"), lines);
   ImportFromCSV(ai);
   ReadCell(ai, 1);
@@ -121,9 +121,12 @@ TEST_F(CsvTest, AMalformedFileChangesNothing) {
     const char* says;
   };
   const Case cases[] = {
-      {{good[0], good[1].substr(0, good[1].rfind(',')), good[2]}, "TFToCSV.csv line 2 has 39 of the 40 columns"},
-      {{good[0], "", good[2]}, "TFToCSV.csv line 2 has 1 of the 40 columns"},
-      {{}, "TFToCSV.csv line 1 has 1 of the 40 columns"},
+      {{good[0], good[1].substr(0, good[1].rfind(',')), good[2]}, "TFToCSV.csv line 2 has 39 columns, a cell has 40"},
+      // A spreadsheet quotes a field that holds a comma.
+      {{good[0], good[1], common::ReplaceAll(good[2], "text 6 of 2002", "\"text 6, of 2002\"")},
+       "TFToCSV.csv line 3 has 41 columns, a cell has 40"},
+      {{good[0], "", good[2]}, "TFToCSV.csv line 2 has 1 columns, a cell has 40"},
+      {{}, "TFToCSV.csv line 1 has 1 columns, a cell has 40"},
   };
   for (const Case& c : cases) {
     common::WriteLines(t.Path("TFToCSV.csv"), c.lines);
