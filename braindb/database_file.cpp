@@ -85,9 +85,38 @@ void ReportBadFile(Mind& ai) {
 
 }  // namespace
 
+namespace {
+
+// Another program cut the file short while it was open (a shorter file copied
+// over it): said once, and the database is opened again as the file now is,
+// so that nothing reads past its end. True when it is open again.
+bool ReopenCutShort(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  CellStore& file = bd.BrainDatabaseFile;
+  if (!file.CutShort()) return false;
+  const std::int32_t had = file.RecordCount();
+  const CellRecord staged = bd.NNExpandedFields;
+  const bool open = OpenBrainDatabase(ai);
+  if (open && ReadCell(ai, 1)) {
+    bd.BDLastEntry = std::min(bd.BDLastEntry, bd.NNExpandedFields.Node01ToCell);
+    bd.ScanLastCell = std::min(bd.ScanLastCell, bd.NNExpandedFields.Node01ToCell);
+  }
+  ShowMessage(ai,
+              "BrainDatabase.dat was made shorter by another program while the Ai ran (" + common::NumText(had) +
+                  " cells before," + common::NumText(file.RecordCount()) + " now); " +
+                  (open ? "it was opened again as it now is" : "it can't be opened again, restarting the Ai may solve this problem"),
+              "Error...Main");
+  bd.NNExpandedFields = staged;
+  return open;
+}
+
+}  // namespace
+
 bool ReadCell(Mind& ai, std::int32_t n) {
   Hold hold(ai);
-  return ai.bd.BrainDatabaseFile.Read(n, ai.bd.NNExpandedFields);
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.Read(n, ai.bd.NNExpandedFields)) return true;
+  return ReopenCutShort(ai) && file.Read(n, ai.bd.NNExpandedFields);
 }
 
 namespace {
@@ -117,6 +146,8 @@ bool WriteCell(Mind& ai, std::int32_t n) {
     bd.WriteFailing = 0;
     return true;
   }
+  // The cell number was reckoned on the file as it was: not written.
+  if (ReopenCutShort(ai)) return false;
   // Once per outage: the next write that works ends it.
   if (bd.WriteFailing == 0) {
     bd.WriteFailing = 1;

@@ -148,6 +148,47 @@ TEST_F(Durability, AnImportThatCanNotWriteACellChangesNothing) {
   EXPECT_TRUE(WriteCell(ai, 2004)) << "the database is open again";
 }
 
+// A shorter copy of the database laid over it from outside (as cp does: the
+// same file, cut and written again) while it is open: the mapped records past
+// the new end are never read; the Ai says so and goes on with the file as it
+// now is.
+TEST_F(Durability, AFileCutShortFromOutsideIsToldAndOpenedAgain) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  ai.bd.BDLastEntry = 2400;
+  std::string shorter = Bytes("data/BrainDatabase.dat").substr(0, 2100 * static_cast<size_t>(cellfmt::kRecordSize));
+  CellRecord head;
+  DecodeCell(reinterpret_cast<const unsigned char*>(shorter.data()), head);
+  head.Node01ToCell = 2100;
+  EncodeCell(head, reinterpret_cast<unsigned char*>(shorter.data()));
+  // Written in place, not renamed over: the open file itself shrinks.
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter));
+
+  // Every way in: a look-up by word, a read past the new end, a write.
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.FindWord("w2300", 1, 2400), 0);
+  EXPECT_FALSE(ReadCell(ai, 2300));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("BrainDatabase.dat was made shorter by another program while the Ai ran "
+                                           "( 2400 cells before, 2100 now); it was opened again as it now is"));
+  EXPECT_EQ(ai.bd.BDLastEntry, 2100);
+  EXPECT_EQ(Word(2050), "w2050");
+  EXPECT_EQ(LookInTFFor(ai, "w2099", "x"), 1);
+
+  ai.log.LogText[3].clear();
+  ai.bd.PutInTFFields = {};
+  ai.bd.PutInTFFields.Text[2] = "after";
+  PutInTF(ai);
+  EXPECT_EQ(Word(2101), "after") << "new cells follow the file as it now is";
+  EXPECT_THAT(ai.log.LogText[3], testing::Not(HasSubstr("made shorter"))) << "told once";
+
+  // A write that comes first is not made on the old reckoning.
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter.substr(0, 2050 * cellfmt::kRecordSize)));
+  buf() = CellRecord{};
+  buf().Translation6 = "late";
+  EXPECT_FALSE(WriteCell(ai, 2090));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("2050 now"));
+  EXPECT_FALSE(ReadCell(ai, 2090));
+}
+
 TEST_F(Durability, TheDatabaseAndItsBackupAreOwnerOnly) {
   CloseBrainDatabase(ai);
   ASSERT_EQ(::chmod(t.Path("data/BrainDatabase.dat").c_str(), 0644), 0);

@@ -352,6 +352,9 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
 bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtStart) {
   CellStore& store = ai.bd.BrainDatabaseFile;
   CellRecord header;
+  // A file cut short from outside meanwhile is opened again by the next read,
+  // which says so; the sorted cells came from the file as it was.
+  if (!store.SizeHolds()) return false;
   if (!store.Read(1, header) || header.Node01ToCell != lastAtStart) {
     Scrole(ai, "SB:  MSG:   cells were added during the sort, the database is left as it was");
     return false;

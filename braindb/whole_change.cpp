@@ -56,6 +56,7 @@ bool MarkTakenFrom(Mind& ai, std::int32_t first) {
   const CellStore& store = ai.bd.BrainDatabaseFile;
   CellRecord& cell = ai.bd.NNExpandedFields;
   for (std::int32_t n = std::max(first, kLastFixedCell + 1); n <= store.RecordCount(); ++n) {
+    if (!store.SizeHolds()) return false;
     if (CellWordOf(store.RecordBytes(n)).empty()) continue;
     ReadCell(ai, n);
     if (cell.Translation4 == kTakenMark) continue;
