@@ -20,6 +20,7 @@
 #include "braindb/internal.h"
 #include "braindb/settings_file.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -112,16 +113,29 @@ void ExportBrainToCSV(Mind& ai) {
   const std::int32_t last = ai.bd.NNExpandedFields.Node01ToCell;
   ai.bd.ScanLastCell = last;
   ai.bd.BDLastEntry = last;
-  common::TextFile out(StartFile(ai, kCsvName), "w");
-  if (!out.IsOpen()) {
+  // Imported back, the file becomes the database: a cut-off export would drop
+  // cells, so it replaces the old export only when whole.
+  common::FileReplacer out;
+  if (!out.Begin(StartFile(ai, kCsvName), 0600)) {
     ShowMessage(ai, "Can't create CSV file", "Stop");
     return;
   }
-  for (std::int32_t n = kFirstCsvCell; n <= last; ++n) {
+  std::string lines;
+  bool written = true;
+  for (std::int32_t n = kFirstCsvCell; n <= last && written; ++n) {
     ReadCellOrEmpty(ai, n);
-    out.WriteLine(CsvLine(ai.bd.NNExpandedFields));
+    lines += CsvLine(ai.bd.NNExpandedFields) + "\r\n";
+    if (lines.size() >= (size_t{1} << 20) || n == last) {
+      written = out.Write(lines);
+      lines.clear();
+    }
   }
-  out.Close();
+  if (!written) {
+    ShowMessage(ai, "Can't write CSV file, the old one is kept", "Stop");
+    return;
+  }
+  // The writes reached the work file; only its sync or rename failed.
+  if (!out.Commit()) ShowMessage(ai, "Can't create CSV file", "Stop");
 }
 
 namespace {

@@ -1,4 +1,10 @@
 // CSV export and import of the word cells.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -154,6 +160,32 @@ TEST_F(CsvTest, ExportReportsAFileItCanNotCreate) {
   common::MakeFolder(t.Path("TFToCSV.csv"));
   ExportBrainToCSV(ai);
   EXPECT_EQ(ai.log.LogText[3], "Stop - Can't create CSV file");
+}
+
+// An export that can't be written whole (a child whose files may not grow
+// past 3000 bytes, as on a full disk) says so and keeps the old export, which
+// an import would turn into the database.
+TEST_F(CsvTest, AnExportThatFailsKeepsTheOldOneAndSaysSo) {
+  ExportBrainToCSV(ai);
+  const std::vector<std::string> before = CsvLines();
+  ASSERT_EQ(before.size(), 4u);
+  struct stat st {};
+  ASSERT_EQ(::stat(t.Path("TFToCSV.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "it holds every cell";
+  FillWords(2004, 2100);
+  SetHeader(2100, 2100);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{3000, 3000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ExportBrainToCSV(ai);
+    ::_exit(ai.log.LogText[3] == "Stop - Can't write CSV file, the old one is kept" ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(CsvLines(), before);
 }
 
 }  // namespace
