@@ -33,10 +33,28 @@ void InCellFiltre(Mind& ai);
 void DoCellKeyword(Mind& ai, std::int32_t cell);
 
 // ---- Input codes (cells/input_codes.cpp) ---------------------------------------------
-// Turns the current input into 9-bit codes in cells 1500 and 1509.
+// Turns the current input into 9-bit codes: the pipeline's progress flags
+// (NNInputBits, the input layer, cell 1500) and the sum of the sentence code
+// and the input (cell 1509).
 void NNUseAiInput(Mind& ai);
 // Takes a nine-digit "0"/"1" ToPrint as NNCodeInput.
 void NNCodeDetect(Mind& ai);
+// The cell's field 10 := two digits of the time (field 1: 0 hours, 1
+// minutes, 2 seconds), its input code := their 9-bit code.
+void TimeInputCode(Mind& ai, std::int32_t cell);
+
+// ---- Training-file tools (cells/training_tools.cpp) ------------------------------
+// Adds the pair (input code, field 7) to the cell's training file, which is
+// made when missing; trains the file when field 3 is 1.
+void NNTrainInputF7(Mind& ai, std::int32_t cell);
+// Lists the training files into "data\nntFiles.txt" and deletes those under
+// 63 bytes of word cells without a feeling tag.
+void RemoveUnusedTFile(Mind& ai);
+
+// ---- Matrix files (cells/matrix_files.cpp) ------------------------------------------
+// Activates the cells of the file named in SendToCreateAReply02, one number
+// a line, until a tag sets NNEStop; NNEStop is 0 afterwards.
+void NNWorkMatrix(Mind& ai);
 
 // ---- Change events and sounds -----------------------------------------------------------
 // Raises the events of cells whose codes changed (cells/change_events.cpp).

@@ -99,9 +99,11 @@ TEST_F(ReplyTags, TheInputCodeComesFromAnotherCellOrFromTheReply) {
   Put(2010, [](CellRecord& c) { c.InputCode = "000111000"; });
   Put(1619, [](CellRecord& c) {
     c.InputCode = "111111111";
-    c.Translation1 = 1;
+    c.Translation1 = 0;
     c.Translation2 = 2;
   });
+  // The board on and still: Decission sees no movement.
+  ai.shell.USBBoardOn = 1;
   struct Case {
     std::string program, toPrint, code;
   };

@@ -116,6 +116,26 @@ class RealProgramTest : public ::testing::Test {
     return false;
   }
 
+  // True when a daily-log line starts with `start` and holds `part`.
+  bool LoggedWith(const std::string& start, const std::string& part = "") {
+    for (const auto& line : LogLines())
+      if (line.rfind(start, 0) == 0 && (part.empty() || common::Contains(line, part))) return true;
+    return false;
+  }
+
+  // The first settings as shipped (shell/first_settings.txt), with the
+  // scroll lines going into the daily log and the records given changed.
+  void ShippedSettingsWithScrollLog(const std::vector<std::pair<int, DaRevidazoRecord>>& changes = {}) {
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, folder.Path(kSettingsFileName), report)) << report;
+    SettingsRecordFile file;
+    ASSERT_TRUE(file.Open(folder.Path(kSettingsFileName), true));
+    ASSERT_TRUE(file.Write(rec::kLogScroll, {1, ""}));
+    for (const auto& [record, value] : changes) ASSERT_TRUE(file.Write(record, value));
+  }
+
   // Waits, while the program runs, until the condition holds.
   bool WaitFor(const std::function<bool()>& done) {
     for (int waited = 0; waited < kWaitMs; waited += 100) {

@@ -1,7 +1,6 @@
 // A keyword typed into the running program: the real mindcore on the first
 // settings as shipped (with the scroll lines in the daily log) and a brain
 // whose word cell "version" carries the keyword "showversion".
-#include <filesystem>
 #include <string>
 
 #include "engine/test_real_program.h"
@@ -14,13 +13,7 @@ class KeywordInTheProgram : public RealProgramTest {
  protected:
   void SetUp() override {
     RealProgramTest::SetUp();
-    const std::string table =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
-    std::string report;
-    ASSERT_TRUE(WriteFirstSettings(table, folder.Path(kSettingsFileName), report)) << report;
-    SettingsRecordFile file;
-    ASSERT_TRUE(file.Open(folder.Path(kSettingsFileName), true));
-    ASSERT_TRUE(file.Write(rec::kLogScroll, {1, ""}));
+    ShippedSettingsWithScrollLog();
   }
 
   void VersionBrain() {
@@ -28,12 +21,6 @@ class KeywordInTheProgram : public RealProgramTest {
                               c.Translation6 = "version";
                               c.Translation5 = "showversion";
                             }}});
-  }
-
-  bool LoggedWith(const std::string& start, const std::string& part) {
-    for (const auto& line : LogLines())
-      if (line.rfind(start, 0) == 0 && common::Contains(line, part)) return true;
-    return false;
   }
 };
 

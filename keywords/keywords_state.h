@@ -61,4 +61,9 @@ struct Keywords {
   FastScriptQueue FastScriptLines;
   // The tick of timer 4 while a script runs, in ms (below 1: 500).
   std::int32_t FastScriptInterval = 0;
+
+  // ---- The big word list ------------------------------------------------------------
+  // A blank, then each known word followed by one blank; at most 999,999
+  // characters. The training-file clean-up borrows it for the list of files.
+  std::string BigVarTwo;
 };

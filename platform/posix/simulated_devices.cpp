@@ -1,6 +1,7 @@
 // The simulated USB experiment board and USB DMX interface.
 #include <algorithm>
 #include <initializer_list>
+#include <tuple>
 
 #include "common/common.h"
 #include "platform/posix/simulated_devices.h"
@@ -75,6 +76,11 @@ std::int32_t SimulatedBoard::ReadDigitalChannel(std::int32_t channel) {
 void SimulatedBoard::ReadAllAnalog(std::int32_t& input1, std::int32_t& input2) {
   std::lock_guard<std::mutex> hold(lock_);
   Record(CallText("ReadAllAnalog", {}));
+  if (!analogScript_.empty()) {
+    std::tie(input1, input2) = analogScript_.front();
+    analogScript_.pop_front();
+    return;
+  }
   input1 = analogIn_[1];
   input2 = analogIn_[2];
 }
@@ -135,6 +141,11 @@ void SimulatedBoard::SetDigitalInput(std::int32_t channel, bool on) {
 void SimulatedBoard::SetAnalogInput(std::int32_t channel, std::int32_t value) {
   std::lock_guard<std::mutex> hold(lock_);
   if (InRange(channel, 1, 2)) analogIn_[channel] = ClampLevel(value);
+}
+
+void SimulatedBoard::ScriptAnalogReadings(const std::vector<std::pair<std::int32_t, std::int32_t>>& readings) {
+  std::lock_guard<std::mutex> hold(lock_);
+  analogScript_.insert(analogScript_.end(), readings.begin(), readings.end());
 }
 
 void SimulatedBoard::Pulse(std::int32_t counter, std::int32_t count) {

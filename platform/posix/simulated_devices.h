@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/board.h"
@@ -34,6 +36,9 @@ class SimulatedBoard : public Board {
   void SetOpenResult(std::int32_t result);
   void SetDigitalInput(std::int32_t channel, bool on);  // 1..5
   void SetAnalogInput(std::int32_t channel, std::int32_t value);  // 1..2
+  // Readings that the next calls of ReadAllAnalog give, one pair (input 1,
+  // input 2) a call and as given, before the inputs set above come back.
+  void ScriptAnalogReadings(const std::vector<std::pair<std::int32_t, std::int32_t>>& readings);
   // Adds pulses to counter 1 or 2.
   void Pulse(std::int32_t counter, std::int32_t count = 1);
 
@@ -61,6 +66,7 @@ class SimulatedBoard : public Board {
   std::array<std::int32_t, 3> analogOut_{};  // 0..2
   std::array<bool, 6> digitalIn_{};    // 1..5
   std::array<std::int32_t, 3> analogIn_{};   // 1..2
+  std::deque<std::pair<std::int32_t, std::int32_t>> analogScript_;
   std::array<std::int32_t, 3> counters_{};   // 1..2
 };
 

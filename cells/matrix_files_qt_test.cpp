@@ -1,0 +1,72 @@
+// A matrix replay on the main thread while a worker thread (as the image
+// scan does) activates a cell whose input comes from the decision cell, on
+// the real toolkit with both threads live: each activation runs whole, the
+// replay acts on every line and the worker's cell always holds a decision.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "braindb/braindb.h"
+#include "cells/cells.h"
+#include "common/common.h"
+#include "mind/mind.h"
+#include "testing/qt_test_mind.h"
+
+namespace {
+
+void Put(Mind& ai, std::int32_t n, const std::function<void(CellRecord&)>& fill) {
+  ai.bd.NNExpandedFields = CellRecord{};
+  fill(ai.bd.NNExpandedFields);
+  ASSERT_TRUE(WriteCell(ai, n));
+}
+
+bool IsDecision(const std::string& code) {
+  return code == "110000000" || code == "001100000" || code == "000011000" || code == "000000110";
+}
+
+TEST(MatrixReplayWithAWorker, BothThreadsActivateCellsWhole) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  Put(ai, 1, [](CellRecord& c) { c.Node01ToCell = 3000; });
+  ai.bd.BDLastEntry = 3000;
+  Put(ai, 3000, [](CellRecord&) {});
+  Put(ai, 1619, [](CellRecord& c) { c.Translation1 = 1; });  // random readings
+  Put(ai, 2006, [](CellRecord& c) {
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+    c.WeightsMiscVar04 = "<i=cell:1619>";
+  });
+  // Each replayed cell copies its input code to its output code.
+  Put(ai, 2005, [](CellRecord& c) {
+    c.InputCode = "000000001";
+    c.WeightsMiscVar01 = "cell IN to cell OUT";
+  });
+  std::string lines;
+  for (int k = 0; k < 300; ++k) lines += "2005\r\n";
+  ai.kw.SendToCreateAReply02 = t.folder.Path("weights/matrix.txt");
+  ASSERT_TRUE(common::WriteFileBytes(ai.kw.SendToCreateAReply02, lines));
+
+  std::atomic<int> bad{0};
+  std::thread worker([&] {
+    for (int k = 0; k < 100; ++k) {
+      NNActivateCell(ai, 2006, "ImageScan");
+      plat::Hold hold(ai.BDHold);
+      if (!ReadCell(ai, 2006) || !IsDecision(ai.bd.NNExpandedFields.InputCode.Str())) ++bad;
+    }
+  });
+  for (int round = 0; round < 5; ++round) {
+    NNWorkMatrix(ai);
+    plat::Hold hold(ai.BDHold);
+    ASSERT_TRUE(ReadCell(ai, 2005));
+    EXPECT_EQ(ai.bd.NNExpandedFields.OutputCode, "000000001");
+  }
+  worker.join();
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(ai.cells.NNEStop, 0);
+  CloseBrainDatabase(ai);
+}
+
+}  // namespace
