@@ -22,6 +22,7 @@
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
 #include "shell/shell.h"
+#include "testing/test_mind.h"
 
 namespace benchbrain {
 
@@ -59,13 +60,9 @@ inline std::string DictionaryWord(std::int32_t i) {
 }
 
 inline std::string TempStartFolder(const char* name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) return "";
-  const std::string folder = std::string(buf.data()) + "/";
-  for (const char* sub : {"data", "weights", "logs", "image", "readout", "scripts", "sounds", "text", "help", "htdocs"})
-    common::MakeFolder(folder + sub);
+  const std::string folder = testkit::MakeTempFolder(name);
+  if (folder.empty()) return "";
+  for (const auto& sub : DataFolders()) common::MakeFolder(folder + sub);
   return folder;
 }
 

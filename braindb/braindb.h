@@ -45,6 +45,13 @@ std::int32_t TakeNewCellNumber(Mind& ai);
 // cell before it again, so the last cell never runs ahead of what was
 // written, and false comes back (the buffer as it was).
 bool WriteNewCell(Mind& ai, std::int32_t n);
+// Fills the buffer with cell n for a routine that shows or rebuilds that one
+// cell: a cell the open file does not hold (below 1 or past its end) is an
+// empty cell, not whatever the buffer held. With the file closed the buffer is
+// left as it was, as ReadCell leaves it.
+void ReadCellOrEmpty(Mind& ai, std::int32_t n);
+// The same for cell n of a store, into `cell`.
+void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell);
 
 // Opens "data\BrainDatabase.dat", creating it when missing. A file that does
 // not hold whole records, or whose record 1 is damaged, is opened all the

@@ -55,6 +55,29 @@ TEST_F(CellReadWrite, PastTheEndAndBelowOneLeaveBufferAndFileAlone) {
   EXPECT_EQ(FileSize(kDb), 4000 * kRec);
 }
 
+// A routine that shows or rebuilds one cell starts from an empty cell where
+// the open file holds none; a closed file leaves the buffer as ReadCell does.
+TEST_F(CellReadWrite, ReadCellOrEmptyEmptiesOnlyWhatTheOpenFileDoesNotHold) {
+  FillWords(1, 10);
+  const struct {
+    std::int32_t n;
+    const char* word;
+  } cases[] = {{5, "w5"}, {10, "w10"}, {11, ""}, {5000, ""}, {0, ""}, {-3, ""}};
+  for (const auto& c : cases) {
+    buf().Translation6 = "stale";
+    ReadCellOrEmpty(ai, c.n);
+    EXPECT_EQ(buf().Translation6.Str(), c.word) << "cell " << c.n;
+    CellRecord cell;
+    cell.Translation6 = "stale";
+    ReadCellOrEmpty(ai.bd.BrainDatabaseFile, c.n, cell);
+    EXPECT_EQ(cell.Translation6.Str(), c.word) << "cell " << c.n << " of the store";
+  }
+  CloseBrainDatabase(ai);
+  buf().Translation6 = "kept";
+  ReadCellOrEmpty(ai, 11);
+  EXPECT_EQ(buf().Translation6.Str(), "kept");
+}
+
 TEST_F(CellReadWrite, LongTextKeepsItsFirst254Characters) {
   buf().Translation6 = std::string(300, 'a');
   WriteCell(ai, 2000);
@@ -112,7 +135,7 @@ TEST_F(CellReadWrite, TypeListsAndDetailLookUpFollowEveryWrite) {
   const CellStore& file = ai.bd.BrainDatabaseFile;
   FillWords(2, 300);
   auto put = [&](std::int32_t n, std::int32_t type, const std::string& detail) {
-    if (!ReadCell(ai, n)) buf() = CellRecord{};
+    ReadCellOrEmpty(ai, n);
     buf().Translation4 = type;
     buf().Translation12 = detail;
     ASSERT_TRUE(WriteCell(ai, n));

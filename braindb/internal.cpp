@@ -19,13 +19,13 @@ std::string DateText(Mind& ai) {
   return plat::DateText(ai.os.clock.Now());
 }
 
-void ReadCellOrEmpty(Mind& ai, std::int32_t n) {
-  const CellStore& file = ai.bd.BrainDatabaseFile;
-  if (file.IsOpen() && n > file.RecordCount()) {
-    ai.bd.NNExpandedFields = CellRecord{};
-    return;
-  }
-  ReadCell(ai, n);
+}  // namespace braindb
+
+void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell) {
+  if (!store.Read(n, cell) && store.IsOpen()) cell = CellRecord{};
 }
 
-}  // namespace braindb
+void ReadCellOrEmpty(Mind& ai, std::int32_t n) {
+  braindb::Hold hold(ai);
+  ReadCellOrEmpty(ai.bd.BrainDatabaseFile, n, ai.bd.NNExpandedFields);
+}

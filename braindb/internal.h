@@ -39,10 +39,6 @@ std::string StartFile(const Mind& ai, const std::string& name);
 // Today's date as "dd-MM-yyyy".
 std::string DateText(Mind& ai);
 
-// Reads cell n for a routine that rebuilds that one cell: a cell past the end
-// of the file is an empty cell, not whatever the buffer held before.
-void ReadCellOrEmpty(Mind& ai, std::int32_t n);
-
 // Copies the database to the dated backup of an import; false, said in a
 // message, when that failed.
 bool BackUpBeforeImport(Mind& ai);

@@ -79,11 +79,6 @@ void Progress(Mind& ai, bool startUp, int position) {
   if (startUp && ControlReady(ai, ai.senses.UserWin, 1)) ai.os.ui.SetValue(ai.senses.UserWin, 1, position);
 }
 
-// A cell past the end of the file is an empty cell.
-void ReadOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell) {
-  if (!store.Read(n, cell)) cell = CellRecord{};
-}
-
 // Where every cell goes.
 struct SortPlan {
   // Cells 1..last have a new number (0: dropped); last is 2000 or more.
@@ -111,7 +106,7 @@ SortPlan MakePlan(const CellStore& store, std::int32_t last, std::int32_t remova
   std::vector<std::int8_t> passOf(plan.newOf.size(), -1);
   CellRecord cell;
   for (std::int32_t n = kLastFixedCell + 1; n <= plan.last; ++n) {
-    ReadOrEmpty(store, n, cell);
+    ReadCellOrEmpty(store, n, cell);
     const int pass = PassOf(cell.Translation4);
     if (pass >= 0 && !Dropped(pass, cell.Translation4, removal)) passOf[n] = static_cast<std::int8_t>(pass);
   }
@@ -325,7 +320,7 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
   CellRecord cell;
   for (std::int32_t n = 2; n <= plan.newLast; ++n) {
     const std::int32_t old = plan.oldOf[n];
-    ReadOrEmpty(store, old, cell);
+    ReadCellOrEmpty(store, old, cell);
     cell.OldCellNumber = old;
     if (n > kLastFixedCell) PlanTrainingFile(ai, cell, old, n, moves);
     Renumber(cell, plan);

@@ -414,7 +414,9 @@ TEST_P(SortKillTest, LeavesAWholeDatabase) {
   EXPECT_TRUE(WIFSIGNALED(status));
 
   ASSERT_TRUE(OpenBrainDatabase(ai));
-  if (GetParam() == KillPoint::BeforeReplace) EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  if (GetParam() == KillPoint::BeforeReplace) {
+    EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  }
   std::multimap<std::string, std::int32_t> found;
   for (const WordCell& c : WordCells()) found.emplace(c.word, c.type);
   EXPECT_EQ(found, words);

@@ -11,6 +11,7 @@
 #include "braineditor/internal.h"
 #include "cells/cells.h"
 #include "mind/mind.h"
+#include "platform/window_builder.h"
 
 using namespace braindb;
 using namespace braineditor;
@@ -21,7 +22,7 @@ using plat::ControlKind;
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 575;
-constexpr int kRowHeight = 20;
+constexpr int kRowHeight = plat::ControlBuilder::kRowHeight;
 
 constexpr const char* kCellActions[] = {"cell IN to cell OUT", "cell OUT to cell IN"};
 
@@ -49,49 +50,32 @@ constexpr const char* kTagWords[] = {
 };
 static_assert(std::size(kTagWords) == 91);
 
-class Layout {
- public:
-  explicit Layout(std::vector<plat::ControlDesc>& out) : out_(out) {}
-  void Label(int id, const std::string& text, int x, int y, int w, int h = kRowHeight, unsigned style = 0) {
-    Add(ControlKind::Label, id, text, x, y, w, h, style);
-  }
-  void Edit(int id, int x, int y, int w) { Add(ControlKind::Edit, id, "", x, y, w, kRowHeight); }
-  void Combo(int id, int x, int y, int w) { Add(ControlKind::ComboBox, id, "", x, y, w, kRowHeight); }
-  void Button(int id, const char* text, int x, int y, int w) {
-    Add(ControlKind::Button, id, text, x, y, w, kRowHeight);
-  }
-  // A field's label followed by its box.
-  void Field(int label, const char* text, int lx, int ly, int box, int bx, int by, int bw, bool combo = false) {
-    Label(label, text, lx, ly, 70);
-    combo ? Combo(box, bx, by, bw) : Edit(box, bx, by, bw);
-  }
-  void Add(ControlKind kind, int id, const std::string& text, int x, int y, int w, int h, unsigned style = 0) {
-    out_.push_back(plat::ControlDesc{kind, id, text, x, y, w, h, style});
-  }
+// A field's label followed by its box.
+void Field(plat::ControlBuilder& l, int label, const char* text, int lx, int ly, int box, int bx, int by, int bw,
+           bool combo = false) {
+  l.Label(label, text, lx, ly, 70);
+  combo ? l.Combo(box, "", bx, by, bw) : l.Edit(box, "", bx, by, bw);
+}
 
- private:
-  std::vector<plat::ControlDesc>& out_;
-};
-
-void NodeRows(Layout& l) {
+void NodeRows(plat::ControlBuilder& l) {
   for (int k = 1; k <= 9; ++k) {
     const int y = 25 * k;
     l.Label(4 * k - 3, "node " + std::to_string(k) + " to node", 208, y, 87);
-    l.Edit(nne::NodeBox(k), 291, y, 35);
+    l.Edit(nne::NodeBox(k), "", 291, y, 35);
     l.Label(4 * k - 1, "in cell", 332, y, 35);
-    l.Edit(nne::NodeCellBox(k), 370, y, 70);
+    l.Edit(nne::NodeCellBox(k), "", 370, y, 70);
   }
 }
 
-void CodesAndTraining(Layout& l) {
+void CodesAndTraining(plat::ControlBuilder& l) {
   l.Label(229, "previous input", 8, 50, 70);
   l.Label(nne::kPreviousInput, "000000000", 81, 50, 70);
   l.Label(200, "input code", 8, 75, 70);
-  l.Edit(nne::kInputCode, 8, 100, 80);
+  l.Edit(nne::kInputCode, "", 8, 100, 80);
   l.Label(216, "output code", 118, 75, 70);
-  l.Edit(nne::kOutputCode, 118, 100, 80);
+  l.Edit(nne::kOutputCode, "", 118, 100, 80);
   l.Label(204, "cell action", 8, 125, 50);
-  l.Combo(nne::kCellAction, 8, 150, 190);
+  l.Combo(nne::kCellAction, "", 8, 150, 190);
   l.Label(nne::kScore, "Score:", 8, 175, 140);
   l.Label(nne::kGenerations, "Generations:", 8, 200, 140);
   l.Label(nne::kMaxGenerations, "Max:", 118, 200, 100, kRowHeight, plat::kStyleDisabled);
@@ -102,64 +86,57 @@ void CodesAndTraining(Layout& l) {
   l.Add(ControlKind::RichEdit, nne::kTrainingText, "", 465, 45, 125, 250, plat::kStyleScrollBars);
 }
 
-void Fields(Layout& l) {
-  l.Field(267, "field 7", 422, 250, 247, 8, 250, 410);
-  l.Field(268, "field 8", 422, 275, 248, 8, 275, 410);
+void Fields(plat::ControlBuilder& l) {
+  Field(l, 267, "field 7", 422, 250, 247, 8, 250, 410);
+  Field(l, 268, "field 8", 422, 275, 248, 8, 275, 410);
   l.Label(269, "file or f9", 551, 300, 70);
   l.Button(nne::kField9Requester, "B", 531, 300, 16);
-  l.Edit(249, 8, 300, 523);
-  l.Field(270, "field 10", 551, 325, nne::kField10, 8, 325, 539);
-  l.Field(271, "field 11", 551, 350, nne::kField11, 8, 350, 539, true);
-  l.Field(234, "tags", 551, 375, nne::kTags, 8, 375, 539, true);
-  l.Field(272, "detail", 551, 400, 252, 8, 400, 539);
+  l.Edit(249, "", 8, 300, 523);
+  Field(l, 270, "field 10", 551, 325, nne::kField10, 8, 325, 539);
+  Field(l, 271, "field 11", 551, 350, nne::kField11, 8, 350, 539, true);
+  Field(l, 234, "tags", 551, 375, nne::kTags, 8, 375, 539, true);
+  Field(l, 272, "detail", 551, 400, 252, 8, 400, 539);
   l.Label(266, "cell word", 382, 425, 70);
-  l.Edit(246, 260, 425, 120);
+  l.Edit(246, "", 260, 425, 120);
   l.Label(208, "cell number", 322, 450, 70);
-  l.Edit(nne::kCellNumber, 260, 450, 60);
+  l.Edit(nne::kCellNumber, "", 260, 450, 60);
   l.Button(nne::kDown, "DOWN", 445, 450, 70);
   l.Button(nne::kUp, "UP", 445, 425, 70);
   l.Label(265, "keyword", 205, 425, 70);
-  l.Combo(nne::kKeyword, 8, 425, 190);
+  l.Combo(nne::kKeyword, "", 8, 425, 190);
   l.Label(206, "emotion", 205, 450, 70);
-  l.Edit(nne::kEmotion, 8, 450, 190);
+  l.Edit(nne::kEmotion, "", 8, 450, 190);
   l.Label(261, "mode", 70, 475, 50);
-  l.Edit(241, 8, 475, 60);
+  l.Edit(241, "", 8, 475, 60);
   l.Label(262, "operation", 182, 475, 50);
-  l.Edit(242, 118, 475, 60);
+  l.Edit(242, "", 118, 475, 60);
   l.Label(263, "order", 70, 500, 50);
-  l.Edit(243, 8, 500, 60);
+  l.Edit(243, "", 8, 500, 60);
   l.Label(264, "type", 182, 500, 50);
-  l.Edit(244, 118, 500, 60);
+  l.Edit(244, "", 118, 500, 60);
 }
 
-void Commands(Layout& l, const std::string& version) {
+void Commands(plat::ControlBuilder& l, const std::string& version) {
   l.Button(nne::kClearCell, "CLEAR CELL", 520, 425, 70);
   l.Button(nne::kUpdate, "UPDATE", 520, 450, 70);
   l.Button(nne::kActivate, "ACTIVATE", 520, 475, 70);
   l.Button(nne::kToText, "TO TEXT", 520, 500, 70);
   l.Button(nne::kDefrag, "DEFRAG", 445, 475, 70);
   l.Button(nne::kGoToCell, "GOTO CELL", 322, 500, 100);
-  l.Edit(nne::kGoToNumber, 260, 500, 60);
-  l.Edit(nne::kWord, 260, 525, 120);
+  l.Edit(nne::kGoToNumber, "", 260, 500, 60);
+  l.Edit(nne::kWord, "", 260, 525, 120);
   l.Button(nne::kAdd, "ADD", 212, 525, 40);
   l.Button(nne::kFind, "FIND", 382, 525, 40);
   l.Label(280, "in", 428, 528, 20);
-  l.Combo(nne::kFindField, 444, 525, 75);
+  l.Combo(nne::kFindField, "", 444, 525, 75);
   l.Label(nne::kVersion, version, 8, 531, 200, 15);
   l.Add(ControlKind::StatusBar, nne::kStatus, "Status...", 0, kHeight - kRowHeight, kWidth, kRowHeight);
   l.Label(300, "node 1 is the rightmost digit", 10, 25, 150);
 }
 
 plat::WindowDesc EditorDesc(const Mind& ai) {
-  plat::WindowDesc d;
-  d.caption = ai.shell.AiName + " - Brain";
-  d.width = kWidth;
-  d.height = kHeight;
-  d.style = plat::kStyleNoResize;
-  d.font.name = "MS Sans Serif";
-  d.font.size = 8;
-  d.visible = false;
-  Layout l(d.controls);
+  plat::WindowDesc d = plat::DialogDesc(ai.shell.AiName + " - Brain", kWidth, kHeight);
+  plat::ControlBuilder l(d.controls);
   NodeRows(l);
   CodesAndTraining(l);
   Fields(l);
@@ -168,12 +145,6 @@ plat::WindowDesc EditorDesc(const Mind& ai) {
 }
 
 plat::Ui& Ui(Mind& ai) { return ai.os.ui; }
-
-// Reads cell n into the buffer; a cell that can't be read (past the end of
-// the file, below 1) is an empty cell, not whatever the buffer held.
-void ReadOrEmpty(Mind& ai, std::int32_t n) {
-  if (!ReadCell(ai, n)) ai.bd.NNExpandedFields = CellRecord{};
-}
 
 void FillList(Mind& ai, int id, const std::string& file) {
   common::TextFile in;
@@ -221,7 +192,7 @@ void ShowCell(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
   const std::int32_t n = bd.BrainEditorCell;
-  ReadOrEmpty(ai, n);
+  ReadCellOrEmpty(ai, n);
   ai.editor.ShownCell = n;
   const CellRecord& c = bd.NNExpandedFields;
   for (int k = 1; k <= 9; ++k) {
@@ -254,7 +225,7 @@ void StoreCell(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
   const std::int32_t n = bd.BrainEditorCell;
-  ReadOrEmpty(ai, n);
+  ReadCellOrEmpty(ai, n);
   CellRecord& c = bd.NNExpandedFields;
   for (int k = 1; k <= 9; ++k) {
     c.NodeToNode(k) = EditorNumber(ai, nne::NodeBox(k));

@@ -36,7 +36,22 @@ struct NNScoreRecord {
   std::int32_t Generations = 0;
 };
 
+struct Mind;
+
+// The calls of cell activation into the shell and the Brain editor, the layer
+// above it. Every Mind sets them as it is made (mind/mind.cpp).
+struct CellsHooks {
+  // Gives the network window the main window's fonts and colours.
+  void (*NNWinFontsColours)(Mind& ai) = nullptr;
+  // The Brain editor: adds the code line of the cell it shows; shows the cell
+  // whose number is in its cell-number box.
+  void (*NNEAddCodeLine)(Mind& ai) = nullptr;
+  void (*NNEGoToCell)(Mind& ai) = nullptr;
+};
+
 struct Cells {
+  CellsHooks Hooks;
+
   // ---- Cell activation ------------------------------------------------------
   // The cell being activated; after a call the last cell of its chain.
   std::int32_t ProcessCellNumber = 0;

@@ -76,7 +76,9 @@ void NNUseAiInput(Mind& ai) {
 
 void NNCodeDetect(Mind& ai) {
   Cells& c = ai.cells;
-  const std::string& text = ai.engine.ToPrint;
+  // Without the blanks around it, as the preset words are: an input put in
+  // through the queue (the command line, Auto Ai) has a blank before it.
+  const std::string text = common::Trim(ai.engine.ToPrint);
   if (!c.NNCodeInput.empty() || text.size() != 9) return;
   if (!IsNineBitCode(text)) {
     c.NNCodeInput.clear();

@@ -14,9 +14,7 @@ class InputCodeInTheProgram : public RealProgramTest {
  protected:
   void SetUp() override {
     RealProgramTest::SetUp();
-    // The input filter on: it trims the blank that the queue puts before a
-    // command-line input, so that the nine digits stand alone.
-    ShippedSettingsWithScrollLog({{rec::kRQSliderBase + 8, {1, ""}}});
+    ShippedSettingsWithScrollLog();
   }
 
   // The input code of cell n as the database file holds it now.
@@ -34,8 +32,10 @@ TEST_F(InputCodeInTheProgram, ATypedCodeIsDetectedAndTheSumsGoToCell1509) {
   Start("110100111");
   EXPECT_TRUE(WaitFor([&] { return LoggedWith("DI:         Nural Network code detected"); }));
   // The sentence code "N" (one number), its first character twice: 2 x 78;
-  // the ten steps over the input add a tenth of "1" or "0" each: 10 x 4.
-  EXPECT_TRUE(WaitFor([&] { return InputCodeInFile(1509) == "011000100"; })) << InputCodeInFile(1509);
+  // the input as queued from the command line is " 110100111": its first
+  // character (a blank, 32 / 10) twice, then nine digits of 48 or 49 / 10:
+  // 6 + 9 x 4. The sum 198.
+  EXPECT_TRUE(WaitFor([&] { return InputCodeInFile(1509) == "011000110"; })) << InputCodeInFile(1509);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "braindb/braindb.h"
-#include "braineditor/braineditor.h"
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
@@ -77,7 +76,7 @@ void NNETagsInOutTrain(Mind& ai) {
     ai.log.LogText[4] = "Tags...InOutTrain...training data already exists";
     return;
   }
-  if (ai.bd.BrainEditorCell == c.ProcessCellNumber) NNEAddCodeLine(ai);
+  if (ai.bd.BrainEditorCell == c.ProcessCellNumber) ai.cells.Hooks.NNEAddCodeLine(ai);
   c.NNTrainFile = weightsFile;
   c.NNEscape = 0;
   c.NNTrainStop = 0;

@@ -1,6 +1,5 @@
 // The training file of the cell the Brain editor shows, in and out of the
 // editor's training box.
-#include "braineditor/braineditor.h"
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
@@ -74,6 +73,6 @@ bool NNESaveTrain(Mind& ai) {
     return false;
   }
   EditorText(ai, kEditorTrainingLabel, chosen + "        ");
-  NNEGoToCell(ai);
+  ai.cells.Hooks.NNEGoToCell(ai);
   return false;
 }

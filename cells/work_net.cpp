@@ -5,7 +5,6 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "shell/shell.h"
 
 using namespace cells;
 
@@ -138,7 +137,7 @@ void NNWindowCreate(Mind& ai) {
   plat::Image black;
   black.Resize(kNetWinWidth, kNetWinHeight, plat::MakeRgb(0, 0, 0));
   ai.os.ui.SetImage(ai.cells.NNWin, kNetSurface, black);
-  NNWinFontsColours(ai);
+  ai.cells.Hooks.NNWinFontsColours(ai);
 }
 
 std::intptr_t NNWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/common.h"
+#include "testing/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -34,14 +35,13 @@ int InSmallFileLimit(Body body) {
 
 struct ReplaceFileTest : ::testing::Test {
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "replace-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
+    ASSERT_FALSE(temp.path.empty());
+    folder = temp.Dir();
     path = (folder / "list.txt").string();
   }
-  void TearDown() override {
-    fs::permissions(folder, fs::perms::owner_all);
-    fs::remove_all(folder);
-  }
+  // A test may take the folder's write right away; the folder goes with the
+  // fixture.
+  void TearDown() override { fs::permissions(folder, fs::perms::owner_all); }
   std::string Content() {
     std::string bytes;
     common::ReadFileBytes(path, bytes);
@@ -49,6 +49,7 @@ struct ReplaceFileTest : ::testing::Test {
   }
   size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})); }
 
+  TempFolder temp{"replace"};
   fs::path folder;
   std::string path;
 };

@@ -27,10 +27,10 @@ constexpr std::int32_t kFirstBoostCell = 1626;
 void RecordCycle(Mind& ai) {
   Engine& en = ai.engine;
   CellRecord& c = ai.bd.NNExpandedFields;
-  ReadCellForUpdate(ai, 1128);
+  ReadCellOrEmpty(ai, 1128);
   c.Translation8 = en.InputSentenceCode;
   WriteCell(ai, 1128);
-  ReadCellForUpdate(ai, 1168);
+  ReadCellOrEmpty(ai, 1168);
   c.Translation8 = Num(ai.log.Pass);
   WriteCell(ai, 1168);
 }
@@ -41,7 +41,7 @@ void ApplyBoosts(Mind& ai) {
   Engine& en = ai.engine;
   CellRecord& c = ai.bd.NNExpandedFields;
   for (std::int32_t cell = kFirstBoostCell; cell <= kFirstBoostCell + 2; ++cell) {
-    ReadCellForUpdate(ai, cell);
+    ReadCellOrEmpty(ai, cell);
     const std::string request = c.InputCode;
     if (request.size() == 9) {
       for (int p = 1; p <= 9; ++p) {
@@ -62,7 +62,7 @@ void RecordHistory(Mind& ai, int kind) {
   CellRecord& c = ai.bd.NNExpandedFields;
   const std::int32_t cell = kHistoryCell[kind];
   if (cell == 0) return;
-  ReadCellForUpdate(ai, cell);
+  ReadCellOrEmpty(ai, cell);
   if (kind == 2) {
     c.Translation8 = en.OutPutFiltre[2];
     if (!c.Translation7.Empty()) en.STSkipWord = c.Translation7;

@@ -16,6 +16,7 @@
 #include "platform/qt/qt_platform.h"
 #include "shell/shell.h"
 #include "testing/test_mind.h"
+#include "testing/traces.h"
 
 namespace {
 
@@ -46,23 +47,6 @@ void PrepareFolder(const TempFolder& folder) {
   CloseBrainDatabase(m);
 }
 
-std::vector<std::string> LogLines(const TempFolder& folder) {
-  std::vector<std::string> all;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path + "logs", ec)) {
-    std::vector<std::string> lines;
-    common::ReadLines(entry.path().string(), lines);
-    all.insert(all.end(), lines.begin(), lines.end());
-  }
-  return all;
-}
-
-bool Holds(const std::vector<std::string>& lines, const std::string& line) {
-  for (const auto& l : lines)
-    if (l == line) return true;
-  return false;
-}
-
 TEST(ConversationOnTheDesktop, ATypedSentenceGoesThroughOneCycleAndExitAiEndsTheRun) {
   TempFolder folder(DataFolders());
   PrepareFolder(folder);
@@ -87,9 +71,9 @@ TEST(ConversationOnTheDesktop, ATypedSentenceGoesThroughOneCycleAndExitAiEndsThe
   EXPECT_NE(ui.Text(w, aiwin::kScrollBox).find("IN:         hello there"), std::string::npos);
   EXPECT_EQ(ui.Text(w, aiwin::kOutputBox), "Hello there.");
   EXPECT_EQ(ui.Text(w, aiwin::kInputBox), "");
-  const auto lines = LogLines(folder);
-  EXPECT_TRUE(Holds(lines, "input: hello there"));
-  EXPECT_TRUE(Holds(lines, "output: Hello there."));
+  const auto lines = testkit::DailyLogLines(folder.path);
+  EXPECT_TRUE(testkit::HasLine(lines, "input: hello there"));
+  EXPECT_TRUE(testkit::HasLine(lines, "output: Hello there."));
 
   enter("exitai");
   EXPECT_EQ(ai.shell.Run, 0);

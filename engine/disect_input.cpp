@@ -15,7 +15,6 @@
 #include "generators/generators.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -213,7 +212,7 @@ void Disect(Mind& ai, bool everyCell) {
   BuildSentenceCode(ai, type);
 
   if (en.SentenceCode.size() < 242) Scrole(ai, "SC:         " + en.SentenceCode);
-  if (sh.StatsOn != 0) ShowStats(ai);
+  if (sh.StatsOn != 0) ai.engine.Hooks.ShowStats(ai);
   Trace(ai, "SentenceCode: " + en.SentenceCode);
 }
 

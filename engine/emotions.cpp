@@ -30,7 +30,7 @@ void MakeCommonWord(Mind& ai, std::int32_t dropped) {
   ReadCell(ai, dropped);
   WriteCell(ai, dropped);
   const std::string w = engine::Buffer(ai).Translation6.Str();
-  engine::ReadCellForUpdate(ai, kCommonWordCell);
+  ReadCellOrEmpty(ai, kCommonWordCell);
   CellRecord& c = engine::Buffer(ai);
   const std::string list = c.Translation11.Str();
   if (list.size() + w.size() >= 210) {
@@ -55,7 +55,7 @@ std::int32_t PushBestCell(Mind& ai, std::int32_t best, std::int32_t bestCell) {
   ReadCell(ai, kCommonWordCell);
   if (common::Contains(engine::Buffer(ai).Translation11.View(), word)) return 0;
   std::int32_t dropped = 0;
-  engine::ReadCellForUpdate(ai, kEmotionCell);
+  ReadCellOrEmpty(ai, kEmotionCell);
   if (best > engine::Buffer(ai).Translation1) {
     dropped = EmotionCellPush(ai, best, bestCell);
     DebugTrace(ai, "EmotionFound...new value:" + engine::Num(best) + ", cell:" + engine::Num(bestCell));
@@ -75,7 +75,7 @@ void WordSwapReply(Mind& ai) {
     en.NoOutputList += "EM ";
     return;
   }
-  engine::ReadCellForUpdate(ai, kWordSwapCell);
+  ReadCellOrEmpty(ai, kWordSwapCell);
   engine::Buffer(ai).Translation8 = en.ToPrint;
   WriteCell(ai, kWordSwapCell);
   en.ReplyQuality = ai.shell.RQSlider[20];
@@ -87,7 +87,7 @@ void WordSwapReply(Mind& ai) {
 
 void EmotionReply(Mind& ai) {
   Engine& en = ai.engine;
-  engine::ReadCellForUpdate(ai, kEmotionReplyCell);
+  ReadCellOrEmpty(ai, kEmotionReplyCell);
   const std::int32_t mode = engine::Buffer(ai).Translation1;
   if (mode == 2) {
     WordSwapReply(ai);
@@ -165,7 +165,7 @@ std::string EmotionFTag(Mind& ai, const std::string& marks) {
 }
 
 std::int32_t EmotionCellPush(Mind& ai, std::int32_t value, std::int32_t cell) {
-  engine::ReadCellForUpdate(ai, kEmotionCell);
+  ReadCellOrEmpty(ai, kEmotionCell);
   CellRecord& c = engine::Buffer(ai);
   for (int k = 1; k <= 9; ++k)
     if (c.NodeToCell(k) == cell) return 0;
@@ -209,7 +209,7 @@ std::string EmotionWordSwap(Mind& ai) {
 
 void EmotionFound(Mind& ai) {
   Engine& en = ai.engine;
-  engine::ReadCellForUpdate(ai, kEmotionCell);
+  ReadCellOrEmpty(ai, kEmotionCell);
   if (engine::Buffer(ai).Translation1 > kMaxFeeling) engine::Buffer(ai).Translation1 = 0;
   WriteCell(ai, kEmotionCell);
   en.MiscInt = engine::Buffer(ai).Node09ToCell == 0 ? 0 : engine::Buffer(ai).Translation1;
@@ -241,7 +241,7 @@ std::string EmotionResponse(Mind& ai, const std::string& caller) {
   (void)caller;
   Engine& en = ai.engine;
   en.ReplyQuality = ai.shell.RQSlider[20];
-  engine::ReadCellForUpdate(ai, kEmotionCell);
+  ReadCellOrEmpty(ai, kEmotionCell);
   engine::Buffer(ai).InputCode = Code09(engine::Buffer(ai).Translation1);
   WriteCell(ai, kEmotionCell);
   NNActivateCell(ai, kEmotionCell, "EmotionResponse");

@@ -26,7 +26,22 @@ struct CountedCells {
 inline constexpr int kSlotCount = 32;
 inline constexpr int kOutputKinds = 25;
 
+struct Mind;
+
+// The engine's calls into the shell, the layer above it. Every Mind sets them
+// as it is made (mind/mind.cpp).
+struct EngineHooks {
+  // Redraws the counters graph of the image window.
+  void (*ShowStats)(Mind& ai) = nullptr;
+  // The main pass's idle housekeeping, status strip and run check.
+  void (*StuffOnTimer)(Mind& ai) = nullptr;
+  void (*StatusStrip)(Mind& ai) = nullptr;
+  void (*CheckRun)(Mind& ai) = nullptr;
+};
+
 struct Engine {
+  EngineHooks Hooks;
+
   // ---- Shared scratch --------------------------------------------------------
   // Scratch text and numbers; they hold a value across a call only where a
   // routine says it takes its argument there.

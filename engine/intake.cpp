@@ -14,7 +14,6 @@
 #include "log/log.h"
 #include "messaging/messaging.h"
 #include "mind/mind.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -60,7 +59,7 @@ bool PassNodeWords(Mind& ai) {
     if (cell <= 1 || cell > ai.bd.BDLastEntry) continue;
     if (BlankNodeCellWord(ai, cell, order) == 1) passed = true;
   }
-  ReadCellForUpdate(ai, kGateCell);
+  ReadCellOrEmpty(ai, kGateCell);
   const std::int32_t count = TextToInt32(gate.Translation11.View());
   if (!passed) {
     RejectInput(ai, count);
@@ -78,7 +77,7 @@ bool PassInputGate(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
   CellRecord& gate = ai.bd.NNExpandedFields;
-  ReadCellForUpdate(ai, kGateCell);
+  ReadCellOrEmpty(ai, kGateCell);
   gate.Translation8 = common::Trim(en.AiInput);
   gate.Translation10 = common::Lower(gate.Translation8.View());
   std::int32_t count = TextToInt32(gate.Translation11.View());
@@ -131,7 +130,7 @@ bool LineWaiting(Mind& ai) {
     if (en.SRFilterHold < 1) StatusText(ai, "");
   }
 
-  if (ai.cells.ActivationBusy == 0) StuffOnTimer(ai);
+  if (ai.cells.ActivationBusy == 0) en.Hooks.StuffOnTimer(ai);
 
   if (sh.PutInInput.empty() && !sh.PutInInputTwo.empty()) {
     sh.PutInInput = sh.PutInInputTwo;
@@ -208,7 +207,7 @@ void RunCycle(Mind& ai) {
 void Timer1Input(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
-  StatusStrip(ai);
+  en.Hooks.StatusStrip(ai);
   en.TakeInput = 0;
   en.EngineBusy = 1;
   // An Enter that came while the last cycle ran is served now.
@@ -275,7 +274,7 @@ void EnterInput(Mind& ai) {
   if (sh.Run == 0) {
     // An exit word: the message loop ends and the shutdown follows; timer 1
     // stays stopped.
-    CheckRun(ai);
+    en.Hooks.CheckRun(ai);
     return;
   }
   if (sh.AiWinHidden != 1) FocusBox(ai);

@@ -28,15 +28,6 @@ void FocusBox(Mind& ai) {
   ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);
 }
 
-void ReadCellForUpdate(Mind& ai, std::int32_t n) {
-  const CellStore& file = ai.bd.BrainDatabaseFile;
-  if (file.IsOpen() && n > file.RecordCount()) {
-    ai.bd.NNExpandedFields = CellRecord{};
-    return;
-  }
-  ReadCell(ai, n);
-}
-
 std::string ClockText(Mind& ai) {
   return plat::TimeText(ai.os.clock.Now());
 }

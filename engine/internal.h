@@ -26,11 +26,6 @@ std::string BoxText(Mind& ai);
 void SetBoxText(Mind& ai, const std::string& text);
 void FocusBox(Mind& ai);
 
-// Reads cell n into the record buffer for a routine that changes it and
-// writes it back: a cell past the end of the file starts empty rather than
-// as a copy of whatever the buffer held.
-void ReadCellForUpdate(Mind& ai, std::int32_t n);
-
 // The local time as hh:mm:ss.
 std::string ClockText(Mind& ai);
 

@@ -69,7 +69,7 @@ std::string Cut255(const std::string& text) { return common::Cut(text, common::k
 
 // Reads cell 1605, giving it the default flags when it has none.
 FilterSettings ReadFilterCell(Mind& ai) {
-  ReadCellForUpdate(ai, kFilterCell);
+  ReadCellOrEmpty(ai, kFilterCell);
   CellRecord& cell = Buffer(ai);
   if (cell.InputCode.Empty()) cell.InputCode = kDefaultFlags;
   FilterSettings s;

@@ -10,7 +10,6 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/board.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -140,7 +139,7 @@ std::int32_t ReadRQTag(Mind& ai, std::int32_t rq) {
 
 void ResetProcessMode(Mind& ai) {
   plat::Hold hold(ai.BDHold);
-  ReadCellForUpdate(ai, 832);
+  ReadCellOrEmpty(ai, 832);
   ai.engine.ProcessMode = ai.bd.NNExpandedFields.Translation1;
 }
 
@@ -150,7 +149,7 @@ void ResetVars(Mind& ai) {
   ClearInputState(ai);
   FindNNELastEntry(ai);
   if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1) FocusBox(ai);
-  if (sh.StatsOn != 0) ShowStats(ai);
+  if (sh.StatsOn != 0) ai.engine.Hooks.ShowStats(ai);
   if (sh.SmallDisplay == 1) {
     DrawLamp(ai, 230, plat::MakeRgb(41, 57, 41));
   } else {

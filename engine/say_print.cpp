@@ -15,7 +15,6 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
-#include "shell/shell.h"
 
 using namespace engine;
 
@@ -33,7 +32,7 @@ void SetFilterHold(Mind& ai) {
   std::int64_t hold = static_cast<std::int64_t>(en.ToPrint.size()) * 9500 / interval;
   {
     plat::Hold bd(ai.BDHold);
-    ReadCellForUpdate(ai, 1623);
+    ReadCellOrEmpty(ai, 1623);
     std::int64_t divisor = ai.bd.NNExpandedFields.Translation3;
     if (divisor == 0) divisor = 40;
     hold /= divisor;
@@ -68,7 +67,7 @@ void ShowReply(Mind& ai) {
 void KeepLastReply(Mind& ai, const std::string& received) {
   plat::Hold bd(ai.BDHold);
   CellRecord& c = ai.bd.NNExpandedFields;
-  ReadCellForUpdate(ai, 1042);
+  ReadCellOrEmpty(ai, 1042);
   c.Translation7 = common::Contains(common::TrimRight(received), " ") ? "1" : "0";
   c.Translation8 = received;
   WriteCell(ai, 1042);
@@ -127,7 +126,7 @@ void Deliver(Mind& ai, const std::string& text, const std::string& caller) {
   Trace(ai, "SayPrint...from: " + caller + ", ToPrint: " + en.ToPrint);
   en.SendOutput = received;
   en.ToPrint.clear();
-  if (sh.StatsOn == 1) ShowStats(ai);
+  if (sh.StatsOn == 1) ai.engine.Hooks.ShowStats(ai);
   en.TempToPrint.clear();
   if (!en.InputAfterOutput.empty()) {
     QueueInput(ai, en.InputAfterOutput);

@@ -175,7 +175,7 @@ std::int32_t RunCellFunction(Mind& ai, const std::string& op, const std::string&
       WriteCell(ai, a);
     }
   }
-  engine::ReadCellForUpdate(ai, kFunctionCell);
+  ReadCellOrEmpty(ai, kFunctionCell);
   const std::string numbers = op + " cell numbers:" + Num(a) + Num(b);
   Scrole(ai, "SSCF:       function: " + numbers);
   Trace(ai, "SpecialSCFunctions...Function: " + numbers);
@@ -274,7 +274,7 @@ void WSBOutput(Mind& ai) {
 void StoreNumbers(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   Engine& en = ai.engine;
-  engine::ReadCellForUpdate(ai, kNumbersCell);
+  ReadCellOrEmpty(ai, kNumbersCell);
   Buffer(ai).Translation7 = Num(en.InputNumbers[2]);
   Buffer(ai).Translation8 = Num(en.InputNumbers[3]);
   Scrole(ai, "NUMBERS:   " + Num(en.InputNumbers[2]) + Num(en.InputNumbers[3]));

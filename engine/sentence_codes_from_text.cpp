@@ -39,7 +39,7 @@ void PutInBD(Mind& ai) {
   if (n == 0) return;
   bd.ScanLastCell = n;
 
-  ReadCellForUpdate(ai, kTemplateCell);
+  ReadCellOrEmpty(ai, kTemplateCell);
   CellRecord& cell = bd.NNExpandedFields;
   const PutInTFFieldsRecord& staged = bd.PutInTFFields;
   for (int k = 1; k <= 4; ++k) cell.NumberField(k) = staged.Entry[k];

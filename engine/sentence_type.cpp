@@ -332,7 +332,7 @@ void Connections(Mind& ai, const TypeRun& run) {
   Engine& en = ai.engine;
   std::string line = "ST:         ";
   if (!en.STOutputCodes.empty()) line += "code: " + en.STOutputCodes + ", " + run.sequence;
-  ReadCellForUpdate(ai, kConnectionsCell);
+  ReadCellOrEmpty(ai, kConnectionsCell);
   CellRecord& cell = Buffer(ai);
   cell.Translation10 = en.STOutputCodes;
   std::string nodes;

@@ -15,6 +15,7 @@
 #include "mind/mind.h"
 #include "testing/main_window.h"
 #include "testing/test_brain.h"
+#include "testing/traces.h"
 
 class EngineTest : public TestBrain {
  protected:
@@ -64,11 +65,7 @@ class EngineTest : public TestBrain {
   std::vector<std::string> TracesOf(const std::string& prefix) { return t.TracesOf(prefix); }
   std::vector<std::string> Logged() { return TracesOf("Scrole..."); }
   std::vector<std::string> Statuses() { return TracesOf("Notifications:"); }
-  bool WasLogged(const std::string& line) {
-    for (const auto& l : Logged())
-      if (l == line) return true;
-    return false;
-  }
+  bool WasLogged(const std::string& line) { return testkit::HasLine(Logged(), line); }
   void ClearTraces() { t.mem.debug.lines.clear(); }
 
   // The input dissected as the main road does it, then ToPrint and the reply

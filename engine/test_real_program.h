@@ -23,6 +23,7 @@
 #include "platform/memory/memory.h"
 #include "braindb/settings_format.h"
 #include "testing/test_mind.h"
+#include "testing/traces.h"
 
 extern char** environ;
 
@@ -99,22 +100,9 @@ class RealProgramTest : public ::testing::Test {
   }
 
   // Every line of the daily logs in the start folder.
-  std::vector<std::string> LogLines() {
-    std::vector<std::string> all;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path + "logs", ec)) {
-      std::vector<std::string> lines;
-      common::ReadLines(entry.path().string(), lines);
-      all.insert(all.end(), lines.begin(), lines.end());
-    }
-    return all;
-  }
+  std::vector<std::string> LogLines() { return testkit::DailyLogLines(folder.path); }
 
-  bool Logged(const std::string& line) {
-    for (const auto& l : LogLines())
-      if (l == line) return true;
-    return false;
-  }
+  bool Logged(const std::string& line) { return testkit::HasLine(LogLines(), line); }
 
   // True when a daily-log line starts with `start` and holds `part`.
   bool LoggedWith(const std::string& start, const std::string& part = "") {

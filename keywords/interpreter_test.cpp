@@ -32,7 +32,9 @@ TEST_F(Interpreter, ReturningWordsKeepTheirArgumentsOthersClearThem) {
     EXPECT_EQ(ai.kw.KeywordCell, c.keywordCell) << c.field5;
     const auto runs = TracesOf("keywords...CreateAReply: ");
     EXPECT_EQ(runs.size(), c.runs ? 1u : 0u) << c.field5;
-    if (c.runs && !runs.empty()) EXPECT_EQ(runs[0], common::Lower(c.field5) + ", cell: 2050");
+    if (c.runs && !runs.empty()) {
+      EXPECT_EQ(runs[0], common::Lower(c.field5) + ", cell: 2050");
+    }
   }
 }
 

@@ -31,7 +31,6 @@ std::string LogPathFor(Mind& ai, const plat::DateTime& day) {
 std::string DailyLogPath(Mind& ai) { return LogPathFor(ai, ai.os.clock.Now()); }
 
 bool FirstLogFailure(Mind& ai, bool written) {
-  Shell& sh = ai.shell;
   const bool first = !written && !ai.log.LogOutage;
   ai.log.LogOutage = !written;
   return first;

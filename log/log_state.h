@@ -6,7 +6,18 @@
 #include <cstdint>
 #include <string>
 
+struct Mind;
+
+// The log's calls into the shell, the layer above it. Every Mind sets them as
+// it is made (mind/mind.cpp).
+struct LogHooks {
+  // Prints a text in a colour on the main window's surface.
+  void (*PrintOnAiWin)(Mind& ai, int x, int y, const std::string& text, std::int32_t colour) = nullptr;
+};
+
 struct Log {
+  LogHooks Hooks;
+
   // ---- Scroll/log line writer and pass counter --------------------------
   // The caller's line for Scrole; it still holds the last line afterwards.
   std::string ScroleLine;

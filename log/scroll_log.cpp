@@ -7,7 +7,6 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -196,7 +195,7 @@ void PassCount(Mind& ai) {
 void PrintPassCounter(Mind& ai) {
   Shell& sh = ai.shell;
   if (sh.SmallDisplay == 1) return;
-  PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(ai.log.Pass) + "  ", sh.TextColour);
+  ai.log.Hooks.PrintOnAiWin(ai, sh.PassX + 65, 0, " Pass: " + common::BareNum(ai.log.Pass) + "  ", sh.TextColour);
 }
 
 void BusyColour(Mind& ai) {

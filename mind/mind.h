@@ -24,8 +24,8 @@ using BDHoldLock = plat::HoldLock<struct BDHoldTag>;
 using ScroleSectionLock = plat::HoldLock<struct ScroleSectionTag>;
 
 struct Mind {
-  Mind(plat::Platform& platform, std::string startFolder)
-      : os(platform), StartFolder(std::move(startFolder)) {}
+  // Sets the hooks through which the lower layers call up (mind/mind.cpp).
+  Mind(plat::Platform& platform, std::string startFolder);
   Mind(const Mind&) = delete;
   Mind& operator=(const Mind&) = delete;
 

@@ -21,9 +21,7 @@ constexpr int kEditorPreviousInputCode = 230;
 // input code, and shows both when the Brain editor shows that cell.
 void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
   CellRecord& record = ai.bd.NNExpandedFields;
-  // A cell past the end of the file starts empty rather than as a copy of
-  // the cell read before it.
-  if (!ReadCell(ai, cell)) record = CellRecord{};
+  ReadCellOrEmpty(ai, cell);
   record.PreviousInputCode = record.InputCode.Str();
   record.InputCode = code;
   WriteCell(ai, cell);

@@ -2,28 +2,18 @@
 #include "gmock/gmock.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
+#include "testing/test_brain.h"
 #include "testing/test_mind.h"
 
 namespace {
 
-class CountersTest : public ::testing::Test {
+class CountersTest : public TestBrain {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(OpenBrainDatabase(ai));
-    ai.bd.NNExpandedFields = CellRecord{};
-    ai.bd.NNExpandedFields.Translation6 = "counter one";
-    ASSERT_TRUE(WriteCell(ai, 1001));
-    ai.bd.NNExpandedFields = CellRecord{};
-    ASSERT_TRUE(WriteCell(ai, 2000));
+    TestBrain::SetUp();
+    EditCell(1001, [](CellRecord& c) { c.Translation6 = "counter one"; });
+    EditCell(2000, [](CellRecord&) {});
   }
-
-  CellRecord Cell(int32_t n) {
-    ReadCell(ai, n);
-    return ai.bd.NNExpandedFields;
-  }
-
-  TestMind t;
-  Mind& ai = t.ai;
 };
 
 }  // namespace

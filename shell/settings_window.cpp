@@ -3,12 +3,11 @@
 // its settings record as its id, so that the open step fills control n from
 // record n and a save writes control n back into record n.
 #include "mind/mind.h"
+#include "platform/window_builder.h"
 #include "shell/settings_window_ids.h"
 #include "shell/shell.h"
 
 namespace {
-
-using plat::ControlKind;
 
 // The column names and numbers stand over the 28 sliders, 15 pixels apart.
 constexpr const char* kSliderNamesText =
@@ -16,27 +15,7 @@ constexpr const char* kSliderNamesText =
 constexpr const char* kSliderNumbersText =
     " 1   2   3   4   5   6   7   8   9 10  11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28";
 
-class Builder {
- public:
-  explicit Builder(std::vector<plat::ControlDesc>& out) : out_(out) {}
-
-  void Group(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::GroupBox, id, text, x, y, w, h); }
-  void Check(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::CheckBox, id, text, x, y, w, h); }
-  void Edit(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::Edit, id, text, x, y, w, h); }
-  void Masked(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::EditMasked, id, text, x, y, w, h); }
-  void Label(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::Label, id, text, x, y, w, h); }
-  void Button(int id, const char* text, int x, int y, int w, int h) { Add(ControlKind::Button, id, text, x, y, w, h); }
-  void ScrollV(int id, int x, int y, int w, int h) { Add(ControlKind::ScrollV, id, "", x, y, w, h); }
-  void ScrollH(int id, int x, int y, int w, int h) { Add(ControlKind::ScrollH, id, "", x, y, w, h); }
-
- private:
-  void Add(ControlKind kind, int id, const char* text, int x, int y, int w, int h) {
-    out_.push_back(plat::ControlDesc{kind, id, text, x, y, w, h, plat::kStyleNone});
-  }
-  std::vector<plat::ControlDesc>& out_;
-};
-
-void ShowGroup(Builder& b) {
+void ShowGroup(plat::ControlBuilder& b) {
   b.Group(78, "Show", 8, 4, 122, 206);
   b.Check(26, "Brain Database", 13, 19, 100, 20);
   b.Check(6, "Small display", 13, 37, 80, 20);
@@ -49,7 +28,7 @@ void ShowGroup(Builder& b) {
   b.Check(90, "Messagebox", 13, 163, 109, 20);
 }
 
-void TimerGroup(Builder& b) {
+void TimerGroup(plat::ControlBuilder& b) {
   b.Group(86, "Timer and timer events", 8, 214, 305, 76);
   b.Edit(34, "timer length", 13, 235, 45, 21);
   b.Label(64, "Timer MilliSec", 63, 235, 100, 21);
@@ -61,7 +40,7 @@ void TimerGroup(Builder& b) {
   b.Label(70, "Max NN Generations", 209, 265, 100, 21);
 }
 
-void RQGroup(Builder& b) {
+void RQGroup(plat::ControlBuilder& b) {
   b.Group(69, "RQ weights", 8, 291, 465, 164);
   b.Button(setwin::kRQDefaults, "RQ Defaults", 13, 310, 90, 21);
   b.Button(setwin::kSaveToBrain, "Save to Brain", 115, 310, 90, 21);
@@ -73,7 +52,7 @@ void RQGroup(Builder& b) {
     b.ScrollV(id, 11 + 15 * (id - setwin::kFirstSlider), 354, 12, 60);
 }
 
-void InformationGroup(Builder& b) {
+void InformationGroup(plat::ControlBuilder& b) {
   b.Group(87, "Information", 137, 4, 176, 73);
   b.Edit(37, "Name", 142, 21, 90, 21);
   b.Label(67, "Ai name", 242, 25, 50, 21);
@@ -82,7 +61,7 @@ void InformationGroup(Builder& b) {
   b.Label(63, "Password", 242, 52, 50, 21);
 }
 
-void AudioGroup(Builder& b) {
+void AudioGroup(plat::ControlBuilder& b) {
   b.Group(77, "Audio player", 137, 80, 176, 73);
   b.Button(setwin::kGoto, "goto", 182, 125, 31, 21);
   b.Button(setwin::kPrevious, "<", 216, 125, 16, 21);
@@ -94,14 +73,14 @@ void AudioGroup(Builder& b) {
   b.Edit(setwin::kTrackBox, "PL", 142, 125, 40, 21);
 }
 
-void HardwareGroup(Builder& b) {
+void HardwareGroup(plat::ControlBuilder& b) {
   b.Group(88, "Hardware", 137, 156, 176, 54);
   b.Check(28, "USB interface K8055", 142, 169, 130, 20);
   b.Check(29, "USB to DMX K8062", 142, 187, 130, 20);
 }
 
 // Its first two check boxes are made before the group box itself.
-void GeneralGroup(Builder& b) {
+void GeneralGroup(plat::ControlBuilder& b) {
   b.Check(22, "Log activity", 330, 19, 72, 20);
   b.Check(23, "Log scroll", 330, 37, 72, 20);
   b.Group(202, "General", 320, 4, 152, 130);
@@ -111,7 +90,7 @@ void GeneralGroup(Builder& b) {
   b.Check(8, "Send to tray", 330, 109, 90, 20);
 }
 
-void LearningGroup(Builder& b) {
+void LearningGroup(plat::ControlBuilder& b) {
   b.Group(3, "Learning", 320, 135, 152, 156);
   b.Check(220, "LM learning", 330, 151, 90, 20);
   b.Check(219, "6P learning", 330, 169, 90, 20);
@@ -122,7 +101,7 @@ void LearningGroup(Builder& b) {
   b.Check(225, "ST learning", 330, 259, 90, 20);
 }
 
-void UDPGroup(Builder& b) {
+void UDPGroup(plat::ControlBuilder& b) {
   b.Group(85, "UDP", 479, 4, 305, 130);
   b.Check(18, "Enable UDP (RX is the IP number of the local machine)", 486, 23, 285, 20);
   b.Check(20, "RX", 486, 49, 35, 20);
@@ -138,7 +117,7 @@ void UDPGroup(Builder& b) {
   b.Check(223, "Auto TX", 715, 75, 60, 20);
 }
 
-void InOutGroup(Builder& b) {
+void InOutGroup(plat::ControlBuilder& b) {
   b.Group(84, "In / Out", 479, 135, 180, 156);
   b.Check(94, "Activate on input 1602", 486, 150, 130, 20);
   b.Check(91, "Activate on output 1629 1178", 486, 168, 165, 20);
@@ -149,7 +128,7 @@ void InOutGroup(Builder& b) {
   b.Check(16, "Create HTML 831", 486, 258, 130, 20);
 }
 
-void FiltersGroup(Builder& b) {
+void FiltersGroup(plat::ControlBuilder& b) {
   b.Group(200, "Filters", 665, 135, 120, 156);
   b.Check(100, "SR filter", 670, 150, 90, 20);
   b.Check(13, "Auto input OFF", 670, 168, 90, 20);
@@ -159,8 +138,8 @@ void FiltersGroup(Builder& b) {
   b.Check(10, "No output", 670, 240, 72, 20);
 }
 
-void WindowButtons(Builder& b, const std::string& version) {
-  b.Label(setwin::kVersionLabel, version.c_str(), 555, 440, 45, 15);
+void WindowButtons(plat::ControlBuilder& b, const std::string& version) {
+  b.Label(setwin::kVersionLabel, version, 555, 440, 45, 15);
   // Two blanks keep it apart from the version label, which fills its place.
   b.Label(setwin::kNoteLabel, "  for Linux", 600, 440, 90, 15);
   b.Button(setwin::kUpdate, "Update", 707, 399, 78, 25);
@@ -173,20 +152,13 @@ void WindowButtons(Builder& b, const std::string& version) {
 void SettingsWindow(Mind& ai) {
   Shell& sh = ai.shell;
   plat::WindowDesc& d = sh.SettingsDialog;
-  d = plat::WindowDesc{};
   // The caption keeps the Ai name of the start; a new name shows after a restart.
-  d.caption = sh.AiName + " - " + "Settings";
+  // A title bar with a close and a minimise box; no maximise box, no sizing.
+  // Made hidden: the open step centres it before it shows.
+  d = plat::DialogDesc(sh.AiName + " - " + "Settings", 795, 460);
   d.x = 0;
   d.y = 0;
-  d.width = 795;
-  d.height = 460;
-  // A title bar with a close and a minimise box; no maximise box, no sizing.
-  d.style = plat::kStyleNoResize;
-  d.font.name = "MS Sans Serif";
-  d.font.size = 8;
-  // Made hidden: the open step centres it before it shows.
-  d.visible = false;
-  Builder b(d.controls);
+  plat::ControlBuilder b(d.controls);
   ShowGroup(b);
   TimerGroup(b);
   RQGroup(b);

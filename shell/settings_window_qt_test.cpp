@@ -101,7 +101,9 @@ TEST(SettingsWindowOnTheDesktop, EveryTextFitsItsControl) {
       ++texts;
       EXPECT_LE(needed, c->width()) << name << ": \"" << text.toStdString() << "\" at "
                                     << c->font().family().toStdString() << " " << c->font().pointSizeF();
-      if (auto* l = qobject_cast<QLabel*>(c)) EXPECT_FALSE(l->wordWrap()) << text.toStdString();
+      if (auto* l = qobject_cast<QLabel*>(c)) {
+        EXPECT_FALSE(l->wordWrap()) << text.toStdString();
+      }
     }
   }
   EXPECT_GT(texts, 100);

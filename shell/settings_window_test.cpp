@@ -153,7 +153,9 @@ TEST_F(SettingsWindowTest, TheDescriptionHoldsTheTablesControlsInCreationOrder) 
     SCOPED_TRACE("control " + std::to_string(i + 1) + ", id " + std::to_string(e.id));
     EXPECT_EQ(c.id, e.id);
     EXPECT_EQ(c.kind, e.kind);
-    if (e.text) EXPECT_EQ(c.text, e.text);
+    if (e.text) {
+      EXPECT_EQ(c.text, e.text);
+    }
     EXPECT_EQ(c.x, e.x);
     EXPECT_EQ(c.y, e.y);
     EXPECT_EQ(c.width, e.width);

@@ -44,10 +44,6 @@ std::vector<std::string> DailyLog(Mind& ai) {
   return lines;
 }
 
-bool LogHolds(const std::vector<std::string>& lines, const std::string& text) {
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return common::Contains(l, text); });
-}
-
 TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStartMakesTheDatabase) {
   TempFolder folder;  // nothing in it
   {
@@ -101,9 +97,10 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   EXPECT_EQ(sh.ProcessCounters[2], 1);
   EXPECT_EQ(sh.StartUpStage, 2);
   // A notice given before the main window was there shows in its scroll box.
-  if (MidiOpen() == 0)
+  if (MidiOpen() == 0) {
     EXPECT_TRUE(common::Contains(t.mem.ui.Text(sh.AiWin, aiwin::kScrollBox),
                                  "MSG:        MIDI:      , no MIDI device detected -"));
+  }
   EXPECT_EQ(t.ai.senses.WSBOpen, 4);
   EXPECT_EQ(t.ai.engine.HtmlTemplateCell, 831);
   EXPECT_EQ(sh.MainTimerMs, 1500);
@@ -153,10 +150,10 @@ TEST(StartUp, TheDailyLogGetsProgramStartOrTheNumberedSteps) {
     WriteSettings(t.folder.path, {{rec::kLogActivity, 1, ""}});
     StartUp(t.ai, log ? std::vector<std::string>{"log"} : std::vector<std::string>{});
     const std::vector<std::string> lines = DailyLog(t.ai);
-    EXPECT_EQ(LogHolds(lines, "program START... b4 UDP... 2 ..."), log);
-    EXPECT_EQ(LogHolds(lines, "program START... b4 start Ai timer... 6 ..."), log);
+    EXPECT_EQ(testkit::AnyHolds(lines, "program START... b4 UDP... 2 ..."), log);
+    EXPECT_EQ(testkit::AnyHolds(lines, "program START... b4 start Ai timer... 6 ..."), log);
     // The first step comes before the settings, while "Log activity" is off.
-    EXPECT_FALSE(LogHolds(lines, "b4 USB and Settings... 1 ..."));
+    EXPECT_FALSE(testkit::AnyHolds(lines, "b4 USB and Settings... 1 ..."));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "message: program START"), log ? 0 : 1);
   }
 }

@@ -30,20 +30,6 @@ constexpr int32_t kBlack = 0;
 
 bool SmallDisplay(Mind& ai) { return ai.shell.SmallDisplay == 1; }
 
-plat::ControlDesc Control(plat::ControlKind kind, int id, const std::string& text, int x, int y, int w,
-                          int h, unsigned style = plat::kStyleNone) {
-  plat::ControlDesc c;
-  c.kind = kind;
-  c.id = id;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 void Blit(plat::Image& canvas, const plat::Image& picture, int x0, int y0) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) canvas.Set(x0 + x, y0 + y, picture.At(x, y));
@@ -88,32 +74,31 @@ plat::FontDesc CellFont(const std::string& face, int32_t size, int32_t weight) {
 std::vector<plat::ControlDesc> FullControls(int width) {
   using plat::ControlKind;
   return {
-      Control(ControlKind::Picture, aiwin::kCanvas, "", 0, 0, width, kFullHeight),
-      Control(ControlKind::EditMulti, aiwin::kOutputBox, "", 25, 72, width - 33, 42),
-      Control(ControlKind::EditMulti, aiwin::kInputBox, "", 25, 114, width - 33, 41),
-      Control(ControlKind::Button, aiwin::kButtonB, "B", 1, 95, 24, 22),
-      Control(ControlKind::Button, aiwin::kButtonS, "S", 1, 117, 24, 22),
-      Control(ControlKind::Button, aiwin::kButtonOK, "OK", 1, 139, 24, 22),
-      Control(ControlKind::StatusBar, aiwin::kStatusBar, "Status...", 0, kFullHeight - kStatusBarHeight,
-              width, kStatusBarHeight),
-      Control(ControlKind::RichEdit, aiwin::kScrollBox, "output box", 27, 10, width - 40, 60,
-              plat::kStyleScrollBars),
+      {ControlKind::Picture, aiwin::kCanvas, "", 0, 0, width, kFullHeight},
+      {ControlKind::EditMulti, aiwin::kOutputBox, "", 25, 72, width - 33, 42},
+      {ControlKind::EditMulti, aiwin::kInputBox, "", 25, 114, width - 33, 41},
+      {ControlKind::Button, aiwin::kButtonB, "B", 1, 95, 24, 22},
+      {ControlKind::Button, aiwin::kButtonS, "S", 1, 117, 24, 22},
+      {ControlKind::Button, aiwin::kButtonOK, "OK", 1, 139, 24, 22},
+      {ControlKind::StatusBar, aiwin::kStatusBar, "Status...", 0, kFullHeight - kStatusBarHeight, width,
+       kStatusBarHeight},
+      {ControlKind::RichEdit, aiwin::kScrollBox, "output box", 27, 10, width - 40, 60, plat::kStyleScrollBars},
   };
 }
 
 std::vector<plat::ControlDesc> SmallControls(Mind& ai) {
   using plat::ControlKind;
   return {
-      Control(ControlKind::Picture, aiwin::kCanvas, "", 0, 0, kSmallWidth, kSmallHeight),
-      Control(ControlKind::EditMulti, aiwin::kOutputBox, "", 102, 32, 174, 81, plat::kStyleScrollBars),
-      Control(ControlKind::EditMulti, aiwin::kInputBox, "", 7, 115, 245, 21),
-      Control(ControlKind::Button, aiwin::kButtonB, "B", 7, 101, 29, 13),
-      Control(ControlKind::Button, aiwin::kButtonS, "S", 39, 101, 29, 13),
-      Control(ControlKind::Button, aiwin::kButtonOK, "OK", 71, 101, 29, 13),
-      Control(ControlKind::Button, aiwin::kButtonX, "X", 260, 2, 17, 9),
-      Control(ControlKind::Button, aiwin::kButtonMinimise, "-", 241, 2, 17, 9),
-      Control(ControlKind::PictureButton, aiwin::kPictureButton,
-              common::StartPath(ai.StartFolder, "image\\img07.bmp"), 253, 115, 24, 22),
+      {ControlKind::Picture, aiwin::kCanvas, "", 0, 0, kSmallWidth, kSmallHeight},
+      {ControlKind::EditMulti, aiwin::kOutputBox, "", 102, 32, 174, 81, plat::kStyleScrollBars},
+      {ControlKind::EditMulti, aiwin::kInputBox, "", 7, 115, 245, 21},
+      {ControlKind::Button, aiwin::kButtonB, "B", 7, 101, 29, 13},
+      {ControlKind::Button, aiwin::kButtonS, "S", 39, 101, 29, 13},
+      {ControlKind::Button, aiwin::kButtonOK, "OK", 71, 101, 29, 13},
+      {ControlKind::Button, aiwin::kButtonX, "X", 260, 2, 17, 9},
+      {ControlKind::Button, aiwin::kButtonMinimise, "-", 241, 2, 17, 9},
+      {ControlKind::PictureButton, aiwin::kPictureButton, common::StartPath(ai.StartFolder, "image\\img07.bmp"),
+       253, 115, 24, 22},
   };
 }
 

@@ -20,7 +20,9 @@ class TestBrain : public ::testing::Test {
   explicit TestBrain(bool openBrain = true) : openBrain_(openBrain) {}
 
   void SetUp() override {
-    if (openBrain_) ASSERT_TRUE(OpenBrainDatabase(ai));
+    if (openBrain_) {
+      ASSERT_TRUE(OpenBrainDatabase(ai));
+    }
   }
 
   CellRecord& buf() { return ai.bd.NNExpandedFields; }
@@ -35,7 +37,7 @@ class TestBrain : public ::testing::Test {
   // Changes cell n (an empty cell when it is new) and writes it back.
   template <typename Change>
   void EditCell(std::int32_t n, Change change) {
-    if (!ReadCell(ai, n)) buf() = CellRecord{};
+    ReadCellOrEmpty(ai, n);
     change(buf());
     ASSERT_TRUE(WriteCell(ai, n));
   }

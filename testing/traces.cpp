@@ -1,5 +1,8 @@
 #include "testing/traces.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "common/common.h"
 
 namespace testkit {
@@ -31,6 +34,21 @@ bool AnyHolds(const std::vector<std::string>& lines, std::string_view part) {
   for (const auto& line : lines)
     if (common::Contains(line, part)) return true;
   return false;
+}
+
+std::vector<std::string> DailyLogLines(const std::string& startFolder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(startFolder + "logs", ec))
+    files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  std::vector<std::string> all;
+  for (const auto& file : files) {
+    std::vector<std::string> lines;
+    common::ReadLines(file, lines);
+    all.insert(all.end(), lines.begin(), lines.end());
+  }
+  return all;
 }
 
 }  // namespace testkit

@@ -1,5 +1,6 @@
 // Reading back the lines a test program sent to the debug channel (the
-// memory platform's `debug.lines`). Needs no Mind.
+// memory platform's `debug.lines`) and the lines of the daily logs. Needs no
+// Mind.
 #pragma once
 
 #include <string>
@@ -22,5 +23,9 @@ bool AnyEndsWith(const std::vector<std::string>& lines, std::string_view text);
 
 // True when a line holds `part`.
 bool AnyHolds(const std::vector<std::string>& lines, std::string_view part);
+
+// Every line of the daily logs in the "logs" folder of a start folder (its
+// path ending in "/"), the files in the order of their names.
+std::vector<std::string> DailyLogLines(const std::string& startFolder);
 
 }  // namespace testkit
