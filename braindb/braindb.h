@@ -30,9 +30,21 @@ struct Mind;
 // Fills the buffer with cell n. Below 1, past the end of the file or with the
 // file closed the buffer is left as it was; false then.
 bool ReadCell(Mind& ai, std::int32_t n);
-// Stores the buffer as cell n, extending the file past its end. Below 1 or
-// with the file closed nothing is written; false then.
+// Stores the buffer as cell n, extending the file past its end. Below 1,
+// with the file closed, or more than kFarCellMargin cells past the end of
+// the file (said in a message) nothing is written; false then. The first
+// write that fails is told to the user, once until a write works again.
 bool WriteCell(Mind& ai, std::int32_t n);
+inline constexpr std::int32_t kFarCellMargin = 10000;
+// The number of a new cell at the end: record 1's last cell goes up to it
+// and is written (the buffer holds record 1 then). Never a fixed cell and
+// never a record that already holds a word cell. 0 when record 1 can't be
+// read or written.
+std::int32_t TakeNewCellNumber(Mind& ai);
+// Stores the buffer as the new cell n. When that fails record 1 names the
+// cell before it again, so the last cell never runs ahead of what was
+// written, and false comes back (the buffer as it was).
+bool WriteNewCell(Mind& ai, std::int32_t n);
 // Fills the buffer with cell n for a routine that shows or rebuilds that one
 // cell: a cell the open file does not hold (below 1 or past its end) is an
 // empty cell, not whatever the buffer held. With the file closed the buffer is
@@ -129,6 +141,10 @@ void ModeClean(Mind& ai);
 // window's progress bar: control 1 of the window in the senses.UserWin slot),
 // "Keyword" and "NNEDialog_handler".
 void SortBrain(Mind& ai, const std::string& caller);
+// Finishes the work of a sort that was stopped (a journal of training-file
+// moves left behind): moves the files when the sorted database had taken the
+// database's place, else removes the copies; removes the work files left.
+void FinishInterruptedSort(Mind& ai);
 // Of "<activate cell:", "<i=cell:", "<ifpi=i-ac:" and "<o-udp-cell:", the
 // last in that order that occurs in the text; empty when none does.
 std::string FindReferenceTag(const std::string& text);

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "braindb/cell_record.h"
@@ -66,6 +67,19 @@ struct BrainDb {
   std::int32_t TFFoundCellOrZero = 0;
   std::int32_t From4TF = 0;
   TFFoundFieldsRecord TFFoundFields;
+
+  // 1 when the last open found record 1 damaged or too low and mended it
+  // from the cells the file holds.
+  std::uint8_t Record1Recovered = 0;
+
+  // Called by a sort right after the sorted database took the database
+  // file's place, before the training files move (empty: nothing); lets a
+  // test stop the program at that moment.
+  std::function<void()> SortReplacedHook;
+
+  // 1 from a failed cell write until one works again: the failure is told
+  // once per outage.
+  std::uint8_t WriteFailing = 0;
 
   // The hour of the last SaveBrain.
   std::int32_t LastSaveHour = 0;

@@ -166,6 +166,7 @@ void CellStore::Close() {
   fileSize_ = 0;
   partialAtOpen_ = false;
   record1Damaged_ = false;
+  cutShort_ = false;
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
   std::vector<DetailMark>().swap(detailMarks_);
@@ -181,8 +182,17 @@ void CellStore::CheckRecord1() {
   for (int k = 1; k <= 9; ++k) record1Damaged_ = record1Damaged_ || outside(header.NodeToCell(k));
 }
 
+bool CellStore::SizeHolds() const {
+  if (fd_ < 0 || cutShort_) return false;
+  struct stat st {};
+  // One system call: the map past the file's end must never be read.
+  if (fstat(fd_, &st) == 0 && st.st_size >= static_cast<std::int64_t>(count_) * kRecordSize) return true;
+  cutShort_ = true;
+  return false;
+}
+
 bool CellStore::Read(std::int32_t n, CellRecord& cell) const {
-  if (fd_ < 0 || n < 1 || n > count_) return false;
+  if (fd_ < 0 || n < 1 || n > count_ || !SizeHolds()) return false;
   DecodeCell(RecordBytes(n), cell);
   if (n == 1 && record1Damaged_) {
     cell.Node01ToNode = std::clamp(cell.Node01ToNode, 0, count_);
@@ -192,7 +202,7 @@ bool CellStore::Read(std::int32_t n, CellRecord& cell) const {
 }
 
 bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
-  if (fd_ < 0 || n < 1 || n > kMaxCell) return false;
+  if (fd_ < 0 || n < 1 || n > kMaxCell || !SizeHolds()) return false;
   unsigned char bytes[kRecordSize];
   EncodeCell(cell, bytes);
   const off_t offset = static_cast<off_t>(n - 1) * kRecordSize;
@@ -263,14 +273,14 @@ bool CellStore::TypeListed(std::int32_t type) { return ListOf(type) >= 0; }
 
 std::int32_t CellStore::NextOfType(std::int32_t type, std::int32_t after, std::int32_t last) const {
   const int list = ListOf(type);
-  if (list < 0) return 0;
+  if (list < 0 || !SizeHolds()) return 0;
   const auto& cells = byType_[list];
   const auto at = std::upper_bound(cells.begin(), cells.end(), after);
   return at == cells.end() || *at > last ? 0 : *at;
 }
 
 std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const {
-  if (text.empty()) return 0;
+  if (text.empty() || !SizeHolds()) return 0;
   first = std::max(first, 1);
   last = std::min(last, count_);
   const DetailMark want = MarkOf(text);
@@ -285,6 +295,7 @@ std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t fi
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {
+  if (!SizeHolds()) return 0;
   return byWord_.Find(word, first, last);
 }
 

@@ -47,8 +47,18 @@ class CellStore {
   // the last whole record, so that no scan runs past the file on its word.
   bool Record1Damaged() const { return record1Damaged_; }
 
+  // Another program may cut the file short while it is open here (a shorter
+  // file copied over it): reading the map past the new end would kill the
+  // program. True while the file still holds every record counted; false
+  // (from then on, until the next Open) once it was found shorter. Read,
+  // Write and the look-ups check it first and then fail or find nothing.
+  bool SizeHolds() const;
+  // The file was found shorter than its records; only Open clears it.
+  bool CutShort() const { return cutShort_; }
+
   // Fills `cell` with record n; false (and `cell` untouched) when the file is
-  // not open or record n is not a whole record of the file.
+  // not open, record n is not a whole record of the file, or the file was cut
+  // short.
   bool Read(std::int32_t n, CellRecord& cell) const;
   // Writes `cell` as record n, extending the file when n lies beyond its end;
   // false when the file is not open, n is below 1 or beyond the largest cell
@@ -102,6 +112,8 @@ class CellStore {
   std::int64_t fileSize_ = 0;
   bool partialAtOpen_ = false;
   bool record1Damaged_ = false;
+  // Set by SizeHolds, which the const readers call.
+  mutable bool cutShort_ = false;
   // Cell word -> the cells holding it.
   WordIndex byWord_{[this](std::int32_t n) { return CellWordOf(RecordBytes(n)); }};
   // The cells of each listed type, ascending.

@@ -276,17 +276,17 @@ TEST_F(BadDatabaseFile, PartialRecordIsKeptAndOnlyWholeRecordsAreUsed) {
   EXPECT_EQ(FileBytes(), original) << "nothing cut off or rewritten";
 }
 
-TEST_F(BadDatabaseFile, DamagedRecordOneIsReadWithinTheFile) {
-  const std::string original = Records(3, 999999);
-  WriteFile(original);
+TEST_F(BadDatabaseFile, DamagedRecordOneIsMendedWithinTheFile) {
+  WriteFile(Records(3, 999999));
   ASSERT_TRUE(OpenBrainDatabase(ai));
-  EXPECT_NE(ai.log.LogText[3].find("cell 1 holds cell numbers beyond"), std::string::npos) << ai.log.LogText[3];
+  EXPECT_NE(ai.log.LogText[3].find("cell 1 was damaged, the last cell is now 2000"), std::string::npos)
+      << ai.log.LogText[3];
+  EXPECT_EQ(ai.bd.Record1Recovered, 1);
   ASSERT_TRUE(ReadCell(ai, 1));
-  EXPECT_EQ(ai.bd.NNExpandedFields.Node01ToCell, 3);
+  EXPECT_EQ(ai.bd.NNExpandedFields.Node01ToCell, 2000);
   EXPECT_EQ(ai.bd.NNExpandedFields.Translation6.Str(), "cell1");
   EXPECT_EQ(LookInTFFor(ai, "missing", "x"), 0) << "a look-up ends within the file";
-  CloseBrainDatabase(ai);
-  EXPECT_EQ(FileBytes(), original) << "opening and reading write nothing";
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.RecordCount(), 3) << "mending record 1 adds no cells";
 }
 
 TEST_F(BadDatabaseFile, SoundFileSaysNothing) {

@@ -20,6 +20,7 @@
 #include "braindb/internal.h"
 #include "braindb/settings_file.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -66,11 +67,9 @@ std::string CsvLine(const CellRecord& cell) {
   return line;
 }
 
-// The columns of a line, each cut to a cell text's length; those after the
-// 40th are left out.
+// The 40 columns of a line, each cut to a cell text's length.
 std::vector<std::string> CsvColumns(const std::string& line) {
   std::vector<std::string> columns = common::Split(line, ',');
-  if (columns.size() > kColumns) columns.resize(kColumns);
   for (std::string& c : columns) c = common::Cut(c, cellfmt::kTextSize - 1);
   return columns;
 }
@@ -97,7 +96,9 @@ size_t FirstMalformedLine(common::TextFile& in, size_t& columns) {
   while (in.ReadLine(line)) {
     ++number;
     columns = common::Split(line, ',').size();
-    if (columns < kColumns) return number;
+    // A line of more columns (a spreadsheet's quoted comma) would shift every
+    // later column of its cell.
+    if (columns != kColumns) return number;
   }
   columns = 1;
   return number == 0 ? 1 : 0;
@@ -112,24 +113,60 @@ void ExportBrainToCSV(Mind& ai) {
   const std::int32_t last = ai.bd.NNExpandedFields.Node01ToCell;
   ai.bd.ScanLastCell = last;
   ai.bd.BDLastEntry = last;
-  common::TextFile out(StartFile(ai, kCsvName), "w");
-  if (!out.IsOpen()) {
+  // Imported back, the file becomes the database: a cut-off export would drop
+  // cells, so it replaces the old export only when whole.
+  common::FileReplacer out;
+  if (!out.Begin(StartFile(ai, kCsvName), 0600)) {
     ShowMessage(ai, "Can't create CSV file", "Stop");
     return;
   }
-  for (std::int32_t n = kFirstCsvCell; n <= last; ++n) {
+  std::string lines;
+  bool written = true;
+  for (std::int32_t n = kFirstCsvCell; n <= last && written; ++n) {
     ReadCellOrEmpty(ai, n);
-    out.WriteLine(CsvLine(ai.bd.NNExpandedFields));
+    lines += CsvLine(ai.bd.NNExpandedFields) + "\r\n";
+    if (lines.size() >= (size_t{1} << 20) || n == last) {
+      written = out.Write(lines);
+      lines.clear();
+    }
   }
-  out.Close();
-}
-
-void ImportFromCSV(Mind& ai) {
-  const std::string backup = "data\\BrainDatabase_" + DateText(ai) + ".dat";
-  if (!CopyFileOver(StartFile(ai, "data\\BrainDatabase.dat"), StartFile(ai, backup))) {
-    ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
+  if (!written) {
+    ShowMessage(ai, "Can't write CSV file, the old one is kept", "Stop");
     return;
   }
+  // The writes reached the work file; only its sync or rename failed.
+  if (!out.Commit()) ShowMessage(ai, "Can't create CSV file", "Stop");
+}
+
+namespace {
+
+// Writes the lines of the file as cells 2000 on into the database being
+// built; the records after the last line's cell no longer count as word
+// cells (the taken mark). False when a write failed.
+bool WriteCsvCells(Mind& ai, const std::string& path) {
+  common::TextFile in(path, "r");
+  std::int32_t n = kFirstCsvCell - 1;
+  std::string line;
+  while (in.ReadLine(line)) {
+    ++n;
+    const std::vector<std::string> cells = CsvColumns(line);
+    ReadCellOrEmpty(ai, n);
+    SetFromColumns(ai.bd.NNExpandedFields, cells);
+    if (!WriteCell(ai, n)) return false;
+  }
+  in.Close();
+  if (!MarkTakenFrom(ai, n + 1)) return false;
+  if (!ReadCell(ai, 1)) return false;
+  ai.bd.NNExpandedFields.Node01ToCell = n;
+  ai.bd.ScanLastCell = n;
+  ai.bd.BDLastEntry = n;
+  return WriteCell(ai, 1);
+}
+
+}  // namespace
+
+void ImportFromCSV(Mind& ai) {
+  if (!BackUpBeforeImport(ai)) return;
   Hold hold(ai);
   ReadCell(ai, 1);
   ai.bd.ScanLastCell = ai.bd.NNExpandedFields.Node01ToCell;
@@ -144,24 +181,10 @@ void ImportFromCSV(Mind& ai) {
   if (bad != 0) {
     ShowMessage(ai,
                 std::string(kCsvName) + " line" + common::NumText(static_cast<long long>(bad)) + " has" +
-                    common::NumText(static_cast<long long>(columns)) + " of the 40 columns of a cell, nothing was imported",
+                    common::NumText(static_cast<long long>(columns)) + " columns, a cell has 40, nothing was imported",
                 "Stop");
     return;
   }
-  common::TextFile in(path, "r");
-  std::int32_t n = kFirstCsvCell - 1;
-  std::string line;
-  while (in.ReadLine(line)) {
-    ++n;
-    const std::vector<std::string> cells = CsvColumns(line);
-    ReadCellOrEmpty(ai, n);
-    SetFromColumns(ai.bd.NNExpandedFields, cells);
-    WriteCell(ai, n);
-  }
-  in.Close();
-  ReadCell(ai, 1);
-  ai.bd.NNExpandedFields.Node01ToCell = n;
-  ai.bd.ScanLastCell = n;
-  ai.bd.BDLastEntry = n;
-  WriteCell(ai, 1);
+  if (!ChangeDatabaseWhole(ai, [&] { return WriteCsvCells(ai, path); }))
+    ShowMessage(ai, std::string("Can't write the cells of ") + kCsvName + ", nothing was imported", "Stop");
 }

@@ -1,4 +1,10 @@
 // CSV export and import of the word cells.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -100,8 +106,8 @@ TEST_F(CsvTest, TheLastCellFollowsTheNumberOfLines) {
   EXPECT_EQ(buf().Node01ToNode, 2003) << "the next start-up sorts";
   EXPECT_EQ(ai.bd.BDLastEntry, 2001);
 
-  // Extra columns are left out; cells past the end of the file start empty.
-  lines.push_back(lines[3] + ",extra,columns");
+  // Cells past the end of the file start empty.
+  lines.push_back(lines[3]);
   common::WriteLines(t.Path("TFToCSV.csv"), lines);
   ImportFromCSV(ai);
   ReadCell(ai, 1);
@@ -121,9 +127,12 @@ TEST_F(CsvTest, AMalformedFileChangesNothing) {
     const char* says;
   };
   const Case cases[] = {
-      {{good[0], good[1].substr(0, good[1].rfind(',')), good[2]}, "TFToCSV.csv line 2 has 39 of the 40 columns"},
-      {{good[0], "", good[2]}, "TFToCSV.csv line 2 has 1 of the 40 columns"},
-      {{}, "TFToCSV.csv line 1 has 1 of the 40 columns"},
+      {{good[0], good[1].substr(0, good[1].rfind(',')), good[2]}, "TFToCSV.csv line 2 has 39 columns, a cell has 40"},
+      // A spreadsheet quotes a field that holds a comma.
+      {{good[0], good[1], common::ReplaceAll(good[2], "text 6 of 2002", "\"text 6, of 2002\"")},
+       "TFToCSV.csv line 3 has 41 columns, a cell has 40"},
+      {{good[0], "", good[2]}, "TFToCSV.csv line 2 has 1 columns, a cell has 40"},
+      {{}, "TFToCSV.csv line 1 has 1 columns, a cell has 40"},
   };
   for (const Case& c : cases) {
     common::WriteLines(t.Path("TFToCSV.csv"), c.lines);
@@ -151,6 +160,32 @@ TEST_F(CsvTest, ExportReportsAFileItCanNotCreate) {
   common::MakeFolder(t.Path("TFToCSV.csv"));
   ExportBrainToCSV(ai);
   EXPECT_EQ(ai.log.LogText[3], "Stop - Can't create CSV file");
+}
+
+// An export that can't be written whole (a child whose files may not grow
+// past 3000 bytes, as on a full disk) says so and keeps the old export, which
+// an import would turn into the database.
+TEST_F(CsvTest, AnExportThatFailsKeepsTheOldOneAndSaysSo) {
+  ExportBrainToCSV(ai);
+  const std::vector<std::string> before = CsvLines();
+  ASSERT_EQ(before.size(), 4u);
+  struct stat st {};
+  ASSERT_EQ(::stat(t.Path("TFToCSV.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u) << "it holds every cell";
+  FillWords(2004, 2100);
+  SetHeader(2100, 2100);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{3000, 3000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ExportBrainToCSV(ai);
+    ::_exit(ai.log.LogText[3] == "Stop - Can't write CSV file, the old one is kept" ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(CsvLines(), before);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
@@ -25,55 +26,183 @@ namespace {
 
 constexpr const char* kDatabaseName = "data\\BrainDatabase.dat";
 
-bool WriteWhole(int fd, const unsigned char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t done = ::write(fd, data, length);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    length -= static_cast<size_t>(done);
+// The highest word cell past the fixed cells that the file holds (a cell a
+// sort has taken, type -1, is no longer one); 0 when there is none.
+std::int32_t HighestWordCell(const CellStore& file) {
+  for (std::int32_t n = file.RecordCount(); n > kLastFixedCell; --n) {
+    const unsigned char* record = file.RecordBytes(n);
+    if (CellWordOf(record).empty()) continue;
+    CellRecord cell;
+    DecodeCell(record, cell);
+    if (cell.Translation4 != kTakenMark) return n;
   }
+  return 0;
+}
+
+// Record 1 names the last cell. When it is damaged (cell numbers beyond the
+// file) or lower than a word cell the file holds, the word cells past it
+// would be overwritten by new cells or cut off by the next sort: the last
+// cell is taken from the file instead, and the next start-up sorts again to
+// rebuild the zone ends. True when record 1 was mended.
+bool RecoverLastCell(Mind& ai) {
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.RecordCount() < 1) return false;
+  CellRecord head;
+  DecodeCell(file.RecordBytes(1), head);
+  const std::int32_t bound = std::max(file.RecordCount(), kLastFixedCell);
+  auto outside = [&](std::int32_t v) { return v < 0 || v > bound; };
+  bool damaged = outside(head.Node01ToNode);
+  for (int k = 1; k <= 9; ++k) damaged = damaged || outside(head.NodeToCell(k));
+  const std::int32_t highest = HighestWordCell(file);
+  const bool low = highest > head.Node01ToCell;
+  if (!damaged && !low) return false;
+
+  const std::int32_t last = std::max({highest, kLastFixedCell, damaged ? 0 : head.Node01ToCell});
+  head.Node01ToCell = last;
+  head.Translation1 = last;
+  for (int k = 2; k <= 9; ++k) head.NodeToCell(k) = std::clamp(head.NodeToCell(k), 0, last);
+  head.Node01ToNode = std::clamp(head.Node01ToNode, 0, last - 1);
+  ai.bd.NNExpandedFields = head;
+  const bool mended = file.Write(1, head);
+  ShowMessage(ai,
+              std::string("BrainDatabase.dat cell 1 ") + (damaged ? "was damaged" : "named too low a last cell") +
+                  ", the last cell is now" + common::NumText(last) + (mended ? "" : " (cell 1 could not be written)") +
+                  "; the backup BrainDatabase.bak is kept as it was",
+              "Error...Main");
   return true;
 }
 
-// Tells the user once that the file was opened in spite of bad content.
+// Tells the user once that the file was opened in spite of a trailing part
+// of a record.
 void ReportBadFile(Mind& ai) {
   const CellStore& file = ai.bd.BrainDatabaseFile;
-  std::string message;
-  if (file.HadPartialRecord())
-    message = "BrainDatabase.dat does not hold whole cells, using its first" +
-              common::NumText(file.RecordCount()) + " cells; nothing was cut off";
-  if (file.Record1Damaged()) {
-    if (!message.empty()) message += ". ";
-    message += "BrainDatabase.dat cell 1 holds cell numbers beyond the end of the file, using the" +
-               common::NumText(file.RecordCount()) + " cells the file holds";
+  if (!file.HadPartialRecord()) return;
+  ShowMessage(ai,
+              "BrainDatabase.dat does not hold whole cells, using its first" + common::NumText(file.RecordCount()) +
+                  " cells; nothing was cut off",
+              "Error...Main");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program cut the file short while it was open (a shorter file copied
+// over it): said once, and the database is opened again as the file now is,
+// so that nothing reads past its end. True when it is open again.
+bool ReopenCutShort(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  CellStore& file = bd.BrainDatabaseFile;
+  if (!file.CutShort()) return false;
+  const std::int32_t had = file.RecordCount();
+  const CellRecord staged = bd.NNExpandedFields;
+  const bool open = OpenBrainDatabase(ai);
+  if (open && ReadCell(ai, 1)) {
+    bd.BDLastEntry = std::min(bd.BDLastEntry, bd.NNExpandedFields.Node01ToCell);
+    bd.ScanLastCell = std::min(bd.ScanLastCell, bd.NNExpandedFields.Node01ToCell);
   }
-  if (!message.empty()) ShowMessage(ai, message, "Error...Main");
+  ShowMessage(ai,
+              "BrainDatabase.dat was made shorter by another program while the Ai ran (" + common::NumText(had) +
+                  " cells before," + common::NumText(file.RecordCount()) + " now); " +
+                  (open ? "it was opened again as it now is" : "it can't be opened again, restarting the Ai may solve this problem"),
+              "Error...Main");
+  bd.NNExpandedFields = staged;
+  return open;
 }
 
 }  // namespace
 
 bool ReadCell(Mind& ai, std::int32_t n) {
   Hold hold(ai);
-  return ai.bd.BrainDatabaseFile.Read(n, ai.bd.NNExpandedFields);
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  if (file.Read(n, ai.bd.NNExpandedFields)) return true;
+  return ReopenCutShort(ai) && file.Read(n, ai.bd.NNExpandedFields);
 }
+
+namespace {
+
+// A message box lets other handlers run: the buffer is theirs meanwhile and
+// is given back to the writer afterwards.
+void TellKeepingBuffer(Mind& ai, const std::string& message) {
+  const CellRecord staged = ai.bd.NNExpandedFields;
+  ShowMessage(ai, message, "Error...Main");
+  ai.bd.NNExpandedFields = staged;
+}
+
+}  // namespace
 
 bool WriteCell(Mind& ai, std::int32_t n) {
   Hold hold(ai);
-  return ai.bd.BrainDatabaseFile.Write(n, ai.bd.NNExpandedFields);
+  BrainDb& bd = ai.bd;
+  CellStore& file = bd.BrainDatabaseFile;
+  if (!file.IsOpen() || n < 1) return false;
+  // A number far past the end would grow the file for good.
+  if (n > file.RecordCount() + kFarCellMargin) {
+    TellKeepingBuffer(ai, "Cell" + common::NumText(n) + " lies more than" + common::NumText(kFarCellMargin) +
+                              " cells past the end of BrainDatabase.dat, it was not written");
+    return false;
+  }
+  if (file.Write(n, bd.NNExpandedFields)) {
+    bd.WriteFailing = 0;
+    return true;
+  }
+  // The cell number was reckoned on the file as it was: not written.
+  if (ReopenCutShort(ai)) return false;
+  // Once per outage: the next write that works ends it.
+  if (bd.WriteFailing == 0) {
+    bd.WriteFailing = 1;
+    TellKeepingBuffer(ai, "Can't write cell" + common::NumText(n) +
+                              " to BrainDatabase.dat (is the disk full?), what is learned now is not kept");
+  }
+  return false;
+}
+
+std::int32_t TakeNewCellNumber(Mind& ai) {
+  Hold hold(ai);
+  BrainDb& bd = ai.bd;
+  const CellStore& file = bd.BrainDatabaseFile;
+  if (!ReadCell(ai, 1)) return 0;
+  std::int32_t n = std::max(bd.NNExpandedFields.Node01ToCell, kLastFixedCell) + 1;
+  while (n <= file.RecordCount() && !CellWordOf(file.RecordBytes(n)).empty()) {
+    CellRecord cell;
+    file.Read(n, cell);
+    if (cell.Translation4 == kTakenMark) break;
+    ++n;
+  }
+  bd.NNExpandedFields.Node01ToCell = n;
+  if (!WriteCell(ai, 1)) return 0;
+  return n;
+}
+
+bool WriteNewCell(Mind& ai, std::int32_t n) {
+  Hold hold(ai);
+  if (WriteCell(ai, n)) return true;
+  const CellRecord staged = ai.bd.NNExpandedFields;
+  if (ReadCell(ai, 1) && ai.bd.NNExpandedFields.Node01ToCell == n) {
+    ai.bd.NNExpandedFields.Node01ToCell = n - 1;
+    WriteCell(ai, 1);
+  }
+  ai.bd.ScanLastCell = std::min(ai.bd.ScanLastCell, n - 1);
+  ai.bd.NNExpandedFields = staged;
+  return false;
 }
 
 bool OpenBrainDatabase(Mind& ai) {
   Hold hold(ai);
   if (!ai.bd.BrainDatabaseFile.Open(StartFile(ai, kDatabaseName))) return false;
+  // A cell holds the FTP pass: the file is the owner's alone, whatever mode
+  // an older installation gave it.
+  ::chmod(ai.bd.BrainDatabaseFile.Path().c_str(), 0600);
   ReportBadFile(ai);
+  ai.bd.Record1Recovered = RecoverLastCell(ai) ? 1 : 0;
   return true;
 }
 
 bool StartBrainDatabase(Mind& ai) {
   Hold hold(ai);
+  FinishInterruptedSort(ai);
+  // The work file of an import that was stopped.
+  std::remove(StartFile(ai, kWholeChangeName).c_str());
   if (!OpenBrainDatabase(ai)) {
     for (const char* folder : {"data", "text", "readout"}) common::MakeFolder(StartFile(ai, folder));
     ShowMessage(ai,
@@ -85,7 +214,8 @@ bool StartBrainDatabase(Mind& ai) {
   ReadCell(ai, 1);
   SetUpSystemCells(ai);
   ai.bd.BrainEditorCell = ai.bd.BDLastEntry;
-  BackupBrainDatabase(ai);
+  // A start that found record 1 damaged keeps the backup of the last good one.
+  if (ai.bd.Record1Recovered == 0) BackupBrainDatabase(ai);
   return true;
 }
 
@@ -107,13 +237,10 @@ void BackupBrainDatabase(Mind& ai) {
   std::filesystem::copy_file(file.Path(), partial, std::filesystem::copy_options::overwrite_existing, failed);
   bool whole = !failed && std::filesystem::file_size(partial, failed) == std::filesystem::file_size(file.Path(), failed) &&
                !failed;
-  if (whole) {
-    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
-    whole = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-  }
-  // The old backup is replaced only by a whole copy.
-  if (!whole || std::rename(partial.c_str(), backup.c_str()) != 0) std::filesystem::remove(partial, failed);
+  // The copy holds the FTP pass too; the old backup is replaced only by a
+  // whole copy.
+  whole = whole && ::chmod(partial.c_str(), 0600) == 0;
+  if (!whole || !common::PutInPlace(partial, backup)) std::filesystem::remove(partial, failed);
 }
 
 void CloseBrainDatabase(Mind& ai) {
@@ -224,26 +351,19 @@ void BDResize(Mind& ai) {
   Hold hold(ai);
   ReadCell(ai, 1);
   const std::int32_t last = std::min(ai.bd.NNExpandedFields.Node01ToCell, cellfmt::kMaxCell);
-  const std::string path = StartFile(ai, "data\\BDRBrainDatabase.dat");
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    ShowMessage(ai, "can't write file", "BDResize");
-    return;
-  }
-  // Records go out in batches; each one passes through the record buffer.
-  constexpr int kBatch = 64;
-  std::vector<unsigned char> batch;
-  batch.reserve(static_cast<size_t>(kBatch) * cellfmt::kRecordSize);
-  bool ok = true;
+  common::FileReplacer out;
+  bool ok = out.Begin(StartFile(ai, "data\\BDRBrainDatabase.dat"), 0600);
+  // Each record passes through the record buffer; the records go out in batches.
+  constexpr size_t kBatch = 1024;
+  std::string batch;
   for (std::int32_t n = 1; n <= last && ok; ++n) {
     ReadCell(ai, n);
     batch.resize(batch.size() + cellfmt::kRecordSize);
-    EncodeCell(ai.bd.NNExpandedFields, batch.data() + batch.size() - cellfmt::kRecordSize);
-    if (batch.size() >= static_cast<size_t>(kBatch) * cellfmt::kRecordSize || n == last) {
-      ok = WriteWhole(fd, batch.data(), batch.size());
+    EncodeCell(ai.bd.NNExpandedFields, reinterpret_cast<unsigned char*>(batch.data() + batch.size() - cellfmt::kRecordSize));
+    if (batch.size() >= kBatch * cellfmt::kRecordSize || n == last) {
+      ok = out.Write(batch);
       batch.clear();
     }
   }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) ShowMessage(ai, "can't write file", "BDResize");
+  if (!ok || !out.Commit()) ShowMessage(ai, "can't write file", "BDResize");
 }

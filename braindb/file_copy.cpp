@@ -1,5 +1,7 @@
 #include "braindb/file_copy.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -9,7 +11,10 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
   const std::string part = to + ".part";
   std::error_code failed;
   std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
-  if (!failed && std::rename(part.c_str(), to.c_str()) == 0) return true;
+  // Copies of the database hold the FTP pass: owner-only.
+  if (!failed && std::filesystem::file_size(part, failed) == std::filesystem::file_size(from, failed) && !failed &&
+      ::chmod(part.c_str(), 0600) == 0 && std::rename(part.c_str(), to.c_str()) == 0)
+    return true;
   std::remove(part.c_str());
   return false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -10,6 +11,14 @@
 #include "mind/mind.h"
 
 namespace braindb {
+
+// Cells up to this one keep their numbers; the word cells follow it.
+inline constexpr std::int32_t kLastFixedCell = 2000;
+// The type of a word cell that a sort has moved or dropped, or that an import
+// replaced: the record is no longer a word cell.
+inline constexpr std::int32_t kTakenMark = -1;
+// The work file of ChangeDatabaseWhole.
+inline constexpr const char* kWholeChangeName = "data\\IBBrainDatabase.dat";
 
 // Holds the database for a routine's whole sequence of reads and writes.
 class Hold {
@@ -29,5 +38,18 @@ void TraceAlways(Mind& ai, const std::string& text);
 std::string StartFile(const Mind& ai, const std::string& name);
 // Today's date as "dd-MM-yyyy".
 std::string DateText(Mind& ai);
+
+// Copies the database to the dated backup of an import; false, said in a
+// message, when that failed.
+bool BackUpBeforeImport(Mind& ai);
+// Runs `change` with a copy of the database as the open file and puts the
+// copy in the database's place only when `change` returned true and every
+// write and the sync worked; otherwise the database stays byte for byte as
+// it was (a kill at any point included). The database is open again
+// afterwards. False when the change did not reach the database.
+bool ChangeDatabaseWhole(Mind& ai, const std::function<bool()>& change);
+// Gives every word cell from `first` on the taken mark; false when a write
+// failed.
+bool MarkTakenFrom(Mind& ai, std::int32_t first);
 
 }  // namespace braindb

@@ -7,6 +7,7 @@
 // renamed over "data\BrainDatabase.dat". A sort that is stopped at any point
 // leaves either the old database or the sorted one, each whole.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "braindb/internal.h"
 #include "braineditor/braineditor.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -29,10 +31,7 @@ namespace {
 
 constexpr const char* kSortedName = "data\\SBBrainDatabase.dat";
 constexpr const char* kFirstSortCopyName = "data\\BrainDatabase_COPY.dat";
-// Cells up to this one keep their numbers; the word cells after it are sorted.
-constexpr std::int32_t kLastFixedCell = 2000;
-// The type that marks a word cell as taken: no pass carries it over.
-constexpr std::int32_t kTakenMark = -1;
+constexpr const char* kJournalName = "data\\SBMoves.txt";
 
 // One zone pass: the range of types it takes, the node of record 1 whose
 // link receives the zone's last cell, and the start-up progress after it.
@@ -174,9 +173,10 @@ void Renumber(CellRecord& cell, const SortPlan& plan) {
   }
 }
 
-// A set-aside training file and the file of the cell's new number.
+// A training file copied aside (the name with "x" appended) and, for a
+// trained network, the file of the cell's new number it moves to.
 struct TrainingMove {
-  std::string aside, target;
+  std::string source, aside, target;
 };
 
 // The file a training-file name stands for: a full path as it is, any other
@@ -186,12 +186,12 @@ std::string TrainingPath(const Mind& ai, const std::string& name) {
   return StartFile(ai, full ? name : "weights\\" + name);
 }
 
-// A training file named after the cell's old number follows the cell: it is
-// copied aside now (the name with "x" appended), while every old file is
-// still in place, and moved to the file of the new number once the sorted
-// database has replaced the old one.
-void SetTrainingFileAside(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
-                          std::vector<TrainingMove>& moves) {
+// A training file named after the cell's old number follows the cell: the
+// cell gets the name it will have, and the copy aside (made once the sorted
+// database is whole, while every old file is still in place) and the move to
+// the file of the new number are planned.
+void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
+                      std::vector<TrainingMove>& moves) {
   const std::string name = cell.WeightsFile;
   if (!common::Contains(name, common::BareNum(old))) return;
   const std::string file = TrainingPath(ai, name);
@@ -199,19 +199,63 @@ void SetTrainingFileAside(Mind& ai, CellRecord& cell, std::int32_t old, std::int
   const std::string target = StartFile(ai, "weights\\" + common::BareNum(now) + ".nnt");
   cell.WeightsFile = trained ? target : name + "x";
   if (trained && file == target) return;
-  if (!CopyFileOver(file, file + "x")) {
-    Scrole(ai, "SB:  ERR:   can't copy training file " + file);
-    return;
-  }
-  if (trained) moves.push_back({file + "x", target});
+  moves.push_back({file, file + "x", trained ? target : ""});
 }
 
-void MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
+// The journal of the training-file moves: one line per copy aside, the copy
+// and its target (empty: the copy stays) separated by a tab. It is whole on
+// disk before the first copy is made, and removed when every move is done;
+// the next start finishes or undoes the work of a sort stopped between.
+std::string JournalText(const std::vector<TrainingMove>& moves) {
+  std::string text;
+  for (const TrainingMove& move : moves) text += move.aside + "\t" + move.target + "\r\n";
+  return text;
+}
+
+std::vector<TrainingMove> ReadJournal(const std::string& path) {
+  std::vector<std::string> lines;
+  common::ReadLines(path, lines);
+  std::vector<TrainingMove> moves;
+  for (const std::string& line : lines) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    moves.push_back({"", line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return moves;
+}
+
+// Copies every training file aside; the copies reach the disk before the
+// sorted database may name them.
+bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
+  if (moves.empty()) return true;
+  if (!common::ReplaceFileWith(StartFile(ai, kJournalName), JournalText(moves))) {
+    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
+    return false;
+  }
   for (const TrainingMove& move : moves) {
+    if (!CopyFileOver(move.source, move.aside)) Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
+  }
+  const int fd = ::open(StartFile(ai, "weights").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    syncfs(fd);
+    ::close(fd);
+  }
+  return true;
+}
+
+// Moves the copies aside to the files of the new numbers; a copy already
+// moved (by a run stopped half-way) is passed over. True when all are done.
+bool MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
+  bool done = true;
+  for (const TrainingMove& move : moves) {
+    if (move.target.empty() || !common::FileExists(move.aside)) continue;
     if (std::rename(move.aside.c_str(), move.target.c_str()) == 0) continue;
     if (CopyFileOver(move.aside, move.target) && std::remove(move.aside.c_str()) == 0) continue;
     Scrole(ai, "SB:  ERR:   can't move training file " + move.aside + " to " + move.target);
+    done = false;
   }
+  if (!moves.empty()) common::SyncFolderOf(StartFile(ai, "weights\\x"));
+  return done;
 }
 
 // The sorted database as it is written: whole records, one after another.
@@ -264,6 +308,10 @@ CellRecord SortedHeader(const CellRecord& header, const SortPlan& plan) {
   return head;
 }
 
+// Writes the sorted cells, then every record of the file past the new last
+// cell: the word cells the sort took keep their old contents with the taken
+// mark, records past the last cell stay as they are. The sorted file is
+// never shorter than the database.
 bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const CellRecord& head, bool startUp,
                       std::vector<TrainingMove>& moves) {
   const CellStore& store = ai.bd.BrainDatabaseFile;
@@ -274,7 +322,7 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
     const std::int32_t old = plan.oldOf[n];
     ReadCellOrEmpty(store, old, cell);
     cell.OldCellNumber = old;
-    if (n > kLastFixedCell) SetTrainingFileAside(ai, cell, old, n, moves);
+    if (n > kLastFixedCell) PlanTrainingFile(ai, cell, old, n, moves);
     Renumber(cell, plan);
     ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
     // The status shows the progress once per percent and at the last cell.
@@ -284,32 +332,39 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
     if (!out.Append(cell)) return false;
     while (pass < kPassCount && plan.zoneEnd[pass] <= n) Progress(ai, startUp, PassProgress(pass++));
   }
+  for (std::int32_t n = plan.newLast + 1; n <= store.RecordCount(); ++n) {
+    store.Read(n, cell);
+    if (n > kLastFixedCell && n <= plan.last) cell.Translation4 = kTakenMark;
+    if (!out.Append(cell)) return false;
+  }
   return out.Finish();
-}
-
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  ::close(fd);
 }
 
 // Renames the sorted database over the database file and opens it. A cell
 // added while the sort let messages run would be lost: then the database
-// stays as it was, to be sorted another time.
+// stays as it was, to be sorted another time; so it does when the sorted
+// file would hold fewer records than the database.
 bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtStart) {
   CellStore& store = ai.bd.BrainDatabaseFile;
   CellRecord header;
+  // A file cut short from outside meanwhile is opened again by the next read,
+  // which says so; the sorted cells came from the file as it was.
+  if (!store.SizeHolds()) return false;
   if (!store.Read(1, header) || header.Node01ToCell != lastAtStart) {
     Scrole(ai, "SB:  MSG:   cells were added during the sort, the database is left as it was");
     return false;
   }
+  struct stat st {};
+  if (::stat(sorted.c_str(), &st) != 0 || st.st_size < static_cast<std::int64_t>(store.RecordCount()) * cellfmt::kRecordSize) {
+    ShowMessage(ai, "The sorted database is shorter than BrainDatabase.dat, the database is left as it was", "Stop");
+    return false;
+  }
   const std::string database = store.Path();
-  if (std::rename(sorted.c_str(), database.c_str()) != 0) {
+  if (!common::PutInPlace(sorted, database)) {
     ShowMessage(ai, "Can't replace BrainDatabase.dat by the sorted database", "Stop");
     return false;
   }
-  SyncFolder(StartFile(ai, "data"));
+  if (ai.bd.SortReplacedHook) ai.bd.SortReplacedHook();
   if (!OpenBrainDatabase(ai)) {
     ShowMessage(ai, "Can't open the sorted BrainDatabase.dat, restarting the Ai may solve this problem", "Stop");
   }
@@ -348,6 +403,13 @@ void FinishSort(Mind& ai, bool startUp) {
   FindNNELastEntry(ai);
 }
 
+// The sort stopped before the sorted database took the database's place: the
+// copies aside go, and the journal with them.
+void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
+  for (const TrainingMove& move : moves) std::remove(move.aside.c_str());
+  std::remove(StartFile(ai, kJournalName).c_str());
+}
+
 // Builds the sorted database and puts it in place of the database file.
 void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& header) {
   const std::string sortedPath = StartFile(ai, kSortedName);
@@ -364,8 +426,12 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   }
   StatusText(ai, "Organizing files and rebuilding Brain...");
   ai.os.ui.PumpMessages();
-  if (!ReplaceDatabase(ai, sortedPath, header.Node01ToCell)) return;
-  MoveTrainingFiles(ai, moves);
+  if (!SetTrainingFilesAside(ai, moves)) return;
+  if (!ReplaceDatabase(ai, sortedPath, header.Node01ToCell)) {
+    UndoSetAside(ai, moves);
+    return;
+  }
+  if (MoveTrainingFiles(ai, moves)) std::remove(StartFile(ai, kJournalName).c_str());
   Progress(ai, startUp, 240);
   ai.os.ui.PumpMessages();
   Progress(ai, startUp, 270);
@@ -379,6 +445,23 @@ std::string FindReferenceTag(const std::string& text) {
     if (common::Contains(text, tag)) found = tag;
   }
   return found;
+}
+
+void FinishInterruptedSort(Mind& ai) {
+  const std::string journal = StartFile(ai, kJournalName);
+  const std::string sorted = StartFile(ai, kSortedName);
+  if (common::FileExists(journal)) {
+    const std::vector<TrainingMove> moves = ReadJournal(journal);
+    // The sorted database still beside the database: it never took its place.
+    if (common::FileExists(sorted)) {
+      UndoSetAside(ai, moves);
+      Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
+    } else if (MoveTrainingFiles(ai, moves)) {
+      std::remove(journal.c_str());
+      Scrole(ai, "SB:  MSG:   the training files of a stopped sort were moved to their cells");
+    }
+  }
+  std::remove(sorted.c_str());
 }
 
 void SortBrain(Mind& ai, const std::string& caller) {

@@ -189,6 +189,17 @@ void ClearFtpStatusCell(Mind& ai) {
   WriteCell(ai, 1502);
 }
 
+// The fixed word cells 2001 to 2004 are built only where they would not
+// overwrite another word: after a sort those numbers may hold any word cell.
+bool FixedWordCellFree(Mind& ai, std::int32_t n, const char* word) {
+  const CellRecord staged = ai.bd.NNExpandedFields;
+  ReadCellOrEmpty(ai, n);
+  const bool free = ai.bd.NNExpandedFields.Translation6.Empty() || ai.bd.NNExpandedFields.Translation6 == word;
+  ai.bd.NNExpandedFields = staged;
+  if (!free) Scrole(ai, "GO:         cell" + common::NumText(n) + " holds another word, \"" + word + "\" is not built there");
+  return free;
+}
+
 // Cells 2003 ("fileindex") and 2004 ("updatebrain"), built on an emptied
 // cell 2000, and the file index that 2003 names.
 void BuildCommandCells(Mind& ai) {
@@ -200,7 +211,7 @@ void BuildCommandCells(Mind& ai) {
   c.Translation5 = c.Translation6 = "updatebrain";
   c.Translation9 = StartFile(ai, "data\\BrainData.txt");
   c.Translation12 = "updates the Brain Database with new information from the text file BrainData.txt in the data folder";
-  WriteCell(ai, 2004);
+  if (FixedWordCellFree(ai, 2004, "updatebrain")) WriteCell(ai, 2004);
 
   ReadCellOrEmpty(ai, 2000);
   c.Translation4 = 40;
@@ -210,7 +221,7 @@ void BuildCommandCells(Mind& ai) {
   c.Translation10 = StartFile(ai, "data\\indexfiles.txt");
   c.Translation11 = " TXT txt ";
   c.Translation12 = "builds an index file so various routines have data to work with";
-  WriteCell(ai, 2003);
+  if (FixedWordCellFree(ai, 2003, "fileindex")) WriteCell(ai, 2003);
 
   Keywords& kw = ai.kw;
   kw.KeywordCell = 2003;
@@ -226,12 +237,12 @@ void BuildWordCells(Mind& ai) {
   c.Translation6 = "what";
   c.Translation4 = 34;
   c.Translation12 = "Which thing or concept";
-  WriteCell(ai, 2002);
+  if (FixedWordCellFree(ai, 2002, "what")) WriteCell(ai, 2002);
   ReadCellOrEmpty(ai, 2000);
   c.Translation6 = "is";
   c.Translation4 = 47;
   c.Translation12 = "have the quality of being used with an adjective or a predicate noun";
-  WriteCell(ai, 2001);
+  if (FixedWordCellFree(ai, 2001, "is")) WriteCell(ai, 2001);
 }
 
 // Walks cells 2 to the last cell and rewrites fields 8 to 11 that begin with

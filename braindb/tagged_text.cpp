@@ -49,38 +49,39 @@ bool StartsWith(std::string_view line, std::string_view tag) { return line.subst
 
 // A cell written past the last cell becomes part of the database: record 1
 // and BDLastEntry are raised to it, so that no new cell is later put over it.
-void RaiseLastCell(Mind& ai, std::int32_t n) {
+bool RaiseLastCell(Mind& ai, std::int32_t n) {
   const CellRecord written = ai.bd.NNExpandedFields;
+  bool ok = true;
   if (ReadCell(ai, 1) && ai.bd.NNExpandedFields.Node01ToCell < n) {
     ai.bd.NNExpandedFields.Node01ToCell = n;
-    WriteCell(ai, 1);
-    ai.bd.BDLastEntry = n;
+    ok = WriteCell(ai, 1);
+    if (ok) ai.bd.BDLastEntry = n;
   }
   ai.bd.NNExpandedFields = written;
+  return ok;
 }
 
-// One line of a tagged-text file; `current` is the cell of the block.
-void ReadTaggedLine(Mind& ai, std::string_view line, std::int32_t& current) {
+// One line of a tagged-text file; `current` is the cell of the block. False
+// when the block's cell could not be written.
+bool ReadTaggedLine(Mind& ai, std::string_view line, std::int32_t& current) {
   CellRecord& cell = ai.bd.NNExpandedFields;
   if (StartsWith(line, "entry:")) {
     current = TextToInt32(line.substr(6));
     if (current > 1) ReadCellOrEmpty(ai, current);
-    return;
+    return true;
   }
   for (size_t k = 0; k < kNumberTags.size(); ++k) {
     if (!StartsWith(line, kNumberTags[k])) continue;
     cell.NumberField(static_cast<int>(k) + 1) = TextToInt32(line.substr(kNumberTags[k].size()));
-    return;
+    return true;
   }
   for (const TextTag& t : kTextTags) {
     if (!StartsWith(line, t.tag)) continue;
     cell.*t.field = line.substr(t.tag.size());
-    if (t.tag == "wmv04:" && current > 1) {
-      WriteCell(ai, current);
-      RaiseLastCell(ai, current);
-    }
-    return;
+    if (t.tag == "wmv04:" && current > 1) return WriteCell(ai, current) && RaiseLastCell(ai, current);
+    return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
   }
   for (const TextTag& t : kTextTags) out.WriteLine(std::string(t.tag) + (cell.*t.field).Str());
   Scrole(ai, "OUT:        writing cell data to file: " + path);
-  out.Close();
+  if (!out.Close()) Scrole(ai, "OUT:        problem writing file: " + path);
 }
 
 void TBD(Mind& ai, const std::string& file) {
@@ -111,10 +112,29 @@ void TBD(Mind& ai, const std::string& file) {
     Scrole(ai, "TBD:        problem reading file: " + path);
     return;
   }
-  Hold hold(ai);
-  std::int32_t current = 0;
+  // A file without a block changes no cell: the database is left alone.
+  bool blocks = false;
   std::string line;
-  while (in.ReadLine(line)) ReadTaggedLine(ai, line, current);
-  Scrole(ai, "TBD:        writing to Brain data from: " + path);
+  while (!blocks && in.ReadLine(line)) blocks = StartsWith(line, "entry:");
   in.Close();
+  if (!blocks) {
+    Scrole(ai, "TBD:        writing to Brain data from: " + path);
+    return;
+  }
+  if (!BackUpBeforeImport(ai)) return;
+  Hold hold(ai);
+  const bool whole = ChangeDatabaseWhole(ai, [&] {
+    common::TextFile blocks(path, "r");
+    std::int32_t current = 0;
+    std::string line;
+    while (blocks.ReadLine(line)) {
+      if (!ReadTaggedLine(ai, line, current)) return false;
+    }
+    return true;
+  });
+  if (!whole) {
+    ShowMessage(ai, "Can't write the cells of " + path + ", nothing was imported", "Stop");
+    return;
+  }
+  Scrole(ai, "TBD:        writing to Brain data from: " + path);
 }

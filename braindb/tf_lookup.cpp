@@ -130,10 +130,9 @@ std::int32_t PutInTF(Mind& ai) {
   Trace(ai, "PutInTF");
 
   // The new number goes into record 1 before the cell is written.
-  ReadCell(ai, 1);
-  const std::int32_t n = ++bd.NNExpandedFields.Node01ToCell;
+  const std::int32_t n = TakeNewCellNumber(ai);
+  if (n == 0) return 0;
   bd.ScanLastCell = n;
-  WriteCell(ai, 1);
 
   // Everything the staging does not set comes from the template cell 1501.
   ReadCell(ai, 1501);
@@ -157,7 +156,7 @@ std::int32_t PutInTF(Mind& ai) {
   }
   bd.NNExpandedFields.WeightsFile = name;
 
-  WriteCell(ai, n);
+  if (!WriteNewCell(ai, n)) return 0;
   bd.BrainEditorCell = n;
   bd.BDLastEntry = n;
   NewTFToText(ai, "", "");

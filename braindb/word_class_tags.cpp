@@ -121,7 +121,7 @@ void SuffixCopy(Mind& ai) {
     if (mode == 1) suffixed = false;
     if (!suffixed) out.WriteLine(c.Translation6 + "   " + c.WeightsMiscVar02);
   }
-  out.Close();
+  if (!out.Close()) ShowMessage(ai, "can't write file", "SuffixCopy");
 }
 
 void FindDouble(Mind& ai) {
@@ -140,7 +140,7 @@ void FindDouble(Mind& ai) {
       out.WriteLine(word);
       ++count;
     }
-    out.Close();
+    if (!out.Close()) ShowMessage(ai, "can't write file", "FindDouble");
   }
   ai.log.ScroleLine = "KEY:        number of doubles:" + common::NumText(count);
   Scrole(ai);

@@ -273,11 +273,9 @@ void NNEAddCodeLine(Mind& ai) {
 void NNEAddCell(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
-  if (!ReadCell(ai, 1)) return;
-  const std::int32_t n = bd.NNExpandedFields.Node01ToCell + 1;
+  const std::int32_t n = TakeNewCellNumber(ai);
+  if (n == 0) return;
   bd.ScanLastCell = n;
-  bd.NNExpandedFields.Node01ToCell = n;
-  if (!WriteCell(ai, 1)) return;
   // The new cell starts empty: only what the boxes give goes into it.
   CellRecord& c = bd.NNExpandedFields;
   c = CellRecord{};
@@ -295,7 +293,7 @@ void NNEAddCell(Mind& ai) {
   c.Translation6 = EditorBox(ai, nne::kWord);
   for (int field = 7; field <= 12; ++field) c.TextField(field) = EditorBox(ai, nne::FieldBox(field));
   c.WeightsMiscVar02 = SuffixTags(ai, "<f:1>", c.Translation6);
-  WriteCell(ai, n);
+  if (!WriteNewCell(ai, n)) return;
   if (bd.BDLastEntry < n) bd.BDLastEntry = n;
   bd.BrainEditorCell = n;
   ShowCell(ai);

@@ -40,12 +40,12 @@ bool TrainingFileReady(Mind& ai) {
     file.Close();
     return true;
   }
-  if (!file.Open(path, "w") || !file.WriteLine(kFirstPair)) {
+  // The close is checked too: a pair left in the stream's buffer is not written.
+  if (!file.Open(path, "w") || !file.WriteLine(kFirstPair) || !file.Close()) {
     ShowMessage(ai, "Unable to open or create training data", "Message");
     Trace(ai, "unable to open training data");
     return false;
   }
-  file.Close();
   return true;
 }
 

@@ -114,13 +114,15 @@ class TextFile {
  public:
   TextFile() = default;
   TextFile(const std::string& path, std::string_view mode) { Open(path, mode); }
+  // A file not closed by the caller is closed here, its failure unseen.
   ~TextFile() { Close(); }
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
-  // False when the file was not open or its last writes failed on closing.
+  // Closes the file; false when it was not open, or when a write or the
+  // close itself failed: what was written may not be in the file.
   bool Close();
   // Reads the next line without its end; false at the end of the file.
   bool ReadLine(std::string& line);
@@ -135,6 +137,7 @@ class TextFile {
 
   std::FILE* file_ = nullptr;
   bool writing_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace common

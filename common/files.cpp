@@ -162,18 +162,22 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   if (!how) return false;
   file_ = std::fopen(path.c_str(), how);
   writing_ = false;
+  failed_ = false;
   return file_ != nullptr;
 }
 
 bool TextFile::Close() {
-  const bool ok = file_ != nullptr && std::fclose(file_) == 0;
+  if (!file_) return false;
+  const bool ok = std::fclose(file_) == 0 && !failed_;
   file_ = nullptr;
+  failed_ = false;
   return ok;
 }
 
 // A stream that switches between reading and writing must be positioned first.
 void TextFile::Turn(bool write) {
-  if (writing_ != write) std::fseek(file_, 0, SEEK_CUR);
+  // Turning from writing to reading flushes what was written.
+  if (writing_ != write && std::fseek(file_, 0, SEEK_CUR) != 0 && writing_) failed_ = true;
   writing_ = write;
 }
 
@@ -206,7 +210,9 @@ bool TextFile::AtEnd() {
 bool TextFile::Write(std::string_view text) {
   if (!file_) return false;
   Turn(true);
-  return std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+  const bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
+  failed_ = failed_ || !ok;
+  return ok;
 }
 
 bool TextFile::WriteLine(std::string_view line) {

@@ -27,6 +27,14 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// Opens the path with `flags` and syncs it.
+bool SyncPath(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 bool FileReplacer::Begin(const std::string& path) { return Begin(path, ModeFor(path)); }
@@ -66,11 +74,7 @@ bool FileReplacer::Commit() {
   }
   temp_.clear();
   // The rename itself reaches the disk with its folder.
-  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolderOf(target_);
   return true;
 }
 
@@ -91,5 +95,13 @@ bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mod
   FileReplacer out;
   return out.Begin(path, mode) && out.Write(bytes) && out.Commit();
 }
+
+bool PutInPlace(const std::string& workPath, const std::string& path) {
+  if (!SyncPath(workPath, O_RDONLY)) return false;
+  if (::rename(workPath.c_str(), path.c_str()) != 0) return false;
+  return SyncFolderOf(path);
+}
+
+bool SyncFolderOf(const std::string& path) { return SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY); }
 
 }  // namespace common

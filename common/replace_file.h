@@ -49,4 +49,14 @@ bool ReplaceFile(const std::string& path, std::string_view bytes);
 // for files that hold what the Ai learned.
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode = 0600);
 
+// For a work file the caller built and wrote itself under a fixed name (so
+// that a later start can find one left by a kill): syncs it, renames it over
+// `path` and syncs the folder. False when the sync or the rename failed;
+// `path` is then as it was and the work file is left for the caller.
+bool PutInPlace(const std::string& workPath, const std::string& path);
+
+// Makes the names in the folder of `path` (a rename, a new file, a removal)
+// reach the disk; false when the folder can't be synced.
+bool SyncFolderOf(const std::string& path);
+
 }  // namespace common

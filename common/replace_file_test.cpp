@@ -17,6 +17,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs `body` in a child whose files can't grow past 100 bytes, as on a full
+// disk; the child's exit status.
+template <typename Body>
+int InSmallFileLimit(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 struct ReplaceFileTest : ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(temp.path.empty());
@@ -54,17 +70,32 @@ TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
 TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(common::ReplaceFile(path, "old\r\n"));
   // A file size limit makes writes fail as on a full disk.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{100, 100};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    ::_exit(common::ReplaceFile(path, std::string(1000, 'x')) ? 0 : 3);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(InSmallFileLimit([&] { return common::ReplaceFile(path, std::string(1000, 'x')) ? 0 : 3; }), 3);
   EXPECT_EQ(Content(), "old\r\n");
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(ReplaceFileTest, AFailedTextFileWriteShowsAtTheClose) {
+  const int status = InSmallFileLimit([&] {
+    common::TextFile file(path, "w");
+    // The lines fit in the stream's buffer: the failure comes at the close.
+    for (int i = 0; i < 100; ++i) file.WriteLine("a line of the log");
+    return file.Close() ? 1 : 3;
+  });
+  EXPECT_EQ(status, 3) << "the close reported success";
+  EXPECT_FALSE(common::WriteLines((folder / "none" / "x.txt").string(), {"a"}, "w"));
+  EXPECT_TRUE(common::WriteLines(path, {"a", "b"}, "w"));
+  EXPECT_EQ(Content(), "a\r\nb\r\n");
+}
+
+TEST_F(ReplaceFileTest, AWorkFileIsPutInPlaceWhole) {
+  ASSERT_TRUE(common::ReplaceFile(path, "old"));
+  const std::string work = (folder / "work.dat").string();
+  EXPECT_FALSE(common::PutInPlace(work, path)) << "no work file";
+  EXPECT_EQ(Content(), "old");
+  ASSERT_TRUE(common::WriteFileBytes(work, "new"));
+  EXPECT_TRUE(common::PutInPlace(work, path));
+  EXPECT_EQ(Content(), "new");
   EXPECT_EQ(Entries(), 1u);
 }
 

@@ -35,10 +35,9 @@ void PutInBD(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   BrainDb& bd = ai.bd;
   Trace(ai, "PutInBD");
-  ReadCell(ai, 1);
-  const std::int32_t n = ++bd.NNExpandedFields.Node01ToCell;
+  const std::int32_t n = TakeNewCellNumber(ai);
+  if (n == 0) return;
   bd.ScanLastCell = n;
-  WriteCell(ai, 1);
 
   ReadCellOrEmpty(ai, kTemplateCell);
   CellRecord& cell = bd.NNExpandedFields;
@@ -50,7 +49,7 @@ void PutInBD(Mind& ai) {
   const std::string trainingFile = common::BareNum(n) + ".nnt";
   cell.WeightsFile = trainingFile;
   NewTrainingFile(ai, trainingFile);
-  WriteCell(ai, n);
+  if (!WriteNewCell(ai, n)) return;
 
   bd.BrainEditorCell = n;
   bd.BDLastEntry = n;

@@ -56,6 +56,20 @@ void ReadCommandLine(Mind& ai, const std::vector<std::string>& args);
 void CheckRun(Mind& ai);
 // The one shutdown of the program, whatever dropped Run.
 void ShutDown(Mind& ai);
+// For its lifetime, TOOLBELT's message box (BDVariableSwop's) is shown
+// through this Ai's desktop on the thread that made the loan, and waits for
+// the user there; AiMain holds one for the whole run.
+class ToolbeltBoxLoan {
+ public:
+  explicit ToolbeltBoxLoan(Mind& ai);
+  ~ToolbeltBoxLoan();
+  ToolbeltBoxLoan(const ToolbeltBoxLoan&) = delete;
+  ToolbeltBoxLoan& operator=(const ToolbeltBoxLoan&) = delete;
+
+ private:
+  plat::Ui* ui_;
+  plat::Ui* before_;
+};
 
 // ---- The main window's handler and its timers -----------------------------------
 std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e);

@@ -392,6 +392,7 @@ void CheckRun(Mind& ai) {
 }
 
 void AiMain(Mind& ai, const std::vector<std::string>& args) {
+  const ToolbeltBoxLoan box(ai);
   StartUp(ai, args);
   MessageLoop(ai);
   ShutDown(ai);

@@ -12,13 +12,6 @@
 #include "toolbelt/toolbelt.h"
 #include "testing/temp_folder.h"
 
-// This test program lends the library a message box that prints to standard
-// output, as mindcore lends it its desktop's box.
-extern "C" void ToolbeltHostMessageBox(const char* text, const char* caption) {
-  std::printf("box [%s] [%s]\n", caption, text);
-  std::fflush(stdout);
-}
-
 namespace {
 
 const std::set<std::string> kExports = {
@@ -99,17 +92,6 @@ TEST(Exports, RecordsAreEditedInPlaceAndCopied) {
   EXPECT_EQ(toolbelt::RecordInt(record.data(), toolbelt::NodeToCellOffset(1)), 1234);
   EXPECT_EQ(std::memcmp(copy, record.data(), toolbelt::kRecordSize), 0);
   EXPECT_NE(copy, record.data());
-}
-
-TEST(Exports, BDVariableSwopUsesTheHostsMessageBox) {
-  toolbelt::Record record{};
-  toolbelt::SetRecordText(record.data(), toolbelt::kTranslation7Offset, "the text");
-  toolbelt::SetRecordText(record.data(), toolbelt::kTranslation8Offset, "the caption");
-  testing::internal::CaptureStdout();
-  const unsigned char* swopped = BDVariableSwop(record.data());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "box [the caption] [the text]\n");
-  EXPECT_EQ(toolbelt::RecordText(swopped, toolbelt::kTranslation9Offset), "hello from keywords");
-  EXPECT_EQ(toolbelt::RecordText(record.data(), toolbelt::kTranslation9Offset), "");
 }
 
 TEST(Exports, FileToolsWorkOnFilesGivenByFullPath) {

@@ -80,8 +80,10 @@ std::int32_t FileCopyAdd(Library& lib, const std::string& source, const std::str
     }
     out.WriteLine(prefix + line + suffix);
   } while (!in.AtEnd());
-  // A copy that left lines out is not a whole copy: the caller reports it.
-  return skipped ? -1 : 0;
+  // A copy that left lines out, or whose writes or close failed, is not a
+  // whole copy: the caller reports it.
+  const bool written = out.Close();
+  return skipped || !written ? -1 : 0;
 }
 
 std::string FileShuffler(Library& lib, const std::string& listFile, const std::string& prefix,
@@ -145,7 +147,8 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
   for (int k = 1; k <= n; ++k) {
     if (!common::Trim(slot[k]).empty()) shuffled.WriteLine(slot[k]);
   }
-  shuffled.Close();
+  // A list that did not reach the disk whole is a list that could not be made.
+  if (shuffled.IsOpen() && !shuffled.Close()) status = cantOpen;
 
   common::TextFile names(path + "z", "w");
   if (!names.IsOpen()) {
@@ -158,6 +161,7 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
     std::string name = NameFromPath(t);
     if (!name.empty()) names.WriteLine(prefix + common::Trim(name) + suffix);
   }
+  if (names.IsOpen() && !names.Close()) status = cantOpen;
   return status;
 }
 

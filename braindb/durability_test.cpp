@@ -1,0 +1,204 @@
+// What the database keeps through failed writes, stopped imports, records
+// past the last cell and changes made from outside.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testing/test_brain.h"
+#include "common/common.h"
+#include "gmock/gmock.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class Durability : public TestBrain {
+ protected:
+  std::string Bytes(const std::string& name) {
+    std::string bytes;
+    common::ReadFileBytes(t.Path(name), bytes);
+    return bytes;
+  }
+  mode_t Mode(const std::string& name) {
+    struct stat st {};
+    return ::stat(t.Path(name).c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+  }
+};
+
+TEST_F(Durability, ASortKeepsTheRecordsPastTheLastCell) {
+  FillWords(2001, 2010);
+  PutWord(2011, "past the last cell", 32);
+  SetHeader(2010);
+  const std::int64_t size = FileSize("data/BrainDatabase.dat");
+  SortBrain(ai, "Keyword");
+  EXPECT_EQ(FileSize("data/BrainDatabase.dat"), size);
+  EXPECT_EQ(Word(2011), "past the last cell");
+  // The reopened database counts it again.
+  ReadCell(ai, 1);
+  EXPECT_EQ(buf().Node01ToCell, 2011);
+}
+
+TEST_F(Durability, NewCellsGoPastRecordsThatHoldWords) {
+  FillWords(2001, 2005);
+  SetHeader(2003);  // cells 2004 and 2005 lie past the last cell
+  ai.bd.PutInTFFields.Text[2] = "new";
+  PutInTF(ai);
+  EXPECT_EQ(Word(2004), "w2004");
+  EXPECT_EQ(Word(2006), "new");
+  ReadCell(ai, 1);
+  EXPECT_EQ(buf().Node01ToCell, 2006);
+}
+
+// A child process whose files may not grow past the database's size: the
+// new cells can't be written.
+TEST_F(Durability, AFailedWriteIsToldOnceAndRecordOneStaysAtTheLastWrittenCell) {
+  FillWords(2001, 2003);
+  SetHeader(2003);
+  CloseBrainDatabase(ai);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    plat::MemoryPlatform mem;
+    Mind child(mem.platform(), t.folder.path);
+    if (!OpenBrainDatabase(child)) _exit(2);
+    const rlimit limit{static_cast<rlim_t>(FileSize("data/BrainDatabase.dat")),
+                       static_cast<rlim_t>(FileSize("data/BrainDatabase.dat"))};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    for (const char* word : {"lost1", "lost2", "lost3"}) {
+      child.bd.PutInTFFields.Text[2] = word;
+      PutInTF(child);
+    }
+    int told = 0;
+    for (const std::string& line : child.log.ScrollLines) told += line.find("Can't write cell") != std::string::npos;
+    ReadCell(child, 1);
+    const bool recordOne = child.bd.NNExpandedFields.Node01ToCell == 2003 && child.bd.BDLastEntry <= 2003;
+    _exit(told == 1 && recordOne ? 0 : 10 + told);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the number of messages; 10: record 1 ran ahead";
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  ReadCell(ai, 1);
+  EXPECT_EQ(buf().Node01ToCell, 2003);
+  EXPECT_EQ(ai.bd.Record1Recovered, 0);
+}
+
+TEST_F(Durability, ATaggedTextImportKilledHalfWayLeavesTheOldCells) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  std::vector<std::string> lines;
+  for (std::int32_t n = 2001; n <= 2400; ++n) {
+    lines.push_back("entry: " + std::to_string(n));
+    lines.push_back("f6:new" + std::to_string(n));
+    lines.push_back("wmv04:");
+  }
+  ASSERT_TRUE(common::WriteLines(t.Path("data/NewBrainData.txt"), lines));
+  CloseBrainDatabase(ai);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A watcher, forked before the database is opened so that it holds none
+    // of its locks, kills the importer once the work file is there.
+    const pid_t self = getpid();
+    if (fork() == 0) {
+      const std::string work = t.Path("data/IBBrainDatabase.dat");
+      for (int i = 0; i < 200000 && !common::FileExists(work) && getppid() == self; ++i) usleep(100);
+      if (getppid() == self) kill(self, SIGKILL);
+      _exit(0);
+    }
+    plat::MemoryPlatform mem;
+    Mind child(mem.platform(), t.folder.path);
+    if (!OpenBrainDatabase(child)) _exit(2);
+    TBD(child, "");
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  if (WIFSIGNALED(status)) {
+    EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  }
+  for (std::int32_t n : {2001, 2200, 2400}) {
+    const std::string word = Word(n);
+    EXPECT_TRUE(word == "w" + std::to_string(n) || (!WIFSIGNALED(status) && word == "new" + std::to_string(n)))
+        << n << " " << word;
+  }
+  // A start removes the work file of the stopped import.
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  EXPECT_FALSE(common::FileExists(t.Path("data/IBBrainDatabase.dat")));
+}
+
+TEST_F(Durability, AnImportThatCanNotWriteACellChangesNothing) {
+  FillWords(2001, 2003);
+  SetHeader(2003);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  // The second block names a cell far past the end.
+  ASSERT_TRUE(common::WriteLines(t.Path("data/NewBrainData.txt"),
+                                 {"entry: 2002", "f6:changed", "wmv04:", "entry: 400000", "f6:far", "wmv04:"}));
+  ai.log.DebugMode = 2;  // scroll lines reach the debug output
+  TBD(ai, "");
+  EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  EXPECT_THAT(t.mem.debug.lines, testing::Contains(HasSubstr("Cell 400000 lies more than 10000 cells past the end")));
+  EXPECT_THAT(t.mem.debug.lines, testing::Contains(HasSubstr("nothing was imported")));
+  EXPECT_EQ(Word(2002), "w2002");
+  EXPECT_TRUE(WriteCell(ai, 2004)) << "the database is open again";
+}
+
+// A shorter copy of the database laid over it from outside (as cp does: the
+// same file, cut and written again) while it is open: the mapped records past
+// the new end are never read; the Ai says so and goes on with the file as it
+// now is.
+TEST_F(Durability, AFileCutShortFromOutsideIsToldAndOpenedAgain) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  ai.bd.BDLastEntry = 2400;
+  std::string shorter = Bytes("data/BrainDatabase.dat").substr(0, 2100 * static_cast<size_t>(cellfmt::kRecordSize));
+  CellRecord head;
+  DecodeCell(reinterpret_cast<const unsigned char*>(shorter.data()), head);
+  head.Node01ToCell = 2100;
+  EncodeCell(head, reinterpret_cast<unsigned char*>(shorter.data()));
+  // Written in place, not renamed over: the open file itself shrinks.
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter));
+
+  // Every way in: a look-up by word, a read past the new end, a write.
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.FindWord("w2300", 1, 2400), 0);
+  EXPECT_FALSE(ReadCell(ai, 2300));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("BrainDatabase.dat was made shorter by another program while the Ai ran "
+                                           "( 2400 cells before, 2100 now); it was opened again as it now is"));
+  EXPECT_EQ(ai.bd.BDLastEntry, 2100);
+  EXPECT_EQ(Word(2050), "w2050");
+  EXPECT_EQ(LookInTFFor(ai, "w2099", "x"), 1);
+
+  ai.log.LogText[3].clear();
+  ai.bd.PutInTFFields = {};
+  ai.bd.PutInTFFields.Text[2] = "after";
+  PutInTF(ai);
+  EXPECT_EQ(Word(2101), "after") << "new cells follow the file as it now is";
+  EXPECT_THAT(ai.log.LogText[3], testing::Not(HasSubstr("made shorter"))) << "told once";
+
+  // A write that comes first is not made on the old reckoning.
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter.substr(0, 2050 * cellfmt::kRecordSize)));
+  buf() = CellRecord{};
+  buf().Translation6 = "late";
+  EXPECT_FALSE(WriteCell(ai, 2090));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("2050 now"));
+  EXPECT_FALSE(ReadCell(ai, 2090));
+}
+
+TEST_F(Durability, TheDatabaseAndItsBackupAreOwnerOnly) {
+  CloseBrainDatabase(ai);
+  ASSERT_EQ(::chmod(t.Path("data/BrainDatabase.dat").c_str(), 0644), 0);
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.bak"), "old"));
+  ASSERT_EQ(::chmod(t.Path("data/BrainDatabase.bak").c_str(), 0644), 0);
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  EXPECT_EQ(Mode("data/BrainDatabase.dat"), 0600u);
+  EXPECT_EQ(Mode("data/BrainDatabase.bak"), 0600u);
+}
+
+}  // namespace

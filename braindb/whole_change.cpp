@@ -1,0 +1,69 @@
+// Changes of many cells at once (the imports) that reach the database whole
+// or not at all.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "braindb/braindb.h"
+#include "braindb/file_copy.h"
+#include "braindb/internal.h"
+#include "common/common.h"
+#include "common/replace_file.h"
+#include "mind/mind.h"
+
+namespace braindb {
+
+bool BackUpBeforeImport(Mind& ai) {
+  const std::string backup = "data\\BrainDatabase_" + DateText(ai) + ".dat";
+  if (CopyFileOver(StartFile(ai, "data\\BrainDatabase.dat"), StartFile(ai, backup))) return true;
+  ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
+  return false;
+}
+
+bool ChangeDatabaseWhole(Mind& ai, const std::function<bool()>& change) {
+  Hold hold(ai);
+  BrainDb& bd = ai.bd;
+  CellStore& store = bd.BrainDatabaseFile;
+  if (!store.IsOpen()) return false;
+  const std::string database = store.Path();
+  const std::string work = StartFile(ai, kWholeChangeName);
+  // The copy is built with the database's own routines: for the time of the
+  // change the open file is the copy.
+  bool ok = CopyFileOver(database, work) && ::chmod(work.c_str(), 0600) == 0;
+  if (ok) {
+    store.Close();
+    ok = store.Open(work);
+    ok = ok && change() && store.Sync();
+    store.Close();
+  }
+  ok = ok && common::PutInPlace(work, database);
+  if (!ok) std::remove(work.c_str());
+
+  const CellRecord buffer = bd.NNExpandedFields;
+  if (!OpenBrainDatabase(ai))
+    ShowMessage(ai, "Can't open BrainDatabase.dat again, restarting the Ai may solve this problem", "Stop");
+  // What the change said of the last cell holds only when it reached the file.
+  if (!ok && ReadCell(ai, 1)) {
+    bd.BDLastEntry = std::min(bd.BDLastEntry, bd.NNExpandedFields.Node01ToCell);
+    bd.ScanLastCell = std::min(bd.ScanLastCell, bd.NNExpandedFields.Node01ToCell);
+  }
+  bd.NNExpandedFields = buffer;
+  return ok;
+}
+
+bool MarkTakenFrom(Mind& ai, std::int32_t first) {
+  Hold hold(ai);
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  CellRecord& cell = ai.bd.NNExpandedFields;
+  for (std::int32_t n = std::max(first, kLastFixedCell + 1); n <= store.RecordCount(); ++n) {
+    if (!store.SizeHolds()) return false;
+    if (CellWordOf(store.RecordBytes(n)).empty()) continue;
+    ReadCell(ai, n);
+    if (cell.Translation4 == kTakenMark) continue;
+    cell.Translation4 = kTakenMark;
+    if (!WriteCell(ai, n)) return false;
+  }
+  return true;
+}
+
+}  // namespace braindb
