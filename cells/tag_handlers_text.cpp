@@ -288,5 +288,6 @@ void NNETagsAC(Mind& ai) {
 
 void NNETagsEventActivate(Mind& ai, std::int32_t cell) {
   common::TextFile file(common::StartPath(ai.StartFolder, "NNEEventActivateMatrix.txt"), "a");
-  if (!file.IsOpen() || !file.WriteLine(common::BareNum(cell))) ShowMessage(ai, "Can't create file", "NNEEventActivate");
+  if (!file.IsOpen() || !file.WriteLine(common::BareNum(cell)) || !file.Close())
+    ShowMessage(ai, "Can't create file", "NNEEventActivate");
 }

@@ -272,6 +272,16 @@ TEST_F(TextTags, EventActivateAppendsTheCellEveryTime) {
   std::string text;
   ASSERT_TRUE(common::ReadFileBytes(t.Path("NNEEventActivateMatrix.txt"), text));
   EXPECT_EQ(text, "2005\r\n2005\r\n");
+  // A disk that takes no more: the line is not written and the user is told.
+  const int result = WithFilesCappedAt(4, [&] {
+    Walk("<eventactivate>");
+    for (const auto& box : t.mem.ui.messageBoxes)
+      if (box.text == "Can't create file") return 0;
+    return 1;
+  });
+  EXPECT_EQ(result, 0);
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("NNEEventActivateMatrix.txt"), text));
+  EXPECT_EQ(text, "2005\r\n2005\r\n");
 }
 
 }  // namespace

@@ -238,9 +238,8 @@ void NNESetup(Mind& ai) {
   ReadCellOrBlank(ai, 1501);
   if (CanReadFile(WeightsPath(ai, r.WeightsFile.Str()))) {
     EditorText(ai, kEditorStatus, "Defalt NNE file exists");
-  } else if (common::TextFile file(WeightsPath(ai, "defalt.nnt"), "w"); file.IsOpen()) {
-    file.WriteLine("");
-    file.Close();
+  } else if (common::TextFile file(WeightsPath(ai, "defalt.nnt"), "w");
+             file.IsOpen() && file.WriteLine("") && file.Close()) {
     for (int k = 1; k <= 4; ++k) r.NumberField(k) = 0;
     for (int k = 5; k <= 12; ++k) r.TextField(k) = "";
     r.Node01ToCell = 0;
