@@ -131,7 +131,9 @@ TEST_F(BoardInputs, TheSmallDisplayFoldsHighLevelsAndCapsTheStoredBar) {
     EXPECT_EQ(canvas.At(7, 35), c.colour) << c.reading;
     EXPECT_EQ(canvas.At(6 + c.length - 2, 35), c.length > 2 ? c.colour : kBlack) << c.reading;
     EXPECT_EQ(canvas.At(6 + c.length - 1, 35), kBlack) << c.reading;
-    if (c.length < 20) EXPECT_EQ(canvas.At(6 + 19 - 1, 35), kRed) << c.reading;
+    if (c.length < 20) {
+      EXPECT_EQ(canvas.At(6 + 19 - 1, 35), kRed) << c.reading;
+    }
     // Input 2 along y 38..42: the old level of 80 shows beyond the new 30.
     EXPECT_EQ(canvas.At(20, 40), kGreen) << c.reading;
     EXPECT_EQ(canvas.At(60, 40), kRed) << c.reading;
