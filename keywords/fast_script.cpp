@@ -49,9 +49,11 @@ void RunLine(Mind& ai, const std::string& line) {
   Scrole(ai, head + ", RQ after CreateAReply:" + common::NumText(ai.engine.ReplyQuality));
 }
 
-// Reads the script's lines into entries 1, 2, ... of the queue; lines of an
-// earlier script beyond this one's end stay. False when it can't be read.
+// Reads the script's lines into entries 1, 2, ... of the queue, emptied
+// first: no line of a script still running is left to run after this one.
+// False when it can't be read.
 bool ReadScript(Mind& ai, const std::string& name) {
+  for (std::string& line : ai.kw.FastScriptLines.Lines) line.clear();
   const std::string path = common::StartPath(ai.StartFolder, name);
   std::error_code ec;
   // Only a plain file: a pipe or device named by a cell would hang the read.

@@ -47,9 +47,18 @@ void OpenUserWindow(Mind& ai);
 void OpenDXWindow(Mind& ai);
 // Releases the DX window's pixel screen.
 void ReleaseDXScreen(Mind& ai);
-// The board's inputs, read on each main pass while the board is on.
+// The board's inputs, read on each main pass while the board is on:
+// digital inputs 3, 4 and 5 into cell 1176 (which they may activate), and
+// the two analogue inputs into their maxima, block averages, counters 157 to
+// 160 and, with the "Analog inputs" setting on, the level bars of the main
+// window.
 void ReadDigitalInputs(Mind& ai);
 void ReadAnalogInputs(Mind& ai);
+// Reads the analogue inputs afresh; while CreateAReply is
+// "analogueinputtoinput" or "analogueinputtooutput", the inputs that moved
+// by more than 1 since their bars become words ("224a1") for the input queue
+// or the reply.
+void ReadAnalogInputsCrunch(Mind& ai);
 // Opens the Zudod Ivavu Dizoze loop and returns when it has closed.
 void OpenWSB(Mind& ai);
 // Timer 2: the song has ended.

@@ -61,14 +61,32 @@ struct Senses {
   // ---- Read and set by the Settings window and applying settings -----------
   // 1 while a song plays through "mymp3".
   uint8_t SongOn = 0;
-  // The level bars of the two analogue inputs, as drawn last.
+  // The level bars of the two analogue inputs, as drawn last (start-up sets 10).
   int32_t AnalogBar1 = 0;
   int32_t AnalogBar2 = 0;
   // The file of the song that plays.
   std::string SongFile;
 
+  // ---- Board inputs ---------------------------------------------------------
+  // The two analogue inputs as read last (0..255; a reading below 2 is kept as 5).
+  int32_t AnalogIn1 = 0;
+  int32_t AnalogIn2 = 0;
+  // The largest readings since start-up or the last reset ("a1max", "a1maxreset").
+  int32_t AnalogMax1 = 0;
+  int32_t AnalogMax2 = 0;
+  // The running sums and count of the ten-reading block, and the averages of
+  // the last finished block.
+  int32_t AnalogSum1 = 0;
+  int32_t AnalogSum2 = 0;
+  int32_t AnalogSampleCount = 0;
+  int32_t AnalogAverage1 = 0;
+  int32_t AnalogAverage2 = 0;
+  // Digital inputs 3, 4 and 5 of the last read, e.g. "010".
+  std::string DigitalInText;
+
   // ---- Read by the idle housekeeping ---------------------------------------------
-  // 1 = a board counter's pulses activate its cell ("dinactivateon" / "dinactivateoff").
+  // 1 = a digital input state other than "000" activates cell 1176, and a
+  // board counter's pulses activate its cell ("dinactivateon" / "dinactivateoff").
   uint8_t DigitalInActivate = 0;
   // 1 = the song that plays is the last ("stopsongatnext").
   int32_t StopSongAtNext = 0;

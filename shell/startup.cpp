@@ -121,6 +121,8 @@ void FirstValues(Mind& ai) {
 void SecondValues(Mind& ai) {
   ai.senses.DXStep = 1;
   ai.senses.WSBCodeMode = 2;
+  ai.senses.AnalogBar1 = 10;
+  ai.senses.AnalogBar2 = 10;
   ai.shell.TimerText = "3000";
 }
 

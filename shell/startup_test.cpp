@@ -102,6 +102,8 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
                                  "MSG:        MIDI:      , no MIDI device detected -"));
   }
   EXPECT_EQ(t.ai.senses.WSBOpen, 4);
+  EXPECT_EQ(t.ai.senses.AnalogBar1, 10);
+  EXPECT_EQ(t.ai.senses.AnalogBar2, 10);
   EXPECT_EQ(t.ai.engine.HtmlTemplateCell, 831);
   EXPECT_EQ(sh.MainTimerMs, 1500);
   // The first pass comes after the interval, not before; it reads the
