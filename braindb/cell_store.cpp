@@ -1,5 +1,4 @@
-// The Brain Database file behind a read-only shared map, with the index of
-// field 6.
+// The Brain Database file behind a read-only shared map, with its indexes.
 #include "braindb/cell_store.h"
 
 #include <fcntl.h>
@@ -27,6 +26,18 @@ bool WriteAll(int fd, const unsigned char* data, size_t length, off_t offset) {
       if (errno == EINTR) continue;
       return false;
     }
+    data += done;
+    length -= static_cast<size_t>(done);
+    offset += done;
+  }
+  return true;
+}
+
+bool ReadAll(int fd, unsigned char* data, size_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t done = pread(fd, data, length, offset);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
     data += done;
     length -= static_cast<size_t>(done);
     offset += done;
@@ -107,11 +118,23 @@ bool CellStore::Open(const std::string& path) {
   count_ = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   partialAtOpen_ = fileSize_ != static_cast<std::int64_t>(count_) * kRecordSize;
 #ifdef MADV_POPULATE_READ
-  // Fault the pages in now rather than one by one in the first scans.
+  // Fault the pages in now, all at once, rather than one by one when the
+  // start-up checks read every cell.
   if (count_ > 0) madvise(const_cast<unsigned char*>(map_), static_cast<size_t>(count_) * kRecordSize, MADV_POPULATE_READ);
 #endif
+  // One pass over the records fills every index. They are read in large
+  // blocks: a copy costs less than reading scattered fields through the map.
   detailMarks_.resize(static_cast<size_t>(count_));
-  for (std::int32_t n = 1; n <= count_; ++n) IndexRecord(n);
+  byWord_.Reset(count_);
+  constexpr std::int32_t kBlockRecords = 256;
+  std::vector<unsigned char> block(static_cast<size_t>(kBlockRecords) * kRecordSize);
+  for (std::int32_t first = 1; first <= count_; first += kBlockRecords) {
+    const std::int32_t records = std::min(kBlockRecords, count_ - first + 1);
+    const bool read = ReadAll(fd_, block.data(), static_cast<size_t>(records) * kRecordSize,
+                              static_cast<off_t>(first - 1) * kRecordSize);
+    for (std::int32_t i = 0; i < records; ++i)
+      IndexRecord(first + i, read ? block.data() + static_cast<size_t>(i) * kRecordSize : RecordBytes(first + i));
+  }
   CheckRecord1();
   return true;
 }
@@ -143,9 +166,9 @@ void CellStore::Close() {
   fileSize_ = 0;
   partialAtOpen_ = false;
   record1Damaged_ = false;
-  byWord_.clear();
-  for (auto& cells : byType_) cells.clear();
-  detailMarks_.clear();
+  byWord_.Reset();
+  for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
+  std::vector<DetailMark>().swap(detailMarks_);
 }
 
 void CellStore::CheckRecord1() {
@@ -197,7 +220,10 @@ void CellStore::Grown(std::int64_t newSize) {
   const auto newCount = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   // Records between the old end and the one written read as they lie in the
   // file (all zero, unless a trailing part of a record was there).
-  while (count_ < newCount) IndexRecord(++count_);
+  while (count_ < newCount) {
+    ++count_;
+    IndexRecord(count_, RecordBytes(count_));
+  }
 }
 
 bool CellStore::Sync() {
@@ -209,9 +235,8 @@ CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {
   return {std::string(CellWordOf(record)), CellTypeOf(record)};
 }
 
-void CellStore::IndexRecord(std::int32_t n) {
-  const unsigned char* record = RecordBytes(n);
-  InsertSorted(byWord_[std::string(CellWordOf(record))], n);
+void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
+  byWord_.Add(CellWordOf(record), n);
   const int list = ListOf(CellTypeOf(record));
   if (list >= 0) InsertSorted(byType_[list], n);
   if (detailMarks_.size() < static_cast<size_t>(n)) detailMarks_.resize(static_cast<size_t>(n));
@@ -219,11 +244,7 @@ void CellStore::IndexRecord(std::int32_t n) {
 }
 
 void CellStore::Unindex(const Indexed& was, std::int32_t n) {
-  const auto found = byWord_.find(was.word);
-  if (found != byWord_.end()) {
-    EraseSorted(found->second, n);
-    if (found->second.empty()) byWord_.erase(found);
-  }
+  byWord_.Remove(was.word, n);
   const int list = ListOf(was.type);
   if (list >= 0) EraseSorted(byType_[list], n);
 }
@@ -232,7 +253,7 @@ void CellStore::Reindex(const Indexed& was, std::int32_t n) {
   const unsigned char* record = RecordBytes(n);
   if (CellWordOf(record) != was.word || CellTypeOf(record) != was.type) {
     Unindex(was, n);
-    IndexRecord(n);
+    IndexRecord(n, record);
   } else {
     detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
   }
@@ -264,10 +285,11 @@ std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t fi
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {
-  const auto found = byWord_.find(std::string(word));
-  if (found == byWord_.end()) return 0;
-  const auto& cells = found->second;
-  const auto at = std::lower_bound(cells.begin(), cells.end(), first);
-  if (at == cells.end() || *at > last) return 0;
-  return *at;
+  return byWord_.Find(word, first, last);
+}
+
+size_t CellStore::IndexBytes() const {
+  size_t bytes = byWord_.HeapBytes() + detailMarks_.capacity() * sizeof(DetailMark);
+  for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
+  return bytes;
 }

@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "braindb/cell_record.h"
+#include "braindb/word_index.h"
 
 class CellStore {
  public:
@@ -76,6 +76,8 @@ class CellStore {
   const unsigned char* RecordBytes(std::int32_t n) const {
     return map_ + static_cast<size_t>(n - 1) * cellfmt::kRecordSize;
   }
+  // The heap the indexes hold, in bytes.
+  size_t IndexBytes() const;
 
  private:
   bool MapAtLeast(size_t length);
@@ -86,7 +88,8 @@ class CellStore {
     std::int32_t type;
   };
   Indexed IndexedOf(std::int32_t n) const;
-  void IndexRecord(std::int32_t n);
+  // Indexes record n, whose bytes are at `record`.
+  void IndexRecord(std::int32_t n, const unsigned char* record);
   void Unindex(const Indexed& was, std::int32_t n);
   void Reindex(const Indexed& was, std::int32_t n);
   void CheckRecord1();
@@ -99,8 +102,8 @@ class CellStore {
   std::int64_t fileSize_ = 0;
   bool partialAtOpen_ = false;
   bool record1Damaged_ = false;
-  // Cell word -> the cells holding it, ascending.
-  std::unordered_map<std::string, std::vector<std::int32_t>> byWord_;
+  // Cell word -> the cells holding it.
+  WordIndex byWord_{[this](std::int32_t n) { return CellWordOf(RecordBytes(n)); }};
   // The cells of each listed type, ascending.
   std::array<std::vector<std::int32_t>, 7> byType_;
   // Record n's detail mark at n - 1: one bit set for every character and

@@ -1,5 +1,7 @@
 // Checks of the database for damaged cells, and bulk repairs of links,
 // word types and modes.
+#include <cstring>
+
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
 #include "cells/cells.h"
@@ -29,6 +31,36 @@ int BadFields(const CellRecord& c, std::int32_t n, std::int32_t last) {
   bad += c.OldCellNumber < 0;
   for (int k = 1; k <= 4; ++k) bad += c.NumberField(k) < 0;
   return bad;
+}
+
+std::int32_t IntAt(const unsigned char* at) {
+  return static_cast<std::int32_t>(std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) | (std::uint32_t{at[2]} << 16) |
+                                   (std::uint32_t{at[3]} << 24));
+}
+
+// BadFields of a record as it lies in the file, reading only the bytes the
+// checks need.
+int BadFieldsOf(const unsigned char* r, std::int32_t n, std::int32_t last) {
+  using namespace cellfmt;
+  auto tooLong = [&](int offset) { return std::memchr(r + offset, 0, kLongestText + 1) == nullptr; };
+  int bad = 0;
+  for (int offset : {kInputCodeOffset, kPreviousInputCodeOffset, kOutputCodeOffset, kPreviousOutputCodeOffset,
+                     kWeightsFileOffset})
+    bad += tooLong(offset);
+  for (int i = 0; i < 4; ++i) bad += tooLong(kWeightsMiscVar01Offset + i * kTextSize);
+  for (int k = 5; k <= 12; ++k) bad += tooLong(kTranslation5Offset + (k - 5) * kTextSize);
+  for (int k = 1; k <= 9; ++k) {
+    bad += IntAt(r + kNodesOffset + 8 * (k - 1)) > last;
+    if (k > 1 || n != 1) bad += IntAt(r + kNodesOffset + 8 * (k - 1) + 4) > 9;
+  }
+  bad += IntAt(r + kOldCellNumberOffset) < 0;
+  for (int k = 1; k <= 4; ++k) bad += IntAt(r + kTranslation1Offset + 4 * (k - 1)) < 0;
+  return bad;
+}
+
+std::int32_t SelfLinks(Mind& ai, std::int32_t cell, std::int32_t count) {
+  if (count > 0) Trace(ai, "CBFActionTwo...cell number in Node to Cell:" + common::NumText(cell));
+  return count;
 }
 
 // The mend of "checkbrainfields" run from a cell whose field 1 is 1: links
@@ -64,16 +96,33 @@ void CheckBrainFields(Mind& ai, const std::string& mode) {
   const std::int32_t last = ai.bd.NNExpandedFields.Translation1;
   ai.bd.BDLastEntry = last;
 
-  std::int32_t errors = 0, selfLinks = 0;
+  // Whole records of the file are checked where they lie; the record buffer
+  // is filled where the check needs it (record 1, which reads with its links
+  // held to the file, and cells past the file, which leave it as it was) and
+  // at the end, with the last cell checked, as reading each cell leaves it.
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  std::int32_t errors = 0, selfLinks = 0, unread = 0;
   for (std::int32_t n = 1; n <= last; ++n) {
-    ReadCell(ai, n);
     const std::int32_t before = errors;
-    errors += BadFields(ai.bd.NNExpandedFields, n, last);
-    selfLinks += CBFActionTwo(ai, n);
+    if (n != 1 && n <= file.RecordCount()) {
+      const unsigned char* record = file.RecordBytes(n);
+      errors += BadFieldsOf(record, n, last);
+      std::int32_t links = 0;
+      for (int k = 1; k <= 9; ++k) links += IntAt(record + cellfmt::kNodesOffset + 8 * (k - 1)) == n;
+      selfLinks += SelfLinks(ai, n, links);
+      unread = n;
+    } else {
+      if (unread != 0) ReadCell(ai, unread);
+      unread = 0;
+      ReadCell(ai, n);
+      errors += BadFields(ai.bd.NNExpandedFields, n, last);
+      selfLinks += CBFActionTwo(ai, n);
+    }
     if (errors == before) continue;
     Trace(ai, "CheckBrainFields...CBFInt02...error cell:" + common::NumText(n));
     if (errors > 10) break;
   }
+  if (unread != 0) ReadCell(ai, unread);
 
   if (mode == "keywords") {
     ReadCell(ai, ai.cells.ProcessCellNumber);
@@ -87,8 +136,7 @@ void CheckBrainFields(Mind& ai, const std::string& mode) {
 std::int32_t CBFActionTwo(Mind& ai, std::int32_t cell) {
   std::int32_t count = 0;
   for (int k = 1; k <= 9; ++k) count += ai.bd.NNExpandedFields.NodeToCell(k) == cell;
-  if (count > 0) Trace(ai, "CBFActionTwo...cell number in Node to Cell:" + common::NumText(cell));
-  return count;
+  return SelfLinks(ai, cell, count);
 }
 
 void BrainCellErrors(Mind& ai) {

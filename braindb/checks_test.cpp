@@ -66,6 +66,27 @@ TEST_F(Checks, ScanStopsAfterTheCellThatPassesTenBadFields) {
   EXPECT_FALSE(Traced("CheckBrainFields...CBFInt02...error cell: 2030"));
   EXPECT_FALSE(Traced("CheckBrainFields...CBFInt02...error cell: 1")) << "record 1's node 1 number is no node";
   EXPECT_TRUE(Traced("CheckBrainFields...CBFInt02...error count: 12"));
+  EXPECT_EQ(buf().Node02ToNode, 10) << "the record buffer holds the cell the scan stopped at";
+}
+
+// The record buffer after the scan holds the last cell read; a last cell
+// past the end of the file reads nothing, and the cells past it are checked
+// on the last record read, again.
+TEST_F(Checks, ScanLeavesTheLastCellReadInTheRecordBuffer) {
+  Database(2100);
+  CheckBrainFields(ai, "startup");
+  const std::string held = buf().Translation6.Str();
+  EXPECT_EQ(held, Word(2100));
+
+  Change(2100, [](CellRecord& c) { c.OldCellNumber = -1; });
+  Change(1, [](CellRecord& c) { c.Translation1 = 2103; });
+  ai.log.DebugMode = 1;
+  CheckBrainFields(ai, "startup");
+  EXPECT_TRUE(Traced("CheckBrainFields...CBFInt02...error cell: 2103"));
+  EXPECT_TRUE(Traced("CheckBrainFields...CBFInt02...error count: 4"));
+  const CellRecord after = buf();
+  EXPECT_EQ(after.OldCellNumber, -1);
+  EXPECT_EQ(after.Translation6.Str(), Word(2100));
 }
 
 TEST_F(Checks, KeywordModeMendsLinksWhenItsCellAsks) {

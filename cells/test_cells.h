@@ -23,22 +23,6 @@ class CellsTest : public TestBrain {
     ai.bd.BDLastEntry = kLast;
   }
 
-  // Runs `body` in a child process whose files can't grow past `bytes`
-  // (a full disk, as a write sees it); its result is the child's exit code,
-  // -1 when the child did not end normally.
-  static int WithFilesCappedAt(rlim_t bytes, const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit cap{bytes, bytes};
-      ::setrlimit(RLIMIT_FSIZE, &cap);
-      ::_exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
-
   // Writes cell n as an empty cell changed by `fill`.
   void Put(std::int32_t n, const std::function<void(CellRecord&)>& fill) {
     CellRecord cell;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 
 namespace common {
 
@@ -108,16 +109,23 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
-bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap) {
-  lines.clear();
+int OpenRegularFile(const std::string& path, std::int64_t* size) {
   // Opened without waiting, so that a FIFO with no writer does not hold us.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return false;
+    return -1;
   }
+  if (size) *size = st.st_size;
+  return fd;
+}
+
+bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap) {
+  lines.clear();
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;
   std::string bytes(cap, '\0');
   size_t got = 0;
   bool ok = true;

@@ -33,16 +33,6 @@ class RealProgram : public RealProgramTest {
     ASSERT_TRUE(file.Write(128, {0, ""}));
   }
 
-  // The first settings as they ship, in place of the test's own.
-  void FirstSettings() {
-    const std::string table =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
-    const std::string settings = folder.Path(kSettingsFileName);
-    std::filesystem::remove(settings);
-    std::string report;
-    ASSERT_TRUE(WriteFirstSettings(table, settings, report)) << report;
-  }
-
   // Processing mode 7 (field 1 of cell 832): the reply echoes the input.
   void EchoingBrain() {
     WriteBrain(kWordCell, {{832, [](CellRecord& c) { c.Translation1 = 7; }}, {kWordCell, [](CellRecord&) {}}});

@@ -176,7 +176,9 @@ TEST_F(Patterns, WordAfterRepliesWithTheWordsAfterThePatternAndAsksForAFileSearc
   EditCell(2002, [](CellRecord& c) {
     c.Translation6 = "#";
     c.Translation4 = 60;
-    c.Translation5 = "filesearch";
+    // The cell's keyword runs after the walk: "fileindexsearch" searches
+    // again and keeps the words as the reply while no snippet is found.
+    c.Translation5 = "fileindexsearch";
     c.Translation11 = "prwordafter";
   });
   EXPECT_EQ(Recognise("find blue whales"), "blue whales");

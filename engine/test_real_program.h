@@ -99,6 +99,17 @@ class RealProgramTest : public ::testing::Test {
     ASSERT_EQ(failed, 0);
   }
 
+  // The first settings as they ship (shell/first_settings.txt), in place of
+  // any the start folder holds.
+  void FirstSettings() {
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    const std::string settings = folder.Path(kSettingsFileName);
+    std::filesystem::remove(settings);
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(table, settings, report)) << report;
+  }
+
   // Every line of the daily logs in the start folder.
   std::vector<std::string> LogLines() { return testkit::DailyLogLines(folder.path); }
 
@@ -114,10 +125,7 @@ class RealProgramTest : public ::testing::Test {
   // The first settings as shipped (shell/first_settings.txt), with the
   // scroll lines going into the daily log and the records given changed.
   void ShippedSettingsWithScrollLog(const std::vector<std::pair<int, DaRevidazoRecord>>& changes = {}) {
-    const std::string table =
-        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
-    std::string report;
-    ASSERT_TRUE(WriteFirstSettings(table, folder.Path(kSettingsFileName), report)) << report;
+    FirstSettings();
     SettingsRecordFile file;
     ASSERT_TRUE(file.Open(folder.Path(kSettingsFileName), true));
     ASSERT_TRUE(file.Write(rec::kLogScroll, {1, ""}));

@@ -9,6 +9,27 @@
 struct Mind;
 struct CellRecord;
 
+// ---- The text-file search (keywords/text_search.cpp) ----------------------------
+// One search for FixWeardFault (ToPrint holds it too) with the set-up of
+// SearchInfoFile, into the results file of cell 819; SearchQuiet 1 for a
+// reply generator. The caller's name is for the log. It clears SearchRequest.
+// A search asked for while one runs (from a handler of its message pump) is
+// refused.
+void SearchTextFile(Mind& ai, const std::string& caller);
+// Searches the file FulLocation into the open SearchResultsFile. Returns 0.
+std::int32_t STFile(Mind& ai);
+// Writes the head of the results page and sets SearchHtmlPage.
+void SearchPageHeader(Mind& ai);
+
+// ---- The word-in-file search (keywords/word_search.cpp) --------------------------
+// Counts the lines of FulLocation that hold `word` (exact case) into cell
+// 1600 (its input code and field 7) and returns the first of them, joined by
+// blanks and filtered by SentenceFilter, while they stay under 200
+// characters. ScroleLine is left with the message for the caller to write.
+std::string WordInFileSearch(Mind& ai, const std::string& word, const std::string& filter);
+// The words of `text` that do not occur inside the text `filter`.
+std::string SentenceFilter(Mind& ai, const std::string& text, const std::string& filter);
+
 // Writes the index file named by the keyword cell (in the record buffer).
 void MakeFileIndex(Mind& ai);
 // Writes today's date into system cell 804.
@@ -48,9 +69,6 @@ void FetcherResult(Mind& ai);
 void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
-// The text-file search for FixWeardFault (keywords/text_search.cpp); it
-// clears SearchRequest.
-void SearchTextFile(Mind& ai, const std::string& caller);
 // The search download of the pattern stage from the fields of DownloadCell
 // (keywords/downloads.cpp); it clears PatternSearchFlag.
 void FetcherControl(Mind& ai);

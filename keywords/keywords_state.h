@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/common.h"
+
 // The fast-script queue: lines 1 to 98 are loaded by the keyword
 // "fastscript", Index is the line run last (0 before the first tick).
 struct FastScriptQueue {
@@ -48,6 +50,27 @@ struct Keywords {
   std::uint8_t PatternSearchFlag = 0;
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
+
+  // ---- The text-file search (keywords/text_search.cpp) ----------------------------
+  // Open mode of the results file, "w" or "a" ("w" when empty).
+  std::string SearchResultsMode;
+  // 1 while the results file is an HTML page (its head was written).
+  std::uint8_t SearchHtmlPage = 0;
+  // The open results file, and false once a write to it has failed.
+  common::TextFile SearchResultsFile;
+  bool SearchResultsWritten = true;
+  // Cell 819 field 7 for the index loop; the index file in use (empty
+  // outside a search); the file being searched.
+  std::string SearchResultsName;
+  std::string SendToSearchTextFile;
+  std::string FulLocation;
+  // The last snippet written to the results file.
+  std::string LastSearchSnippet;
+  // 1 while a search runs: a search or STFile asked for by a handler that
+  // runs in its message pump is refused (the state above is shared).
+  std::uint8_t SearchBusy = 0;
+  // The line of the file being read (at most 999,990 characters).
+  std::string BigVar;
 
   // ---- Flags of the idle housekeeping -----------------------------------------------
   // Not 0 while a search download is pending (the search download sets 2).

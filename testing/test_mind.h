@@ -12,7 +12,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,11 @@ struct TestMind {
   plat::MemoryPlatform mem;
   Mind ai;
 };
+
+// Runs `body` in a child process whose files can't grow past `bytes` (a full
+// disk, as a write sees it); its result is the child's exit code, -1 when the
+// child did not end normally.
+int WithFilesCappedAt(std::uint64_t bytes, const std::function<int()>& body);
 
 // The lines of a text file as written (without their CR LF), none when missing.
 std::vector<std::string> FileLines(const std::string& path);

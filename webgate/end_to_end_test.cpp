@@ -103,8 +103,12 @@ TEST_F(RealWebgate, ServesCurlABrowserAndManySocketsThenClosesWithItsLog) {
                                          "\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n" + kMain))
       << curl;
 
-  const std::string dom = Output("timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" +
-                                 start.path() + "browser --dump-dom " + Url("main.html") + " 2>/dev/null");
+  // A headless browser now and then hangs on its way out on a loaded machine:
+  // a fresh one is tried again, up to three in all.
+  std::string dom;
+  for (int attempt = 0; attempt < 3 && !common::Contains(dom, "Hello from the gate"); ++attempt)
+    dom = Output("timeout 60 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start.path() +
+                 "browser" + std::to_string(attempt) + " --dump-dom " + Url("main.html") + " 2>/dev/null");
   EXPECT_TRUE(common::Contains(dom, "<p id=\"hi\">Hello from the gate</p>")) << dom;
 
   // Eight browsers at once, three requests each: every answer is the file

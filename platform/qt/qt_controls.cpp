@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -318,9 +320,17 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
       case ControlKind::Edit:
       case ControlKind::EditMasked: static_cast<QLineEdit*>(widget)->setText(ToQ(text)); break;
       case ControlKind::EditMulti:
-        static_cast<QPlainTextEdit*>(widget)->setPlainText(LinesToQ(text));
+      case ControlKind::RichEdit:
+        if (text.empty()) {
+          // Emptied when anything else reaches the control or the loop turns.
+          c->emptying = true;
+          QMetaObject::invokeMethod(widget, [this, w, id] { Call([&] { Ctl(w, id); }); }, Qt::QueuedConnection);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
+          plain->setPlainText(LinesToQ(text));
+        } else {
+          static_cast<QTextEdit*>(widget)->setPlainText(LinesToQ(text));
+        }
         break;
-      case ControlKind::RichEdit: static_cast<QTextEdit*>(widget)->setPlainText(LinesToQ(text)); break;
       case ControlKind::Label: static_cast<QLabel*>(widget)->setText(ToQ(text)); break;
       case ControlKind::ComboBox: static_cast<QComboBox*>(widget)->setCurrentText(ToQ(text)); break;
       case ControlKind::StatusBar: static_cast<StatusStrip*>(widget)->SetPartText(0, ToQ(text)); break;
@@ -358,10 +368,73 @@ std::string QtUi::Text(WindowId w, int id) const {
   });
 }
 
+void QtUi::EmptyNow(QtControl& c) {
+  c.emptying = false;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) plain->setPlainText(QString());
+  else if (auto* rich = qobject_cast<QTextEdit*>(c.widget)) rich->setPlainText(QString());
+}
+
+namespace {
+
+// Every character and paragraph of the document in the formats a plain
+// text set or appended without a colour has.
+bool PlainFormats(const QTextDocument& doc) {
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat() != QTextBlockFormat() || block.charFormat() != QTextCharFormat()) return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat() != QTextCharFormat()) return false;
+  }
+  return true;
+}
+
+// Makes an emptied document hold `now`, plain, as emptying it and appending
+// `now` would, keeping the lines at its end that `now` begins with (a box
+// of the last lines of a log gains a line and loses its first): only the
+// lines that change are laid out again. False when it can't.
+bool ReuseLines(QTextDocument& doc, const QString& now) {
+  constexpr int kMostLinesDropped = 64;
+  if (!PlainFormats(doc)) return false;
+  QString old = doc.toRawText();
+  old.replace(QChar::ParagraphSeparator, u'\n');
+  qsizetype keepFrom = 0;
+  for (int dropped = 0; dropped <= kMostLinesDropped; ++dropped) {
+    const QStringView kept = QStringView(old).mid(keepFrom);
+    if (!kept.isEmpty() && now.startsWith(kept)) {
+      // Plain edits leave nothing to undo, as emptying the text does.
+      doc.setUndoRedoEnabled(false);
+      QTextCursor cursor(&doc);
+      cursor.setPosition(static_cast<int>(keepFrom), QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(now.mid(kept.size()), QTextCharFormat());
+      doc.setUndoRedoEnabled(true);
+      return true;
+    }
+    const qsizetype nextLine = old.indexOf(u'\n', keepFrom);
+    if (nextLine < 0) return false;
+    keepFrom = nextLine + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
   Call([&] {
-    QtControl* c = Ctl(w, id);
+    QtControl* c = FindCtl(w, id);
     if (!c) return;
+    if (c->emptying) {
+      QTextDocument* doc = nullptr;
+      if (auto* e = qobject_cast<QPlainTextEdit*>(c->widget)) doc = e->document();
+      else if (auto* r = qobject_cast<QTextEdit*>(c->widget)) doc = r->document();
+      if (doc && colour == kDefaultColour && ReuseLines(*doc, LinesToQ(text))) {
+        c->emptying = false;
+        auto* box = static_cast<QAbstractScrollArea*>(c->widget.data());
+        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+        return;
+      }
+      EmptyNow(*c);
+    }
     if (c->desc.kind == ControlKind::Edit || c->desc.kind == ControlKind::EditMasked) {
       auto* e = static_cast<QLineEdit*>(c->widget.data());
       e->setText(e->text() + ToQ(text));

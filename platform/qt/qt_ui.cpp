@@ -25,12 +25,18 @@ QtWindow* QtUi::Win(WindowId w) const {
   return it == windows_.end() || !it->second->widget ? nullptr : it->second.get();
 }
 
-QtControl* QtUi::Ctl(WindowId w, int id) const {
+QtControl* QtUi::FindCtl(WindowId w, int id) const {
   QtWindow* win = Win(w);
   if (!win) return nullptr;
   for (auto& c : win->controls)
     if (c->desc.id == id && c->widget) return c.get();
   return nullptr;
+}
+
+QtControl* QtUi::Ctl(WindowId w, int id) const {
+  QtControl* c = FindCtl(w, id);
+  if (c && c->emptying) EmptyNow(*c);
+  return c;
 }
 
 QWidget* QtUi::Widget(WindowId w) const {

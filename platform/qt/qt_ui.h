@@ -27,6 +27,10 @@ struct QtControl {
   QPointer<QWidget> widget;    // owned by the window's widget
   std::vector<std::string> tree;  // a tree view's items, depth in leading tabs
   int value = 0;               // kinds without a value of their own
+  // A multi-line edit set to "": its text goes at the next call that reaches
+  // the control or at the next turn of the event loop, whichever is first,
+  // so that text appended at once can reuse the lines it shares with it.
+  bool emptying = false;
 };
 
 struct QtWindow {
@@ -163,7 +167,11 @@ class QtUi : public Ui {
   }
 
   QtWindow* Win(WindowId w) const;
+  // The control, its text emptied first if it waits to be.
   QtControl* Ctl(WindowId w, int id) const;
+  // The control as it stands.
+  QtControl* FindCtl(WindowId w, int id) const;
+  static void EmptyNow(QtControl& c);
   std::intptr_t Dispatch(WindowId w, const Event& e);
   void Notify(WindowId w, int id, plat::Notify code, int value = 0,
               ScrollCode scroll = ScrollCode::None);

@@ -2,6 +2,7 @@
 // timers, the real event loop (on the offscreen platform).
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,118 @@ TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
   EXPECT_EQ(saved.At(20 + 39, 10 + 29), MakeRgb(255, 0, 0));
   EXPECT_NE(saved.At(5, 5), MakeRgb(255, 0, 0));
   EXPECT_FALSE(ui.LoadImageFile(dir.path().toStdString() + "/none.png", saved));
+}
+
+// A counter redrawn many times before the event loop turns is painted once,
+// and the picture ends as if every text had been painted as it came.
+TEST_F(QtUiTest, TextsWaitForTheNextTurnAndCoveredOnesAreDropped) {
+  WindowDesc d;
+  d.width = 300;
+  d.height = 60;
+  d.controls.push_back({ControlKind::Picture, 1, "", 0, 0, 300, 60});
+  d.controls.push_back({ControlKind::Picture, 2, "", 0, 0, 300, 60});
+  WindowId w = Make(d);
+  const FontDesc font{"MS Sans Serif", 8, false, false};
+  const Rgb ink = MakeRgb(0, 0, 0), back = MakeRgb(200, 200, 255);
+  // Counters, a text drawn over one without a background, a text at the
+  // counter's place that is shorter than the one before it.
+  struct Step {
+    int x, y;
+    std::string text;
+    Rgb background;
+  };
+  std::vector<Step> steps;
+  for (int pass = 1; pass <= 24; ++pass) {
+    steps.push_back({70, 0, " Pass: " + std::to_string(pass * 5) + "  ", back});
+    if (pass == 12) steps.push_back({75, 2, "over", kDefaultColour});
+    if (pass % 8 == 0) steps.push_back({5, 20, " lamp " + std::to_string(pass) + " ", back});
+  }
+  steps.push_back({70, 0, " P ", back});
+  for (const Step& s : steps) {
+    ui.DrawText(w, 1, s.x, s.y, s.text, ink, font, s.background);
+    ui.DrawText(w, 2, s.x, s.y, s.text, ink, font, s.background);
+    ui.GetImage(w, 2);  // picture 2 paints every text at once
+  }
+  auto* canvas = dynamic_cast<qt::Canvas*>(Control(w, 1));
+  ASSERT_NE(canvas, nullptr);
+  // Digit pairs of a few widths leave a counter or two that the next one
+  // does not cover wholly.
+  EXPECT_LE(canvas->WaitingTexts(), 8u) << "of " << steps.size() << ": the counters covered one another";
+  EXPECT_EQ(ui.GetImage(w, 1).pixels, ui.GetImage(w, 2).pixels);
+
+  ui.DrawText(w, 1, 70, 0, " Pass: 1000  ", ink, font, back);
+  EXPECT_TRUE(WaitFor([&] { return canvas->WaitingTexts() == 0; })) << "painted at the next turn";
+}
+
+// A box rewritten whole for every new line of a log (emptied, then the
+// last lines appended) ends as emptying and appending would leave it: text,
+// formats and the end in view, whether it reuses lines or not.
+TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
+  WindowDesc d;
+  d.width = 300;
+  d.height = 200;
+  d.controls.push_back({ControlKind::RichEdit, 1, "", 0, 0, 300, 90, kStyleScrollBars});
+  d.controls.push_back({ControlKind::RichEdit, 2, "", 0, 100, 300, 90, kStyleScrollBars});
+  WindowId w = Make(d);
+  auto* box = static_cast<QTextEdit*>(Control(w, 1));
+  auto* reference = static_cast<QTextEdit*>(Control(w, 2));
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 60; ++n) {
+    lines.push_back(" line " + std::to_string(n) + (n % 7 == 0 ? " <b>&amp;</b>" : ""));
+    if (lines.size() > 12) lines.erase(lines.begin());
+    if (n == 20) lines = {" a fresh start"};         // nothing kept
+    if (n == 30) ui.AppendText(w, 1, "red", MakeRgb(255, 0, 0));  // a coloured part: rewritten whole
+    if (n == 40) ui.SetText(w, 1, "set\r\nwhole");
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    ui.SetText(w, 1, "");
+    ui.AppendText(w, 1, text);
+    reference->setPlainText(QString());
+    QTextCursor(reference->document()).insertText(qt::LinesToQ(text), QTextCharFormat());
+    ASSERT_EQ(box->document()->toHtml(), reference->document()->toHtml()) << n;
+    ASSERT_EQ(ui.Text(w, 1), text);
+    ASSERT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+  }
+  // Emptied and left so: empty at the next turn, and at once for a reader.
+  ui.SetText(w, 1, "");
+  EXPECT_TRUE(WaitFor([&] { return box->document()->isEmpty(); }));
+  ui.AppendText(w, 1, "x");
+  ui.SetText(w, 1, "");
+  EXPECT_EQ(ui.Text(w, 1), "");
+}
+
+// A burst of changes with the loop turning between them paints at most once
+// a frame, and the last change is painted when the frame is over.
+TEST_F(QtUiTest, ABurstOfChangesPaintsOnceAFrameAndTheLastOneShows) {
+  WindowDesc d;
+  d.width = 200;
+  d.height = 60;
+  d.controls.push_back({ControlKind::Picture, 1, "", 0, 0, 200, 60});
+  WindowId w = Make(d);
+  ui.Show(w, ShowMode::Normal);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(qui.Widget(w)));
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  Control(w, 1)->installEventFilter(&count);
+  QElapsedTimer burst;
+  burst.start();
+  constexpr int kChanges = 40;
+  for (int i = 0; i < kChanges; ++i) {
+    ui.DrawText(w, 1, 2, 2, " Pass: " + std::to_string(i) + "  ", MakeRgb(0, 0, 0), FontDesc{}, MakeRgb(255, 255, 255));
+    ui.PumpMessages();
+  }
+  const qint64 took = burst.elapsed();
+  EXPECT_LE(count.paints, took / 20 + 2) << kChanges << " changes in " << took << " ms";
+  const int before = count.paints;
+  ui.DrawText(w, 1, 2, 2, " Pass: last  ", MakeRgb(0, 0, 0), FontDesc{}, MakeRgb(255, 255, 255));
+  ui.PumpMessages();
+  EXPECT_TRUE(WaitFor([&] { return count.paints > before; })) << "the last change is painted";
+  Control(w, 1)->removeEventFilter(&count);
 }
 
 TEST_F(QtUiTest, UserActionsNotifyTheProgramsChangesDoNot) {

@@ -156,6 +156,11 @@ int KeyCode(const QKeyEvent& e) {
 // ---- HostWindow -------------------------------------------------------------
 
 HostWindow::HostWindow() {
+  paintTimer_.setSingleShot(true);
+  connect(&paintTimer_, &QTimer::timeout, this, [this] {
+    QEvent update(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(this, &update);
+  });
   setMouseTracking(true);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
@@ -191,7 +196,18 @@ void HostWindow::FitOuterSize() {
   ResizeOuter(wanted);
 }
 
+bool HostWindow::PaintLater() {
+  constexpr qint64 kFrameMs = 20;
+  if (!painted_.isValid() || painted_.elapsed() >= kFrameMs) {
+    painted_.start();
+    return false;
+  }
+  if (!paintTimer_.isActive()) paintTimer_.start(static_cast<int>(kFrameMs - painted_.elapsed()));
+  return true;
+}
+
 bool HostWindow::event(QEvent* e) {
+  if (e->type() == QEvent::UpdateRequest && PaintLater()) return true;
   const bool done = QWidget::event(e);
   switch (e->type()) {
     case QEvent::Move:
@@ -267,11 +283,16 @@ void HostWindow::keyReleaseEvent(QKeyEvent* e) {
 Canvas::Canvas(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void Canvas::SetImage(const Image& image) {
+  // The new picture covers whatever the waiting texts would have painted.
+  waiting_.clear();
   shown_ = image.width > 0 && image.height > 0 ? ToQImage(image) : QImage();
   update();
 }
 
-Image Canvas::image() const { return shown_.isNull() ? Image{} : FromQImage(shown_); }
+Image Canvas::image() {
+  PaintWaiting();
+  return shown_.isNull() ? Image{} : FromQImage(shown_);
+}
 
 void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb colour, Rgb background) {
   if (shown_.isNull()) {
@@ -279,19 +300,48 @@ void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb 
     shown_ = QImage(width(), height(), QImage::Format_RGB32);
     shown_.fill(QColor(255, 255, 255));
   }
+  const QFontMetrics metrics(font);
+  WaitingText next{QPoint(x, y + metrics.ascent()), text, font, colour, background, QRect(), QRect()};
+  if (background != kDefaultColour) next.cell = QRect(x, y, metrics.horizontalAdvance(text), metrics.height());
+  // The glyphs' box, the blanks at either end left out (they paint nothing),
+  // and a pixel each side for the smoothing of the edges.
+  next.footprint = next.cell;
+  qsizetype lead = 0, end = text.size();
+  while (lead < end && text[lead] == u' ') ++lead;
+  while (end > lead && text[end - 1] == u' ') --end;
+  if (end > lead) {
+    const QPoint origin = next.baseline + QPoint(metrics.horizontalAdvance(text.left(lead)), 0);
+    next.footprint |= metrics.boundingRect(text.mid(lead, end - lead)).translated(origin).adjusted(-1, 0, 1, 0);
+  }
+  // Texts wholly under the new one's background would be painted over.
+  if (!next.cell.isEmpty()) {
+    std::erase_if(waiting_, [&](const WaitingText& w) { return next.cell.contains(w.footprint); });
+  }
+  if (waiting_.empty()) QMetaObject::invokeMethod(this, &Canvas::PaintWaiting, Qt::QueuedConnection);
+  // Glyphs may reach a little further when shown: a margin.
+  update(next.footprint.adjusted(-2, -2, 2, 2));
+  waiting_.push_back(std::move(next));
+}
+
+void Canvas::PaintWaiting() {
+  if (waiting_.empty() || shown_.isNull()) {
+    waiting_.clear();
+    return;
+  }
   QPainter painter(&shown_);
-  painter.setFont(font);
-  const QFontMetrics metrics = painter.fontMetrics();
-  const QRect area(x, y, metrics.horizontalAdvance(text), metrics.height());
-  if (background != kDefaultColour) painter.fillRect(area, ToColour(background));
-  painter.setPen(ToColour(colour));
-  painter.drawText(x, y + metrics.ascent(), text);
+  for (const WaitingText& w : waiting_) {
+    if (!w.cell.isEmpty()) painter.fillRect(w.cell, ToColour(w.background));
+    painter.setFont(w.font);
+    painter.setPen(ToColour(w.colour));
+    painter.drawText(w.baseline, w.text);
+  }
   painter.end();
-  // Glyphs may reach a little past their advance: a margin around the text.
-  update(area.adjusted(-2, -2, 2, 2));
+  // Their rectangles were marked for showing as they were drawn.
+  waiting_.clear();
 }
 
 void Canvas::paintEvent(QPaintEvent* e) {
+  PaintWaiting();
   QPainter painter(this);
   painter.fillRect(e->rect(), palette().color(backgroundRole()));
   if (!shown_.isNull()) painter.drawImage(e->rect(), shown_, e->rect());

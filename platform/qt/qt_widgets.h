@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -156,33 +158,58 @@ class HostWindow : public QWidget {
   void ResizeOuter(const QSize& outer);
   void FitOuterSize();
 
+  // Shows the window's changes at most once a frame: a program that lets
+  // the loop turn many times in a burst of work paints once a frame, not at
+  // every turn; what is left waits until the frame is over.
+  bool PaintLater();
+
+  QElapsedTimer painted_;  // since the window was last painted
+  QTimer paintTimer_;
   QSize wantedOuter_;  // valid until the frame is known
   bool dragging_ = false;
   QPoint dragOffset_;  // the mouse from the window's outer top left corner
 };
 
 // A picture control: shows an RGB picture; mouse events go on to the window.
-// The picture is kept as the toolkit's image: text is painted straight into
-// it and only the rectangle it covers is shown anew, at the next turn of the
-// event loop.
+// The picture is kept as the toolkit's image: text is painted into it at the
+// next turn of the event loop (or before anything else reads or replaces the
+// picture) and only the rectangle it covers is shown anew. A text whose
+// opaque background covers everything an earlier waiting text would paint
+// takes that text's place, so a counter drawn many times in one turn is
+// painted once.
 class Canvas : public QWidget {
   Q_OBJECT
 
  public:
   explicit Canvas(QWidget* parent);
   void SetImage(const Image& image);
-  // The picture as it stands.
-  Image image() const;
+  // The picture as it stands, the texts drawn so far in it.
+  Image image();
   // Paints text with (x, y) its top left corner, on a background of its own
   // size unless `background` is kDefaultColour; a canvas without a picture
   // gets a white one of its own size first.
   void DrawText(int x, int y, const QString& text, const QFont& font, Rgb colour, Rgb background);
+  // Texts drawn but not yet painted into the picture.
+  size_t WaitingTexts() const { return waiting_.size(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  struct WaitingText {
+    QPoint baseline;
+    QString text;
+    QFont font;
+    Rgb colour;
+    Rgb background;
+    QRect cell;       // filled with the background (empty without one)
+    QRect footprint;  // every pixel the text may change
+  };
+  // Paints the waiting texts in the order they were drawn.
+  void PaintWaiting();
+
   QImage shown_;
+  std::vector<WaitingText> waiting_;
 };
 
 // A status bar: a strip along the bottom of the window, split into parts at

@@ -1,0 +1,66 @@
+#include "keywords/line_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "common/regular_file.h"
+
+namespace keywords {
+
+namespace {
+constexpr size_t kBufferSize = 256 * 1024;
+}  // namespace
+
+bool LineReader::Open(const std::string& path) {
+  Close();
+  fd_ = common::OpenRegularFile(path, &size_);
+  buffer_.resize(kBufferSize);
+  pos_ = end_ = 0;
+  afterCR_ = false;
+  return fd_ >= 0;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool LineReader::Fill() {
+  if (fd_ < 0) return false;
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    pos_ = 0;
+    end_ = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  line.clear();
+  bool any = false;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) return any;
+    if (afterCR_) {
+      afterCR_ = false;
+      if (buffer_[pos_] == '\n' && ++pos_ == end_) continue;
+    }
+    any = true;
+    const char* from = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    const char* at = from;
+    while (at != stop && *at != '\n' && *at != '\r') ++at;
+    const size_t room = cap_ > line.size() ? cap_ - line.size() : 0;
+    line.append(from, std::min(static_cast<size_t>(at - from), room));
+    pos_ = static_cast<size_t>(at - buffer_.data());
+    if (at == stop) continue;
+    afterCR_ = *at == '\r';
+    ++pos_;
+    return true;
+  }
+}
+
+}  // namespace keywords
