@@ -31,6 +31,22 @@ class Intake : public EngineTest {
     ui().Post(ai.shell.AiWin, enter);
   }
   void PressEnter() { ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox); }
+  // The user types `line` and presses Enter while a cycle runs: a window
+  // that does so on a private message, which reaches it through the cycle's
+  // own message pump. Returns the window to post to. On the small display,
+  // whose strip lets no messages run before the cycle (the full display's
+  // does, at the start of every tick, before a cycle is busy).
+  plat::WindowId UserTypesDuringTheCycle(const std::string& line) {
+    ai.shell.SmallDisplay = 1;
+    plat::WindowDesc desc;
+    desc.caption = "user";
+    return ui().CreateWindow(desc, [this, line](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+      if (e.kind != plat::EventKind::Private) return 0;
+      Type(line);
+      PostEnter();
+      return 0;
+    });
+  }
 };
 
 TEST_F(Intake, TypedLineIsTakenWhenTheBoxReadsTheSameOnTwoTicks) {
@@ -159,15 +175,50 @@ TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {
 }
 
 TEST_F(Intake, EnterDeliveredByTheCyclesOwnMessagePumpStartsNoSecondCycle) {
+  // An Enter on the same line, then a second line typed and entered, both
+  // while the cycle of the first runs.
+  const plat::WindowId user = UserTypesDuringTheCycle("second");
   Type("once");
   PostEnter();
+  ui().PostPrivate(user, 1, 0, 0);
   PressEnter();
   EXPECT_EQ(Cycles(), 1);
   EXPECT_EQ(TakenCount("once"), 1);
+  EXPECT_FALSE(Taken("second"));  // not inside the running cycle
+  EXPECT_TRUE(ai.engine.EnterDeferred);
   EXPECT_EQ(ui().QueuedEvents(), 0u);
+  // The next tick serves the Enter (the cycle's start emptied the box).
   Tick();
   EXPECT_EQ(TakenCount("once"), 1);
   EXPECT_FALSE(ai.engine.EnterDeferred);
+}
+
+// An alarm of the tick runs its cell and ResetVars, which ends a cycle; the
+// cycle that the same tick then starts on a line handed in from outside is
+// busy all the same: an Enter that comes through its message pump waits for
+// the next tick.
+TEST_F(Intake, AnAlarmOfTheTickThatStartsACycleLeavesThatCycleBusy) {
+  constexpr std::int32_t kAlarm = 2050;
+  EditCell(kAlarm, [](CellRecord& c) {
+    c.Translation5 = "alarm";
+    c.Translation7 = "07:05";
+  });
+  EditCell(940, [](CellRecord& c) { c.Node01ToCell = kAlarm; });
+  t.mem.clock.SetNow({2024, 5, 6, 7, 5, 10});
+  ai.shell.AlarmMinute = "07:04";
+  // The alarm's cell has had its one run of this input (its tag-once mark
+  // stands): the alarm lets no messages run before its ResetVars, so the
+  // user's line comes through the pump of the cycle itself.
+  ai.cells.TagOnce = " 2050 ";
+  const plat::WindowId user = UserTypesDuringTheCycle("second");
+  ai.engine.ImmediateInput = "first";
+  ui().PostPrivate(user, 1, 0, 0);
+  MainPass();  // timer 1's tick, run here so that the post waits for its pumps
+  EXPECT_EQ(ai.shell.AlarmMinute, "07:05");
+  EXPECT_TRUE(WasLogged("IN:         first"));
+  EXPECT_FALSE(Taken("second"));
+  EXPECT_TRUE(ai.engine.EnterDeferred);
+  EXPECT_EQ(Cycles(), 1);
 }
 
 TEST_F(Intake, ControlCharactersOfAnyInputBecomeBlanks) {

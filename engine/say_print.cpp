@@ -167,5 +167,8 @@ std::string FullStop(Mind& ai, const std::string& text) {
 
 void OutputToClipboard(Mind& ai) {
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kOutputBox)) return;
-  ai.os.ui.SetClipboard(ai.os.ui.Text(ai.shell.AiWin, aiwin::kOutputBox));
+  // A worker reads no window (it may hold the database that the windows'
+  // handlers wait for): it copies the reply it has just put into the box.
+  ai.os.ui.SetClipboard(ai.os.ui.OnGuiThread() ? ai.os.ui.Text(ai.shell.AiWin, aiwin::kOutputBox)
+                                               : common::Trim(ai.engine.ToPrint));
 }

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <stop_token>
 
 #include "generators/generators_state.h"
 
@@ -57,7 +59,20 @@ void NNECellNumbersAt1(Mind& ai);
 void RiziroVuvazud(Mind& ai);
 void DID(Mind& ai, std::int32_t firstCell);
 
-// Ends the worker thread: asks it to stop and waits until it has, so that it
-// never holds the database or the log section when it goes; WorkerThreadBusy
-// is 0 afterwards.
+// ---- The worker slot (generators/worker_thread.cpp) ---------------------------
+// Starts job on the worker thread of the slot; false (and the user told)
+// when it can't be made. A worker still in the slot is ended first. The job
+// checks its stop token between steps and ends when it is set; it takes
+// BDHold and ScroleSection only as any code does, and reaches the windows by
+// the calls that don't wait. GUI thread only.
+bool StartWorkerThread(Mind& ai, std::function<void(std::stop_token)> job);
+// True while a worker started into the slot has not ended.
+bool WorkerRunning(const Mind& ai);
+// Ends the worker thread: asks it to stop and joins it, serving the window
+// events meanwhile, with a log line; when it takes longer than
+// WorkerStopLimitMs a line says so and the wait goes on, since the worker
+// may still hold the database. Called holding a plat::Hold (a keyword inside
+// an activation), it only asks: the worker may be waiting for that hold; the
+// next start or the shutdown joins it. WorkerThreadBusy is 0 afterwards.
+// GUI thread only.
 void TerminateDownloadThread(Mind& ai);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "engine/engine_state.h"
 
@@ -38,6 +40,15 @@ struct Generators {
   // ---- Read and set by the shutdown and the main window --------------------
   // 1 while the worker thread runs.
   std::uint8_t WorkerThreadBusy = 0;
+  // The worker slot: the one worker thread of the Ai (the downloads and the
+  // image load-and-scan), started and ended by the GUI thread only. Going
+  // with the Mind it is asked to stop and joined.
+  std::jthread WorkerThread;
+  // Set by the worker as its last step; the GUI thread waits on it.
+  std::atomic<bool> WorkerEnded{true};
+  // How long an end waits for the worker before it says so in the log (and
+  // goes on waiting).
+  std::int32_t WorkerStopLimitMs = 10000;
   // 1 ends a running 6P search; the main window's "OK" button sets it.
   std::uint8_t NNE6PDone = 0;
 

@@ -44,6 +44,13 @@ void MessageBox(Mind& ai) {
 
 void MessageBoxYesNo(Mind& ai) {
   auto& kw = ai.kw;
+  if (!ai.os.ui.OnGuiThread()) {
+    // A worker can't wait for the answer: it may hold the database the
+    // windows need meanwhile.
+    Scrole(ai, "MSG:        " + kw.KeywordF11 + ", " + kw.KeywordF8 + " (not asked from a worker thread)");
+    kw.CreateAReply.clear();
+    return;
+  }
   const plat::Answer answer = ai.os.ui.MessageBox(kw.KeywordF8, kw.KeywordF11, plat::Buttons::YesNoCancel);
   // The button's number as the system numbers it: Yes 6, No 7, Cancel 2.
   const int number = answer == plat::Answer::Yes ? 6 : answer == plat::Answer::No ? 7 : 2;

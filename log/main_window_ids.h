@@ -39,6 +39,12 @@ enum Timer : int {
   kTimerEleven = 11,
 };
 
+// A lamp that a worker thread asks the window to draw: wParam its x, lParam
+// its fill colour, the event's x its outline colour.
+inline constexpr unsigned kLampMessage = 0x8101;
+// The counters picture that a worker thread asks the window to draw again.
+inline constexpr unsigned kStatsMessage = 0x8102;
+
 // The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
 inline constexpr int kLampY = 2;
 inline constexpr int kLampSize = 8;

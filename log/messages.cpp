@@ -24,12 +24,10 @@ void QueueInput(Mind& ai, const std::string& text) {
 }
 
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title) {
+  // The box is shown outside the section: a box waits for the user.
+  if (ai.shell.MessageBoxOn == 1) ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
   plat::Hold section(ai.ScroleSection);
-  if (ai.shell.MessageBoxOn == 1) {
-    ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
-  } else {
-    Scrole(ai, "MSG:        " + title + ", " + message);
-  }
+  if (ai.shell.MessageBoxOn != 1) Scrole(ai, "MSG:        " + title + ", " + message);
   ai.log.LogText[3] = title + " - " + message;
   LogToFile(ai);
 }

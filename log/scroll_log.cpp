@@ -29,9 +29,10 @@ constexpr LampRule kLampRules[] = {
 bool MainWindowUp(Mind& ai) { return ai.shell.AiWin != 0 && ai.os.ui.WindowExists(ai.shell.AiWin); }
 
 // Reads the main window's client area into WinX, WinY (0), WinWidth, WinHeight.
-// Without a window the four keep what they hold.
+// Without a window the four keep what they hold; so they do on a worker
+// thread, which reads no window (it goes by the GUI thread's last reading).
 void MeasureAiWin(Mind& ai) {
-  if (!MainWindowUp(ai)) return;
+  if (!ai.os.ui.OnGuiThread() || !MainWindowUp(ai)) return;
   plat::WindowPlace client = ai.os.ui.ClientArea(ai.shell.AiWin);
   ai.shell.WinX = 0;
   ai.shell.WinY = 0;
@@ -168,6 +169,14 @@ void Scrole(Mind& ai) {
 
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline) {
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kCanvas)) return;
+  if (!ai.os.ui.OnGuiThread()) {
+    // Drawing reads the picture first: a worker leaves it to the window.
+    plat::Event lamp{.kind = plat::EventKind::Private, .msg = aiwin::kLampMessage, .wParam = x,
+                     .lParam = static_cast<std::intptr_t>(fill)};
+    lamp.x = static_cast<int>(outline);
+    ai.os.ui.Post(ai.shell.AiWin, lamp);
+    return;
+  }
   plat::Image canvas = ai.os.ui.GetImage(ai.shell.AiWin, aiwin::kCanvas);
   if (canvas.width == 0) {
     plat::WindowPlace place = ai.os.ui.ControlPlace(ai.shell.AiWin, aiwin::kCanvas);

@@ -308,11 +308,17 @@ class Ui {
   // runs what has arrived; true when something came before the time was up.
   // For a routine that waits for an answer: loop until it is there.
   virtual bool WaitEvents(int maxMs) = 0;
-  // Hands an event to the window's handler on the GUI thread, later: the one
-  // call of this class that any thread may make. It never waits (a worker
-  // may post while it holds a lock); an event for a window that is gone by
-  // then is dropped.
+  // Hands an event to the window's handler on the GUI thread, later. It
+  // never waits (a worker may post while it holds a lock); an event for a
+  // window that is gone by then is dropped. The in-memory toolkit takes only
+  // this call and OnGuiThread from other threads.
   virtual void Post(WindowId w, const Event& e) = 0;
+  // True on the thread that runs the windows (the GUI thread). Any thread may
+  // ask. On the real toolkit the other threads' calls that return nothing
+  // (and WindowExists, ControlExists) are queued without waiting; a call that
+  // returns something else (a text, a box's answer) waits for the GUI thread
+  // and is made holding no plat::Hold.
+  virtual bool OnGuiThread() const = 0;
 
   // Message boxes and requesters.
   virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,

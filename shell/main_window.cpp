@@ -280,6 +280,9 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       break;
     case plat::EventKind::Private:
       if (e.msg == plat::kCharMessage) CollectChannelCharacter(ai, e.lParam);
+      if (e.msg == aiwin::kLampMessage)
+        DrawLamp(ai, static_cast<int>(e.wParam), static_cast<plat::Rgb>(e.lParam), static_cast<plat::Rgb>(e.x));
+      if (e.msg == aiwin::kStatsMessage) ShowStats(ai);
       break;
     default: break;
   }

@@ -61,8 +61,9 @@ void ShutDown(Mind& ai) {
   ai.log.LogText[4] = "program END";
   LogToFile(ai);
   // Asks the worker to stop and waits for it, so that it holds neither the
-  // database nor the log section when they go.
-  if (ai.gen.WorkerThreadBusy == 1) TerminateDownloadThread(ai);
+  // database nor the log section when they go (a worker in the slot is
+  // ended whatever its busy flag says).
+  if (ai.gen.WorkerThreadBusy == 1 || ai.gen.WorkerThread.joinable()) TerminateDownloadThread(ai);
   TrayDelete(ai, sh.AiWin);
   se.ImageWinPicture = plat::Image{};
   sh.SkinPicture = plat::Image{};

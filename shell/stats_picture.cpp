@@ -5,6 +5,7 @@
 
 #include "common/common.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
@@ -28,6 +29,12 @@ void ShowStats(Mind& ai) {
   Shell& sh = ai.shell;
   if (sh.SmallDisplay != 1 && sh.ImageWindowShown != 1) return;
   if (sh.SmallDisplay == 1) return;
+  if (!ai.os.ui.OnGuiThread()) {
+    // Drawing reads the picture and the window first: a worker leaves it
+    // to the main window.
+    ai.os.ui.Post(sh.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kStatsMessage});
+    return;
+  }
   const plat::WindowId w = ai.senses.ImageWin;
   if (!ReadClientArea(ai, w) || !ControlReady(ai, w, kImageWinCanvas)) return;
   const int width = sh.WinWidth;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -149,6 +150,8 @@ class MemoryUi : public Ui {
   bool WaitEvents(int maxMs) override;
   // From any thread; the event runs at the next pump on the toolkit's thread.
   void Post(WindowId w, const Event& e) override;
+  // The thread that made this toolkit.
+  bool OnGuiThread() const override { return std::this_thread::get_id() == guiThread_; }
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                     BoxIcon icon = BoxIcon::None) override;
@@ -259,6 +262,7 @@ class MemoryUi : public Ui {
   std::map<TimerKey, Timer> timers_;
   std::uint64_t timerOrder_ = 0;
   std::deque<std::pair<WindowId, Event>> queue_;
+  std::thread::id guiThread_ = std::this_thread::get_id();
   // Posts from any thread, guarded by postLock_, until TakePosted().
   mutable std::mutex postLock_;
   std::condition_variable postArrived_;

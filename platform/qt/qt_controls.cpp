@@ -165,6 +165,7 @@ void QtUi::MakeControl(WindowId w, QtWindow& win, const ControlDesc& desc) {
   widget->setVisible(!(desc.style & kStyleHidden));
   QtControl& ref = *c;
   win.controls.push_back(std::move(c));
+  Live(w, desc.id, true);
   if (desc.kind == ControlKind::Picture && !desc.text.empty()) {
     Image image;
     if (LoadImageFile(desc.text, image)) static_cast<Canvas*>(widget)->SetImage(image);
@@ -293,10 +294,12 @@ void QtUi::Connect(WindowId w, QtControl& c) {
 // ---- Controls -------------------------------------------------------------------
 
 bool QtUi::ControlExists(WindowId w, int id) const {
+  if (!OnGuiThread()) return IsLive(w, id);
   return Call([&] { return Ctl(w, id) != nullptr; });
 }
 
 void QtUi::AddControl(WindowId w, const ControlDesc& desc) {
+  if (Queued(&QtUi::AddControl, w, desc)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win || Ctl(w, desc.id)) return;
@@ -305,6 +308,7 @@ void QtUi::AddControl(WindowId w, const ControlDesc& desc) {
 }
 
 void QtUi::SetText(WindowId w, int id, const std::string& text) {
+  if (Queued(&QtUi::SetText, w, id, text)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -420,6 +424,7 @@ bool ReuseLines(QTextDocument& doc, const QString& now) {
 }  // namespace
 
 void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
+  if (Queued(&QtUi::AppendText, w, id, text, colour)) return;
   Call([&] {
     QtControl* c = FindCtl(w, id);
     if (!c) return;
@@ -455,6 +460,7 @@ void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
 }
 
 void QtUi::SetValue(WindowId w, int id, int value) {
+  if (Queued(&QtUi::SetValue, w, id, value)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -478,6 +484,7 @@ int QtUi::Value(WindowId w, int id) const {
 }
 
 void QtUi::SetRange(WindowId w, int id, int min, int max) {
+  if (Queued(&QtUi::SetRange, w, id, min, max)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -487,6 +494,7 @@ void QtUi::SetRange(WindowId w, int id, int min, int max) {
 }
 
 void QtUi::SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges) {
+  if (Queued(&QtUi::SetStatusParts, w, id, rightEdges)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (c && c->desc.kind == ControlKind::StatusBar)
@@ -495,6 +503,7 @@ void QtUi::SetStatusParts(WindowId w, int id, const std::vector<int>& rightEdges
 }
 
 void QtUi::SetStatusText(WindowId w, int id, int part, const std::string& text) {
+  if (Queued(&QtUi::SetStatusText, w, id, part, text)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (c && c->desc.kind == ControlKind::StatusBar)
@@ -513,6 +522,7 @@ std::string QtUi::StatusText(WindowId w, int id, int part) const {
 // ---- Looks, focus and place -------------------------------------------------------
 
 void QtUi::Enable(WindowId w, int id, bool on) {
+  if (Queued(&QtUi::Enable, w, id, on)) return;
   Call([&] {
     if (QtControl* c = Ctl(w, id)) c->widget->setEnabled(on);
   });
@@ -526,6 +536,7 @@ bool QtUi::IsEnabled(WindowId w, int id) const {
 }
 
 void QtUi::ShowControl(WindowId w, int id, bool on) {
+  if (Queued(&QtUi::ShowControl, w, id, on)) return;
   Call([&] {
     if (QtControl* c = Ctl(w, id)) c->widget->setVisible(on);
   });
@@ -540,6 +551,7 @@ bool QtUi::IsControlVisible(WindowId w, int id) const {
 }
 
 void QtUi::SetColours(WindowId w, int id, Rgb text, Rgb background) {
+  if (Queued(&QtUi::SetColours, w, id, text, background)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -562,12 +574,14 @@ void QtUi::SetColours(WindowId w, int id, Rgb text, Rgb background) {
 }
 
 void QtUi::SetFont(WindowId w, int id, const FontDesc& font) {
+  if (Queued(&QtUi::SetFont, w, id, font)) return;
   Call([&] {
     if (QtControl* c = Ctl(w, id)) c->widget->setFont(ToFont(font));
   });
 }
 
 void QtUi::Focus(WindowId w, int id) {
+  if (Queued(&QtUi::Focus, w, id)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -591,6 +605,7 @@ int QtUi::FocusedControl(WindowId w) const {
 }
 
 void QtUi::PlaceControl(WindowId w, int id, int x, int y, int width, int height) {
+  if (Queued(&QtUi::PlaceControl, w, id, x, y, width, height)) return;
   Call([&] {
     if (QtControl* c = Ctl(w, id)) c->widget->setGeometry(x, y, width, height);
   });
@@ -608,6 +623,7 @@ WindowPlace QtUi::ControlPlace(WindowId w, int id) const {
 // ---- Pictures ---------------------------------------------------------------------
 
 void QtUi::SetImage(WindowId w, int id, const Image& image) {
+  if (Queued(&QtUi::SetImage, w, id, image)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -627,6 +643,7 @@ Image QtUi::GetImage(WindowId w, int id) const {
 
 void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
                     const FontDesc& font, Rgb background) {
+  if (Queued(&QtUi::DrawText, w, id, x, y, text, colour, font, background)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "platform/hold.h"
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -37,6 +38,14 @@ QIcon FallbackIcon() {
 }  // namespace
 
 Answer QtUi::MessageBox(const std::string& text, const std::string& title, Buttons buttons, BoxIcon icon) {
+  // A box with nothing to answer does not keep its caller waiting when the
+  // caller may not wait: a worker thread, or a caller holding a plat::Hold
+  // (the box's own event loop would run handlers that want the hold another
+  // thread waits in). The event loop shows it a moment later.
+  if (buttons == Buttons::Ok && (!OnGuiThread() || HoldsHeld() > 0)) {
+    Later(&QtUi::MessageBox, text, title, buttons, icon);
+    return Answer::Ok;
+  }
   return OnGui([&] {
     Loud loud(silent_);
     QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQ(title), ToQ(text));
@@ -97,6 +106,7 @@ int QtUi::PopupMenu(WindowId w, const std::vector<MenuItem>& items) {
 }
 
 void QtUi::SetClipboard(const std::string& text) {
+  if (Queued(&QtUi::SetClipboard, text)) return;
   Call([&] { QGuiApplication::clipboard()->setText(ToQ(text)); });
 }
 
@@ -138,12 +148,14 @@ bool QtUi::ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::
 }
 
 void QtUi::SetTrayTip(const std::string& tip) {
+  if (Queued(&QtUi::SetTrayTip, tip)) return;
   Call([&] {
     if (tray_) tray_->setToolTip(ToQ(tip));
   });
 }
 
 void QtUi::RemoveTrayIcon() {
+  if (Queued(&QtUi::RemoveTrayIcon)) return;
   Call([&] {
     delete tray_.data();
     trayOwner_ = 0;

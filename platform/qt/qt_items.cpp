@@ -82,6 +82,7 @@ int QtUi::TreeIndex(const QtControl& c) const {
 }
 
 void QtUi::AddItem(WindowId w, int id, const std::string& item) {
+  if (Queued(&QtUi::AddItem, w, id, item)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -98,6 +99,7 @@ void QtUi::AddItem(WindowId w, int id, const std::string& item) {
 }
 
 void QtUi::InsertItem(WindowId w, int id, int index, const std::string& item) {
+  if (Queued(&QtUi::InsertItem, w, id, index, item)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -138,6 +140,7 @@ void QtUi::InsertItem(WindowId w, int id, int index, const std::string& item) {
 }
 
 void QtUi::RemoveItem(WindowId w, int id, int index) {
+  if (Queued(&QtUi::RemoveItem, w, id, index)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c || index < 0 || index >= int(Items(w, id).size())) return;
@@ -171,6 +174,7 @@ void QtUi::RemoveItem(WindowId w, int id, int index) {
 }
 
 void QtUi::ClearItems(WindowId w, int id) {
+  if (Queued(&QtUi::ClearItems, w, id)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;
@@ -247,6 +251,7 @@ int QtUi::Selected(WindowId w, int id) const {
 }
 
 void QtUi::Select(WindowId w, int id, int index) {
+  if (Queued(&QtUi::Select, w, id, index)) return;
   Call([&] {
     QtControl* c = Ctl(w, id);
     if (!c) return;

@@ -8,6 +8,9 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -31,6 +34,27 @@ QtControl* QtUi::FindCtl(WindowId w, int id) const {
   for (auto& c : win->controls)
     if (c->desc.id == id && c->widget) return c.get();
   return nullptr;
+}
+
+void QtUi::Live(WindowId w, std::optional<int> id, bool on) {
+  std::lock_guard lock(liveLock_);
+  if (id) {
+    if (on) liveControls_.insert({w, *id});
+    else liveControls_.erase({w, *id});
+    return;
+  }
+  if (on) {
+    liveWindows_.insert(w);
+    return;
+  }
+  liveWindows_.erase(w);
+  std::erase_if(liveControls_, [w](const auto& c) { return c.first == w; });
+}
+
+bool QtUi::IsLive(WindowId w, std::optional<int> id) const {
+  std::lock_guard lock(liveLock_);
+  if (!liveWindows_.count(w)) return false;
+  return !id || liveControls_.count({w, *id});
 }
 
 QtControl* QtUi::Ctl(WindowId w, int id) const {
@@ -97,6 +121,7 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
     for (const ControlDesc& c : desc.controls) MakeControl(id, ref, c);
     // Events reach the handler only once the window is complete.
     widget->send = [this, id](const Event& e) { Dispatch(id, e); };
+    Live(id, std::nullopt, true);
     if (captionWatch_) captionWatch_("", desc.caption);
     if (desc.visible) widget->show();
     return id;
@@ -104,10 +129,12 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
 }
 
 void QtUi::DestroyWindow(WindowId w) {
+  if (Queued(&QtUi::DestroyWindow, w)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win || win->destroying) return;
     win->destroying = true;
+    Live(w, std::nullopt, false);
     {
       Loud loud(silent_);
       Dispatch(w, Event{.kind = EventKind::Destroy});
@@ -129,10 +156,12 @@ void QtUi::DestroyWindow(WindowId w) {
 }
 
 bool QtUi::WindowExists(WindowId w) const {
+  if (!OnGuiThread()) return IsLive(w, std::nullopt);
   return Call([&] { return Win(w) != nullptr; });
 }
 
 void QtUi::SetCaption(WindowId w, const std::string& caption) {
+  if (Queued(&QtUi::SetCaption, w, caption)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -151,6 +180,7 @@ std::string QtUi::Caption(WindowId w) const {
 }
 
 void QtUi::Place(WindowId w, const WindowPlace& place) {
+  if (Queued(&QtUi::Place, w, place)) return;
   Call([&] { if (QtWindow* win = Win(w)) win->widget->PlaceOuter(QRect(place.x, place.y, place.width, place.height)); });
 }
 
@@ -181,10 +211,12 @@ WindowPlace QtUi::WorkArea() const {
 }
 
 void QtUi::SetWindowIcon(const Image& icon) {
+  if (Queued(&QtUi::SetWindowIcon, icon)) return;
   Call([&] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon)))); });
 }
 
 void QtUi::Show(WindowId w, ShowMode mode) {
+  if (Queued(&QtUi::Show, w, mode)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -214,6 +246,7 @@ bool QtUi::IsMinimised(WindowId w) const {
 }
 
 void QtUi::Raise(WindowId w) {
+  if (Queued(&QtUi::Raise, w)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -225,6 +258,7 @@ void QtUi::Raise(WindowId w) {
 }
 
 void QtUi::DragWindow(WindowId w) {
+  if (Queued(&QtUi::DragWindow, w)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -236,6 +270,7 @@ void QtUi::DragWindow(WindowId w) {
 }
 
 void QtUi::RequestClose(WindowId w) {
+  if (Queued(&QtUi::RequestClose, w)) return;
   Call([&] {
     Loud loud(silent_);
     Dispatch(w, Event{.kind = EventKind::Close});
@@ -267,6 +302,7 @@ WindowId QtUi::FindWindow(const std::string& caption) const {
 // ---- Timers --------------------------------------------------------------------
 
 void QtUi::SetTimer(WindowId w, int id, int milliseconds) {
+  if (Queued(&QtUi::SetTimer, w, id, milliseconds)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -283,6 +319,7 @@ void QtUi::SetTimer(WindowId w, int id, int milliseconds) {
 }
 
 void QtUi::KillTimer(WindowId w, int id) {
+  if (Queued(&QtUi::KillTimer, w, id)) return;
   Call([&] {
     QtWindow* win = Win(w);
     if (!win) return;
@@ -316,6 +353,7 @@ void QtUi::Run() {
 }
 
 void QtUi::Quit() {
+  if (Queued(&QtUi::Quit)) return;
   OnGui([&] {
     quitAsked_ = true;
     if (running_) QCoreApplication::exit(0);
@@ -323,6 +361,8 @@ void QtUi::Quit() {
 }
 
 void QtUi::PumpMessages() {
+  // A worker thread has no window messages of its own to let run.
+  if (!OnGuiThread()) return;
   OnGui([&] {
     Loud loud(silent_);
     QCoreApplication::sendPostedEvents();
@@ -331,6 +371,11 @@ void QtUi::PumpMessages() {
 }
 
 bool QtUi::WaitEvents(int maxMs) {
+  // A worker thread gets no events: it only waits out the time.
+  if (!OnGuiThread()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, maxMs)));
+    return false;
+  }
   return OnGui([&] {
     Loud loud(silent_);
     QCoreApplication::sendPostedEvents();

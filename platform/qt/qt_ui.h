@@ -1,7 +1,11 @@
 // The window toolkit on Qt 6 Widgets: a window is a top-level widget whose
 // client area holds the controls at absolute places; a control is found by
 // (window, id). Every call may come from any thread: it runs on the GUI
-// thread.
+// thread. From a worker thread a call that returns nothing is queued for the
+// GUI thread and returns at once, without waiting (calls of one worker keep
+// their order); whether a window or control exists is answered at once too.
+// The other calls that return something wait for the GUI thread: a worker
+// makes them holding no plat::Hold.
 #pragma once
 
 #include <QPointer>
@@ -10,6 +14,9 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +129,7 @@ class QtUi : public Ui {
   bool WaitEvents(int maxMs) override;
   // Safe from any thread while this QtUi lives (workers end before it goes).
   void Post(WindowId w, const Event& e) override;
+  bool OnGuiThread() const override { return qt::OnGuiThread(); }
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                     BoxIcon icon = BoxIcon::None) override;
@@ -166,6 +174,27 @@ class QtUi : public Ui {
     });
   }
 
+  // On a worker thread: hands the call, with copies of its arguments, to the
+  // GUI thread to run there later, and returns true at once. On the GUI
+  // thread: false, and the caller goes on to do the call itself.
+  template <class Member, class... Args>
+  bool Queued(Member call, const Args&... args) {
+    if (OnGuiThread()) return false;
+    Later(call, args...);
+    return true;
+  }
+  // Hands the call to the GUI thread's event loop, to run there later.
+  template <class Member, class... Args>
+  void Later(Member call, const Args&... args) {
+    QMetaObject::invokeMethod(postBox_.get(), [this, call, args...] { (this->*call)(args...); },
+                              Qt::QueuedConnection);
+  }
+  // The windows and controls that exist, for the answers to other threads;
+  // kept by the GUI thread as they come and go. No id: the window itself
+  // (which takes its controls along when it goes).
+  void Live(WindowId w, std::optional<int> id, bool on);
+  bool IsLive(WindowId w, std::optional<int> id) const;
+
   QtWindow* Win(WindowId w) const;
   // The control, its text emptied first if it waits to be.
   QtControl* Ctl(WindowId w, int id) const;
@@ -187,6 +216,9 @@ class QtUi : public Ui {
   // Posted events are delivered through this object on the GUI thread; they
   // go with it.
   std::unique_ptr<QObject> postBox_;
+  mutable std::mutex liveLock_;
+  std::set<WindowId> liveWindows_;                 // guarded by liveLock_
+  std::set<std::pair<WindowId, int>> liveControls_;  // guarded by liveLock_
   WindowId nextWindow_ = 1;
   mutable int silent_ = 0;
   bool quitAsked_ = false;

@@ -625,7 +625,8 @@ TEST_F(QtUiTest, AWorkerWaitingForTheGuiThreadWhileHoldingALockStopsTheTests) {
     std::thread worker([&] {
       if (holding) lock.lock();
       ui.Post(w, Event{.kind = EventKind::Private, .msg = 7});  // posting never waits: allowed
-      ui.SetText(w, 1, "from a worker");  // waits for the GUI thread
+      ui.SetText(w, 1, "from a worker");  // queued, never waits: allowed
+      (void)ui.Text(w, 1);                // waits for the GUI thread
       if (holding) lock.unlock();
       done = true;
     });
@@ -635,6 +636,70 @@ TEST_F(QtUiTest, AWorkerWaitingForTheGuiThreadWhileHoldingALockStopsTheTests) {
   };
   EXPECT_TRUE(workerCalls(false));
   EXPECT_DEATH(workerCalls(true), "thread rule broken: a worker thread waits for the GUI thread holding 1 hold");
+}
+
+// A worker's calls that need no answer, and its questions whether a window
+// or a control exists, return at once, even while the worker holds a lock
+// and the GUI thread runs no events at all; the GUI thread carries the calls
+// out later, in the worker's order.
+TEST_F(QtUiTest, AWorkersCallsThatNeedNoAnswerNeverWaitForTheGuiThread) {
+  WindowDesc d;
+  d.caption = "worker calls";
+  d.controls.push_back({ControlKind::Edit, 1, "", 0, 0, 100, 20});
+  d.controls.push_back({ControlKind::RichEdit, 2, "", 0, 30, 200, 80});
+  d.controls.push_back({ControlKind::Picture, 3, "", 0, 120, 20, 20});
+  WindowId w = Make(d);
+  WindowId gone = Make(WindowDesc{});
+  ui.DestroyWindow(gone);
+  std::atomic<bool> done{false};
+  bool exists = false, controlExists = false, goneExists = true, noControl = true;
+  Answer answer = Answer::Cancel;
+  std::thread worker([&] {
+    HoldLock<struct QueuedCallsTag> lock;
+    Hold hold(lock);
+    exists = ui.WindowExists(w);
+    controlExists = ui.ControlExists(w, 2);
+    goneExists = ui.WindowExists(gone);
+    noControl = ui.ControlExists(w, 99);
+    ui.SetText(w, 1, "first");
+    ui.SetText(w, 2, "");
+    for (int i = 1; i <= 50; ++i) ui.AppendText(w, 2, "line " + std::to_string(i) + "\r\n");
+    ui.SetText(w, 1, "last");
+    Image image;
+    image.Resize(20, 20, MakeRgb(0, 255, 0));
+    ui.SetImage(w, 3, image);
+    ui.SetCaption(w, "worker caption");
+    ui.PumpMessages();  // a worker has no messages: returns at once
+    answer = ui.MessageBox("from a worker", "Note", Buttons::Ok);
+    done = true;
+  });
+  // No events run here until the worker is through.
+  for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(done) << "a worker's call waited for the GUI thread";
+  worker.join();
+  EXPECT_TRUE(exists);
+  EXPECT_TRUE(controlExists);
+  EXPECT_FALSE(goneExists);
+  EXPECT_FALSE(noControl);
+  EXPECT_EQ(answer, Answer::Ok);
+  // The box the worker asked for shows from the event loop; closed here.
+  bool boxShown = false;
+  auto closeBox = new QTimer;
+  QObject::connect(closeBox, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible() && box->text() == "from a worker") {
+        boxShown = true;
+        box->accept();
+      }
+  });
+  closeBox->start(10);
+  EXPECT_TRUE(WaitFor([&] { return boxShown && ui.Text(w, 1) == "last"; }));
+  delete closeBox;
+  EXPECT_EQ(ui.Caption(w), "worker caption");
+  const std::string text = ui.Text(w, 2);
+  EXPECT_EQ(text.rfind("line 50"), text.size() - std::string("line 50\r\n").size()) << text;
+  EXPECT_EQ(text.find("line 1\r\nline 2\r\n"), 0u) << text;
+  EXPECT_EQ(ui.GetImage(w, 3).At(5, 5), MakeRgb(0, 255, 0));
 }
 
 // Acts on the modal dialog or menu as soon as it shows.

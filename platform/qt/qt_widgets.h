@@ -59,13 +59,20 @@ void SetHoldCheck(bool on);
 bool HoldCheckOn();
 void CheckWorkerHoldsNothing();
 
+// True on the GUI thread (and before there is an application).
+inline bool OnGuiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return !app || QThread::currentThread() == app->thread();
+}
+
 // Runs f on the GUI thread: at once when called there, else handed over and
-// waited for.
+// waited for. Only calls that need an answer wait (a text, a box's answer);
+// the others are queued without waiting (QtUi::Queued).
 template <class F>
 auto OnGui(F&& f) -> std::invoke_result_t<F&> {
   using R = std::invoke_result_t<F&>;
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) return f();
+  if (OnGuiThread()) return f();
   CheckWorkerHoldsNothing();
   if constexpr (std::is_void_v<R>) {
     QMetaObject::invokeMethod(app, [&] { f(); }, Qt::BlockingQueuedConnection);
