@@ -16,12 +16,15 @@ class StageOrder : public EngineTest {
     ClearTraces();
     ProcessInput(ai, caller);
   }
-  // The stage names shown, in order ("Processing input..." + name + "...").
+  // The stage names shown, in order ("Processing input..." + name + "..."),
+  // without the steps the 6P stages show inside themselves.
   std::vector<std::string> Stages() {
     std::vector<std::string> names;
     const std::string head = "Processing input...";
     for (const std::string& s : Statuses()) {
       if (s.rfind(head, 0) != 0) continue;
+      if (s.rfind(head + "6P learn...", 0) == 0) continue;
+      if (s == head + "NNE6PFunctions..." || s == head + "NNE6PGotBoth..." || s == head + "NNE6PEnd...") continue;
       std::string name = s.substr(head.size());
       if (name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) name.resize(name.size() - 3);
       names.push_back(name);
@@ -61,7 +64,8 @@ TEST_F(StageOrder, AllSlidersOnRunsEveryStageInOrder) {
                             "SearchEngine", "ExpectedInput", "if8or9do10or11", "ScanDataStore",
                             "PattenRecognition", "SubjectFileRead", "Parameters", "WSB", "NNETFWordsFind"},
                            kGeneratorStages));
-  EXPECT_EQ(en.NoOutputList, "ST QNV PR ");
+  // The input's words have no cells: neither 6P reply finds a word.
+  EXPECT_EQ(en.NoOutputList, "ST QNV PR 6P 6P2 ");
 }
 
 TEST_F(StageOrder, FunctionRQSkipsTheKeywordStage) {

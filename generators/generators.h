@@ -31,11 +31,25 @@ void RASThread(Mind& ai);
 void SearchEngine(Mind& ai);
 // Parameters (generators/parameters.cpp).
 void Parameters(Mind& ai);
-// 6P association (generators/six_p.cpp).
+// ---- 6P association (generators/six_p.cpp) ----------------------------------
+// The word cell of input word i: kept in InputWordCells and added to the
+// input's distinct cells.
 void NNETF(Mind& ai, std::int32_t wordPosition, std::int32_t wordCell);
-void NNETFWordsFind(Mind& ai);
+// Adds a cell (above 0) to NNETFCells unless entries 1..count hold it; the
+// 96th wraps to entry 1.
+void NNETFAddUnique(Mind& ai, std::int32_t cell);
+// 1 when words of this type are never used as output words, else 0.
+std::int32_t FilterWordType(Mind& ai, std::int32_t wordType);
+// The 6P reply: fills slot 14 or lists "6P " as giving nothing.
 void NNE6Process(Mind& ai);
+// Rewrites "weights\6PMatrix.txt" with the input's distinct cells.
 void NNE6pWriteMatrixFile(Mind& ai);
+// The 6P learn (generators/six_p_learn.cpp): links every word cell whose word
+// occurs in another word cell's detail text back to that cell, through node 6
+// or else node 5. Enter, OK or typing stop it.
+void NNETFWordsFind(Mind& ai);
+// The second 6P reply (generators/new_six_p.cpp): words along one direction of
+// the cell-number grid around the last 6P pair.
 void New6pMethod(Mind& ai);
 // Network replies (generators/network_replies.cpp).
 void NNEProcess(Mind& ai);

@@ -51,4 +51,29 @@ struct Generators {
   std::int32_t WorkerStopLimitMs = 10000;
   // 1 ends a running 6P search; the main window's "OK" button sets it.
   std::uint8_t NNE6PDone = 0;
+
+  // ---- The 6P association (generators/six_p.cpp) ----------------------------
+  // Candidate texts of one 6P run, slots 1 to 98 filled in turn (then slot 1
+  // again); slots 1 to 100 are cleared.
+  std::int32_t NNE6POutputsCount = 0;
+  std::array<std::string, 101> NNE6POutputs;
+  // First cell of the next pair (0: none yet) and the target of the search.
+  std::int32_t NNE6PWord1 = 0;
+  std::int32_t NNE6PWord2 = 0;
+  // First and second cell of the last pair searched; kept across inputs.
+  std::array<std::int32_t, 2> GotBothWords{};
+  // The cell examined at each level of the search, 1 to 7.
+  std::array<std::int32_t, 8> PCNLevel{};
+  // The cells in the order the search reached them, 1 to 99; entry 1 is the
+  // start cell. Recording stops at the 99th.
+  std::int32_t NNE6PPathCount = 0;
+  std::array<std::int32_t, 100> NNE6PPath{};
+  // Steps whose scratch text held no "END:", and cut-offs at the last level.
+  std::int32_t NNE6PResetCount = 0;
+  std::int32_t NNE6PMaxedCount = 0;
+  // 1 while a 6P learn scan holds ScanLastCell and TFSearchCell: another
+  // one started from its message pump is refused.
+  std::uint8_t SixPLearnScanning = 0;
+  // Further excluded word types, each written with a blank before and after.
+  std::string FilterTypeList;
 };
