@@ -434,6 +434,7 @@ class Sound;         // platform/sound.h
 class Sockets;       // platform/sockets.h
 class Downloads;     // platform/downloads.h
 class Speech;        // platform/speech.h
+class MidiIn;        // platform/midi.h
 
 struct Platform {
   Ui& ui;
@@ -455,6 +456,8 @@ struct Platform {
   Downloads& downloads;
   // Texts spoken aloud.
   Speech& speech;
+  // MIDI input device 0 (the ALSA sequencer; none on a machine without one).
+  MidiIn& midiIn;
 };
 
 }  // namespace plat
