@@ -333,6 +333,8 @@ class Ui {
   // The clipboard.
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
+  // Puts a picture on the clipboard.
+  virtual void SetClipboardImage(const Image& image) = 0;
 
   // The tray. HasTray() is false on a desktop without one; the calls then do
   // nothing and return false.
