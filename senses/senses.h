@@ -93,7 +93,8 @@ void TalkFaceStep(Mind& ai);
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
 // Milliseconds (a text read as a number) as whole minutes, ":" and the
-// seconds as two digits ("3:05"); a negative time gets a "-" in front.
+// seconds as two digits ("3:05"), the seconds rounded to the nearest, halves
+// to even (59,500 ms is "1:00"); a negative time gets a "-" in front.
 std::string MsToMinSec(Mind& ai, const std::string& milliseconds);
 
 // ---- Called by the tag interpreter; not built yet, they do nothing ------------------
@@ -109,8 +110,15 @@ void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 void playplaylist_2(Mind& ai);
 void StopSong(Mind& ai);
 void nextsong(Mind& ai);
-// Plays SongFile; not built yet, it does nothing. Its command string names the
-// file through MCIFileName.
+// Plays line PlayListTrack of PlayListFile, or ends the list (track 0, cell
+// 907's field 8 queued); cell 1742 is activated after every read.
+void ReadPlaylist(Mind& ai);
+// Copies the ".m3u" list PlayListFile without its comment lines (any line
+// holding "#") into "data\TempPlayList.txt", which becomes PlayListFile.
+void ProcessPlayList(Mind& ai);
+// With SongOn 1 opens SongFile (named through MCIFileName) under "mymp3",
+// logs its length, plays it and arms timer 2 for its end (unless
+// NoSongTimer); with SongOn 0 closes the player.
 void PlayMP3(Mind& ai, const std::string& caller);
 // A file name as one quoted word of a media command string: a quote in the
 // name cannot end the word and change the command.

@@ -94,6 +94,17 @@ struct Senses {
   // The player's answer to the last command the song clock sent.
   std::string MCIReturnText;
 
+  // ---- The song player and the playlist ---------------------------------------
+  // The last command string handed to the media player.
+  std::string MCICommand;
+  // 1 when the last playlist read found its track line.
+  uint8_t TrackFound = 0;
+  // 1 = a song that starts arms no end timer ("playsong" only).
+  uint8_t NoSongTimer = 0;
+  // The input queued when the playlist stops at the end of a track
+  // ("stopsongatnext" with a text); emptied once used.
+  std::string StopSongInput;
+
   // ---- MIDI input (main thread only; the MIDI thread touches only
   // engine.EngineBusy and posts) -------------------------------------------------
   // The cell of note 0, set by "midistartinput"; 0 until then.
