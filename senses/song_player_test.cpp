@@ -98,6 +98,7 @@ TEST_F(SongPlayer, PastTheLastTrackTheListEnds) {
     ai.senses.SongFile = "C:\\old.mp3";
     sh.PutInInput.clear();
     t.mem.debug.lines.clear();
+    ai.log.PreviousScroleLine.clear();
     media().ClearCommands();
     ReadPlaylist(ai);
     EXPECT_EQ(ai.senses.PlayListTrack, 0) << c.name;
@@ -126,7 +127,7 @@ TEST_F(SongPlayer, APlaylistStartsAtTrackOneAndLogsTheTrack) {
   EXPECT_EQ(Activated("ReadPlaylist"), std::vector<int32_t>{1742});
 
   // A name of 165 characters plays without the track line.
-  const std::string longName = "C:\\" + std::string(157, 'x') + ".mp3";
+  const std::string longName = "C:\\" + std::string(158, 'x') + ".mp3";
   ASSERT_EQ(longName.size(), 165u);
   ai.senses.PlayListFile = List("long.txt", {longName});
   t.mem.debug.lines.clear();

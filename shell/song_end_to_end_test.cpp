@@ -26,15 +26,14 @@ int Shell(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The first settings as shipped, with the input filter (record 108) and the
+// The first settings as shipped, with the input filter (record 98) and the
 // scroll log (record 23) on.
 std::string FirstSettingsWithFilter(const std::string& folder) {
   std::vector<std::string> lines;
   EXPECT_TRUE(common::ReadLines(MINDCORE_SOURCE_DIR "/shell/first_settings.txt", lines));
-  for (std::string& line : lines) {
-    if (line.rfind("108 ", 0) == 0) line = "108 | 1 |  | input filter";
+  for (std::string& line : lines)
     if (line.rfind("23  ", 0) == 0) line = "23  | 1 |       | Log scroll";
-  }
+  lines.push_back("98  | 1 |       | Input filter");
   const std::string path = folder + "first_settings.txt";
   EXPECT_TRUE(common::WriteLines(path, lines));
   return path;
