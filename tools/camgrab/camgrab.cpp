@@ -111,18 +111,19 @@ void OpenCamgrab(CamState& c, plat::Ui& ui, plat::Capture& capture, const std::s
   d.height = kHeight;
   d.visible = false;
   using K = plat::ControlKind;
+  // The labels and buttons leave room for their texts in this desktop's font.
   d.controls = {
       {K::GroupBox, kGroup, "Group", 7, 9, 355, 309},
-      {K::ComboBox, kDriver, "", 14, 25, 256, 80, plat::kStyleDropList},
+      {K::ComboBox, kDriver, "", 14, 25, 256, 22, plat::kStyleDropList},
       {K::Picture, kView, "", 14, 50, kViewWidth, kViewHeight, plat::kStyleBorder},
       {K::Button, kCancel, "cancel", 27, 313, 60, 16, plat::kStyleHidden},
-      {K::Label, kProgramIdLabel, "Program id", 7, 328, 80, 20},
-      {K::Edit, kProgramId, "", 65, 325, 50, 24, plat::kStyleBorder},
-      {K::Label, kRateLabel, "Framerate", 120, 328, 80, 14},
-      {K::Slider, kRate, "", 200, 325, 80, 20},
+      {K::Label, kProgramIdLabel, "Program id", 7, 328, 68, 20},
+      {K::Edit, kProgramId, "", 75, 325, 40, 24, plat::kStyleBorder},
+      {K::Label, kRateLabel, "Framerate", 120, 328, 100, 20},
+      {K::Slider, kRate, "", 220, 325, 80, 20},
       {K::CheckBox, kPreview, "Preview", 200, 353, 70, 15},
-      {K::CheckBox, kNewImage, "New image", 200, 373, 70, 15},
-      {K::Button, kCompression, "Compression", 7, 350, 80, 22},
+      {K::CheckBox, kNewImage, "New image", 200, 373, 90, 15},
+      {K::Button, kCompression, "Compression", 7, 350, 88, 22},
       {K::Button, kDisplay, "Display", 100, 350, 80, 22, plat::kStyleDisabled},
       {K::Button, kSource, "Source", 7, 376, 80, 22, plat::kStyleDisabled},
       {K::Button, kFormat, "Format", 100, 376, 80, 22, plat::kStyleDisabled},
