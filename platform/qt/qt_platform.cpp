@@ -2,8 +2,14 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/midi.h"
+#include "platform/posix/alsa_sound.h"
+#include "platform/posix/espeak_speech.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
 #include "platform/qt/qt_channel.h"
@@ -22,7 +28,7 @@ constexpr std::size_t kKeptDeviceCalls = 1000;
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
       : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
-                 board, dmx,   media,  sound,    sockets, downloads, speech} {}
+                 board, dmx,   media,  sound,    sockets, downloads, speech, *midiOut} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -33,14 +39,25 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player, sound output, network, transfers or speech yet.
+  // Sound through ALSA's default device; speech through espeak-ng into it.
+  AlsaSound sound;
+  EspeakSpeech speech{sound};
+  // Nor a media player, network or transfers yet.
   NoMediaDevice media;
-  NoSoundDevice sound;
   NoNetwork sockets;
   NoDownloads downloads;
-  NoSpeechDevice speech;
+  // The system's MIDI out for tunes: the ALSA sequencer where there is one.
+  std::unique_ptr<MidiOut> midiOut = MakeSystemMidiOut();
   Platform platform;
 };
+
+bool HasDesktop() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && (std::strncmp(qpa, "offscreen", 9) == 0 || std::strncmp(qpa, "minimal", 7) == 0)) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
 
 QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {
