@@ -48,9 +48,19 @@ std::vector<std::string> RecordingSpeech::Voices() {
 }
 
 bool RecordingSpeech::Speak(const std::string& text, int voice) {
+  Speech* engine = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    said_.push_back({text, voice});
+    if (engine_ == nullptr) return result_;
+    engine = engine_;
+  }
+  return engine->Speak(text, voice);
+}
+
+void RecordingSpeech::SpeakThrough(Speech* engine) {
   std::lock_guard lock(lock_);
-  said_.push_back({text, voice});
-  return result_;
+  engine_ = engine;
 }
 
 std::vector<RecordingSpeech::Spoken> RecordingSpeech::Said() const {
