@@ -156,8 +156,13 @@ void DrawBubble(FaceWin& fw) {
   const int width = fw.BubbleText.empty() ? 315 : std::max(100, text.width);
   // The face and, below it, the band one text line high.
   const int height = kBandTop + ui.TextSize(font, kMeasureText).height + 2;
+  // Place() takes the outer rectangle: a frame the window manager adds
+  // anyway (most ignore a frameless window's wish) is added to the size.
   const plat::WindowPlace was = ui.Placement(fw.FaceWindow);
-  ui.Place(fw.FaceWindow, {kAside, kAside, width, height});
+  const plat::WindowPlace client = ui.ClientArea(fw.FaceWindow);
+  const int frameWidth = std::max(0, was.width - client.width);
+  const int frameHeight = std::max(0, was.height - client.height);
+  ui.Place(fw.FaceWindow, {kAside, kAside, width + frameWidth, height + frameHeight});
   ui.PlaceControl(fw.FaceWindow, kFace, 0, 0, width, height);
   fw.Canvas.Resize(width, height, kBlack);
   std::vector<plat::ShapePart> shape = {{true, 0, 0, 101, 101}};
