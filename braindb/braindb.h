@@ -105,6 +105,10 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode);
 
 // ---- System cells ---------------------------------------------------------
 
+// The web search address that the system cells and the search-engine reply
+// fall back on; the query text follows it.
+inline constexpr const char* kWebSearchQuery = "https://search.example.org/web?q=";
+
 void SetUpSystemCells(Mind& ai);
 // Modes "startup", "keyword" and "cfr"; returns record 1's last cell, or
 // 2000 in mode "keyword".

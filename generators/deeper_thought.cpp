@@ -3,4 +3,3 @@
 #include "mind/mind.h"
 
 void RiziroVuvazud(Mind& ai) {}
-void DID(Mind& ai, std::int32_t firstCell) {}

@@ -12,8 +12,17 @@
 struct Mind;
 
 // ---- Called by the stages of ProcessInput; not built yet, they do nothing ----------
-// Connection words of the input (generators/connections.cpp).
+// Connection words of the input (generators/connections.cpp): the list from
+// the input, cell 911 field 10 and the "CON:" line.
 void ConnectionsSetUp(Mind& ai);
+// Adds the word of the cell (0: nothing) to the connection words.
+void CONAddWord(Mind& ai, std::int32_t cell);
+// Scores the text against the connection words; the best score and line so
+// far stay in ConnectionCount and ConnectionText.
+void CONCountInText(Mind& ai, const std::string& text);
+// The best-connected line of the files the index file lists ("" when none
+// scores); mode -1 re-wraps each listed file first.
+std::string ConnectionsFiles(Mind& ai, const std::string& indexFile, std::int32_t mode);
 // Learning mode (generators/learning_mode.cpp).
 void LearningPutInTF(Mind& ai);
 void LMAnswerN3q(Mind& ai);
@@ -34,9 +43,12 @@ void RASThread(Mind& ai);
 // 8): a key with "-" becomes a type-96 cell; nothing for an input whose
 // sentence code begins with "BR" or "AR".
 void RASPutInTF(Mind& ai);
-// Search-engine reply (generators/search_engine.cpp).
+// Search-engine reply (generators/search_engine.cpp): slot 12 from the
+// files of an index or a downloaded search page.
 void SearchEngine(Mind& ai);
-// Parameters (generators/parameters.cpp).
+void SearchEngineNew(Mind& ai);
+// Parameters (generators/parameters.cpp): leaves its reply in ToPrint and
+// ReplyQuality, and the slots in ParameterStates / ParameterScores.
 void Parameters(Mind& ai);
 // ---- 6P association (generators/six_p.cpp) ----------------------------------
 // The word cell of input word i: kept in InputWordCells and added to the
@@ -58,11 +70,18 @@ void NNETFWordsFind(Mind& ai);
 // The second 6P reply (generators/new_six_p.cpp): words along one direction of
 // the cell-number grid around the last 6P pair.
 void New6pMethod(Mind& ai);
-// Network replies (generators/network_replies.cpp).
+// Network replies (generators/network_replies.cpp): the matrix replay of
+// cell 919 (slot 13), the words linking back to a keyword (slot 15), and the
+// words of the cells a word cell's output selects (slot 17).
 void NNEProcess(Mind& ai);
 void NNEBackward(Mind& ai);
 void NNECellNumbersAt1(Mind& ai);
-// Deeper thought and dig in deeper (generators/deeper_thought.cpp).
+// The most telling input word into MiscVar (empty, and said, when none).
+void WordFind(Mind& ai);
+// Deeper thought (generators/deeper_thought.cpp) and Dig In Deeper
+// (generators/dig_in_deeper.cpp). DID walks the node links from the start
+// cell (below 2: the first input word's cell) to the cells of the input
+// words; the longest chain's words fill slot 21.
 void RiziroVuvazud(Mind& ai);
 void DID(Mind& ai, std::int32_t firstCell);
 

@@ -24,6 +24,18 @@ struct Generators {
   std::string RASWords;
   std::string RASWord;
   std::string RASNewWord;
+  // The Parameters slots of the last run, entries 1 to 16, and the subject
+  // with its score that the next run falls back on.
+  std::array<std::string, 17> ParameterStates;
+  std::array<std::int32_t, 17> ParameterScores{};
+  std::string PreviousParSubject;
+  std::int32_t PreviousParScore = 0;
+  // The connection words of the input, entries 1 to 99 (an empty entry ends
+  // the list); while a build runs the count of words and their joined text,
+  // while lines are scored the best score and the best line.
+  std::array<std::string, 100> ConnectionWords;
+  std::int32_t ConnectionCount = 0;
+  std::string ConnectionText;
   // The word the short-term memory found most repeated.
   std::string FocusWord;
   // Distinct word cells of the current input, entries 1 to 96.

@@ -85,6 +85,12 @@ void ExtractWordsFile(Mind& ai, const std::string& file, std::int32_t mode);
 // The words of the text that the big word list holds (keywords/check_words.cpp);
 // for now the text as it is.
 std::string CheckWordsBigVar(Mind& ai, const std::string& text);
+// Not built yet (keywords/sort_words.cpp): FileSort re-wraps a file into
+// lines of words; SortWords re-wraps a downloaded page, scores its lines
+// with CONCountInText and puts the line of order MiscInt into ToPrint. For
+// now they do nothing.
+void FileSort(Mind& ai, const std::string& file);
+void SortWords(Mind& ai, const std::string& file);
 // Rebuilds the big word list from field 6 of the cells (not built yet: does
 // nothing).
 void BigVarTwoSetUp(Mind& ai);
