@@ -2,5 +2,4 @@
 #include "generators/generators.h"
 #include "mind/mind.h"
 
-void RiziroVuvazud(Mind& ai) {}
 void DID(Mind& ai, std::int32_t firstCell) {}

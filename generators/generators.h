@@ -23,8 +23,12 @@ void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& call
 void LearningEngram(Mind& ai);
 // Asks about the first input word whose sentence-code character is "#".
 void LearningAskF12(Mind& ai);
-// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp).
+// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp):
+// the cells behind the last DT reply are re-linked to the words of the output
+// box, get the new training pair and are retrained.
 void DTLearning(Mind& ai);
+// Trains and stores every cell listed in "TempDT.txt".
+void DTTrain(Mind& ai);
 // RAS (generators/ras.cpp).
 void RASThread(Mind& ai);
 // Search-engine reply (generators/search_engine.cpp).
@@ -40,6 +44,13 @@ void NNETF(Mind& ai, std::int32_t wordPosition, std::int32_t wordCell);
 void NNETFAddUnique(Mind& ai, std::int32_t cell);
 // 1 when words of this type are never used as output words, else 0.
 std::int32_t FilterWordType(Mind& ai, std::int32_t wordType);
+// Field 6 (the word) and field 4 (its type) of cell n, as the record buffer
+// holds them after reading it.
+struct CellWord {
+  std::string word;
+  std::int32_t type = 0;
+};
+CellWord WordAndTypeOf(Mind& ai, std::int32_t n);
 // The 6P reply: fills slot 14 or lists "6P " as giving nothing.
 void NNE6Process(Mind& ai);
 // Rewrites "weights\6PMatrix.txt" with the input's distinct cells.
@@ -55,8 +66,10 @@ void New6pMethod(Mind& ai);
 void NNEProcess(Mind& ai);
 void NNEBackward(Mind& ai);
 void NNECellNumbersAt1(Mind& ai);
-// Deeper thought and dig in deeper (generators/deeper_thought.cpp).
+// The DT reply (generators/riziro_vuvazud.cpp): slot 20 from the cells that
+// the input word cells' networks point to.
 void RiziroVuvazud(Mind& ai);
+// Dig in deeper (generators/deeper_thought.cpp).
 void DID(Mind& ai, std::int32_t firstCell);
 
 // ---- The worker slot (generators/worker_thread.cpp) ---------------------------
