@@ -4,6 +4,7 @@
 
 #include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/posix/alsa_sound.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
 #include "platform/qt/qt_channel.h"
@@ -33,9 +34,10 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player, sound output, network, transfers or speech yet.
+  // Tones go to the sound card; no media player, network, transfers or
+  // speech yet.
   NoMediaDevice media;
-  NoSoundDevice sound;
+  AlsaSound sound;
   NoNetwork sockets;
   NoDownloads downloads;
   NoSpeechDevice speech;
