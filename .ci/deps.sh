@@ -3,7 +3,7 @@
 PKGS=(
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-  libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev
+  libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev libasound2-dev
   xvfb xauth
   curl chromium  # webgate's end-to-end test fetches its pages with them
 )
