@@ -64,8 +64,9 @@ TEST_F(StageOrder, AllSlidersOnRunsEveryStageInOrder) {
                             "SearchEngine", "ExpectedInput", "if8or9do10or11", "ScanDataStore",
                             "PattenRecognition", "SubjectFileRead", "Parameters", "WSB", "NNETFWordsFind"},
                            kGeneratorStages));
-  // The input's words have no cells: neither 6P reply finds a word.
-  EXPECT_EQ(en.NoOutputList, "ST QNV PR 6P 6P2 ");
+  // The input's words have no cells: neither 6P reply nor the DT reply
+  // finds a word.
+  EXPECT_EQ(en.NoOutputList, "ST QNV PR 6P 6P2 DT ");
 }
 
 TEST_F(StageOrder, FunctionRQSkipsTheKeywordStage) {
