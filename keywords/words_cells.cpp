@@ -133,10 +133,10 @@ void AutoLearn(Mind& ai) {
     case 1: g.NewTFWord = kw.KeywordWord; break;
     case 2: g.NewTFWord = kw.KeywordF7; break;
     case 3: g.NewTFWord = kw.KeywordF11; break;
+    case 6: g.NewTFWord = g.RASNewWord; break;
     default: break;
   }
-  // Mode 6 (the RAS generator's pattern key) comes with that generator.
-  if (mode == 1 || mode == 2 || mode == 3) g.NewTFWordCode = "#";
+  if (mode == 1 || mode == 2 || mode == 3 || mode == 6) g.NewTFWordCode = "#";
   const std::int32_t cell = kw.KeywordCell != 0 ? kw.KeywordCell : ai.cells.ProcessCellNumber;
   LMAutoLearning(ai, cell, all ? "AllInTags" : "Keywords");
 }

@@ -159,7 +159,9 @@ TEST_F(CellWords, AutolearnPicksTheWordByItsMode) {
     const char* code;
   };
   ai.engine.UDPBadWord = "zork";
-  const Case cases[] = {{0, "zork", "B"}, {1, "six", "#"}, {2, "seven", "#"}, {3, "eleven", "#"}, {4, "waiting", "A"}};
+  ai.gen.RASNewWord = "ras-key";
+  const Case cases[] = {{0, "zork", "B"},        {1, "six", "#"},         {2, "seven", "#"}, {3, "eleven", "#"},
+                        {4, "waiting", "A"},     {5, "waiting", "A"},     {6, "ras-key", "#"}};
   for (const Case& c : cases) {
     ai.gen.NewTFWord = "waiting";
     ai.gen.NewTFWordCode = "A";
