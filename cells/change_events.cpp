@@ -140,7 +140,9 @@ void NNECheckChange(Mind& ai) {
     ReadCell(ai, 1);
     const std::int32_t last = Buffer(ai).Node01ToCell;
     const CellStore& file = ai.bd.BrainDatabaseFile;
-    for (std::int32_t n = 2; n <= LastRecord(file, last); ++n) {
+    // The file's size is checked once for the walk, not once a cell.
+    const std::int32_t end = LastRecord(file, last);
+    for (std::int32_t n = 2; n <= end; ++n) {
       const unsigned char* r = file.RecordBytes(n);
       const bool input = InputChanged(r), output = OutputChanged(r);
       if (input || output) TakeChange(ai, out, n, input, output, inputs, outputs);
