@@ -159,9 +159,9 @@ TEST_F(CellWords, AutolearnPicksTheWordByItsMode) {
     const char* code;
   };
   ai.engine.UDPBadWord = "zork";
-  ai.gen.RASNewWord = "ras-key";
+  ai.gen.RASNewWord = "raskey";
   const Case cases[] = {{0, "zork", "B"},        {1, "six", "#"},         {2, "seven", "#"}, {3, "eleven", "#"},
-                        {4, "waiting", "A"},     {5, "waiting", "A"},     {6, "ras-key", "#"}};
+                        {4, "waiting", "A"},     {5, "waiting", "A"},     {6, "raskey", "#"}};
   for (const Case& c : cases) {
     ai.gen.NewTFWord = "waiting";
     ai.gen.NewTFWordCode = "A";
