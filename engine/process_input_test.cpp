@@ -66,7 +66,7 @@ TEST_F(StageOrder, AllSlidersOnRunsEveryStageInOrder) {
                            kGeneratorStages));
   // The input's words have no cells: no generator that needs a word cell
   // finds one, and the search page holds no connection word.
-  EXPECT_EQ(en.NoOutputList, "ST QNV CON PR PAR 6P 6P2 NNEB NNEC DID ");
+  EXPECT_EQ(en.NoOutputList, "ST QNV CON PR PAR 6P 6P2 NNEB DT NNEC DID ");
 }
 
 TEST_F(StageOrder, FunctionRQSkipsTheKeywordStage) {

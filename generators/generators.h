@@ -35,8 +35,12 @@ void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& call
 void LearningEngram(Mind& ai);
 // Asks about the first input word whose sentence-code character is "#".
 void LearningAskF12(Mind& ai);
-// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp).
+// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp):
+// the cells behind the last DT reply are re-linked to the words of the output
+// box, get the new training pair and are retrained.
 void DTLearning(Mind& ai);
+// Trains and stores every cell listed in "TempDT.txt".
+void DTTrain(Mind& ai);
 // RAS (generators/ras.cpp): fills slot 7 and the RAS words.
 void RASThread(Mind& ai);
 // Stores the pattern staged in PutInTFFields (key in text 2, reply in text
@@ -59,6 +63,13 @@ void NNETF(Mind& ai, std::int32_t wordPosition, std::int32_t wordCell);
 void NNETFAddUnique(Mind& ai, std::int32_t cell);
 // 1 when words of this type are never used as output words, else 0.
 std::int32_t FilterWordType(Mind& ai, std::int32_t wordType);
+// Field 6 (the word) and field 4 (its type) of cell n, as the record buffer
+// holds them after reading it.
+struct CellWord {
+  std::string word;
+  std::int32_t type = 0;
+};
+CellWord WordAndTypeOf(Mind& ai, std::int32_t n);
 // The 6P reply: fills slot 14 or lists "6P " as giving nothing.
 void NNE6Process(Mind& ai);
 // Rewrites "weights\6PMatrix.txt" with the input's distinct cells.
@@ -78,11 +89,12 @@ void NNEBackward(Mind& ai);
 void NNECellNumbersAt1(Mind& ai);
 // The most telling input word into MiscVar (empty, and said, when none).
 void WordFind(Mind& ai);
-// Deeper thought (generators/deeper_thought.cpp) and Dig In Deeper
-// (generators/dig_in_deeper.cpp). DID walks the node links from the start
-// cell (below 2: the first input word's cell) to the cells of the input
-// words; the longest chain's words fill slot 21.
+// The DT reply (generators/riziro_vuvazud.cpp): slot 20 from the cells that
+// the input word cells' networks point to.
 void RiziroVuvazud(Mind& ai);
+// Dig In Deeper (generators/dig_in_deeper.cpp): DID walks the node links from
+// the start cell (below 2: the first input word's cell) to the cells of the
+// input words; the longest chain's words fill slot 21.
 void DID(Mind& ai, std::int32_t firstCell);
 
 // ---- The worker slot (generators/worker_thread.cpp) ---------------------------

@@ -95,4 +95,16 @@ struct Generators {
   std::uint8_t SixPLearnScanning = 0;
   // Further excluded word types, each written with a blank before and after.
   std::string FilterTypeList;
+
+  // ---- The DT reply and DT learning (generators/riziro_vuvazud.cpp,
+  // dt_learning.cpp); kept from one DT reply until the next ---------------------
+  // The code every input word cell received.
+  std::string DTInputCode;
+  // Entry 9 (i - 1) + k: the cell node k of input cell i links when digit k
+  // of its output code is "1", else 0; entries 1 to 2999.
+  std::array<std::int32_t, 3000> DTNodeCells{};
+  // The input cell once for each node that gave a non-zero DTNodeCells
+  // entry, entries 1 to DTCount (at most nine per input cell).
+  std::array<std::int32_t, 3000> DTLearningEntries{};
+  std::int32_t DTCount = 0;
 };

@@ -87,6 +87,12 @@ struct Keywords {
   std::uint8_t NNEOnTimer = 0;
   std::uint8_t NNEOnTimerLoop = 0;
 
+  // ---- A question with two expected answers ("if8or9do10or11") ------------
+  // The cell whose field 10 or 11 answers, and the two answers awaited.
+  std::int32_t IfQuestionCell = 0;
+  std::string IfAnswer8;
+  std::string IfAnswer9;
+
   // ---- Fast scripts ----------------------------------------------------------------
   FastScriptQueue FastScriptLines;
   // The tick of timer 4 while a script runs, in ms (below 1: 500).

@@ -65,6 +65,10 @@ struct Senses {
   // windows 1..9.
   plat::WindowId ImageWin = 0;
   plat::Image ImageWinPicture;
+  // The mouse position of the last mouse message in the image window, in its
+  // client coordinates (recorded by its handler).
+  int32_t ImageWinMouseX = 0;
+  int32_t ImageWinMouseY = 0;
   std::array<plat::WindowId, 10> UWBrowsers{};
   // The cell of browser k (1..9); 0 while that browser is free.
   std::array<std::int32_t, 10> UWBrowserCells{};
