@@ -6,6 +6,7 @@
 #include "platform/media.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
+#include "platform/posix/udp_sockets.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -33,10 +34,10 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player, sound output, network, transfers or speech yet.
+  // Nor a media player, sound output, transfers or speech yet.
   NoMediaDevice media;
   NoSoundDevice sound;
-  NoNetwork sockets;
+  PosixSockets sockets;
   NoDownloads downloads;
   NoSpeechDevice speech;
   Platform platform;
