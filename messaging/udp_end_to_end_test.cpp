@@ -35,8 +35,11 @@ TEST(RealMindcoreUdp, AReplyOfAReachesBWithThePassMaskedAndBSaysIt) {
   ASSERT_GT(port, 0);
   RealMindcore a("UdpA"), b("UdpB");
   a.Prepare([&](Mind& ai) { UdpSettings(ai, "127.0.0.1", "127.0.0.2", port, "apass", "bpass", "o-o"); });
-  b.Prepare([&](Mind& ai) { UdpSettings(ai, "127.0.0.2", "127.0.0.1", port, "bpass", "apass", "i-i"); });  // B sends nothing back
+  // B's send cell has an input verb: it sends nothing back.
+  b.Prepare([&](Mind& ai) { UdpSettings(ai, "127.0.0.2", "127.0.0.1", port, "bpass", "apass", "i-i"); });
   ASSERT_TRUE(b.Start());
+  // B's receive socket is bound before A has anything to send.
+  ASSERT_TRUE(b.WaitForLogLine("UDP: INFO:  server: 0 client: 0"));
   ASSERT_TRUE(a.Start({"hello", "there"}));
 
   ASSERT_TRUE(a.WaitForLogLine("UDP: TX:    ")) << "A sent nothing";
@@ -48,11 +51,11 @@ TEST(RealMindcoreUdp, AReplyOfAReachesBWithThePassMaskedAndBSaysIt) {
   }
   ASSERT_FALSE(reply.empty());
   ASSERT_TRUE(b.WaitForLogLine("UDP: RX:    " + reply + " pw:*****do:o-oip:127.0.0.1en:"));
-  // B says it: the reply appears in B's log beside the received packet.
+  // B says it: its daily-log record holds the reply as its output.
   bool said = false;
   for (const std::string& line : b.LogLines()) {
     EXPECT_FALSE(common::Contains(line, "bpass")) << line;
-    if (common::Contains(line, reply) && !common::Contains(line, "UDP: RX:")) said = true;
+    if (line.rfind("output: ", 0) == 0 && common::Contains(common::Lower(line), common::Lower(reply))) said = true;
   }
   EXPECT_TRUE(said);
   for (const std::string& line : a.LogLines()) EXPECT_FALSE(common::Contains(line, "bpass")) << line;
