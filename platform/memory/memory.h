@@ -115,7 +115,9 @@ class MemoryChannel : public Channel {
 // Every service of one program, in memory.
 class MemoryPlatform {
  public:
-  MemoryPlatform();
+  // `network`, when given, serves as the network instead of the recording
+  // sockets (tests over the machine's real sockets).
+  explicit MemoryPlatform(Sockets* network = nullptr);
   MemoryPlatform(const MemoryPlatform&) = delete;
   MemoryPlatform& operator=(const MemoryPlatform&) = delete;
 

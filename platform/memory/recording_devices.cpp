@@ -156,6 +156,16 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   return true;
 }
 
+int RecordingSockets::MakeUdp() { return OpenUdp(0); }
+
+bool RecordingSockets::BindUdp(int socket, const std::string&, int port) {
+  std::lock_guard lock(lock_);
+  auto it = open_.find(socket);
+  if (it == open_.end()) return false;
+  it->second = port;
+  return true;
+}
+
 int RecordingSockets::ListenTcp(int port, WindowId, unsigned) { return OpenUdp(port); }
 
 bool RecordingSockets::ReadTcp(int connection, std::string& data, int) {

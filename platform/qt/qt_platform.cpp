@@ -12,6 +12,7 @@
 #include "platform/posix/espeak_speech.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
+#include "platform/posix/udp_sockets.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -44,8 +45,8 @@ struct QtPlatform::Services {
   // Sound through ALSA's default device; speech through espeak-ng into it.
   AlsaSound sound;
   EspeakSpeech speech{sound};
-  // No network or transfers yet.
-  NoNetwork sockets;
+  // UDP over the system's sockets; no transfers yet.
+  PosixSockets sockets;
   NoDownloads downloads;
   // MIDI input through the ALSA sequencer.
   std::unique_ptr<MidiIn> midiIn = MakeSystemMidiIn();
