@@ -15,6 +15,7 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
+#include "braindb/tagged_text.h"
 #include "braindb/settings_file.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -86,6 +87,14 @@ bool ReadTaggedLine(Mind& ai, std::string_view line, std::int32_t& current) {
 
 }  // namespace
 
+std::string TaggedTextBlock(std::int32_t number, const CellRecord& cell) {
+  std::string block = "entry:" + common::NumText(number) + "\r\n";
+  for (size_t k = 0; k < kNumberTags.size(); ++k)
+    block += std::string(kNumberTags[k]) + common::NumText(cell.NumberField(static_cast<int>(k) + 1)) + "\r\n";
+  for (const TextTag& t : kTextTags) block += std::string(t.tag) + (cell.*t.field).Str() + "\r\n";
+  return block;
+}
+
 void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
   Trace(ai, "NewTFToText");
   const std::string path = file.empty() ? StartFile(ai, "data\\NewBrainData.txt") : StartFile(ai, file);
@@ -95,12 +104,7 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
     return;
   }
   Hold hold(ai);
-  const CellRecord& cell = ai.bd.NNExpandedFields;
-  out.WriteLine("entry:" + common::NumText(ai.bd.BrainEditorCell));
-  for (size_t k = 0; k < kNumberTags.size(); ++k) {
-    out.WriteLine(std::string(kNumberTags[k]) + common::NumText(cell.NumberField(static_cast<int>(k) + 1)));
-  }
-  for (const TextTag& t : kTextTags) out.WriteLine(std::string(t.tag) + (cell.*t.field).Str());
+  out.Write(TaggedTextBlock(ai.bd.BrainEditorCell, ai.bd.NNExpandedFields));
   Scrole(ai, "OUT:        writing cell data to file: " + path);
   if (!out.Close()) Scrole(ai, "OUT:        problem writing file: " + path);
 }

@@ -8,14 +8,18 @@
 #include "common/common.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
+#include "toolbelt/toolbelt.h"
 
 namespace {
 
 // A fed line of this length or more is cut to it and marked "...".
 constexpr size_t kFedLineMax = 220;
+// SwopVar while "fileread" asked for the fed lines' known words only.
+constexpr const char* kCheckWords = "checkwords";
 
 // Turns every `from` character into a blank; returns how many there were.
 int BlankOut(std::string& text, char from) {
@@ -87,7 +91,8 @@ void InputFiltre(Mind& ai) {
 namespace {
 
 // Hands the wanted line of the fed file to the intake: said, typed into the
-// empty input box, or queued behind what the box holds.
+// empty input box (only its known words with the word check of "fileread"),
+// or queued behind what the box holds.
 void DeliverFedLine(Mind& ai) {
   Engine& en = ai.engine;
   ResetProcessMode(ai);
@@ -96,6 +101,8 @@ void DeliverFedLine(Mind& ai) {
     QueueInput(ai, en.FileToInputText);
     return;
   }
+  if (ai.cells.SwopVar == kCheckWords)
+    en.FileToInputText = CheckWordsBigVar(ai, ::InputFiltreNew(en.FileToInputText.c_str()));
   if (en.FileToInputSay == 1) {
     en.TempToPrint = en.ToPrint = en.FileToInputText;
     en.SayPrintFrom = "ReadFileToInput";

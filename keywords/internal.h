@@ -1,7 +1,10 @@
 // What the keyword interpreter shares with the blocks of its words.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "common/common.h"
 
 struct Mind;
 
@@ -34,6 +37,9 @@ bool NetworkWord(Mind& ai, const std::string& word);
 void DelayedInput(Mind& ai);
 void DelayedActivationF7(Mind& ai);
 void DelayedActivationF8(Mind& ai);
+
+// A numeric argument: its number to the nearest whole number, 0 for no number.
+inline std::int32_t Number(const std::string& text) { return common::RoundToInt32(common::TextToNumber(text)); }
 
 // The log or error text of a block: kept for the daily log's next record
 // (LogText entry 3 or 4) and written as a scroll line when it fits.

@@ -1,7 +1,8 @@
 // A keyword typed into the running program: the real mindcore on the first
 // settings as shipped (with the scroll lines in the daily log) and a brain
-// whose word cell "version" carries the keyword "showversion".
+// whose word cell carries the keyword ("showversion", "filewriteinput").
 #include <string>
+#include <vector>
 
 #include "engine/test_real_program.h"
 
@@ -29,6 +30,23 @@ TEST_F(KeywordInTheProgram, TheKeywordOfATypedWordAnswers) {
   Start("version");
   EXPECT_TRUE(WaitFor([&] { return LoggedWith("K:   RQ:", "keyword: showversion, output: ReV021or"); }));
   EXPECT_TRUE(WaitFor([&] { return LoggedWith("output:", "ReV021or"); }));
+}
+
+TEST_F(KeywordInTheProgram, TheInputIsWrittenToTheFileOfItsWord) {
+  WriteBrain(kWordCell, {{kWordCell, [](CellRecord& c) {
+                            c.Translation6 = "note";
+                            c.Translation5 = "filewriteinput";
+                            c.Translation9 = "notes.txt";
+                            c.Translation10 = "!";
+                          }}});
+  Start("note to self");
+  // The first input is queued: the queue hands it to the input box behind a
+  // blank, and the shipped settings leave the input filter, which would trim
+  // it, off. The line holds the input as the engine took it.
+  const std::string notes = folder.Path("notes.txt");
+  EXPECT_TRUE(WaitFor([&] { return FileLines(notes) == std::vector<std::string>{" note to self !"}; }))
+      << ::testing::PrintToString(FileLines(notes));
+  EXPECT_TRUE(Logged("IN:          note to self"));
 }
 
 }  // namespace

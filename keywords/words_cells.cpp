@@ -31,9 +31,6 @@ constexpr std::int32_t kFirstWordCell = 2000;
 // The editor's input-code box.
 constexpr int kEditorInputCodeBox = 201;
 
-// A numeric argument: its number to the nearest whole number, 0 for no number.
-std::int32_t Number(const std::string& text) { return common::RoundToInt32(common::TextToNumber(text)); }
-
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 void TraceAi(Mind& ai, const std::string& text) {
