@@ -3,3 +3,6 @@
 #include "mind/mind.h"
 
 void ConnectionsSetUp(Mind& ai) {}
+
+// Not built yet: no connection words are counted.
+std::int32_t CONCountInText(Mind& ai, const std::string& text) { return 0; }

@@ -14,6 +14,9 @@ struct Mind;
 // ---- Called by the stages of ProcessInput; not built yet, they do nothing ----------
 // Connection words of the input (generators/connections.cpp).
 void ConnectionsSetUp(Mind& ai);
+// Counts the connection words in the text and keeps the best line (not built
+// yet: counts nothing); returns 0.
+std::int32_t CONCountInText(Mind& ai, const std::string& text);
 // Learning mode (generators/learning_mode.cpp).
 void LearningPutInTF(Mind& ai);
 void LMAnswerN3q(Mind& ai);

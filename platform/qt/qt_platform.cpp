@@ -33,11 +33,11 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player, sound output, network, transfers or speech yet.
+  // Nor a media player, sound output, network or speech yet.
   NoMediaDevice media;
   NoSoundDevice sound;
   NoNetwork sockets;
-  NoDownloads downloads;
+  CurlDownloads downloads;
   NoSpeechDevice speech;
   Platform platform;
 };
