@@ -101,11 +101,14 @@ TEST_F(Downloads, TheDownloadAnswerSaysTheLineWithTheWords) {
     std::string words, said;
   };
   for (const Case& c : {Case{"cat", "big cat together"}, Case{"big cat", "big again"},
-                        Case{"zebra", "first line"}, Case{"zebra cat", "big cat together"}}) {
+                        Case{"zebra", "first line"}, Case{"cat zebra", "big cat together"}}) {
     ai.engine.SearchWords = c.words;
     ClearTraces();
     SecondPartFetcherStart(ai);
-    EXPECT_FALSE(TracesOf("SayPrint...from: SPFetcherRebuild, ToPrint: " + c.said).empty()) << c.words;
+    // Said with a capital and a full stop.
+    const std::vector<std::string> said = TracesOf("SayPrint...from: SPFetcherRebuild, ToPrint: ");
+    ASSERT_FALSE(said.empty()) << c.words;
+    EXPECT_EQ(common::Lower(said.back()), c.said + ".") << c.words;
   }
   // A page never downloaded: the answer is empty.
   EditCell(2060, [](CellRecord& c) { c.Translation9 = "text/never.htm"; });

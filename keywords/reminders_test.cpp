@@ -43,7 +43,9 @@ TEST_F(Reminders, AlarmSetTakesTheTimeAndTheWords) {
     AlarmSet(ai);
     EXPECT_EQ(Cell(kCell).Translation7, c.time) << c.input;
     EXPECT_EQ(Cell(kCell).WeightsMiscVar04, c.tags) << c.input;
-    if (!c.time.empty()) EXPECT_EQ(Cell(kCell).Translation12, c.input);
+    if (!c.time.empty()) {
+      EXPECT_EQ(Cell(kCell).Translation12, c.input);
+    }
   }
   // The alarm list names the cell.
   EXPECT_EQ(Cell(940).Node01ToCell, kCell);

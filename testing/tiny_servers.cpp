@@ -174,7 +174,7 @@ void FtpServer::Loop() {
 void FtpServer::Session(int control) {
   SendAll(control, "220 test server\r\n");
   std::string line, user;
-  bool loggedIn = false;
+  bool loggedIn = false, ascii = false;
   int data = -1, dataPort = 0;
   while (!stop_ && ReadLine(control, line)) {
     const size_t blank = line.find(' ');
@@ -196,6 +196,7 @@ void FtpServer::Session(int control) {
     } else if (verb == "PWD") {
       reply = "257 \"/\"";
     } else if (verb == "CWD" || verb == "TYPE") {
+      if (verb == "TYPE") ascii = arg == "A";
       reply = verb == "CWD" ? "250 ok" : "200 type set";
     } else if (verb == "EPSV" || verb == "PASV") {
       if (data >= 0) ::close(data);
@@ -213,6 +214,13 @@ void FtpServer::Session(int control) {
       if (conn >= 0) ::close(conn);
       ::close(data);
       data = -1;
+      // Text arrives with CR LF line ends; stored with this system's LF.
+      if (ascii) {
+        std::string text;
+        for (size_t i = 0; i < bytes.size(); ++i)
+          if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) text += bytes[i];
+        bytes = text;
+      }
       const std::string name = arg.substr(arg.find_last_of('/') + 1);
       std::FILE* out = std::fopen((folder_ + "/" + name).c_str(), "wb");
       const bool ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
