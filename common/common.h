@@ -75,6 +75,13 @@ std::string Right(std::string_view text, size_t length);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Splits on one separator byte; "a,,b" gives three parts.
 std::vector<std::string> Split(std::string_view text, char separator);
+// Outside text going into a web address as data: every byte but the
+// unreserved characters (letters, digits, "-", "_", ".", "~") is written as
+// "%" and two hex digits, so it can't add parameters, paths or fragments.
+std::string PercentEncode(std::string_view text);
+// The parts of the text between separators, each percent-encoded, joined by
+// "+" (the words of a web search query).
+std::string PercentEncodeWords(std::string_view text, char separator);
 
 // ---- Code pages -------------------------------------------------------------
 std::string Cp1252ToUtf8(std::string_view text);

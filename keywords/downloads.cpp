@@ -22,29 +22,14 @@
 namespace {
 
 constexpr std::int32_t kDownloadCounter = 146;
-constexpr char kHex[] = "0123456789ABCDEF";
-
-// Search words go into a web address as data: every byte but the unreserved
-// characters is written as "%" and two hex digits, so a word can't add
-// parameters, paths or fragments to the address; the words are joined by
+// Search words go into a web address as data, percent-encoded, joined by
 // "%20".
 std::string EncodedWords(const std::string& words) {
   std::string out;
   for (const std::string& word : common::Split(words, ' ')) {
     if (word.empty()) continue;
     if (!out.empty()) out += "%20";
-    for (const char ch : word) {
-      const auto c = static_cast<unsigned char>(ch);
-      const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                         c == '_' || c == '.' || c == '~';
-      if (plain) {
-        out += ch;
-        continue;
-      }
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
+    out += common::PercentEncode(word);
   }
   return out;
 }
