@@ -8,28 +8,11 @@
 #include "common/common.h"
 #include "engine/test_engine.h"
 #include "generators/generators.h"
-#include "platform/downloads.h"
+#include "testing/page_downloads.h"
 
 namespace {
 
 constexpr std::int32_t kLast = 2100;
-
-// Every address gives the page of `lines`, or the code `code`.
-struct DictionaryPage : plat::Downloads {
-  int Download(const std::string& url, const std::string& path, std::stop_token) override {
-    existedAtDownload = common::FileExists(path);
-    if (code != 0) return code;
-    if (write && !common::WriteLines(path, lines)) return -1;
-    return 0;
-  }
-  plat::FtpResult FtpUpload(const plat::FtpLogin&, const std::string&, const std::string&) override {
-    return plat::FtpResult::kConnectFailed;
-  }
-  std::vector<std::string> lines;
-  int code = 0;
-  bool write = true;
-  bool existedAtDownload = false;
-};
 
 class AutoLearning : public EngineTest {
  protected:
@@ -49,7 +32,7 @@ class AutoLearning : public EngineTest {
     ai.gen.NewTFWordCode = code;
   }
   std::string Result(std::int32_t cell = 931) { return Cell(cell).InputCode; }
-  DictionaryPage page;
+  testkit::PageDownloads page;
 };
 
 TEST_F(AutoLearning, TheDictionaryDefaultsTakeThePieceAfterTheWordAndAddTheWord) {

@@ -30,8 +30,27 @@ std::string WordInFileSearch(Mind& ai, const std::string& word, const std::strin
 // The words of `text` that do not occur inside the text `filter`.
 std::string SentenceFilter(Mind& ai, const std::string& text, const std::string& filter);
 
-// Writes the index file named by the keyword cell (in the record buffer).
+// ---- Answer pages (keywords/html_pages.cpp) ----------------------------------------
+// Writes the page of field 10 from the template of field 9 of the cell (cell
+// 831 when the number lies outside 2..ScanLastCell), with the reply in place
+// of "<aioutput>", the reply of cell N for "<cell=N>" and the lines of a file
+// for a line with "<file=path>". Replies go in HTML-escaped.
+void CreateHtmlNew(Mind& ai, std::int32_t cell);
+
+// ---- Folder and file indexes (keywords/file_index.cpp) ---------------------------
+// They take field 9 (a folder pattern, "folder/*.*"), field 10 and field 11 (an
+// extension filter) from the keyword arguments.
+// Lists the sub-folders of field 9 breadth first into "data\DirNames.txt".
+void FindDIRNames(Mind& ai);
+// Writes the index file of field 10 ("fileindexappend" adds to it) with the
+// files of those folders whose names end in a text of field 11; empty
+// arguments take the defaults, which are stored in the keyword cell.
 void MakeFileIndex(Mind& ai);
+// Lists the folder of field 9 into "data\searchtemp.txt".
+void ListFolderFiles(Mind& ai);
+// Counts the entries of the folder of field 9 into ScanFileCount and sets
+// NewFileFound when the count changed.
+void ScanForNewJpgFile(Mind& ai);
 // Writes today's date into system cell 804.
 void WriteDateCell(Mind& ai);
 

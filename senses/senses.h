@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "senses/senses_state.h"
 
@@ -27,11 +28,35 @@ void DigitalOutFromCell(Mind& ai);
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
 
+// ---- MIDI input ------------------------------------------------------------------
+// Splits a packed short message into MidiStatus, MidiData1 and MidiData2
+// (each 0 when it comes out below 0).
+void MidiUnpack(Mind& ai, std::int32_t message);
+// The open input's callback, on the MIDI thread: a short message is taken
+// only while EngineBusy is 0 (it then becomes 1, in one atomic step) and is
+// posted to the window `target` (aiwin::kMidiMessage); everything else is dropped.
+std::int32_t MidiInProc(Mind& ai, const plat::MidiInEvent& event, plat::WindowId target);
+// The main thread's half of MidiInProc: activates cell MidiNoteOffset +
+// data 1 with the velocity as its input code, then clears EngineBusy.
+void MidiInMessage(Mind& ai, std::int32_t message);
+// Opens MIDI input device 0 and starts it; returns the result codes as text.
+std::string MidiInputStart(Mind& ai);
+// Stops and closes MIDI input; returns the result codes as text.
+std::string MidiInputStop(Mind& ai);
+// "midistartinput": stops the input, sets MidiNoteOffset from `offsetText`
+// (1630 unless it is above 1 and below BDLastEntry), starts it and logs the codes.
+void MidiStartInputWord(Mind& ai, const std::string& offsetText);
+// "midistopinput": stops the input and logs the codes.
+void MidiStopInputWord(Mind& ai);
+
+// ---- DMX output ------------------------------------------------------------------
+// Sends the level of the DMX channel of cell 1511..1599 (channel cell - 1510),
+// or of channels 1 to DMXChannelCount from cells 1511 on for cell 1510.
+void ScanDMXNNE(Mind& ai, std::int32_t cell);
+
 // ---- Still to come (do nothing yet) --------------------------------------------
 // Starts the talking face on the words of SendOutput (senses/face.cpp).
 void StartTalkFace(Mind& ai);
-// Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
-void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Draws the face centred at (x, y) with the mouth code (may be empty).
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
@@ -65,21 +90,37 @@ void OpenWSB(Mind& ai);
 void SongFinished(Mind& ai);
 // Timer 8: the next step of the talking face.
 void TalkFaceStep(Mind& ai);
-// Stops MIDI input; returns the result codes as text.
-std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
 // Milliseconds (a text read as a number) as whole minutes, ":" and the
-// seconds as two digits ("3:05"); a negative time gets a "-" in front.
+// seconds as two digits ("3:05"), the seconds rounded to the nearest, halves
+// to even (59,500 ms is "1:00"); a negative time gets a "-" in front.
 std::string MsToMinSec(Mind& ai, const std::string& milliseconds);
 
-// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
-// Speaks the text; mode 1 before returning, any other on the speech worker
-// (senses/speech.cpp).
+// ---- Speech (senses/speech.cpp) ------------------------------------------------------
+// Speaks the text: mode 1 (and 3 while SpeakInline is 1) before returning;
+// any other mode queues it for the speech worker and re-arms timer 1 for
+// 30 ms a character of ToPrint; modes above 1 then handle window events
+// until the worker has said it. The number goes into MiscInt.
 void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t mode);
-// Starts a tune text on the tune player without waiting (senses/tune_player.cpp).
+// Ends the speech worker: texts not yet begun are dropped, the one being
+// said is finished. For the shutdown.
+void StopSpeech(Mind& ai);
+
+// ---- Tune player (senses/tune_player.cpp) ---------------------------------------------
+// The most messages one tune is made of: a longer text is cut there.
+inline constexpr size_t kMaxTuneEvents = 10000;
+// A tune text as its timed MIDI messages, in time order (the notation is
+// described in senses/tune_player.cpp and the README).
+std::vector<TuneEvent> ParseTune(const std::string& tune);
+// Starts a tune text on the tune player without waiting; it replaces a tune
+// that still plays. Without MIDI out the tune is dropped (said once a run).
 void PlayTune(Mind& ai, const std::string& tune);
+// Ends the tune player and sends all notes off. For the shutdown.
+void StopTunes(Mind& ai);
+
+// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
 // Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 // The playlist: play it from track PlayListTrack (0 counts as 1), stop the
@@ -87,8 +128,15 @@ void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 void playplaylist_2(Mind& ai);
 void StopSong(Mind& ai);
 void nextsong(Mind& ai);
-// Plays SongFile; not built yet, it does nothing. Its command string names the
-// file through MCIFileName.
+// Plays line PlayListTrack of PlayListFile, or ends the list (track 0, cell
+// 907's field 8 queued); cell 1742 is activated after every read.
+void ReadPlaylist(Mind& ai);
+// Copies the ".m3u" list PlayListFile without its comment lines (any line
+// holding "#") into "data\TempPlayList.txt", which becomes PlayListFile.
+void ProcessPlayList(Mind& ai);
+// With SongOn 1 opens SongFile (named through MCIFileName) under "mymp3",
+// logs its length, plays it and arms timer 2 for its end (unless
+// NoSongTimer); with SongOn 0 closes the player.
 void PlayMP3(Mind& ai, const std::string& caller);
 // A file name as one quoted word of a media command string: a quote in the
 // name cannot end the word and change the command.

@@ -52,6 +52,7 @@ struct MemoryWindow {
   std::vector<MemoryControl> controls;  // creation order
   int focused = 0;
   bool destroying = false;
+  std::vector<ShapePart> shape;  // as SetWindowShape() last gave it
 };
 
 struct MessageBoxCall {
@@ -96,6 +97,10 @@ class MemoryUi : public Ui {
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override { return workArea; }
   void SetWindowIcon(const Image& icon) override { windowIcon = icon; }
+  void SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) override;
+  // Every character is 3/4 of the font's point size wide (at least 1 pixel),
+  // the line twice its size high.
+  WindowPlace TextSize(const FontDesc& font, const std::string& text) const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -163,6 +168,7 @@ class MemoryUi : public Ui {
 
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
   std::string Clipboard() const override { return clipboard_; }
+  void SetClipboardImage(const Image& image) override { clipboardImage = image; }
 
   bool HasTray() const override { return hasTray; }
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
@@ -213,6 +219,8 @@ class MemoryUi : public Ui {
   // Answers are taken from the front; when empty: Ok, Yes, "" and 0.
   std::deque<Answer> messageBoxAnswers;
   std::vector<MessageBoxCall> messageBoxes;
+  // The last picture put on the clipboard.
+  Image clipboardImage;
   std::deque<std::string> fileAnswers;
   std::vector<FileRequestCall> fileRequests;
   std::deque<int> menuAnswers;

@@ -28,11 +28,46 @@ int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return stop->stop_requested() ? 1 : 0;
 }
 
-size_t ReadPiece(char* data, size_t size, size_t count, void* user) {
-  auto* in = static_cast<std::FILE*>(user);
-  const size_t got = std::fread(data, 1, size * count, in);
-  if (got == 0 && std::ferror(in)) return CURL_READFUNC_ABORT;
-  return got;
+// The file read for a text upload. libcurl turns each line end into CR LF
+// itself on a text transfer, so a CR that stands before a LF is left out
+// here: a file with CR LF line ends goes over the wire with CR LF, not
+// CR CR LF.
+struct TextSource {
+  std::FILE* in = nullptr;
+  bool pendingCr = false;  // a CR ended the last piece read
+};
+
+size_t ReadText(char* data, size_t size, size_t count, void* user) {
+  auto* src = static_cast<TextSource*>(user);
+  const size_t room = size * count;
+  size_t n = 0;
+  while (n < room) {
+    const int c = std::fgetc(src->in);
+    if (c == EOF) {
+      if (std::ferror(src->in)) return CURL_READFUNC_ABORT;
+      if (src->pendingCr) {
+        data[n++] = '\r';
+        src->pendingCr = false;
+      }
+      break;
+    }
+    if (src->pendingCr) {
+      src->pendingCr = false;
+      if (c != '\n') {
+        data[n++] = '\r';
+        if (n == room) {
+          std::ungetc(c, src->in);
+          break;
+        }
+      }
+    }
+    if (c == '\r') {
+      src->pendingCr = true;
+      continue;
+    }
+    data[n++] = static_cast<char>(c);
+  }
+  return n;
 }
 
 // Discards what a listing or a reply would print.
@@ -128,8 +163,9 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
   curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadPiece);
-  curl_easy_setopt(curl, CURLOPT_READDATA, in);
+  TextSource source{in};
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadText);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &source);
   const CURLcode code = curl_easy_perform(curl);
   std::fclose(in);
   return code == CURLE_OK ? FtpResult::kCopied : FtpResult::kCopyFailed;

@@ -83,6 +83,8 @@ class QtUi : public Ui {
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override;
   void SetWindowIcon(const Image& icon) override;
+  void SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) override;
+  WindowPlace TextSize(const FontDesc& font, const std::string& text) const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;
@@ -140,6 +142,7 @@ class QtUi : public Ui {
   int PopupMenu(WindowId w, const std::vector<MenuItem>& items) override;
 
   void SetClipboard(const std::string& text) override;
+  void SetClipboardImage(const Image& image) override;
   std::string Clipboard() const override;
 
   bool HasTray() const override;
