@@ -44,6 +44,19 @@ void Image::Line(int x0, int y0, int x1, int y1, Rgb c) {
   }
 }
 
+void Image::Circle(int cx, int cy, int r, Rgb outline, Rgb fill) {
+  if (r < 0) return;
+  const long long outer = static_cast<long long>(r) * r;
+  const long long inner = static_cast<long long>(r - 1) * (r - 1);
+  for (int y = cy - r; y <= cy + r; ++y) {
+    for (int x = cx - r; x <= cx + r; ++x) {
+      const long long d = static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
+      if (d > outer) continue;
+      Set(x, y, d > inner || r == 0 ? outline : fill);
+    }
+  }
+}
+
 void CentreWindow(Ui& ui, WindowId w) {
   const WindowPlace desk = ui.WorkArea();
   WindowPlace place = ui.Placement(w);
