@@ -63,8 +63,23 @@ void OpenUserWindow(Mind& ai);
 // and builds them anew (the DX window too when it is on). Asked for from one
 // of the User Window's own events, it runs once that event's work is done.
 void RebuildUserWindow(Mind& ai);
-// A list element of the User Window for cell n (in the record buffer).
+// ---- The User Window's lists and its cell export ----------------------------------
+// Builds the list of cell n (in the record buffer) in the User Window: a list
+// view at fields 1..4 whose front column is titled field 7, 20 pixels less
+// wide than the list, holding the lines of the file of field 9. On a list that
+// is there already it adds the column and the lines.
 void UWListCreate(Mind& ai, std::int32_t n);
+// Operation 1 saves the items to field 9's file + "x" and gives the last one;
+// 6 with a non-empty ToPrint selects and gives the first item holding it
+// (case counts); any other gives the selected item, and 7 also removes it.
+// With no item selected the text is empty and nothing is removed.
+std::string UWListCommand(Mind& ai, std::int32_t n, std::int32_t operation);
+// "uwsave": modes 1 and 2 write one line per cell of the tag (prefix, the
+// cell's number, middle, the number again (1) or field 7 (2), suffix); other
+// modes append every "<uw" cell to the file as tagged text. Defaults
+// "<uwbutton>" and "UWButtonCells.txt"; the count goes to the log.
+void UWSave(Mind& ai, std::int32_t mode, const std::string& prefix, const std::string& middle,
+            const std::string& file, const std::string& suffix, const std::string& tag);
 // The file of a "uwimage" cell: a name that starts with "/" (or holds both
 // ":" and "\\") stands as it is, any other is taken in the start folder.
 std::string UWImagePath(Mind& ai, const std::string& name);

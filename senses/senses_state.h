@@ -70,6 +70,8 @@ struct Senses {
   // meanwhile waits until the outermost one has done its work.
   int32_t UWHandlerDepth = 0;
   uint8_t UWRebuildPending = 0;
+  // The picture the "uwimage" tag loaded last.
+  plat::Image UWImageHandle;
 
   // ---- Board outputs --------------------------------------------------------
   // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").

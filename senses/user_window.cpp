@@ -230,15 +230,6 @@ void LeftClick(Mind& ai, int x, int y) {
   NNActivateCell(ai, kLeftClickCell, "UWH_LeftClick");
 }
 
-// The text of the list's selected item (its first column), "" when none.
-std::string SelectedItem(Mind& ai, std::int32_t n) {
-  const plat::WindowId w = ai.senses.UserWin;
-  const int at = ai.os.ui.Selected(w, n);
-  const std::vector<std::string> items = ai.os.ui.Items(w, n);
-  if (at < 0 || static_cast<size_t>(at) >= items.size()) return "";
-  return common::Split(items[static_cast<size_t>(at)], '\t').front();
-}
-
 // The rules of cell n's control for one notification.
 void ControlRules(Mind& ai, std::int32_t n, int code) {
   const CellRecord cell = [&ai, n] {
@@ -249,10 +240,10 @@ void ControlRules(Mind& ai, std::int32_t n, int code) {
   const plat::WindowId w = ai.senses.UserWin;
   Cells& c = ai.cells;
   if (Tagged(cell, "uwlist")) {
-    if (code == kListClick) c.SwopVar = SelectedItem(ai, n);
+    if (code == kListClick) c.SwopVar = UWListCommand(ai, n, 0);
     if (code == kListDoubleClick || code == kListRightClick) {
       c.NNUseThisCode = code == kListDoubleClick ? "110000000" : "000000001";
-      ai.engine.ToPrint = SelectedItem(ai, n);
+      ai.engine.ToPrint = UWListCommand(ai, n, 0);
       NNActivateCell(ai, n, "UWH_ListViewCLICK");
     }
     if (code == kListColumn) {
