@@ -4,6 +4,8 @@ PKGS=(
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
   libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev
+  libmpg123-dev libasound2-dev  # the song player: MP3 decoding, sound out
+  lame                          # MP3 files for the song player's tests
   xvfb xauth
   curl chromium  # webgate's end-to-end test fetches its pages with them
 )

@@ -46,6 +46,12 @@ long long RoundHalfEven(double value);
 // The same, held to the 32-bit range.
 std::int32_t RoundToInt32(double value);
 
+// A code of "0" and "1": each weight from `weight` down to 1 is taken off
+// the rest when it can ("1") or not ("0"). A value above the largest code
+// gives all "1", a negative one all "0". The 9-bit code of cells is
+// BinaryDigits(v, 256): 100 gives "001100100".
+std::string BinaryDigits(std::int64_t rest, std::int64_t weight);
+
 // ---- Texts ------------------------------------------------------------------
 // Case folding for Windows-1252 (the accented letters fold too).
 char LowerChar(char c);
@@ -75,6 +81,13 @@ std::string Right(std::string_view text, size_t length);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 // Splits on one separator byte; "a,,b" gives three parts.
 std::vector<std::string> Split(std::string_view text, char separator);
+// Outside text going into a web address as data: every byte but the
+// unreserved characters (letters, digits, "-", "_", ".", "~") is written as
+// "%" and two hex digits, so it can't add parameters, paths or fragments.
+std::string PercentEncode(std::string_view text);
+// The parts of the text between separators, each percent-encoded, joined by
+// "+" (the words of a web search query).
+std::string PercentEncodeWords(std::string_view text, char separator);
 
 // ---- Code pages -------------------------------------------------------------
 std::string Cp1252ToUtf8(std::string_view text);

@@ -81,4 +81,17 @@ std::int32_t RoundToInt32(double value) {
 
 long long TextToInt(std::string_view text) { return RoundHalfEven(TextToNumber(text)); }
 
+std::string BinaryDigits(std::int64_t rest, std::int64_t weight) {
+  std::string code;
+  for (; weight >= 1; weight /= 2) {
+    if (rest - weight < 0) {
+      code += '0';
+      continue;
+    }
+    rest -= weight;
+    code += '1';
+  }
+  return code;
+}
+
 }  // namespace common

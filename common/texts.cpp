@@ -127,4 +127,34 @@ std::vector<std::string> Split(std::string_view text, char separator) {
   return parts;
 }
 
+std::string PercentEncode(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == '~';
+    if (plain) {
+      out += ch;
+      continue;
+    }
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
+std::string PercentEncodeWords(std::string_view text, char separator) {
+  std::string out;
+  bool first = true;
+  for (const std::string& word : Split(text, separator)) {
+    if (!first) out += '+';
+    first = false;
+    out += PercentEncode(word);
+  }
+  return out;
+}
+
 }  // namespace common

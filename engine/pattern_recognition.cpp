@@ -18,8 +18,6 @@ using namespace engine;
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 
 // Order 2 takes field 7, order 3 field 8; tags in it are expanded.
 void TakeOrderReply(Mind& ai, const std::string& field, int counter) {
@@ -168,26 +166,6 @@ bool WordAfter(Mind& ai, std::int32_t patternCell, const std::string& after) {
   return true;
 }
 
-// Input words go into a web address as data: every byte but the unreserved
-// characters is written as "%" and two hex digits, so a word can't add
-// parameters, paths or fragments to the address.
-std::string PercentEncode(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += ch;
-      continue;
-    }
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
-}
-
 // "prsendtosearchengine": a web search for the words after the pattern.
 void SendToSearchEngine(Mind& ai, std::int32_t patternCell, const std::string& after) {
   Engine& en = ai.engine;
@@ -197,7 +175,7 @@ void SendToSearchEngine(Mind& ai, std::int32_t patternCell, const std::string& a
   for (const std::string& w : words) {
     if (w.empty()) continue;
     if (!encoded.empty()) encoded += "%20";
-    encoded += PercentEncode(w);
+    encoded += common::PercentEncode(w);
   }
   en.TempToPrint = encoded;
   if (en.TempToPrint.empty()) return;

@@ -19,14 +19,21 @@ void LearningPutInTF(Mind& ai);
 void LMAnswerN3q(Mind& ai);
 void LMAnswerN4q(Mind& ai);
 void LMAnswerN7q(Mind& ai);
+// The look-up of NewTFWord on the web page that the settings cell describes
+// (generators/auto_learning.cpp): the word's class and description, the
+// learning reply in slot 16, the result code in the cell's input code.
 void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& caller);
 void LearningEngram(Mind& ai);
 // Asks about the first input word whose sentence-code character is "#".
 void LearningAskF12(Mind& ai);
 // DT learning, the relearn path of EnterInput (generators/dt_learning.cpp).
 void DTLearning(Mind& ai);
-// RAS (generators/ras.cpp).
+// RAS (generators/ras.cpp): fills slot 7 and the RAS words.
 void RASThread(Mind& ai);
+// Stores the pattern staged in PutInTFFields (key in text 2, reply in text
+// 8): a key with "-" becomes a type-96 cell; nothing for an input whose
+// sentence code begins with "BR" or "AR".
+void RASPutInTF(Mind& ai);
 // Search-engine reply (generators/search_engine.cpp).
 void SearchEngine(Mind& ai);
 // Parameters (generators/parameters.cpp).

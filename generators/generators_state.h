@@ -17,6 +17,13 @@ struct Generators {
   // sentence-code character.
   std::string NewTFWord;
   std::string NewTFWordCode;
+  // What the last RAS run picked: the subject word, the reference, action
+  // and subject each followed by a blank, and the pattern key (in both
+  // RASWord and RASNewWord).
+  std::string RASSubject;
+  std::string RASWords;
+  std::string RASWord;
+  std::string RASNewWord;
   // The word the short-term memory found most repeated.
   std::string FocusWord;
   // Distinct word cells of the current input, entries 1 to 96.

@@ -6,6 +6,5 @@ void LearningPutInTF(Mind& ai) {}
 void LMAnswerN3q(Mind& ai) {}
 void LMAnswerN4q(Mind& ai) {}
 void LMAnswerN7q(Mind& ai) {}
-void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& caller) {}
 void LearningEngram(Mind& ai) {}
 void LearningAskF12(Mind& ai) {}

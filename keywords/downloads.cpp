@@ -4,3 +4,5 @@
 #include "mind/mind.h"
 
 void FetcherControl(Mind& ai) { ai.kw.PatternSearchFlag = 0; }
+
+void DownLoadFile(Mind& ai) {}

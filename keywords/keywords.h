@@ -72,6 +72,14 @@ void FtpUpload(Mind& ai);
 // The search download of the pattern stage from the fields of DownloadCell
 // (keywords/downloads.cpp); it clears PatternSearchFlag.
 void FetcherControl(Mind& ai);
+// Not built yet: downloads DownloadURL into DownloadFileName and leaves the
+// download's code in DownloadResult (keywords/downloads.cpp); for now it does
+// nothing and leaves DownloadResult as it is.
+void DownLoadFile(Mind& ai);
+// Not built yet: the lower-case text pieces of a file or page, one a line,
+// into the file's name + "x" (keywords/extract_words.cpp); for now it does
+// nothing.
+void ExtractWordsFile(Mind& ai, const std::string& file, std::int32_t mode);
 
 // ---- Not built yet ----------------------------------------------------------------
 // The words of the text that the big word list holds (keywords/check_words.cpp);

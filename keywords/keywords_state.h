@@ -48,6 +48,13 @@ struct Keywords {
   // 1 while the words in TempToPrint are the pattern stage's search words.
   std::int32_t DownloadCell = 0;
   std::uint8_t PatternSearchFlag = 0;
+  // The download of DownLoadFile: the address, the local file, and its
+  // result (1 while it runs, then the download's code: 0 = success).
+  std::string DownloadURL;
+  std::string DownloadFileName;
+  std::int32_t DownloadResult = 0;
+  // 1 while a waited-for download on the worker thread runs.
+  std::uint8_t DownloadThreadBusy = 0;
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
 

@@ -44,6 +44,8 @@ enum Timer : int {
 inline constexpr unsigned kLampMessage = 0x8101;
 // The counters picture that a worker thread asks the window to draw again.
 inline constexpr unsigned kStatsMessage = 0x8102;
+// A MIDI message (wParam) handed from the MIDI thread to the main thread.
+inline constexpr unsigned kMidiMessage = 0x8103;
 
 // The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
 inline constexpr int kLampY = 2;

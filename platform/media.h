@@ -3,11 +3,13 @@
 // in milliseconds), "pause mymp3", "close mymp3". Each command returns its
 // answer text, empty when it has none or failed; callers look at no error.
 //
-// NoMediaDevice is the player of a desktop without one: it answers nothing.
-// RecordingMedia keeps every command and answers from a table a test fills.
+// MakeSystemMedia is the desktop's player (MP3 and WAV files). NoMediaDevice
+// answers nothing. RecordingMedia keeps every command and answers from a
+// table a test fills.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +21,17 @@ class Media {
   virtual ~Media() = default;
   virtual std::string Command(const std::string& command) = 0;
 };
+
+class Clock;  // platform/platform.h
+
+// Plays MP3 files (libmpg123) and 16-bit PCM WAV files under the alias of
+// their open command. Its answers: "status <alias> length" and "status
+// <alias> position" in milliseconds, "info <alias> file" the file; "play
+// <alias> [from <ms>]", "pause <alias>", "close <alias>" answer "". The
+// position follows `clock` while the song plays. A file it cannot read
+// leaves nothing open, so every question about it answers "". With soundOut
+// the samples go to ALSA's default device, when the machine has one.
+std::unique_ptr<Media> MakeSystemMedia(Clock& clock, bool soundOut = true);
 
 class NoMediaDevice : public Media {
  public:

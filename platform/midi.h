@@ -39,6 +39,24 @@ inline constexpr MidiShort PackMidi(int status, int data1, int data2) {
   return MidiShort(status & 255) | (MidiShort(data1 & 255) << 8) | (MidiShort(data2 & 255) << 16);
 }
 
+// The parts of a packed message, as signed 32-bit arithmetic gives them
+// (division truncating towards zero); a part that comes out below 0 is 0.
+// For a short message they are its low, second and third byte.
+struct MidiParts {
+  std::int32_t status = 0, data1 = 0, data2 = 0;
+};
+inline MidiParts SplitMidi(std::int32_t message) {
+  const std::int32_t u = message / 256;
+  MidiParts p;
+  p.status = message - 256 * u;
+  p.data2 = u / 256;
+  p.data1 = u - 256 * p.data2;
+  if (p.status < 0) p.status = 0;
+  if (p.data1 < 0) p.data1 = 0;
+  if (p.data2 < 0) p.data2 = 0;
+  return p;
+}
+
 // ---- Output ------------------------------------------------------------------
 
 class MidiOut {

@@ -355,6 +355,8 @@ class Ui {
   // The clipboard.
   virtual void SetClipboard(const std::string& text) = 0;
   virtual std::string Clipboard() const = 0;
+  // Puts a picture on the clipboard.
+  virtual void SetClipboardImage(const Image& image) = 0;
 
   // The tray. HasTray() is false on a desktop without one; the calls then do
   // nothing and return false.
@@ -456,6 +458,7 @@ class Sound;         // platform/sound.h
 class Sockets;       // platform/sockets.h
 class Downloads;     // platform/downloads.h
 class Speech;        // platform/speech.h
+class MidiIn;        // platform/midi.h
 
 struct Platform {
   Ui& ui;
@@ -477,6 +480,8 @@ struct Platform {
   Downloads& downloads;
   // Texts spoken aloud.
   Speech& speech;
+  // MIDI input device 0 (the ALSA sequencer; none on a machine without one).
+  MidiIn& midiIn;
 };
 
 }  // namespace plat

@@ -33,6 +33,32 @@ void DigitalOutFromCell(Mind& ai);
 // 1604, each read as a 9-bit value held to 0..255.
 void AnalogueOutFromCells(Mind& ai);
 
+// ---- MIDI input ------------------------------------------------------------------
+// Splits a packed short message into MidiStatus, MidiData1 and MidiData2
+// (each 0 when it comes out below 0).
+void MidiUnpack(Mind& ai, std::int32_t message);
+// The open input's callback, on the MIDI thread: a short message is taken
+// only while EngineBusy is 0 (it then becomes 1, in one atomic step) and is
+// posted to the window `target` (aiwin::kMidiMessage); everything else is dropped.
+std::int32_t MidiInProc(Mind& ai, const plat::MidiInEvent& event, plat::WindowId target);
+// The main thread's half of MidiInProc: activates cell MidiNoteOffset +
+// data 1 with the velocity as its input code, then clears EngineBusy.
+void MidiInMessage(Mind& ai, std::int32_t message);
+// Opens MIDI input device 0 and starts it; returns the result codes as text.
+std::string MidiInputStart(Mind& ai);
+// Stops and closes MIDI input; returns the result codes as text.
+std::string MidiInputStop(Mind& ai);
+// "midistartinput": stops the input, sets MidiNoteOffset from `offsetText`
+// (1630 unless it is above 1 and below BDLastEntry), starts it and logs the codes.
+void MidiStartInputWord(Mind& ai, const std::string& offsetText);
+// "midistopinput": stops the input and logs the codes.
+void MidiStopInputWord(Mind& ai);
+
+// ---- DMX output ------------------------------------------------------------------
+// Sends the level of the DMX channel of cell 1511..1599 (channel cell - 1510),
+// or of channels 1 to DMXChannelCount from cells 1511 on for cell 1510.
+void ScanDMXNNE(Mind& ai, std::int32_t cell);
+
 // ---- The drawn face --------------------------------------------------------------
 // The time between two steps of the talking face.
 inline constexpr int kTalkStepMs = 260;
@@ -46,8 +72,6 @@ void StartTalkFace(Mind& ai);
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
 
 // ---- Still to come (do nothing yet) --------------------------------------------
-// Sends the level of the DMX channel of cell 1511..1599, or of all of them for 1510.
-void ScanDMXNNE(Mind& ai, std::int32_t cell);
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
 // record buffer; flag "win" reads the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
@@ -107,13 +131,12 @@ void OpenWSB(Mind& ai);
 void SongFinished(Mind& ai);
 // Timer 8: the next step of the talking face.
 void TalkFaceStep(Mind& ai);
-// Stops MIDI input; returns the result codes as text.
-std::string MidiInputStop(Mind& ai);
 // Hands a command string to the media player ("pause mymp3"); returns its
 // answer text (at most 254 characters).
 std::string MCISendString(Mind& ai, const std::string& command);
 // Milliseconds (a text read as a number) as whole minutes, ":" and the
-// seconds as two digits ("3:05"); a negative time gets a "-" in front.
+// seconds as two digits ("3:05"), the seconds rounded to the nearest, halves
+// to even (59,500 ms is "1:00"); a negative time gets a "-" in front.
 std::string MsToMinSec(Mind& ai, const std::string& milliseconds);
 
 // ---- Called by the tag interpreter; not built yet, they do nothing ------------------
@@ -129,8 +152,15 @@ void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 void playplaylist_2(Mind& ai);
 void StopSong(Mind& ai);
 void nextsong(Mind& ai);
-// Plays SongFile; not built yet, it does nothing. Its command string names the
-// file through MCIFileName.
+// Plays line PlayListTrack of PlayListFile, or ends the list (track 0, cell
+// 907's field 8 queued); cell 1742 is activated after every read.
+void ReadPlaylist(Mind& ai);
+// Copies the ".m3u" list PlayListFile without its comment lines (any line
+// holding "#") into "data\TempPlayList.txt", which becomes PlayListFile.
+void ProcessPlayList(Mind& ai);
+// With SongOn 1 opens SongFile (named through MCIFileName) under "mymp3",
+// logs its length, plays it and arms timer 2 for its end (unless
+// NoSongTimer); with SongOn 0 closes the player.
 void PlayMP3(Mind& ai, const std::string& caller);
 // A file name as one quoted word of a media command string: a quote in the
 // name cannot end the word and change the command.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/midi.h"
 #include "platform/platform.h"
 
 struct Senses {
@@ -113,4 +114,28 @@ struct Senses {
   int32_t StopSongAtNext = 0;
   // The player's answer to the last command the song clock sent.
   std::string MCIReturnText;
+
+  // ---- The song player and the playlist ---------------------------------------
+  // The last command string handed to the media player.
+  std::string MCICommand;
+  // 1 when the last playlist read found its track line.
+  uint8_t TrackFound = 0;
+  // 1 = a song that starts arms no end timer ("playsong" only).
+  uint8_t NoSongTimer = 0;
+  // The input queued when the playlist stops at the end of a track
+  // ("stopsongatnext" with a text); emptied once used.
+  std::string StopSongInput;
+
+  // ---- MIDI input (main thread only; the MIDI thread touches only
+  // engine.EngineBusy and posts) -------------------------------------------------
+  // The cell of note 0, set by "midistartinput"; 0 until then.
+  int32_t MidiNoteOffset = 0;
+  // The parts of the last message split.
+  int32_t MidiStatus = 0;
+  int32_t MidiData1 = 0;
+  int32_t MidiData2 = 0;
+  // The system-exclusive buffer lent to the open input (its contents are
+  // never used) and its header.
+  std::array<char, 28> MidiInBuffer{};
+  plat::MidiInHeader MidiInHeader;
 };

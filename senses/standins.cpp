@@ -2,6 +2,4 @@
 // are not written yet: each does nothing.
 #include "senses/senses.h"
 
-void ScanDMXNNE(Mind& ai, std::int32_t cell) {}
-
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag) { return 0; }

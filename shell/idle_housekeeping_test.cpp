@@ -85,13 +85,17 @@ TEST_F(IdleHousekeeping, TheSongClockEndsTheSongAtOrPastItsLength) {
   EXPECT_EQ(sh.ProcessCounters[24], 3);
   EXPECT_EQ(sh.ProcessCounters[25], 0);
 
-  // The next periodic block starts the playlist again.
+  // The next periodic block ends the song: the playlist goes on with the next track.
+  ASSERT_TRUE(common::WriteLines(t.Path("data/list.txt"), {"C:\\one.mp3", "C:\\two.mp3"}));
+  ai.senses.PlayListFile = t.Path("data/list.txt");
+  ai.senses.PlayListTrack = 1;
   t.mem.debug.lines.clear();
   sh.PlaylistKick = 1;
   ai.senses.SongOn = 0;
   sh.IdleCounter = 11;
   StuffOnTimer(ai);
   EXPECT_EQ(ai.senses.SongOn, 1);
+  EXPECT_EQ(ai.senses.PlayListTrack, 2);
   EXPECT_TRUE(Traced("Play list Kickstart activated..."));
 }
 

@@ -197,6 +197,9 @@ TEST_F(SettingsHandlerTest, ThePlayerButtonsMoveTheTrackAndTheTrackBoxShowsIt) {
       {setwin::kGoto, " 7", 2, 7, " 7"},
       {setwin::kGoto, "abc", 2, 1, "abc"},  // no number: track 0, played as 1
   };
+  // A playlist long enough for every track asked for.
+  ASSERT_TRUE(common::WriteLines(t.Path("data/list.txt"), std::vector<std::string>(9, "C:\\song.mp3")));
+  ai.senses.PlayListFile = t.Path("data/list.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     ai.senses.PlayListTrack = c.trackBefore;

@@ -7,20 +7,7 @@
 namespace toolbelt {
 namespace {
 
-// Takes each weight off the rest when it can, from `weight` down to 1. A value
-// above the largest code gives all "1", a negative one all "0".
-std::string Digits(std::int64_t rest, std::int64_t weight) {
-  std::string code;
-  for (; weight >= 1; weight /= 2) {
-    if (rest - weight < 0) {
-      code += '0';
-      continue;
-    }
-    rest -= weight;
-    code += '1';
-  }
-  return code;
-}
+std::string Digits(std::int64_t rest, std::int64_t weight) { return common::BinaryDigits(rest, weight); }
 
 // The value of "A" to "F" (upper case) or 0.
 std::int32_t HexLetter(const std::string& text) {

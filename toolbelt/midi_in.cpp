@@ -1,8 +1,6 @@
 // MIDI input device 0 turned into texts for the cell engine of another
 // window: "in:" + the velocity as a 9-bit code + " ac:" + the note number plus
 // an offset + "pw:", sent over the window-message channel.
-#include <algorithm>
-
 #include "common/common.h"
 #include "toolbelt/library.h"
 
@@ -58,11 +56,10 @@ std::string MiDiInStopInput(Library& lib) {
 }
 
 void SplitMidiMessage(Library& lib, plat::MidiShort message) {
-  auto v = static_cast<std::int32_t>(message);
-  lib.MidiStatus = std::max(v - 256 * (v / 256), 0);
-  lib.MidiData2 = v / 65536;
-  lib.MidiData1 = std::max(v / 256 - 256 * lib.MidiData2, 0);
-  lib.MidiData2 = std::max(lib.MidiData2, 0);
+  const plat::MidiParts parts = plat::SplitMidi(static_cast<std::int32_t>(message));
+  lib.MidiStatus = parts.status;
+  lib.MidiData1 = parts.data1;
+  lib.MidiData2 = parts.data2;
 }
 
 // Runs on the device's thread. Every short message is treated alike, notes

@@ -15,6 +15,7 @@
 #include "platform/downloads.h"
 #include "platform/media.h"
 #include "platform/memory/memory_ui.h"
+#include "platform/memory/recording_midi.h"
 #include "platform/platform.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
@@ -122,6 +123,7 @@ class MemoryPlatform {
   RecordingSockets sockets;
   RecordingDownloads downloads;
   RecordingSpeech speech;
+  RecordingMidiIn midiIn;
 
  private:
   Platform platform_;

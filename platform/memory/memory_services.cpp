@@ -105,6 +105,6 @@ bool MemoryChannel::SendMessages(const std::string& caption, unsigned msg,
 
 MemoryPlatform::MemoryPlatform()
     : ui(clock), channel(ui), platform_{ui,      clock, random, launcher, debug,   channel, board,
-                dmx, media, sound,  sockets,  downloads, speech} {}
+                dmx, media, sound,  sockets,  downloads, speech, midiIn} {}
 
 }  // namespace plat

@@ -176,6 +176,7 @@ class MemoryUi : public Ui {
 
   void SetClipboard(const std::string& text) override { clipboard_ = text; }
   std::string Clipboard() const override { return clipboard_; }
+  void SetClipboardImage(const Image& image) override { clipboardImage = image; }
 
   bool HasTray() const override { return hasTray; }
   bool ShowTrayIcon(WindowId owner, const std::string& iconFile, const std::string& tip) override;
@@ -230,6 +231,8 @@ class MemoryUi : public Ui {
   // Answers are taken from the front; when empty: Ok, Yes, "" and 0.
   std::deque<Answer> messageBoxAnswers;
   std::vector<MessageBoxCall> messageBoxes;
+  // The last picture put on the clipboard.
+  Image clipboardImage;
   std::deque<std::string> fileAnswers;
   std::vector<FileRequestCall> fileRequests;
   std::deque<int> menuAnswers;

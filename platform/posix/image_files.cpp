@@ -99,6 +99,46 @@ bool SavePng(const std::string& path, const Image& image) {
   return common::WriteFileBytes(path, EncodePng(image));
 }
 
+std::string EncodeBmp(const Image& image) {
+  const std::uint32_t row = (3u * static_cast<std::uint32_t>(image.width) + 3u) & ~3u;
+  const std::uint32_t data = row * static_cast<std::uint32_t>(image.height);
+  std::string s;
+  auto le = [&s](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) s += static_cast<char>((v >> (8 * k)) & 255);
+  };
+  s += "BM";
+  le(54 + data, 4);
+  le(0, 4);
+  le(54, 4);
+  le(40, 4);
+  le(static_cast<std::uint32_t>(image.width), 4);
+  le(static_cast<std::uint32_t>(image.height), 4);
+  le(1, 2);
+  le(24, 2);
+  le(0, 4);
+  le(data, 4);
+  le(2835, 4);  // 72 dots per inch
+  le(2835, 4);
+  le(0, 4);
+  le(0, 4);
+  for (int y = image.height - 1; y >= 0; --y) {
+    const size_t start = s.size();
+    for (int x = 0; x < image.width; ++x) {
+      const Rgb c = image.At(x, y);
+      s += static_cast<char>(c & 255);
+      s += static_cast<char>((c >> 8) & 255);
+      s += static_cast<char>((c >> 16) & 255);
+    }
+    s.append(row - (s.size() - start), '\0');
+  }
+  return s;
+}
+
+bool SaveBmp(const std::string& path, const Image& image) {
+  if (image.width <= 0 || image.height <= 0) return false;
+  return common::WriteFileBytes(path, EncodeBmp(image));
+}
+
 bool DecodeBmp(const std::string& s, Image& out) {
   if (s.size() < 54 || s[0] != 'B' || s[1] != 'M') return false;
   std::uint32_t offset = Le(s, 10, 4);

@@ -1,5 +1,5 @@
-// Picture files without a toolkit: PNG writing for window pictures and BMP
-// reading for the in-memory platform.
+// Picture files without a toolkit: PNG writing for window pictures, BMP
+// writing for camera frames and BMP reading for the in-memory platform.
 #pragma once
 
 #include <string>
@@ -12,6 +12,11 @@ namespace plat {
 // plain, and needs no compression library).
 std::string EncodePng(const Image& image);
 bool SavePng(const std::string& path, const Image& image);
+
+// A 24-bit uncompressed BMP file of the picture, rows bottom up, each padded
+// to four bytes.
+std::string EncodeBmp(const Image& image);
+bool SaveBmp(const std::string& path, const Image& image);
 
 // Reads an uncompressed 24- or 32-bit BMP file.
 bool DecodeBmp(const std::string& bytes, Image& out);

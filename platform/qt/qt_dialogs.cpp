@@ -12,6 +12,7 @@
 
 #include "platform/hold.h"
 #include "platform/qt/qt_ui.h"
+#include "platform/qt/qt_widgets.h"
 
 namespace plat::qt {
 
@@ -108,6 +109,11 @@ int QtUi::PopupMenu(WindowId w, const std::vector<MenuItem>& items) {
 void QtUi::SetClipboard(const std::string& text) {
   if (Queued(&QtUi::SetClipboard, text)) return;
   Call([&] { QGuiApplication::clipboard()->setText(ToQ(text)); });
+}
+
+void QtUi::SetClipboardImage(const Image& image) {
+  if (Queued(&QtUi::SetClipboardImage, image)) return;
+  Call([&] { QGuiApplication::clipboard()->setImage(ToQImage(image)); });
 }
 
 std::string QtUi::Clipboard() const {

@@ -4,6 +4,7 @@
 
 #include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/midi.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
 #include "platform/qt/qt_channel.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kKeptDeviceCalls = 1000;
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
       : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
-                 board, dmx,   media,  sound,    sockets, downloads, speech} {}
+                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -33,12 +34,15 @@ struct QtPlatform::Services {
   // No board or DMX interface is attached to this desktop.
   SimulatedBoard board;
   SimulatedDmx dmx;
-  // Nor a media player, sound output, network, transfers or speech yet.
-  NoMediaDevice media;
+  // Songs: MP3 and WAV files, their position kept by the clock.
+  std::unique_ptr<Media> media = MakeSystemMedia(clock);
+  // No sound output, network, transfers or speech yet.
   NoSoundDevice sound;
   NoNetwork sockets;
   NoDownloads downloads;
   NoSpeechDevice speech;
+  // MIDI input through the ALSA sequencer.
+  std::unique_ptr<MidiIn> midiIn = MakeSystemMidiIn();
   Platform platform;
 };
 

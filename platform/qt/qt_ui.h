@@ -145,6 +145,7 @@ class QtUi : public Ui {
   int PopupMenu(WindowId w, const std::vector<MenuItem>& items) override;
 
   void SetClipboard(const std::string& text) override;
+  void SetClipboardImage(const Image& image) override;
   std::string Clipboard() const override;
 
   bool HasTray() const override;
