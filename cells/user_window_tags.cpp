@@ -11,6 +11,10 @@
 #include "mind/mind.h"
 #include "senses/senses.h"
 
+using cells::Num;
+using cells::Tracing;
+using common::Contains;
+
 namespace {
 
 CellRecord& Record(Mind& ai) { return ai.bd.NNExpandedFields; }
