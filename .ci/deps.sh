@@ -3,7 +3,7 @@
 PKGS=(
   cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation2
-  libcurl4-openssl-dev libespeak-ng-dev librtmidi-dev
+  libcurl4-openssl-dev libespeak-ng-dev espeak-ng librtmidi-dev
   libmpg123-dev libasound2-dev  # the song player: MP3 decoding, sound out
   lame                          # MP3 files for the song player's tests
   xvfb xauth

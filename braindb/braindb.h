@@ -58,14 +58,24 @@ void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell);
 // same and the user is told once.
 bool OpenBrainDatabase(Mind& ai);
 // The start-up steps of the database: open it; then record 1, the system
-// cells, the editor's cell and the ".bak" copy; when it can't be opened the
+// cells and the editor's cell (the ".bak" copy comes after the window, see
+// StartBackup); when it can't be opened the
 // folders "data", "text" and "readout" are made and the user is told.
 // (The start-up builds the Brain editor between the open and the system
 // cells.)
 bool StartBrainDatabase(Mind& ai);
-// Copies the database file to "BrainDatabase.bak" beside it; the old copy is
-// replaced only by a whole new one.
+// Copies the database file to "BrainDatabase.bak" beside it, unless the copy
+// there was made after the file's last change; the old copy is replaced only
+// by a whole new one. The copy is the database as it was at one moment: cells
+// written while it is made are copied again at its end.
 void BackupBrainDatabase(Mind& ai);
+// The same by a worker, once the main window is up: the start-up does not
+// wait for it. A start that found record 1 damaged keeps the backup of the
+// last good database: no copy then.
+void StartBackup(Mind& ai);
+// Asks a backup being made to stop (its partial copy is removed) and waits
+// for its worker.
+void EndBackup(Mind& ai);
 void CloseBrainDatabase(Mind& ai);
 // The hourly flush of the database and of the window places.
 void SaveBrain(Mind& ai);
@@ -104,6 +114,10 @@ std::int32_t PutInTF(Mind& ai);
 void NewTFToText(Mind& ai, const std::string& file, const std::string& mode);
 
 // ---- System cells ---------------------------------------------------------
+
+// The web search address that the system cells and the search-engine reply
+// fall back on; the query text follows it.
+inline constexpr const char* kWebSearchQuery = "https://search.example.org/web?q=";
 
 void SetUpSystemCells(Mind& ai);
 // Modes "startup", "keyword" and "cfr"; returns record 1's last cell, or

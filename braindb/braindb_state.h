@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "braindb/cell_record.h"
 #include "braindb/cell_store.h"
@@ -49,6 +50,9 @@ struct BrainDb {
   CellRecord NNExpandedFields;
   // The open database file "data\BrainDatabase.dat".
   CellStore BrainDatabaseFile;
+  // The worker making the ".bak" copy (StartBackup); started and joined by
+  // the GUI thread. Declared after the file it copies, so it ends first.
+  std::jthread BackupThread;
   // The last cell number as the running program knows it.
   std::int32_t BDLastEntry = 0;
   // The upper bound of the scan in progress.
@@ -70,6 +74,9 @@ struct BrainDb {
 
   // 1 when the last open found record 1 damaged or too low and mended it
   // from the cells the file holds.
+  // 1 when this start found record 1 damaged: the backup of the last good
+  // database is kept, no ".bak" copy is made until the next start.
+  std::uint8_t KeepLastBackup = 0;
   std::uint8_t Record1Recovered = 0;
 
   // Called by a sort right after the sorted database took the database

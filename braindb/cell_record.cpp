@@ -144,3 +144,19 @@ std::string_view CellWordOf(const unsigned char* record) { return CellTextOf(rec
 std::string_view CellDetailOf(const unsigned char* record) { return CellTextOf(record, kTranslation12Offset); }
 
 std::int32_t CellTypeOf(const unsigned char* record) { return GetInt(record + kTranslation1Offset + 12); }
+
+std::int32_t CellLinkOf(const unsigned char* record, int k) { return GetInt(record + kNodesOffset + 8 * (k - 1)); }
+
+int OutOfBoundFields(const unsigned char* r) {
+  auto tooLong = [&](int offset) { return std::memchr(r + offset, 0, kLongestCellText + 1) == nullptr; };
+  int bad = 0;
+  for (int offset : {kInputCodeOffset, kPreviousInputCodeOffset, kOutputCodeOffset, kPreviousOutputCodeOffset,
+                     kWeightsFileOffset})
+    bad += tooLong(offset);
+  for (int i = 0; i < 4; ++i) bad += tooLong(kWeightsMiscVar01Offset + i * kTextSize);
+  for (int k = 5; k <= 12; ++k) bad += tooLong(kTranslation5Offset + (k - 5) * kTextSize);
+  for (int k = 1; k <= 9; ++k) bad += GetInt(r + kNodesOffset + 8 * (k - 1) + 4) > 9;
+  bad += GetInt(r + kOldCellNumberOffset) < 0;
+  for (int k = 1; k <= 4; ++k) bad += GetInt(r + kTranslation1Offset + 4 * (k - 1)) < 0;
+  return bad;
+}

@@ -144,3 +144,11 @@ std::string_view CellTextOf(const unsigned char* record, int offset);
 std::string_view CellWordOf(const unsigned char* record);
 std::string_view CellDetailOf(const unsigned char* record);
 std::int32_t CellTypeOf(const unsigned char* record);
+// Node k's linked cell (1..9) straight from an encoded record.
+std::int32_t CellLinkOf(const unsigned char* record, int k);
+// The longest a text field of a sound cell is.
+inline constexpr size_t kLongestCellText = 250;
+// The fields of an encoded record out of bounds, each counting once, but its
+// node links: texts longer than kLongestCellText, node numbers above 9,
+// negative numbers.
+int OutOfBoundFields(const unsigned char* record);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 
@@ -125,6 +126,7 @@ bool CellStore::Open(const std::string& path) {
   // One pass over the records fills every index. They are read in large
   // blocks: a copy costs less than reading scattered fields through the map.
   detailMarks_.resize(static_cast<size_t>(count_));
+  facts_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
   constexpr std::int32_t kBlockRecords = 256;
   std::vector<unsigned char> block(static_cast<size_t>(kBlockRecords) * kRecordSize);
@@ -170,6 +172,22 @@ void CellStore::Close() {
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
   std::vector<DetailMark>().swap(detailMarks_);
+  std::vector<RecordFacts>().swap(facts_);
+  tracking_ = false;
+  std::vector<std::int32_t>().swap(written_);
+}
+
+void CellStore::TrackWrites() {
+  tracking_ = fd_ >= 0;
+  written_.clear();
+}
+
+bool CellStore::TakeWrites(std::vector<std::int32_t>& written) {
+  const bool kept = tracking_;
+  tracking_ = false;
+  written.swap(written_);
+  written_.clear();
+  return kept;
 }
 
 void CellStore::CheckRecord1() {
@@ -208,6 +226,7 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   const off_t offset = static_cast<off_t>(n - 1) * kRecordSize;
   // A record written as it stands changes nothing: no write.
   if (n <= count_ && std::memcmp(RecordBytes(n), bytes, kRecordSize) == 0 && !(n == 1 && record1Damaged_)) return true;
+  if (tracking_) written_.push_back(n);
   if (n <= count_) {
     const Indexed before = IndexedOf(n);
     const bool ok = WriteAll(fd_, bytes, kRecordSize, offset);
@@ -251,6 +270,27 @@ void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
   if (list >= 0) InsertSorted(byType_[list], n);
   if (detailMarks_.size() < static_cast<size_t>(n)) detailMarks_.resize(static_cast<size_t>(n));
   detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+  NoteFacts(n, record);
+}
+
+void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
+  if (facts_.size() < static_cast<size_t>(n)) facts_.resize(static_cast<size_t>(n));
+  RecordFacts& facts = facts_[static_cast<size_t>(n) - 1];
+  facts.type = CellTypeOf(record);
+  facts.badFields = static_cast<std::uint8_t>(OutOfBoundFields(record));
+  facts.largestLink = 0;
+  facts.selfLinks = 0;
+  for (int k = 1; k <= 9; ++k) {
+    const std::int32_t link = CellLinkOf(record, k);
+    facts.largestLink = std::max(facts.largestLink, link);
+    facts.selfLinks += link == n;
+  }
+  char name[16];
+  const auto end = std::to_chars(name, name + sizeof name, n).ptr;
+  const std::string_view training = CellTextOf(record, kWeightsFileOffset);
+  facts.ownTrainingFile = training.size() == static_cast<size_t>(end - name) + 4 &&
+                          training.starts_with(std::string_view(name, static_cast<size_t>(end - name))) &&
+                          training.ends_with(".nnt");
 }
 
 void CellStore::Unindex(const Indexed& was, std::int32_t n) {
@@ -266,6 +306,7 @@ void CellStore::Reindex(const Indexed& was, std::int32_t n) {
     IndexRecord(n, record);
   } else {
     detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+    NoteFacts(n, record);
   }
 }
 
@@ -300,7 +341,8 @@ std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std:
 }
 
 size_t CellStore::IndexBytes() const {
-  size_t bytes = byWord_.HeapBytes() + detailMarks_.capacity() * sizeof(DetailMark);
+  size_t bytes = byWord_.HeapBytes() + detailMarks_.capacity() * sizeof(DetailMark) +
+                 facts_.capacity() * sizeof(RecordFacts);
   for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
   return bytes;
 }

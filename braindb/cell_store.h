@@ -11,7 +11,8 @@
 // look-ups of the conversation need not read every cell: field 6 (the cell
 // word) of every record, the cells of the few types the conversation looks
 // for, and a mark of the characters and character pairs of field 12 (the
-// detail) of every record.
+// detail) of every record, and the few facts of every record that the
+// start-up's checks and sort ask of all of them (see RecordFacts).
 #pragma once
 
 #include <array>
@@ -67,6 +68,13 @@ class CellStore {
   bool Write(std::int32_t n, const CellRecord& cell);
   // Makes everything written so far reach the disk.
   bool Sync();
+  // Keeps the number of every record written from now on, for a copy of the
+  // file made while it may change.
+  void TrackWrites();
+  // Ends the tracking and gives the records written since TrackWrites; false
+  // when the file was closed or opened anew meanwhile (a copy made of it then
+  // is not a copy of this file).
+  bool TakeWrites(std::vector<std::int32_t>& written);
 
   // The smallest cell number from `first` to `last` whose field 6 is `word`;
   // 0 when there is none.
@@ -86,6 +94,21 @@ class CellStore {
   const unsigned char* RecordBytes(std::int32_t n) const {
     return map_ + static_cast<size_t>(n - 1) * cellfmt::kRecordSize;
   }
+  // What the start-up's whole-database work asks of every record, kept with
+  // the indexes so that it need not touch every record: reading a record of
+  // the map for the first time costs far more than the record's bytes.
+  struct RecordFacts {
+    std::int32_t type = 0;         // field 4
+    std::int32_t largestLink = 0;  // the largest node link
+    // Fields out of bounds but the links: texts longer than 250 characters,
+    // node numbers above 9, negative numbers (see OutOfBoundFields).
+    std::uint8_t badFields = 0;
+    std::uint8_t selfLinks = 0;  // node links to the record itself
+    bool ownTrainingFile = false;  // the training file is "<n>.nnt"
+  };
+  // Record n's facts (1 .. RecordCount()).
+  const RecordFacts& Facts(std::int32_t n) const { return facts_[static_cast<size_t>(n) - 1]; }
+
   // The heap the indexes hold, in bytes.
   size_t IndexBytes() const;
 
@@ -102,6 +125,7 @@ class CellStore {
   void IndexRecord(std::int32_t n, const unsigned char* record);
   void Unindex(const Indexed& was, std::int32_t n);
   void Reindex(const Indexed& was, std::int32_t n);
+  void NoteFacts(std::int32_t n, const unsigned char* record);
   void CheckRecord1();
 
   std::string path_;
@@ -123,4 +147,8 @@ class CellStore {
   // a field 12 whose mark holds every bit of the text's own mark.
   using DetailMark = std::array<std::uint64_t, 4>;
   std::vector<DetailMark> detailMarks_;
+  // Record n's facts at n - 1.
+  std::vector<RecordFacts> facts_;
+  bool tracking_ = false;
+  std::vector<std::int32_t> written_;
 };

@@ -13,16 +13,14 @@ using namespace braindb;
 
 namespace {
 
-constexpr size_t kLongestText = 250;
-
 // Fields of the cell that are out of bounds, each counting once.
 int BadFields(const CellRecord& c, std::int32_t n, std::int32_t last) {
   int bad = 0;
   const CellText* texts[] = {&c.InputCode,        &c.PreviousInputCode, &c.OutputCode,
                              &c.PreviousOutputCode, &c.WeightsFile,     &c.WeightsMiscVar01,
                              &c.WeightsMiscVar02, &c.WeightsMiscVar03,  &c.WeightsMiscVar04};
-  for (const CellText* text : texts) bad += text->Length() > kLongestText;
-  for (int k = 5; k <= 12; ++k) bad += c.TextField(k).Length() > kLongestText;
+  for (const CellText* text : texts) bad += text->Length() > kLongestCellText;
+  for (int k = 5; k <= 12; ++k) bad += c.TextField(k).Length() > kLongestCellText;
   for (int k = 1; k <= 9; ++k) {
     bad += c.NodeToCell(k) > last;
     // Record 1's node 1 number is the last cell at the last sort.
@@ -33,28 +31,13 @@ int BadFields(const CellRecord& c, std::int32_t n, std::int32_t last) {
   return bad;
 }
 
-std::int32_t IntAt(const unsigned char* at) {
-  return static_cast<std::int32_t>(std::uint32_t{at[0]} | (std::uint32_t{at[1]} << 8) | (std::uint32_t{at[2]} << 16) |
-                                   (std::uint32_t{at[3]} << 24));
-}
-
-// BadFields of a record as it lies in the file, reading only the bytes the
-// checks need.
-int BadFieldsOf(const unsigned char* r, std::int32_t n, std::int32_t last) {
-  using namespace cellfmt;
-  auto tooLong = [&](int offset) { return std::memchr(r + offset, 0, kLongestText + 1) == nullptr; };
+// The node links of record n above the last cell: its facts hold its
+// largest link, so the record is read only when one is.
+int LinksPastLast(const CellStore& file, std::int32_t n, std::int32_t last) {
+  if (file.Facts(n).largestLink <= last) return 0;
+  const unsigned char* record = file.RecordBytes(n);
   int bad = 0;
-  for (int offset : {kInputCodeOffset, kPreviousInputCodeOffset, kOutputCodeOffset, kPreviousOutputCodeOffset,
-                     kWeightsFileOffset})
-    bad += tooLong(offset);
-  for (int i = 0; i < 4; ++i) bad += tooLong(kWeightsMiscVar01Offset + i * kTextSize);
-  for (int k = 5; k <= 12; ++k) bad += tooLong(kTranslation5Offset + (k - 5) * kTextSize);
-  for (int k = 1; k <= 9; ++k) {
-    bad += IntAt(r + kNodesOffset + 8 * (k - 1)) > last;
-    if (k > 1 || n != 1) bad += IntAt(r + kNodesOffset + 8 * (k - 1) + 4) > 9;
-  }
-  bad += IntAt(r + kOldCellNumberOffset) < 0;
-  for (int k = 1; k <= 4; ++k) bad += IntAt(r + kTranslation1Offset + 4 * (k - 1)) < 0;
+  for (int k = 1; k <= 9; ++k) bad += CellLinkOf(record, k) > last;
   return bad;
 }
 
@@ -96,20 +79,20 @@ void CheckBrainFields(Mind& ai, const std::string& mode) {
   const std::int32_t last = ai.bd.NNExpandedFields.Translation1;
   ai.bd.BDLastEntry = last;
 
-  // Whole records of the file are checked where they lie; the record buffer
-  // is filled where the check needs it (record 1, which reads with its links
-  // held to the file, and cells past the file, which leave it as it was) and
-  // at the end, with the last cell checked, as reading each cell leaves it.
+  // Whole records of the file are checked from the facts the store keeps of
+  // them; the record buffer is filled where the check needs it (record 1,
+  // which reads with its links held to the file, and cells past the file,
+  // which leave it as it was) and at the end, with the last cell checked, as
+  // reading each cell leaves it.
   const CellStore& file = ai.bd.BrainDatabaseFile;
+  const bool sized = file.SizeHolds();
   std::int32_t errors = 0, selfLinks = 0, unread = 0;
   for (std::int32_t n = 1; n <= last; ++n) {
     const std::int32_t before = errors;
-    if (n != 1 && n <= file.RecordCount()) {
-      const unsigned char* record = file.RecordBytes(n);
-      errors += BadFieldsOf(record, n, last);
-      std::int32_t links = 0;
-      for (int k = 1; k <= 9; ++k) links += IntAt(record + cellfmt::kNodesOffset + 8 * (k - 1)) == n;
-      selfLinks += SelfLinks(ai, n, links);
+    if (n != 1 && n <= file.RecordCount() && sized) {
+      const CellStore::RecordFacts& facts = file.Facts(n);
+      errors += facts.badFields + LinksPastLast(file, n, last);
+      selfLinks += SelfLinks(ai, n, facts.selfLinks);
       unread = n;
     } else {
       if (unread != 0) ReadCell(ai, unread);

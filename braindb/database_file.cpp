@@ -214,36 +214,12 @@ bool StartBrainDatabase(Mind& ai) {
   ReadCell(ai, 1);
   SetUpSystemCells(ai);
   ai.bd.BrainEditorCell = ai.bd.BDLastEntry;
-  // A start that found record 1 damaged keeps the backup of the last good one.
-  if (ai.bd.Record1Recovered == 0) BackupBrainDatabase(ai);
+  ai.bd.KeepLastBackup = ai.bd.Record1Recovered;
   return true;
 }
 
-void BackupBrainDatabase(Mind& ai) {
-  Hold hold(ai);
-  const CellStore& file = ai.bd.BrainDatabaseFile;
-  if (!file.IsOpen()) return;
-  const std::string backup = StartFile(ai, "data\\BrainDatabase.bak");
-  const std::string partial = backup + ".new";
-  // A backup of the same size made after the database's last change is
-  // still a copy of it: no copy is made.
-  struct stat db {}, bak {};
-  if (::stat(file.Path().c_str(), &db) == 0 && ::stat(backup.c_str(), &bak) == 0 && S_ISREG(bak.st_mode) &&
-      bak.st_size == db.st_size &&
-      (bak.st_mtim.tv_sec > db.st_mtim.tv_sec ||
-       (bak.st_mtim.tv_sec == db.st_mtim.tv_sec && bak.st_mtim.tv_nsec > db.st_mtim.tv_nsec)))
-    return;
-  std::error_code failed;
-  std::filesystem::copy_file(file.Path(), partial, std::filesystem::copy_options::overwrite_existing, failed);
-  bool whole = !failed && std::filesystem::file_size(partial, failed) == std::filesystem::file_size(file.Path(), failed) &&
-               !failed;
-  // The copy holds the FTP pass too; the old backup is replaced only by a
-  // whole copy.
-  whole = whole && ::chmod(partial.c_str(), 0600) == 0;
-  if (!whole || !common::PutInPlace(partial, backup)) std::filesystem::remove(partial, failed);
-}
-
 void CloseBrainDatabase(Mind& ai) {
+  EndBackup(ai);
   Hold hold(ai);
   ai.bd.BrainDatabaseFile.Close();
 }

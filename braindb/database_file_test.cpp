@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "braindb/braindb.h"
 #include "testing/test_brain.h"
 #include "common/common.h"
@@ -138,6 +142,46 @@ TEST_F(TrimmedCopy, BackupIsMadeOnlyWhenTheDatabaseChanged) {
   BackupBrainDatabase(ai);
   EXPECT_FALSE(marked());
   EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 40 * cellfmt::kRecordSize);
+}
+
+}  // namespace
+
+namespace {
+
+// Cells written on this thread while the worker copies: the copy holds every
+// write up to one moment and none after it.
+TEST_F(TrimmedCopy, ABackupMadeWhileCellsAreWrittenIsTheDatabaseAtOneMoment) {
+  FillWords(2, 8000);
+  ai.bd.KeepLastBackup = 0;
+  const std::string backup = t.Path("data/BrainDatabase.bak");
+  std::vector<std::pair<std::int32_t, int>> writes;  // (cell, write number)
+  StartBackup(ai);
+  ASSERT_TRUE(ai.bd.BackupThread.joinable());
+  for (int k = 1; k <= 100000 && !common::FileExists(backup); ++k) {
+    const std::int32_t n = 2 + (k * 7919) % 7999;
+    EditCell(n, [&](CellRecord& c) { c.Translation6 = "v" + std::to_string(k); });
+    writes.emplace_back(n, k);
+  }
+  EndBackup(ai);
+  std::string bytes;
+  ASSERT_TRUE(common::ReadFileBytes(backup, bytes));
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(8000) * cellfmt::kRecordSize);
+  auto wordIn = [&](std::int32_t n) {
+    return std::string(CellWordOf(reinterpret_cast<const unsigned char*>(bytes.data()) +
+                                  static_cast<size_t>(n - 1) * cellfmt::kRecordSize));
+  };
+  // The last write the copy holds; every cell as the writes up to it left it.
+  int moment = 0;
+  for (const auto& [n, k] : writes)
+    if (wordIn(n) == "v" + std::to_string(k)) moment = k;
+  std::map<std::int32_t, std::string> expected;
+  for (const auto& [n, k] : writes)
+    if (k <= moment) expected[n] = "v" + std::to_string(k);
+  for (const auto& [n, k] : writes) {
+    const auto kept = expected.find(n);
+    EXPECT_EQ(wordIn(n), kept != expected.end() ? kept->second : "w" + std::to_string(n)) << "cell " << n;
+  }
+  EXPECT_FALSE(common::FileExists(backup + ".new"));
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ TEST_F(Durability, TheDatabaseAndItsBackupAreOwnerOnly) {
   ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.bak"), "old"));
   ASSERT_EQ(::chmod(t.Path("data/BrainDatabase.bak").c_str(), 0644), 0);
   ASSERT_TRUE(StartBrainDatabase(ai));
+  BackupBrainDatabase(ai);
   EXPECT_EQ(Mode("data/BrainDatabase.dat"), 0600u);
   EXPECT_EQ(Mode("data/BrainDatabase.bak"), 0600u);
 }

@@ -90,6 +90,13 @@ struct SortPlan {
   std::array<std::int32_t, kPassCount> zoneEnd{};
 
   std::int32_t NewNumber(std::int32_t old) const { return old >= 1 && old <= last ? newOf[old] : 0; }
+  // Every cell keeps its number.
+  bool MovesNothing() const {
+    if (newLast != last) return false;
+    for (std::int32_t n = 1; n <= last; ++n)
+      if (newOf[n] != n) return false;
+    return true;
+  }
 };
 
 SortPlan MakePlan(const CellStore& store, std::int32_t last, std::int32_t removal) {
@@ -104,11 +111,12 @@ SortPlan MakePlan(const CellStore& store, std::int32_t last, std::int32_t remova
   }
   // Each word cell's pass, or -1 when no pass takes it or its pass drops it.
   std::vector<std::int8_t> passOf(plan.newOf.size(), -1);
-  CellRecord cell;
+  const std::int32_t inFile = store.SizeHolds() ? store.RecordCount() : 0;
   for (std::int32_t n = kLastFixedCell + 1; n <= plan.last; ++n) {
-    ReadCellOrEmpty(store, n, cell);
-    const int pass = PassOf(cell.Translation4);
-    if (pass >= 0 && !Dropped(pass, cell.Translation4, removal)) passOf[n] = static_cast<std::int8_t>(pass);
+    // A cell past the file reads as an empty cell.
+    const std::int32_t type = n <= inFile ? store.Facts(n).type : 0;
+    const int pass = PassOf(type);
+    if (pass >= 0 && !Dropped(pass, type, removal)) passOf[n] = static_cast<std::int8_t>(pass);
   }
   // Within a zone the cells keep the order of their old numbers.
   std::int32_t next = kLastFixedCell + 1;
@@ -412,13 +420,20 @@ void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
 
 // Builds the sorted database and puts it in place of the database file.
 void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& header) {
+  const SortPlan plan = MakePlan(ai.bd.BrainDatabaseFile, header.Node01ToCell, removal);
+  // At start-up a sort that would move no cell only files the cells added
+  // since the last sort, in record 1.
+  if (startUp && plan.MovesNothing()) {
+    ai.bd.NNExpandedFields = SortedHeader(header, plan);
+    WriteCell(ai, 1);
+    return;
+  }
   const std::string sortedPath = StartFile(ai, kSortedName);
   SortedFile out;
   if (!out.Create(sortedPath)) {
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
-  const SortPlan plan = MakePlan(ai.bd.BrainDatabaseFile, header.Node01ToCell, removal);
   std::vector<TrainingMove> moves;
   if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, moves)) {
     ShowMessage(ai, "Can't write temp database file", "Stop");

@@ -333,6 +333,25 @@ TEST_F(SortTest, StartUpSortsOnlyWhenCellsWereAdded) {
   ExpectSortedHeader();
 }
 
+// A word added at the end of the last zone moves no cell: the start-up only
+// files it in record 1, every other record stays as it is.
+TEST_F(SortTest, AStartUpSortThatMovesNoCellOnlyAdvancesRecord1) {
+  Words({{"a", 136}, {"b", 32}});
+  SortBrain(ai, "Keyword");
+  PutWord(2003, "c", 2);
+  SetHeader(2003, 2002);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  SortBrain(ai, "StarUp");
+  const std::string after = Bytes("data/BrainDatabase.dat");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.compare(cellfmt::kRecordSize, std::string::npos, before, cellfmt::kRecordSize, std::string::npos), 0)
+      << "only record 1 changed";
+  EXPECT_EQ(Header().Node01ToNode, 2003);
+  ExpectSortedHeader();
+  EXPECT_EQ(WordCells().back().word, "c");
+  EXPECT_FALSE(common::FileExists(t.Path("data/SBBrainDatabase.dat")));
+}
+
 TEST_F(SortTest, ACellAddedWhileTheSortWaitsKeepsTheDatabaseAsItIs) {
   Words({{"a", 136}, {"b", 32}});
   // Something that runs while the sort lets messages run adds a cell.

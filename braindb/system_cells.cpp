@@ -19,7 +19,6 @@ constexpr const char* kStartPathMarker = "<getstartpath>";
 // Addresses the defaults point at; the hosts are this system's own choice.
 constexpr const char* kHomePage = "https://www.example.org/";
 constexpr const char* kDictionaryQuery = "https://dictionary.example.org/developer/SQL/search.pl?w=";
-constexpr const char* kWebSearchQuery = "https://search.example.org/web?q=";
 
 // One value of a default: a number for fields 1 to 4, a text for 5 to 12.
 struct Fill {
@@ -311,7 +310,16 @@ std::int32_t CheckFix(Mind& ai, const std::string& mode) {
       WriteCell(ai, n);
     }
   }
-  for (std::int32_t n = 1999; n <= std::min(result, cellfmt::kMaxCell); ++n) {
+  // A cell that already names its own training file is left as it is; the
+  // last cell is read all the same, the record buffer left as the walk
+  // leaves it.
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  const std::int32_t lastFixed = std::min(result, cellfmt::kMaxCell);
+  const bool mapped = file.SizeHolds();
+  for (std::int32_t n = 1999; n <= lastFixed; ++n) {
+    if (mapped && n < lastFixed && n <= file.RecordCount() &&
+        file.Facts(n).ownTrainingFile)
+      continue;
     ReadCellOrEmpty(ai, n);
     c.WeightsFile = common::BareNum(n) + ".nnt";
     WriteCell(ai, n);

@@ -75,8 +75,7 @@ TEST_F(SystemCells, NewDatabaseGetsItsFirstWordCellsAndDefaults) {
   EXPECT_EQ(Field(1999, 6), "");
   EXPECT_EQ(buf().WeightsFile.Str(), "1999.nnt");
 
-  EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 1502 * cellfmt::kRecordSize) << "copied after the system cells";
-  EXPECT_EQ(FileSize("data/BrainDatabase.bak.new"), -1);
+  EXPECT_EQ(FileSize("data/BrainDatabase.bak"), -1) << "the copy is made once the window is up";
   EXPECT_EQ(ai.bd.BrainEditorCell, 2000);
 }
 

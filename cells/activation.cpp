@@ -196,7 +196,11 @@ void RunRows(Mind& ai, std::int32_t cell, const std::string& caller) {
   c.VSCCount = 0;
   const int rows = c.VisionScanRows;
   for (int row = 1; row <= rows; ++row) {
-    if (row >= 2) ReadCellOrBlank(ai, cell);
+    if (row >= 2) {
+      ReadCellOrBlank(ai, cell);
+      // Each row is a pass of its own: its input digits alone.
+      c.NNIn.clear();
+    }
     if (rows == 9) Buffer(ai).InputCode = c.VisionScanRow[row];
     if (Tracing(ai)) Trace(ai, "NNExpandedFields.InputCode: " + Buffer(ai).InputCode.Str());
     if (TagsHave(ai, "<i=cell:")) NNETagsChangeInCode(ai);

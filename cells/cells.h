@@ -59,11 +59,16 @@ void NNWorkMatrix(Mind& ai);
 // ---- Change events and sounds -----------------------------------------------------------
 // Raises the events of cells whose codes changed (cells/change_events.cpp).
 void NNECheckChange(Mind& ai);
-// The NNE events of the counter cells that changed since the last look (not
-// built yet: does nothing).
+// Appends MiscInt to "weights\atmfiic.txt".
+void AtmfiicAppend(Mind& ai);
+// The NNE events of the counter cells 1001 to 2000: a history of five passes,
+// and every fifth pass the cells that varied, the count code into cell 1601
+// and the cells registered for events (while NNEEventsOn is 1).
 void NNEEventActivate(Mind& ai);
 // One beep and the tones of the tone cells (cells/beep_audio.cpp).
 void BeepAudio(Mind& ai);
+// One tone per cell number of the change file (or the 6P matrix file).
+void BeepCCNewFile(Mind& ai);
 
 // ---- The tag interpreter (cells/tags.cpp) --------------------------------------
 // Walks the tag program of the cell in the record buffer (the activated cell)
@@ -162,8 +167,16 @@ void NNRandomise(Mind& ai, std::int32_t n);
 void NNTrainError(Mind& ai, const std::string& text);
 void NNTrainFromFile(Mind& ai);
 void NNESetup(Mind& ai);
-// The vision scan that a right click on the main window starts.
+// The vision scan (cells/vision_scan.cpp): VisionScanRows 2 scans the 9 x 9
+// patch at the image window's mouse, any other value the 3 x 3 grid of patches
+// at (185, 85); the rows run through the cells of the matrix file that cell
+// 921 names and the grid's codes are looked up as a word.
 void NNEVisionScan(Mind& ai);
+// Stores ToPrint (a "si:" code) as a new word cell of type 131.
+void NNEScanCodeToTF(Mind& ai);
+// Shows the colour of the image window's pixel under the mouse on the status
+// line.
+void ImageColourAtMouse(Mind& ai);
 
 // ---- Training files of a cell (the Brain editor's training box) ------------
 void NNELoadTrain(Mind& ai);

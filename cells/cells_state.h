@@ -84,6 +84,21 @@ struct Cells {
   // 1 = the cycle ends with BeepAudio.
   std::uint8_t BeepAudioOn = 0;
 
+  // ---- Change events and beeps (cells/change_events.cpp, beep_audio.cpp) ----
+  // 1 = the housekeeping passes raise the events of changed counter cells
+  // ("nneeventon" / "nneeventoff").
+  std::uint8_t NNEEventsOn = 0;
+  // Slot m (0..4), entry n (1..1000): n when cell 1000 + n had changed codes
+  // on the pass that wrote the slot, else 0; and the slot the next pass writes.
+  std::array<std::array<std::int32_t, 1001>, 5> ChangeHistory{};
+  std::int32_t ChangeSlot = 0;
+  // The last change count, and 1 once an empty change file was written (until
+  // one with entries is).
+  std::int32_t EventCount = 0;
+  std::uint8_t EmptyChangeFileWritten = 0;
+  // Where the next BeepAudio scan starts, 1000..1993.
+  std::int32_t BeepStart = 0;
+
   // ---- The working network and its window -------------------------------
   NNNet NNWorkNet;
   // Input and output node values of the last pass, entries 1 to 9.

@@ -79,6 +79,9 @@ std::string Mid(std::string_view text, size_t start, size_t length = std::string
 std::string Left(std::string_view text, size_t length);
 std::string Right(std::string_view text, size_t length);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// Outside text shown on an HTML page: "&", "<", ">" and '"' become their
+// entities, so the text brings no markup of its own.
+std::string HtmlEscaped(std::string_view text);
 // Splits on one separator byte; "a,,b" gives three parts.
 std::vector<std::string> Split(std::string_view text, char separator);
 // Outside text going into a web address as data: every byte but the

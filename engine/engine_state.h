@@ -66,6 +66,9 @@ struct Engine {
   // An input handed in by the tag interpreter or the receivers, taken on the
   // tick it is seen.
   std::string ImmediateInput;
+  // 1 when ImmediateInput holds a line queued inside this program (moved
+  // there from the input queue): it is not outside input.
+  std::uint8_t ImmediateInputLocal = 0;
   // Copies of the taken input: for the window-message sender, the UDP sender,
   // the "if8or9do10or11" stage and the learning of new words.
   std::string LastInput;

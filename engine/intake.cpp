@@ -134,17 +134,30 @@ bool LineWaiting(Mind& ai) {
 
   if (sh.PutInInput.empty() && !sh.PutInInputTwo.empty()) {
     sh.PutInInput = sh.PutInInputTwo;
+    sh.PutInInputOutside = sh.PutInInputTwoOutside;
     sh.PutInInputTwo.clear();
+    sh.PutInInputTwoOutside = 0;
   }
   if (BoxText(ai).empty() && !sh.PutInInput.empty()) {
-    SetBoxText(ai, " " + sh.PutInInput);
-    sh.PutInInput.clear();
+    // A peer's line is outside input: it goes in as such, not through the
+    // box as if typed.
+    if (sh.PutInInputOutside != 1) {
+      SetBoxText(ai, " " + sh.PutInInput);
+      sh.PutInInput.clear();
+    } else if (en.ImmediateInput.empty()) {
+      en.ImmediateInput = sh.PutInInput;
+      en.ImmediateInputLocal = 0;
+      sh.PutInInput.clear();
+      sh.PutInInputOutside = 0;
+    }
   }
   if (!en.ImmediateInput.empty()) {
     en.AiInput = common::BlankControls(en.ImmediateInput);
     en.ImmediateInput.clear();
     en.TakeInput = 1;
-    en.InputFromOutside = 1;
+    // A line queued inside this program keeps its origin on the way.
+    en.InputFromOutside = en.ImmediateInputLocal == 1 ? 0 : 1;
+    en.ImmediateInputLocal = 0;
     SetBoxText(ai, "");
   }
   return !common::Trim(en.AiInput).empty();

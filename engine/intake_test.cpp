@@ -276,11 +276,12 @@ TEST_F(Intake, EnterAfterAnOutputEditRelearnsAndTakesNothing) {
   Type("kept");
   PressEnter();
   EXPECT_FALSE(Taken("kept"));
+  EXPECT_EQ(ai.shell.OutputEdited, 0);
   EXPECT_EQ(Box(aiwin::kInputBox), "kept");
   EXPECT_TRUE(ui().TimerArmed(ai.shell.AiWin, 1));
   const auto status = Statuses();
   ASSERT_GE(status.size(), 2u);
-  EXPECT_EQ(status[status.size() - 2], "Creating new NNE cell conections with changed output...");
+  EXPECT_TRUE(testkit::HasLine(status, "Creating new NNE cell conections with changed output..."));
   EXPECT_EQ(status.back(), "Timer started...");
 }
 

@@ -64,8 +64,9 @@ TEST_F(StageOrder, AllSlidersOnRunsEveryStageInOrder) {
                             "SearchEngine", "ExpectedInput", "if8or9do10or11", "ScanDataStore",
                             "PattenRecognition", "SubjectFileRead", "Parameters", "WSB", "NNETFWordsFind"},
                            kGeneratorStages));
-  // The input's words have no cells: neither 6P reply finds a word.
-  EXPECT_EQ(en.NoOutputList, "ST QNV PR 6P 6P2 ");
+  // The input's words have no cells: no generator that needs a word cell
+  // finds one, and the search page holds no connection word.
+  EXPECT_EQ(en.NoOutputList, "ST QNV CON PR PAR 6P 6P2 NNEB DT NNEC DID ");
 }
 
 TEST_F(StageOrder, FunctionRQSkipsTheKeywordStage) {

@@ -21,6 +21,8 @@ class EngineTest : public TestBrain {
  protected:
   static constexpr std::int32_t kLastCell = 2100;
 
+  explicit EngineTest(bool realNetwork = false) : TestBrain(true, realNetwork) {}
+
   void SetUp() override {
     TestBrain::SetUp();
     SetLastCell(kLastCell);

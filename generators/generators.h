@@ -12,8 +12,17 @@
 struct Mind;
 
 // ---- Called by the stages of ProcessInput; not built yet, they do nothing ----------
-// Connection words of the input (generators/connections.cpp).
+// Connection words of the input (generators/connections.cpp): the list from
+// the input, cell 911 field 10 and the "CON:" line.
 void ConnectionsSetUp(Mind& ai);
+// Adds the word of the cell (0: nothing) to the connection words.
+void CONAddWord(Mind& ai, std::int32_t cell);
+// Scores the text against the connection words; the best score and line so
+// far stay in ConnectionCount and ConnectionText.
+void CONCountInText(Mind& ai, const std::string& text);
+// The best-connected line of the files the index file lists ("" when none
+// scores); mode -1 re-wraps each listed file first.
+std::string ConnectionsFiles(Mind& ai, const std::string& indexFile, std::int32_t mode);
 // Learning mode (generators/learning_mode.cpp).
 void LearningPutInTF(Mind& ai);
 void LMAnswerN3q(Mind& ai);
@@ -26,17 +35,24 @@ void LMAutoLearning(Mind& ai, std::int32_t settingsCell, const std::string& call
 void LearningEngram(Mind& ai);
 // Asks about the first input word whose sentence-code character is "#".
 void LearningAskF12(Mind& ai);
-// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp).
+// DT learning, the relearn path of EnterInput (generators/dt_learning.cpp):
+// the cells behind the last DT reply are re-linked to the words of the output
+// box, get the new training pair and are retrained.
 void DTLearning(Mind& ai);
+// Trains and stores every cell listed in "TempDT.txt".
+void DTTrain(Mind& ai);
 // RAS (generators/ras.cpp): fills slot 7 and the RAS words.
 void RASThread(Mind& ai);
 // Stores the pattern staged in PutInTFFields (key in text 2, reply in text
 // 8): a key with "-" becomes a type-96 cell; nothing for an input whose
 // sentence code begins with "BR" or "AR".
 void RASPutInTF(Mind& ai);
-// Search-engine reply (generators/search_engine.cpp).
+// Search-engine reply (generators/search_engine.cpp): slot 12 from the
+// files of an index or a downloaded search page.
 void SearchEngine(Mind& ai);
-// Parameters (generators/parameters.cpp).
+void SearchEngineNew(Mind& ai);
+// Parameters (generators/parameters.cpp): leaves its reply in ToPrint and
+// ReplyQuality, and the slots in ParameterStates / ParameterScores.
 void Parameters(Mind& ai);
 // ---- 6P association (generators/six_p.cpp) ----------------------------------
 // The word cell of input word i: kept in InputWordCells and added to the
@@ -47,6 +63,13 @@ void NNETF(Mind& ai, std::int32_t wordPosition, std::int32_t wordCell);
 void NNETFAddUnique(Mind& ai, std::int32_t cell);
 // 1 when words of this type are never used as output words, else 0.
 std::int32_t FilterWordType(Mind& ai, std::int32_t wordType);
+// Field 6 (the word) and field 4 (its type) of cell n, as the record buffer
+// holds them after reading it.
+struct CellWord {
+  std::string word;
+  std::int32_t type = 0;
+};
+CellWord WordAndTypeOf(Mind& ai, std::int32_t n);
 // The 6P reply: fills slot 14 or lists "6P " as giving nothing.
 void NNE6Process(Mind& ai);
 // Rewrites "weights\6PMatrix.txt" with the input's distinct cells.
@@ -58,12 +81,20 @@ void NNETFWordsFind(Mind& ai);
 // The second 6P reply (generators/new_six_p.cpp): words along one direction of
 // the cell-number grid around the last 6P pair.
 void New6pMethod(Mind& ai);
-// Network replies (generators/network_replies.cpp).
+// Network replies (generators/network_replies.cpp): the matrix replay of
+// cell 919 (slot 13), the words linking back to a keyword (slot 15), and the
+// words of the cells a word cell's output selects (slot 17).
 void NNEProcess(Mind& ai);
 void NNEBackward(Mind& ai);
 void NNECellNumbersAt1(Mind& ai);
-// Deeper thought and dig in deeper (generators/deeper_thought.cpp).
+// The most telling input word into MiscVar (empty, and said, when none).
+void WordFind(Mind& ai);
+// The DT reply (generators/riziro_vuvazud.cpp): slot 20 from the cells that
+// the input word cells' networks point to.
 void RiziroVuvazud(Mind& ai);
+// Dig In Deeper (generators/dig_in_deeper.cpp): DID walks the node links from
+// the start cell (below 2: the first input word's cell) to the cells of the
+// input words; the longest chain's words fill slot 21.
 void DID(Mind& ai, std::int32_t firstCell);
 
 // ---- The worker slot (generators/worker_thread.cpp) ---------------------------

@@ -24,6 +24,18 @@ struct Generators {
   std::string RASWords;
   std::string RASWord;
   std::string RASNewWord;
+  // The Parameters slots of the last run, entries 1 to 16, and the subject
+  // with its score that the next run falls back on.
+  std::array<std::string, 17> ParameterStates;
+  std::array<std::int32_t, 17> ParameterScores{};
+  std::string PreviousParSubject;
+  std::int32_t PreviousParScore = 0;
+  // The connection words of the input, entries 1 to 99 (an empty entry ends
+  // the list); while a build runs the count of words and their joined text,
+  // while lines are scored the best score and the best line.
+  std::array<std::string, 100> ConnectionWords;
+  std::int32_t ConnectionCount = 0;
+  std::string ConnectionText;
   // The word the short-term memory found most repeated.
   std::string FocusWord;
   // Distinct word cells of the current input, entries 1 to 96.
@@ -83,4 +95,16 @@ struct Generators {
   std::uint8_t SixPLearnScanning = 0;
   // Further excluded word types, each written with a blank before and after.
   std::string FilterTypeList;
+
+  // ---- The DT reply and DT learning (generators/riziro_vuvazud.cpp,
+  // dt_learning.cpp); kept from one DT reply until the next ---------------------
+  // The code every input word cell received.
+  std::string DTInputCode;
+  // Entry 9 (i - 1) + k: the cell node k of input cell i links when digit k
+  // of its output code is "1", else 0; entries 1 to 2999.
+  std::array<std::int32_t, 3000> DTNodeCells{};
+  // The input cell once for each node that gave a non-zero DTNodeCells
+  // entry, entries 1 to DTCount (at most nine per input cell).
+  std::array<std::int32_t, 3000> DTLearningEntries{};
+  std::int32_t DTCount = 0;
 };

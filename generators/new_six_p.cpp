@@ -41,14 +41,7 @@ int Side(std::int32_t ringEnd, std::int32_t high, int r) {
 }
 
 void TakeWord(Mind& ai, Walk& walk, std::int32_t cell) {
-  std::string word;
-  std::int32_t type = 0;
-  {
-    plat::Hold hold(ai.BDHold);
-    ReadCell(ai, cell);
-    word = ai.bd.NNExpandedFields.Translation6.Str();
-    type = ai.bd.NNExpandedFields.Translation4;
-  }
+  const auto [word, type] = WordAndTypeOf(ai, cell);
   if (FilterWordType(ai, type) == 1) return;
   if (word.find_first_of("_-*") != std::string::npos || common::Contains(walk.output, word)) return;
   const std::string code(1, static_cast<char>((type + 35) & 0xFF));

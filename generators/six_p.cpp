@@ -351,6 +351,12 @@ void NNETFAddUnique(Mind& ai, std::int32_t cell) {
   list.Entry[list.Count] = cell;
 }
 
+CellWord WordAndTypeOf(Mind& ai, std::int32_t n) {
+  plat::Hold hold(ai.BDHold);
+  ReadCell(ai, n);
+  return {ai.bd.NNExpandedFields.Translation6.Str(), ai.bd.NNExpandedFields.Translation4};
+}
+
 std::int32_t FilterWordType(Mind& ai, std::int32_t wordType) {
   for (const std::int32_t t : kExcludedTypes)
     if (t == wordType) return 1;

@@ -30,8 +30,27 @@ std::string WordInFileSearch(Mind& ai, const std::string& word, const std::strin
 // The words of `text` that do not occur inside the text `filter`.
 std::string SentenceFilter(Mind& ai, const std::string& text, const std::string& filter);
 
-// Writes the index file named by the keyword cell (in the record buffer).
+// ---- Answer pages (keywords/html_pages.cpp) ----------------------------------------
+// Writes the page of field 10 from the template of field 9 of the cell (cell
+// 831 when the number lies outside 2..ScanLastCell), with the reply in place
+// of "<aioutput>", the reply of cell N for "<cell=N>" and the lines of a file
+// for a line with "<file=path>". Replies go in HTML-escaped.
+void CreateHtmlNew(Mind& ai, std::int32_t cell);
+
+// ---- Folder and file indexes (keywords/file_index.cpp) ---------------------------
+// They take field 9 (a folder pattern, "folder/*.*"), field 10 and field 11 (an
+// extension filter) from the keyword arguments.
+// Lists the sub-folders of field 9 breadth first into "data\DirNames.txt".
+void FindDIRNames(Mind& ai);
+// Writes the index file of field 10 ("fileindexappend" adds to it) with the
+// files of those folders whose names end in a text of field 11; empty
+// arguments take the defaults, which are stored in the keyword cell.
 void MakeFileIndex(Mind& ai);
+// Lists the folder of field 9 into "data\searchtemp.txt".
+void ListFolderFiles(Mind& ai);
+// Counts the entries of the folder of field 9 into ScanFileCount and sets
+// NewFileFound when the count changed.
+void ScanForNewJpgFile(Mind& ai);
 // Writes today's date into system cell 804.
 void WriteDateCell(Mind& ai);
 
@@ -65,8 +84,6 @@ void DumpSTM(Mind& ai);
 // ---- Called by the conversation engine; not built yet, they do nothing ------------
 // The "if8or9do10or11" answer to a pending question (keywords/if_answer.cpp).
 void FetcherResult(Mind& ai);
-// The answer page from a template cell (keywords/html_pages.cpp).
-void CreateHtmlNew(Mind& ai, std::int32_t cell);
 // Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
 void FtpUpload(Mind& ai);
 // The search download of the pattern stage from the fields of DownloadCell
@@ -85,6 +102,12 @@ void ExtractWordsFile(Mind& ai, const std::string& file, std::int32_t mode);
 // The words of the text that the big word list holds (keywords/check_words.cpp);
 // for now the text as it is.
 std::string CheckWordsBigVar(Mind& ai, const std::string& text);
+// Not built yet (keywords/sort_words.cpp): FileSort re-wraps a file into
+// lines of words; SortWords re-wraps a downloaded page, scores its lines
+// with CONCountInText and puts the line of order MiscInt into ToPrint. For
+// now they do nothing.
+void FileSort(Mind& ai, const std::string& file);
+void SortWords(Mind& ai, const std::string& file);
 // Rebuilds the big word list from field 6 of the cells (not built yet: does
 // nothing).
 void BigVarTwoSetUp(Mind& ai);

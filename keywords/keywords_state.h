@@ -58,6 +58,12 @@ struct Keywords {
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
 
+  // ---- Folder scans (keywords/file_index.cpp) ---------------------------------------
+  // The entries the last ScanForNewJpgFile counted, and 1 when that count
+  // changed (the keywords clear it before each scan).
+  std::int32_t ScanFileCount = 0;
+  std::uint8_t NewFileFound = 0;
+
   // ---- The text-file search (keywords/text_search.cpp) ----------------------------
   // Open mode of the results file, "w" or "a" ("w" when empty).
   std::string SearchResultsMode;
@@ -86,6 +92,12 @@ struct Keywords {
   // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
   std::uint8_t NNEOnTimer = 0;
   std::uint8_t NNEOnTimerLoop = 0;
+
+  // ---- A question with two expected answers ("if8or9do10or11") ------------
+  // The cell whose field 10 or 11 answers, and the two answers awaited.
+  std::int32_t IfQuestionCell = 0;
+  std::string IfAnswer8;
+  std::string IfAnswer9;
 
   // ---- Fast scripts ----------------------------------------------------------------
   FastScriptQueue FastScriptLines;

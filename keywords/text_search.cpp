@@ -62,22 +62,6 @@ void Note(Mind& ai, char note) {
   ai.log.LogText[4] = std::string("ToPrint changed Message...search...") + note + "...";
 }
 
-// Outside text shown on the page: no markup of its own.
-std::string Escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string Blanked(std::string text) {
   for (char& c : text)
     if (c == '<' || c == '>' || c == '/') c = ' ';
@@ -119,15 +103,15 @@ std::string Snippet(const std::string& low, size_t p) {
 
 // The heading of a file with matching lines.
 void FileHeading(Mind& ai, const std::string& path, std::int32_t count) {
-  const std::string text = Escaped(common::Upper(ai.engine.ToPrint));
+  const std::string text = common::HtmlEscaped(common::Upper(ai.engine.ToPrint));
   const std::string found = text + ", was found" + NumText(count) + " time/s in the file: ";
   if (ai.shell.Firewall == 1) {
     const std::string shown = common::Mid(path, ai.StartFolder.size());
-    PageLine(ai, "<br><strong>" + found + Escaped(shown) + " </strong><br>");
+    PageLine(ai, "<br><strong>" + found + common::HtmlEscaped(shown) + " </strong><br>");
     return;
   }
   PageLine(ai, "<br><br><strong>" + found + "<br>");
-  const std::string link = Escaped(path);
+  const std::string link = common::HtmlEscaped(path);
   PageLine(ai, "<a href=\"" + link + "\">" + link + "</a></strong><p></p>");
 }
 
@@ -374,13 +358,13 @@ void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs) {
 }
 
 void SummaryAndFooter(Mind& ai, const Counts& counts) {
-  const std::string text = Escaped(common::Upper(ai.kw.FixWeardFault));
+  const std::string text = common::HtmlEscaped(common::Upper(ai.kw.FixWeardFault));
   PageLine(ai, "<p><strong>" + text + ", was found " + NumText(counts.matches) + " times, in " +
                    NumText(counts.searched - counts.withoutMatch) + " files, " + NumText(counts.searched) +
                    " files were searched, " + NumText(counts.withoutMatch) +
                    " files did not contain the string.</strong></p>");
   PageLine(ai, "<hr><strong>");
-  PageLine(ai, "Created by: " + Escaped(AiWinTitle(ai)));
+  PageLine(ai, "Created by: " + common::HtmlEscaped(AiWinTitle(ai)));
   PageLine(ai, "<br>Date: " + plat::DateText(ai.os.clock.Now()));
   PageLine(ai, "<br>Start at: " + counts.start);
   PageLine(ai, "<br>Finished at: " + plat::TimeText(ai.os.clock.Now()));
@@ -457,8 +441,8 @@ void SearchPageHeader(Mind& ai) {
   ai.kw.SearchHtmlPage = 1;
   for (const char* line : {"<html>", "<head>", "<title>Ai search output</title>", "</head>", "<body>"})
     PageLine(ai, line);
-  PageLine(ai, "<BIG><BIG><B>Search results for: " + Escaped(common::Upper(ai.kw.FixWeardFault)) +
-                   ", created by " + Escaped(AiWinTitle(ai)) + "</B></BIG></BIG><br>");
+  PageLine(ai, "<BIG><BIG><B>Search results for: " + common::HtmlEscaped(common::Upper(ai.kw.FixWeardFault)) +
+                   ", created by " + common::HtmlEscaped(AiWinTitle(ai)) + "</B></BIG></BIG><br>");
 }
 
 std::int32_t STFile(Mind& ai) {

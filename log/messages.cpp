@@ -18,9 +18,11 @@ void StatusText(Mind& ai, const std::string& text) {
 void QueueInput(Mind& ai, const std::string& text) {
   if (ai.shell.PutInInput.empty()) {
     ai.shell.PutInInput = text;
+    ai.shell.PutInInputOutside = 0;
     return;
   }
   ai.shell.PutInInputTwo = text;
+  ai.shell.PutInInputTwoOutside = 0;
 }
 
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title) {

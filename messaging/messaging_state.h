@@ -2,14 +2,69 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
+struct Mind;
+
+// The receiver's call into the shell, the layer above it. Every Mind sets it
+// as it is made (mind/mind.cpp).
+struct MessagingHooks {
+  // Brings the main window back from the tray, or focuses it.
+  void (*RestoreAiWin)(Mind& ai) = nullptr;
+};
+
 struct Messaging {
+  MessagingHooks Hooks;
+
   // ---- The window-message text channel: filled by the main window --------
   // The text being collected, at most 200 characters.
   std::string incoming_message;
-  // A complete text that a newer burst pushed out of incoming_message.
-  std::string PendingWindowMessage;
+  // Complete texts that newer bursts pushed out of incoming_message, oldest
+  // first: each poll handles the oldest waiting text, none is dropped.
+  std::deque<std::string> PendingWindowMessages;
+  // The text that SendToWindow built last.
+  std::string WindowSendText;
+
+  // ---- Receive poll ---------------------------------------------------------
+  // The text packet of the current poll, empty when none.
+  std::string ReceivedPacket;
+  // The last text received over either channel.
+  std::string LastReceivedText;
+  // The sender address taken from the packet.
+  std::string IncomingIP;
+  // The payload of the last poll that had a packet, the payload of the
+  // previous poll, and the payload for which the hook cell 1506 last fired.
+  std::string LastPayload;
+  std::string PreviousPollPayload;
+  std::string LastHookPayload;
+  // First character of the last word query handled (0 at start).
+  char LastQueryInitial = 0;
+  // 1 = every new payload activates the hook cell 1506.
+  std::uint8_t NNEOnUDP = 0;
+
+  // The datagram buffer of a poll (also the picture sender's buffer).
+  std::string UDPReceiveBuffer;
+
+  // ---- UDP transport -----------------------------------------------------------
+  // The send and receive sockets; -1 while closed (every step skips I/O then).
+  int TXSocket = -1;
+  int RXSocket = -1;
+  // The addresses the sockets were set up with: the peer's (TXIPInUse) and
+  // this machine's (ReceiveFromIp), both with UDPPortNumber.
+  std::string TXAddress;
+  std::string RXAddress;
+  // The dotted address found for a host-name SendToIp, and this machine's.
+  std::string ResolvedHostIP;
+  std::string LocalIP;
+  // The start-up block: 404 zero bytes while the transport is started.
+  std::string UDPStartData;
+  // The last transport, send and receive messages (the status line shows them).
+  std::string UDPInfo;
+  std::string UDPTXInfo;
+  std::string UDPRXInfo;
+  // The packet text last built by a sender.
+  std::string flightdata;
 
   // ---- UDP: start values set by the start-up -------------------------------
   // The cell whose fields the UDP sender uses.

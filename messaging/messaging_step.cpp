@@ -1,7 +1,93 @@
-// The messaging driver's step. Not built yet: do nothing.
+// The messaging driver's step and the receive poll.
+#include <string>
+#include <utility>
+
+#include "cells/cells.h"
+#include "common/common.h"
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "messaging/internal.h"
 #include "messaging/messaging.h"
 #include "mind/mind.h"
 
-void DoUDP(Mind& ai) {}
+namespace {
 
-void RecvIt(Mind& ai) {}
+constexpr std::int32_t kHookCell = 1506;
+constexpr std::int32_t kQuickTimerMs = 2000;
+
+bool WindowTextWaiting(const Messaging& m) {
+  return !m.PendingWindowMessages.empty() || !m.incoming_message.empty();
+}
+
+// The oldest complete text: the queue holds those pushed out by newer
+// bursts, incoming_message the newest.
+std::string TakeWindowText(Messaging& m) {
+  if (m.PendingWindowMessages.empty()) return std::exchange(m.incoming_message, std::string());
+  std::string text = std::move(m.PendingWindowMessages.front());
+  m.PendingWindowMessages.pop_front();
+  return text;
+}
+
+// The tail of every poll that did not end early: the hook cell 1506 for a
+// new payload and the queued input.
+void PollTail(Mind& ai, const std::string& payload) {
+  Messaging& m = ai.msg;
+  m.PreviousPollPayload = payload;
+  const std::string hookPayload = common::TrimLeft(payload);
+  if (m.NNEOnUDP == 1 && hookPayload != m.LastHookPayload) {
+    m.LastHookPayload = hookPayload;
+    ai.cells.ProcessCellNumber = kHookCell;
+    NNActivateCell(ai, kHookCell, "RecvIt...IncomingMessage");
+  }
+  if (!ai.shell.PutInInput.empty() && ai.shell.MainTimerMs < kQuickTimerMs) ShowQueuedInput(ai);
+}
+
+}  // namespace
+
+void DoUDP(Mind& ai) {
+  Messaging& m = ai.msg;
+  SendToWindow(ai);
+  if (ai.shell.EnableUDP != 1) return;
+  if (m.UDPStep == -1) msgkit::RestartTransport(ai);
+  m.UDPInfo.clear();
+  const std::int32_t was = m.UDPStep++;
+  if (was == 0) UDPStartUp(ai);
+  if (m.UDPStep == 2) UDPCreate(ai);
+  if (m.UDPStep == 3) BindIt(ai);
+  const Engine& en = ai.engine;
+  if (ai.shell.UDPTXOn == 1 && m.UDPStep > 4 && (!en.SendOutput.empty() || !en.SendInput.empty())) SendIt(ai);
+  if (m.UDPStep > 5) {
+    m.UDPStep = 6;
+    RecvIt(ai);
+  }
+  m.UDPInfo.clear();
+  m.UDPTXInfo.clear();
+}
+
+void RecvIt(Mind& ai) {
+  Messaging& m = ai.msg;
+  const bool windowText = WindowTextWaiting(m);
+  if (ai.shell.UDPRXOn != 1 && !windowText) return;
+  m.ReceivedPacket.clear();
+  if (windowText) {
+    if (WindowMessage(ai, TakeWindowText(m))) return;
+    PollTail(ai, std::string());
+    return;
+  }
+  std::string payload;
+  if (!msgkit::ReceiveDatagram(ai, payload)) return;
+  // Each new packet is logged once, a refused one too.
+  if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
+  PollTail(ai, payload);
+}
+
+void ShowQueuedInput(Mind& ai) {
+  Shell& sh = ai.shell;
+  Engine& en = ai.engine;
+  if (ControlReady(ai, sh.AiWin, aiwin::kInputBox)) ai.os.ui.SetText(sh.AiWin, aiwin::kInputBox, " " + sh.PutInInput);
+  if (!en.ImmediateInput.empty()) return;
+  en.ImmediateInput = sh.PutInInput;
+  en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
+  sh.PutInInput.clear();
+  sh.PutInInputOutside = 0;
+}

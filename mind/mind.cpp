@@ -1,5 +1,5 @@
-// The Mind as it is made: the hooks through which the log, the engine and
-// cell activation call up into the shell and the Brain editor, set for every
+// The Mind as it is made: the hooks through which the log, the engine, cell
+// activation and the receiver call up into the shell and the Brain editor, set for every
 // Mind, so that a test's Mind calls up as the program's does.
 #include "mind/mind.h"
 
@@ -16,4 +16,5 @@ Mind::Mind(plat::Platform& platform, std::string startFolder)
   cells.Hooks.NNWinFontsColours = NNWinFontsColours;
   cells.Hooks.NNEAddCodeLine = NNEAddCodeLine;
   cells.Hooks.NNEGoToCell = NNEGoToCell;
+  msg.Hooks.RestoreAiWin = RestoreAiWin;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace plat {
 
@@ -46,15 +47,47 @@ void Image::Line(int x0, int y0, int x1, int y1, Rgb c) {
 
 void Image::Circle(int cx, int cy, int r, Rgb outline, Rgb fill) {
   if (r < 0) return;
-  const long long outer = static_cast<long long>(r) * r;
-  const long long inner = static_cast<long long>(r - 1) * (r - 1);
-  for (int y = cy - r; y <= cy + r; ++y) {
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const long long d = static_cast<long long>(x - cx) * (x - cx) + static_cast<long long>(y - cy) * (y - cy);
-      if (d > outer) continue;
-      Set(x, y, d > inner || r == 0 ? outline : fill);
+  // Midpoint circle: the outline's points, and the spans between them filled.
+  const auto span = [&](int y, int x0, int x1) {
+    if (fill != kDefaultColour) FillRect(x0, y, x1 - x0 + 1, 1, fill);
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    int x = r, y = 0, err = 1 - r;
+    while (x >= y) {
+      if (pass == 0) {
+        span(cy + y, cx - x, cx + x);
+        span(cy - y, cx - x, cx + x);
+        span(cy + x, cx - y, cx + y);
+        span(cy - x, cx - y, cx + y);
+      } else {
+        for (auto [px, py] : {std::pair{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}})
+          Set(cx + px, cy + py, outline);
+      }
+      ++y;
+      if (err < 0) {
+        err += 2 * y + 1;
+      } else {
+        --x;
+        err += 2 * (y - x) + 1;
+      }
     }
   }
+}
+
+void Image::Rectangle(int x, int y, int w, int h, Rgb outline, Rgb fill) {
+  if (w <= 0 || h <= 0) return;
+  if (fill != kDefaultColour) FillRect(x, y, w, h, fill);
+  Line(x, y, x + w - 1, y, outline);
+  Line(x, y + h - 1, x + w - 1, y + h - 1, outline);
+  Line(x, y, x, y + h - 1, outline);
+  Line(x + w - 1, y, x + w - 1, y + h - 1, outline);
+}
+
+void Image::DrawScaled(const Image& source, int x, int y, int w, int h) {
+  if (source.width <= 0 || source.height <= 0 || w <= 0 || h <= 0) return;
+  for (int yy = 0; yy < h; ++yy)
+    for (int xx = 0; xx < w; ++xx)
+      Set(x + xx, y + yy, source.At(xx * source.width / w, yy * source.height / h));
 }
 
 void CentreWindow(Ui& ui, WindowId w) {

@@ -179,9 +179,19 @@ struct Image {
   void Set(int x, int y, Rgb c);
   void FillRect(int x, int y, int w, int h, Rgb c);
   void Line(int x0, int y0, int x1, int y1, Rgb c);
-  // A disc of radius r centred at (cx, cy): filled, with a one-pixel outline
-  // on its rim.
-  void Circle(int cx, int cy, int r, Rgb outline, Rgb fill);
+  // A circle of radius r around (cx, cy): filled first (kDefaultColour: not
+  // filled), then its one-pixel outline.
+  void Circle(int cx, int cy, int r, Rgb outline, Rgb fill = kDefaultColour);
+  // The rectangle's one-pixel outline, its inside filled unless kDefaultColour.
+  void Rectangle(int x, int y, int w, int h, Rgb outline, Rgb fill = kDefaultColour);
+  // Another picture scaled (nearest pixel) into the w x h rectangle at (x, y).
+  void DrawScaled(const Image& source, int x, int y, int w, int h);
+};
+
+// A part of a window's shape: a rectangle, or the ellipse inside it.
+struct ShapePart {
+  bool ellipse = false;
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 // Loads a picture file (BMP, JPG, GIF, ICO, PNG) through the toolkit.
@@ -255,6 +265,11 @@ class Ui {
   // The icon of every window of the program, in their title bars and the
   // task bar.
   virtual void SetWindowIcon(const Image& icon) = 0;
+  // Shapes the window to the union of the parts (client coordinates): only
+  // they are seen and take the mouse. No parts: the whole window again.
+  virtual void SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) = 0;
+  // The width and height of a one-line text drawn in that font.
+  virtual WindowPlace TextSize(const FontDesc& font, const std::string& text) const = 0;
 
   // Controls, reached by (window, id).
   virtual bool ControlExists(WindowId w, int id) const = 0;
@@ -459,6 +474,7 @@ class Sockets;       // platform/sockets.h
 class Downloads;     // platform/downloads.h
 class Speech;        // platform/speech.h
 class MidiIn;        // platform/midi.h
+class MidiOut;       // platform/midi.h
 
 struct Platform {
   Ui& ui;
@@ -482,6 +498,8 @@ struct Platform {
   Speech& speech;
   // MIDI input device 0 (the ALSA sequencer; none on a machine without one).
   MidiIn& midiIn;
+  // MIDI out for the program's own tunes ("no device" where none is).
+  MidiOut& midiOut;
 };
 
 }  // namespace plat

@@ -1,12 +1,13 @@
 // The network as the programs use it: the machine's name, host look-up, UDP
 // datagrams and a TCP server whose notices come to a window.
 //
-// Sockets are numbered from 1; 0 is a failure. A TCP notice is a private
+// Sockets are numbered from 1; 0 is a failure (MakeUdp: -1). A TCP notice is a private
 // message `msg` to the window given to ListenTcp, posted (Ui::Post) from
 // whichever thread saw it: wParam the connection, lParam a TcpNotice.
 //
-// NoNetwork is the stand-in of the programs until the real sockets are
-// built: look-ups find nothing and every socket fails to open.
+// NoNetwork: look-ups find nothing and every socket fails to open.
+// PosixSockets (platform/posix/udp_sockets.h) are the programs' real UDP
+// sockets and look-ups.
 // RecordingSockets keeps every send for tests and hands out what a test
 // queues.
 #pragma once
@@ -39,6 +40,16 @@ class Sockets {
   // The next datagram that has come, without waiting; false when none.
   virtual bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) = 0;
 
+  // ---- UDP set up step by step, as the Ai's transport does it ----------
+  // A new IPv4 datagram socket, not bound; -1 when none can be made.
+  virtual int MakeUdp() = 0;
+  // Binds it to a dotted IPv4 address and a port; false when that fails.
+  virtual bool BindUdp(int socket, const std::string& address, int port) = 0;
+  // Switches it to non-blocking mode: 0, or -1 when that fails.
+  virtual int NonBlocking(int socket) = 0;
+  // The system's error number of the last socket call that failed (0: none).
+  virtual int LastError() = 0;
+
   // A TCP server on port; its notices go to the window as described above.
   virtual int ListenTcp(int port, WindowId notify, unsigned msg) = 0;
   // What a connection has brought, waiting up to waitMs for the first byte.
@@ -58,6 +69,10 @@ class NoNetwork : public Sockets {
   int OpenUdp(int) override { return 0; }
   bool SendUdp(int, const std::string&, int, const std::string&) override { return false; }
   bool ReceiveUdp(int, std::string&, std::string&) override { return false; }
+  int MakeUdp() override { return -1; }
+  bool BindUdp(int, const std::string&, int) override { return false; }
+  int NonBlocking(int) override { return -1; }
+  int LastError() override { return 0; }
   int ListenTcp(int, WindowId, unsigned) override { return 0; }
   bool ReadTcp(int, std::string&, int) override { return false; }
   bool WriteTcp(int, const std::string&) override { return false; }
@@ -75,6 +90,10 @@ class RecordingSockets : public Sockets {
   int OpenUdp(int port) override;
   bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
   bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) override;
+  int MakeUdp() override;
+  bool BindUdp(int socket, const std::string& address, int port) override;
+  int NonBlocking(int) override { return 0; }
+  int LastError() override { return 0; }
   int ListenTcp(int port, WindowId notify, unsigned msg) override;
   bool ReadTcp(int connection, std::string& data, int waitMs) override;
   bool WriteTcp(int connection, const std::string& data) override;

@@ -41,12 +41,16 @@ class RecordingSpeech : public Speech {
   std::vector<Spoken> Said() const;
   void SetVoices(std::vector<std::string> voices);
   void SetResult(bool result);
+  // Hands every text on to a real engine too (nullptr: none), whose answer
+  // is then Speak's: a test hears what the program says.
+  void SpeakThrough(Speech* engine);
 
  private:
   mutable std::mutex lock_;
   std::vector<Spoken> said_;
   std::vector<std::string> voices_{"Default"};
   bool result_ = true;
+  Speech* engine_ = nullptr;
 };
 
 }  // namespace plat

@@ -190,7 +190,8 @@ TEST(MidiSequencer, ANoteFromAVirtualPortReachesTheInput) {
   TestMind t;
   plat::Platform& m = t.mem.platform();
   plat::Platform withSequencer{m.ui,      m.clock,  m.random, m.launcher, m.debug,     m.channel, m.board,
-                               m.dmx,     m.media,  m.sound,  m.sockets,  m.downloads, m.speech,  *system};
+                               m.dmx,     m.media,  m.sound,  m.sockets,  m.downloads, m.speech,  *system,
+                               m.midiOut};
   Mind ai(withSequencer, t.folder.path);
   plat::WindowDesc d;
   ai.shell.AiWin = t.mem.ui.CreateWindow(d, [&ai](plat::WindowId, const plat::Event& e) -> std::intptr_t {

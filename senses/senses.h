@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "senses/senses_state.h"
 
@@ -139,12 +140,29 @@ std::string MCISendString(Mind& ai, const std::string& command);
 // to even (59,500 ms is "1:00"); a negative time gets a "-" in front.
 std::string MsToMinSec(Mind& ai, const std::string& milliseconds);
 
-// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
-// Speaks the text; mode 1 before returning, any other on the speech worker
-// (senses/speech.cpp).
+// ---- Speech (senses/speech.cpp) ------------------------------------------------------
+// Speaks the text: mode 1 (and 3 while SpeakInline is 1) before returning;
+// any other mode queues it for the speech worker and re-arms timer 1 for
+// 30 ms a character of ToPrint; modes above 1 then handle window events
+// until the worker has said it. The number goes into MiscInt.
 void Speak(Mind& ai, const std::string& text, std::int32_t number, std::int32_t mode);
-// Starts a tune text on the tune player without waiting (senses/tune_player.cpp).
+// Ends the speech worker: texts not yet begun are dropped, the one being
+// said is finished. For the shutdown.
+void StopSpeech(Mind& ai);
+
+// ---- Tune player (senses/tune_player.cpp) ---------------------------------------------
+// The most messages one tune is made of: a longer text is cut there.
+inline constexpr size_t kMaxTuneEvents = 10000;
+// A tune text as its timed MIDI messages, in time order (the notation is
+// described in senses/tune_player.cpp and the README).
+std::vector<TuneEvent> ParseTune(const std::string& tune);
+// Starts a tune text on the tune player without waiting; it replaces a tune
+// that still plays. Without MIDI out the tune is dropped (said once a run).
 void PlayTune(Mind& ai, const std::string& tune);
+// Ends the tune player and sends all notes off. For the shutdown.
+void StopTunes(Mind& ai);
+
+// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
 // Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 // The playlist: play it from track PlayListTrack (0 counts as 1), stop the

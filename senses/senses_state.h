@@ -2,11 +2,33 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/midi.h"
 #include "platform/platform.h"
+
+// A text waiting for the speech worker, with what the worker's trace needs
+// (copied when it was queued: the worker reads no shared setting).
+struct Utterance {
+  std::uint64_t number = 0;
+  std::string text;
+  bool trace = false;
+  std::string aiName;
+};
+
+// One timed MIDI message of a tune: status + 256 x data1 + 65536 x data2,
+// sent atMs milliseconds after the tune's start.
+struct TuneEvent {
+  std::int64_t atMs = 0;
+  std::uint32_t message = 0;
+  bool operator==(const TuneEvent&) const = default;
+};
 
 struct Senses {
   // The User Window (control 1 is its status text); 0 while there is none.
@@ -43,6 +65,10 @@ struct Senses {
   // windows 1..9.
   plat::WindowId ImageWin = 0;
   plat::Image ImageWinPicture;
+  // The mouse position of the last mouse message in the image window, in its
+  // client coordinates (recorded by its handler).
+  int32_t ImageWinMouseX = 0;
+  int32_t ImageWinMouseY = 0;
   std::array<plat::WindowId, 10> UWBrowsers{};
   // The cell of browser k (1..9); 0 while that browser is free.
   std::array<std::int32_t, 10> UWBrowserCells{};
@@ -138,4 +164,33 @@ struct Senses {
   // never used) and its header.
   std::array<char, 28> MidiInBuffer{};
   plat::MidiInHeader MidiInHeader;
+  // ---- Speech ----------------------------------------------------------------
+  // Guards SpeechText, the queue and the counts; SpeechWake tells the worker
+  // of a new text and the waiting callers of a spoken one.
+  std::mutex SpeechLock;
+  std::condition_variable_any SpeechWake;
+  // The text being spoken; empty once the last queued one has been spoken.
+  std::string SpeechText;
+  // Texts the worker speaks in order, and the numbers of the last queued and
+  // the last one it finished (spoken or not).
+  std::deque<Utterance> SpeechQueue;
+  std::uint64_t SpeechQueued = 0;
+  std::uint64_t SpeechDone = 0;
+
+  // ---- Tune player -------------------------------------------------------------
+  // Guards the tune handed to the worker and its number; TuneWake tells the
+  // worker of a new tune.
+  std::mutex TuneLock;
+  std::condition_variable_any TuneWake;
+  std::vector<TuneEvent> NextTune;
+  std::uint64_t TuneNumber = 0;
+  // Main thread only: MIDI out was opened for tunes (TuneOutTried: the one
+  // try of this run was made; a failure is logged once).
+  bool TuneOutOpen = false;
+  bool TuneOutTried = false;
+
+  // The workers, each started with its first job. Last members: they end
+  // (and are joined) before the members they use go.
+  std::jthread SpeechWorker;
+  std::jthread TuneWorker;
 };

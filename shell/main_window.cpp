@@ -206,13 +206,14 @@ void OnControl(Mind& ai, int id, plat::Notify code) {
   }
 }
 
-// A character of the window-message channel: lParam 256 starts a new text,
-// any other value adds the character with its low 8 bits.
+// A character of the window-message channel: lParam 256 starts a new text
+// (the one collected so far waits in the queue for its poll), any other value
+// adds the character with its low 8 bits.
 void CollectChannelCharacter(Mind& ai, std::intptr_t value) {
   if (ai.shell.LearnSwitch[7] != 1) return;
   Messaging& m = ai.msg;
   if (value == plat::kBurstStart) {
-    if (!m.incoming_message.empty()) m.PendingWindowMessage = m.incoming_message;
+    if (!m.incoming_message.empty()) m.PendingWindowMessages.push_back(m.incoming_message);
     m.incoming_message.clear();
     return;
   }

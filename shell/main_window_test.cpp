@@ -1,5 +1,6 @@
 // The main window's handler: the main pass, the window timers, the buttons
 // and boxes, the close paths and the window-message channel.
+#include <deque>
 #include <string>
 
 #include "common/common.h"
@@ -178,10 +179,10 @@ TEST_F(MainWindow, ChannelCollectsTextsWhileReceivingIsOn) {
   t.mem.channel.SendText(Caption(), "first");
   EXPECT_EQ(ai.msg.incoming_message, "first");
   t.mem.channel.SendText(Caption(), "second");
-  EXPECT_EQ(ai.msg.PendingWindowMessage, "first");
+  EXPECT_EQ(ai.msg.PendingWindowMessages, std::deque<std::string>({"first"}));
   EXPECT_EQ(ai.msg.incoming_message, "second");
   t.mem.channel.SendText(Caption(), "third");
-  EXPECT_EQ(ai.msg.PendingWindowMessage, "second");
+  EXPECT_EQ(ai.msg.PendingWindowMessages, std::deque<std::string>({"first", "second"}));
   EXPECT_EQ(ai.msg.incoming_message, "third");
 
   // Only the low 8 bits count, and a character 0 adds nothing.
@@ -199,7 +200,7 @@ TEST_F(MainWindow, ChannelKeepsTheFirst200Characters) {
   // An empty text does not push the collected one out.
   t.mem.channel.SendText(Caption(), "");
   t.mem.channel.SendText(Caption(), "next");
-  EXPECT_EQ(ai.msg.PendingWindowMessage, text.substr(0, 200));
+  EXPECT_EQ(ai.msg.PendingWindowMessages, std::deque<std::string>({text.substr(0, 200)}));
   EXPECT_EQ(ai.msg.incoming_message, "next");
 }
 

@@ -37,3 +37,12 @@ FONT=DejaVu-Sans-Bold
 # The small display's picture button, 24 x 22, a 24-bit BMP.
 "$IM" -size 24x22 xc:'#002a10' -fill '#00ff55' -stroke none -draw 'polygon 7,4 18,11 7,18' \
   -type TrueColor BMP3:img07.bmp
+
+# facewin's face, 100 x 100, drawn under its eyes and mouth; it stands beside
+# the programs in the start folder.
+"$IM" -size 100x100 xc:black -stroke none \
+  -fill '#e8c000' -draw 'circle 50,50 50,1' -fill '#ffe64d' -draw 'circle 47,46 47,5' \
+  -fill '#fff5b0' -draw 'circle 35,22 35,15' \
+  -fill '#f0a040' -draw 'circle 17,62 17,69' -draw 'circle 90,62 90,69' \
+  -fill none -stroke '#00c040' -strokewidth 2 -draw 'circle 50,50 50,2' \
+  ../face.gif

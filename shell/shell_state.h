@@ -30,6 +30,10 @@ struct Shell {
   // ---- Status line, input queue and messages -------------------------------
   std::string PutInInput;
   std::string PutInInputTwo;
+  // 1 when the line in that slot came from outside (a UDP peer): it stays
+  // outside input on its way in.
+  uint8_t PutInInputOutside = 0;
+  uint8_t PutInInputTwoOutside = 0;
 
   // ---- Settings globals (record numbers in braindb/settings_format.h) --------
   int32_t InputFocusOption = 0;

@@ -64,6 +64,8 @@ void ShutDown(Mind& ai) {
   // database nor the log section when they go (a worker in the slot is
   // ended whatever its busy flag says).
   if (ai.gen.WorkerThreadBusy == 1 || ai.gen.WorkerThread.joinable()) TerminateDownloadThread(ai);
+  StopSpeech(ai);
+  StopTunes(ai);
   TrayDelete(ai, sh.AiWin);
   se.ImageWinPicture = plat::Image{};
   sh.SkinPicture = plat::Image{};

@@ -379,6 +379,8 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
     for (std::string& text : ai.log.LogText) text.clear();
   }
   if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+  // The window is up: the ".bak" copy is made meanwhile.
+  StartBackup(ai);
   sh.Run = 1;
 }
 

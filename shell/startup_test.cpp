@@ -1,5 +1,7 @@
 // The start-up of the Ai on the in-memory platform.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <initializer_list>
 
 #include "braindb/braindb.h"
@@ -66,6 +68,9 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     Mind ai(mem.platform(), folder.path);
     StartUp(ai, {});
     EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.dat")));
+    // The ".bak" copy is made by a worker meanwhile.
+    for (int i = 0; i < 1000 && !common::FileExists(folder.Path("data/BrainDatabase.bak")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.bak")));
     EXPECT_FALSE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
     // The system cells are there: record 1 and the fonts-and-colours cell.

@@ -17,7 +17,8 @@
 class TestBrain : public ::testing::Test {
  protected:
   // With openBrain false the fixture leaves the Brain Database shut.
-  explicit TestBrain(bool openBrain = true) : openBrain_(openBrain) {}
+  // With realNetwork the Mind talks over the machine's real sockets.
+  explicit TestBrain(bool openBrain = true, bool realNetwork = false) : t(realNetwork), openBrain_(openBrain) {}
 
   void SetUp() override {
     if (openBrain_) {

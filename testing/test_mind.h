@@ -23,12 +23,16 @@
 #include "gtest/gtest.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
+#include "platform/posix/udp_sockets.h"
 #include "testing/temp_folder.h"
 
 std::vector<std::string> DataFolders();
 
 struct TestMind {
-  TestMind() : folder(DataFolders()), ai(mem.platform(), folder.path) {}
+  // With realNetwork the Mind's network is the machine's (real UDP sockets
+  // and look-ups) instead of the recording sockets.
+  explicit TestMind(bool realNetwork = false)
+      : folder(DataFolders()), mem(realNetwork ? &network : nullptr), ai(mem.platform(), folder.path) {}
 
   std::string Path(std::string_view name) const { return folder.Path(name); }
 
@@ -37,6 +41,7 @@ struct TestMind {
   std::vector<std::string> TracesOf(const std::string& prefix) const;
 
   TempFolder folder;
+  plat::PosixSockets network;
   plat::MemoryPlatform mem;
   Mind ai;
 };

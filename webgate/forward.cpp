@@ -1,19 +1,199 @@
 // Forwarding form input to the Ai over the window-message channel, and its
 // answer.
+//
+// SendToAi turns the form text of a request into a text for the Ai's window:
+// the form text, a blank and AiCode, and " aicook:" with the visitor's cookie.
+// The Ai answers over the channel with a text holding "-o"; the reply timer
+// then takes a cookie and a page name out of the answer and sends the page.
+//
+// Several visitors share one Ai, so an answer is tied to the connection whose
+// request was forwarded (AwaitedSlot and its serial): the page goes there and
+// nowhere else, and requests that came in meanwhile are served in their turn
+// once it has gone. The visitor's text also never speaks for the server: the
+// marks that make the Ai activate or overwrite a cell ("ac:", "na:") or that
+// fake a cookie ("aicook") are defused before the code is added, and the form
+// text is cut so that it and the code fit in what the Ai keeps of a text.
+#include "common/common.h"
 #include "webgate/webgate.h"
 
 namespace webgate {
 
+namespace {
+
+using common::Contains;
+using common::InStr;
+using common::NumText;
+
+// The Ai keeps this much of a received text; the channel sends at most 220.
+constexpr size_t kAiKeeps = 200;
+constexpr size_t kBurstMax = 220;
+constexpr int kNotSentMs = 500;
+constexpr int kAnswerEndMs = 50;
+constexpr size_t kIncomingMax = 200;
+
+// The characters from 1-based `from`, `count` of them; a negative count
+// takes the rest of the text.
+std::string Chars(const std::string& text, long long from, long long count) {
+  if (from < 1) from = 1;
+  if (count < 0) return common::Mid(text, static_cast<size_t>(from));
+  return common::Mid(text, static_cast<size_t>(from), static_cast<size_t>(count));
+}
+
+long long Pos(const std::string& text, const std::string& what) { return static_cast<long long>(InStr(text, what)); }
+
+std::string FormText(Webgate& g) {
+  const std::string& text = g.ReadTestString;
+  if (!Contains(text, "postvar=")) return "";
+  if (Contains(text, "postvar=&")) {
+    const long long p = Pos(text, "=&");
+    Trace(g, "TextToAi_1:...MiscInt:" + NumText(p));
+    return Chars(text, p + 2, Pos(text, "=+") - p - 2);
+  }
+  const long long p = Pos(text, "postvar=");
+  const long long e = Contains(text, "&") ? Pos(text, "&") : Pos(text, "HTTP/");
+  Trace(g, "TextToAi_1.1:...MiscInt:" + NumText(p));
+  Trace(g, "TextToAi_1.2:...MiscInt2:" + NumText(e));
+  std::string form = common::ReplaceAll(Chars(text, p + 8, e - p - 8), "%20", "+++");
+  Trace(g, "TextToAi_1.3:...TextToAi:" + form);
+  return form;
+}
+
+// A visitor's text with the marks that the Ai acts on as orders from the
+// server turned into plain words.
+std::string Defused(const std::string& text) {
+  std::string out = common::ReplaceAll(text, "ac:", "ac ");
+  out = common::ReplaceAll(out, "na:", "na ");
+  return common::ReplaceAll(out, "aicook", "ai cook");
+}
+
+// The text for the Ai: the form text cut so that it, the code and the
+// cookie fit in what the Ai keeps.
+std::string BuildTextToAi(const Webgate& g, const std::string& form) {
+  const std::string code = " " + g.AiCode;
+  std::string cookie = g.CookieText.empty() ? "" : " aicook:" + Defused(g.CookieText);
+  if (code.size() + cookie.size() >= kAiKeeps) cookie.clear();
+  const size_t room = kAiKeeps > code.size() + cookie.size() ? kAiKeeps - code.size() - cookie.size() : 0;
+  return common::Cut(common::Cut(Defused(form), room) + code + cookie, kTextMax);
+}
+
+void SendBurst(Webgate& g, const std::string& text) {
+  std::vector<std::pair<std::intptr_t, std::intptr_t>> burst{{1, plat::kBurstStart}};
+  for (size_t i = 0; i < text.size() && i < kBurstMax; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    burst.emplace_back(1, c == '+' ? ' ' : c);
+  }
+  g.plat.channel.SendMessages(g.TargetWin, plat::kCharMessage, burst);
+}
+
+void Forward(Webgate& g, const std::string& form) {
+  g.TextToAi = BuildTextToAi(g, form);
+  Trace(g, "TextToAi_3: " + g.TextToAi);
+  if (g.AiMode == 1 || g.AiMode == 3) g.LastTextToAi += "ODD";
+  if (!g.TargetWin.empty() && g.TextToAi != g.LastTextToAi) {
+    Trace(g, "TextToAi_4...just before send to Ai SocketSlot:" + NumText(g.SocketSlot));
+    SendBurst(g, g.TextToAi);
+  } else {
+    Trace(g, "TextToAi NO due to repeat of input or window not found");
+    g.ActivityLine += ", TextToAiNO";
+    g.plat.ui.SetTimer(g.ServerWindow, kReplyTimer, kNotSentMs);
+  }
+  g.LastTextToAi = g.TextToAi;
+}
+
+// Counts the forward and, after three in a row without an answer, starts
+// the program of "error:".
+void Balance(Webgate& g) {
+  if (g.AiMode > 1) --g.SendReplyBallence;
+  if (g.SendReplyBallence >= -2) {
+    Trace(g, "SendToAi...SendReplyBallence:" + NumText(g.SendReplyBallence));
+    Status(g, "SendToAi...TextToAi: " + g.TextToAi);
+    return;
+  }
+  g.SendReplyBallence = -1;
+  // Started as a program of its own, never through a shell.
+  if (!g.TargetWinTwo.empty())
+    g.plat.launcher.Start(common::StartPath(g.StartFolder, g.TargetWinTwo), "", g.StartFolder);
+  Trace(g, "SendToAi...COMMUNICATION ERROR TO AI:" + NumText(g.SendReplyBallence));
+  Trace(g, "SendToAi...TargetWinTwo:" + g.TargetWinTwo);
+  Status(g, "SendToAi...COMMUNICATION ERROR TO AI...TextToAi: " + g.TextToAi);
+}
+
+// The connection the answer is for, when it is still the one that asked.
+bool AwaitedConnectionOpen(const Webgate& g) {
+  const int slot = g.AwaitedSlot;
+  return slot >= 0 && slot < kSlotEntries && g.ClientSockets[slot] != -1 && g.SlotSerial[slot] == g.AwaitedSerial;
+}
+
+void EndWait(Webgate& g) {
+  g.WaitingForAi = 0;
+  g.AwaitedSlot = -1;
+}
+
+}  // namespace
+
 void SendToAi(Webgate& g) {
-  // Not built yet: the form text of the request goes to the Ai's window.
+  Status(g, "SendToAi...");
+  g.WaitingForAi = 1;
+  g.AwaitedSlot = g.SocketSlot;
+  g.AwaitedSerial = g.SocketSlot >= 0 && g.SocketSlot < kSlotEntries ? g.SlotSerial[g.SocketSlot] : 0;
+  g.IncomingMessage.clear();
+  g.TextToAi.clear();
+  if (Contains(common::Lower(g.LogPage), "aicell")) {
+    g.ReadTestString = "postvar=" + common::Lower(g.LogPage) + "&";
+    g.LogPage = g.CurrentPage;
+  }
+  const std::string form = FormText(g);
+  Trace(g, "TextToAi_2: " + form);
+  if (!form.empty()) Forward(g, form);
+  if (Contains(common::Lower(g.ReadTestString), "aicell")) {
+    if (g.AiMode < 2) {
+      SendPage(g, g.CurrentPage, "SendToAi aicell found");
+      EndWait(g);
+    }
+    g.SendReplyBallence = 0;
+  }
+  Balance(g);
 }
 
 void ChannelReceipt(Webgate& g, std::intptr_t lParam) {
-  // Not built yet: the Ai's answer is collected character by character.
+  if (lParam == plat::kBurstStart || g.IncomingMessage.size() > kIncomingMax) {
+    g.IncomingMessage.clear();
+    return;
+  }
+  g.IncomingMessage += static_cast<char>(lParam & 0xFF);
+  if (!Contains(g.IncomingMessage, "-o")) return;
+  if (g.SendReplyBallence < 3) ++g.SendReplyBallence;
+  g.plat.ui.SetTimer(g.ServerWindow, kReplyTimer, kAnswerEndMs);
 }
 
 void ReplyTimer(Webgate& g) {
-  // Not built yet: the page the Ai's answer names goes to the waiting browser.
+  g.plat.ui.KillTimer(g.ServerWindow, kReplyTimer);
+  Trace(g, "Timer 10...IncomingMessage: " + g.IncomingMessage);
+  Status(g, "Timer...IncomingMessage");
+  // The rest of a burst still on its way is part of the answer.
+  g.plat.ui.PumpMessages();
+  const std::string& answer = g.IncomingMessage;
+  const bool awaited = AwaitedConnectionOpen(g);
+  if (const long long p = Pos(answer, "aicook"); p > 0 && awaited) {
+    g.CookieText = common::TrimLeft(common::Mid(answer, static_cast<size_t>(p) + 6));
+    Trace(g, "cookie: " + g.CookieText);
+  }
+  const long long s = Pos(answer, "send:");
+  const long long w = Pos(answer, "pw:");
+  if (s > 0 && w > 0) {
+    g.CurrentPage = common::Cut(Chars(answer, s + 5, w - s - 6), kTextMax);
+    Trace(g, "CurrentPage:**" + g.CurrentPage + "**");
+  }
+  Status(g, "FromAi: " + answer);
+  g.IncomingMessage.clear();
+  if (awaited) {
+    g.SocketSlot = g.AwaitedSlot;
+    SendPage(g, g.CurrentPage, "window message received");
+  } else {
+    Trace(g, "Timer 10...no request awaits a page");
+  }
+  EndWait(g);
+  ServeWaitingRequests(g);
 }
 
 }  // namespace webgate

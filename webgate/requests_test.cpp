@@ -125,14 +125,8 @@ TEST_F(Served, NoRequestReachesAFileOutsideTheDocumentFolder) {
   }
   // A cell-activation link is answered with the page before it, here a
   // name outside the documents: that page must pass the list like any other.
-  int fd = testkit::Connect(port);
-  testkit::SendAll(fd, "POST /aicell1234pw HTTP/1.1\r\n\r\n");
-  ASSERT_TRUE(PumpUntil([&] { return common::Contains(g.ReadTestString, "aicell"); }));
-  g.PreviousPage = "../data/DaRevidazo.dat ";
-  SendPage(g, g.CurrentPage, "SendToAi aicell found");
-  std::string got;
-  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(fd, got); }));
-  ::close(fd);
+  g.CurrentPage = "../data/DaRevidazo.dat ";
+  const std::string got = Fetch("POST /aicell1234pw HTTP/1.1\r\n\r\n");
   EXPECT_TRUE(Refused(got)) << got;
   EXPECT_EQ(Get("main.html"), Page("M"));
 }

@@ -39,6 +39,7 @@ void Accept(Webgate& g) {
     return;
   }
   g.ClientSockets[g.SocketSlot] = status;
+  g.SlotSerial[g.SocketSlot] = ++g.NextSerial;
   g.kit.AskNotice(g.ServerWindow, status, kReadNotice + static_cast<unsigned>(g.SocketSlot));
   g.ClientIP = g.kit.RemoteAddress(status);
   HitLine(g, g.ClientIP);
@@ -77,7 +78,28 @@ void Route(Webgate& g, std::string text) {
   ArmScan(g, 10);
 }
 
+// The page of the request, or its forward to the Ai.
+void Serve(Webgate& g, const std::string& text) {
+  // The cookie belongs to this request alone.
+  g.CookieText = common::Contains(common::Lower(text), "cookie:") ? GetCookie(g) : std::string();
+  TakePage(g, text, "GET", "PDFC...GET found page: ");
+  TakePage(g, text, "POST", "PDFC...POST found page: ");
+  g.LogPage = common::Trim(g.CurrentPage);
+  Route(g, text);
+}
+
 }  // namespace
+
+void ServeWaitingRequests(Webgate& g) {
+  while (g.WaitingForAi == 0 && !g.WaitingRequests.empty()) {
+    const Webgate::WaitingRequest request = g.WaitingRequests.front();
+    g.WaitingRequests.pop_front();
+    if (SocketOf(g, request.slot) == -1 || g.SlotSerial[request.slot] != request.serial) continue;
+    g.SocketSlot = request.slot;
+    g.ReadTestString = request.text;
+    Serve(g, request.text);
+  }
+}
 
 int FindFreeSlot(const Webgate& g) {
   for (int slot = 0; slot < kRefuseEntry; ++slot)
@@ -105,14 +127,12 @@ void PDFC(Webgate& g, int slot) {
   Trace(g, "PDFC...ReadTestString: " + text);
 
   if (g.WaitingForAi == 1) {
+    // Served once the awaited page has gone out.
+    if (!text.empty() && slot >= 0 && slot < kSlotEntries)
+      g.WaitingRequests.push_back({slot, g.SlotSerial[slot], text});
     ArmScan(g, 1000);
   } else {
-    // The cookie belongs to this request alone.
-    g.CookieText = common::Contains(common::Lower(text), "cookie:") ? GetCookie(g) : std::string();
-    TakePage(g, text, "GET", "PDFC...GET found page: ");
-    TakePage(g, text, "POST", "PDFC...POST found page: ");
-    g.LogPage = common::Trim(g.CurrentPage);
-    Route(g, text);
+    Serve(g, text);
   }
 
   if (n < kReadRoom) {

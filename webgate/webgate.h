@@ -30,6 +30,9 @@ int RunWebgate(Webgate& g);
 // ---- Client slots ----
 void AcceptConnection(Webgate& g, unsigned msg);
 void PDFC(Webgate& g, int slot);
+// Serves the requests kept while an answer was awaited, in arrival order,
+// until one of them is forwarded to the Ai in its turn.
+void ServeWaitingRequests(Webgate& g);
 void DisconnectClient(Webgate& g, int slot);
 int FindFreeSlot(const Webgate& g);
 void DisconnectScan(Webgate& g);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/platform.h"
@@ -77,6 +78,10 @@ struct Webgate {
   std::string ReadTestString;
   std::string PreviousPage;
   std::string LogPage;
+  // Each connection a slot takes gets a new serial, so that a slot given to
+  // a newer browser is not taken for the one that had it before.
+  std::array<std::uint64_t, kSlotEntries> SlotSerial{};
+  std::uint64_t NextSerial = 0;
 
   // Forwarding to the Ai and its answer.
   std::string TextToAi;
@@ -84,6 +89,17 @@ struct Webgate {
   std::string IncomingMessage;
   int SendReplyBallence = 0;
   int WaitingForAi = 0;
+  // The connection whose request was forwarded (-1: none awaits a page).
+  int AwaitedSlot = -1;
+  std::uint64_t AwaitedSerial = 0;
+  // Requests that came in while an answer was awaited, in arrival order;
+  // each is served in its turn once the awaited page has gone out.
+  struct WaitingRequest {
+    int slot = 0;
+    std::uint64_t serial = 0;
+    std::string text;
+  };
+  std::deque<WaitingRequest> WaitingRequests;
 
   // Responses.
   std::string CookieText;

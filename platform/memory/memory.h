@@ -4,8 +4,10 @@
 // reaches the windows of the same process, and recording devices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -36,7 +38,8 @@ class ManualClock : public Clock {
   void SetNow(const DateTime& now);
 
  private:
-  std::int64_t ticks_ = 0;
+  // Workers read the ticks too (a player waiting for its next note).
+  std::atomic<std::int64_t> ticks_{0};
   // Milliseconds since 1970-01-01 of the wall clock at ticks_ == baseTicks_.
   std::int64_t baseMs_ = 1704110400000;  // 2024-01-01 12:00:00, a Monday
   std::int64_t baseTicks_ = 0;
@@ -68,11 +71,19 @@ class RecordingLauncher : public Launcher {
   bool result = true;
 };
 
+// Workers write too: lines are added under a lock; a test reads them once
+// the workers it started are done.
 class CapturingDebugOut : public DebugOut {
  public:
-  void Write(const std::string& line) override { lines.push_back(line); }
+  void Write(const std::string& line) override {
+    std::lock_guard hold(lock_);
+    lines.push_back(line);
+  }
 
   std::vector<std::string> lines;
+
+ private:
+  std::mutex lock_;
 };
 
 // One send through the channel, delivered or not.
@@ -104,7 +115,9 @@ class MemoryChannel : public Channel {
 // Every service of one program, in memory.
 class MemoryPlatform {
  public:
-  MemoryPlatform();
+  // `network`, when given, serves as the network instead of the recording
+  // sockets (tests over the machine's real sockets).
+  explicit MemoryPlatform(Sockets* network = nullptr);
   MemoryPlatform(const MemoryPlatform&) = delete;
   MemoryPlatform& operator=(const MemoryPlatform&) = delete;
 
@@ -124,6 +137,7 @@ class MemoryPlatform {
   RecordingDownloads downloads;
   RecordingSpeech speech;
   RecordingMidiIn midiIn;
+  RecordingMidiOut midiOut;
 
  private:
   Platform platform_;

@@ -103,8 +103,8 @@ bool MemoryChannel::SendMessages(const std::string& caption, unsigned msg,
   return false;
 }
 
-MemoryPlatform::MemoryPlatform()
+MemoryPlatform::MemoryPlatform(Sockets* network)
     : ui(clock), channel(ui), platform_{ui,      clock, random, launcher, debug,   channel, board,
-                dmx, media, sound,  sockets,  downloads, speech, midiIn} {}
+                dmx, media, sound,  network ? *network : sockets,  downloads, speech, midiIn, midiOut} {}
 
 }  // namespace plat

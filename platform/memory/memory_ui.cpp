@@ -165,6 +165,15 @@ void MemoryUi::Raise(WindowId w) {
   if (MemoryWindow* win = Win(w)) win->visible = true;
 }
 
+void MemoryUi::SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) {
+  if (MemoryWindow* win = Win(w)) win->shape = parts;
+}
+
+WindowPlace MemoryUi::TextSize(const FontDesc& font, const std::string& text) const {
+  const int perCharacter = std::max(1, font.size * 3 / 4);
+  return {0, 0, perCharacter * static_cast<int>(text.size()), 2 * font.size};
+}
+
 void MemoryUi::RequestClose(WindowId w) {
   Event e;
   e.kind = EventKind::Close;

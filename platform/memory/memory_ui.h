@@ -59,6 +59,7 @@ struct MemoryWindow {
   std::vector<MemoryControl> controls;  // creation order
   int focused = 0;
   bool destroying = false;
+  std::vector<ShapePart> shape;  // as SetWindowShape() last gave it
 };
 
 struct MessageBoxCall {
@@ -103,6 +104,10 @@ class MemoryUi : public Ui {
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override { return workArea; }
   void SetWindowIcon(const Image& icon) override { windowIcon = icon; }
+  void SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) override;
+  // Every character is 3/4 of the font's point size wide (at least 1 pixel),
+  // the line twice its size high.
+  WindowPlace TextSize(const FontDesc& font, const std::string& text) const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;

@@ -48,9 +48,19 @@ std::vector<std::string> RecordingSpeech::Voices() {
 }
 
 bool RecordingSpeech::Speak(const std::string& text, int voice) {
+  Speech* engine = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    said_.push_back({text, voice});
+    if (engine_ == nullptr) return result_;
+    engine = engine_;
+  }
+  return engine->Speak(text, voice);
+}
+
+void RecordingSpeech::SpeakThrough(Speech* engine) {
   std::lock_guard lock(lock_);
-  said_.push_back({text, voice});
-  return result_;
+  engine_ = engine;
 }
 
 std::vector<RecordingSpeech::Spoken> RecordingSpeech::Said() const {
@@ -143,6 +153,16 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   fromAddress = queue.front().first;
   data = queue.front().second;
   queue.pop_front();
+  return true;
+}
+
+int RecordingSockets::MakeUdp() { return OpenUdp(0); }
+
+bool RecordingSockets::BindUdp(int socket, const std::string&, int port) {
+  std::lock_guard lock(lock_);
+  auto it = open_.find(socket);
+  if (it == open_.end()) return false;
+  it->second = port;
   return true;
 }
 

@@ -17,12 +17,18 @@ int RecordingMidiOut::SetVolume(std::uint32_t volume) {
 }
 
 int RecordingMidiOut::Send(MidiShort message) {
+  std::lock_guard hold(lock_);
   if (!open_) {
     ++refused;
     return kMidiInvalidHandle;
   }
   sent.push_back(message);
   return kMidiOk;
+}
+
+std::vector<MidiShort> RecordingMidiOut::Sent() const {
+  std::lock_guard hold(lock_);
+  return sent;
 }
 
 int RecordingMidiOut::Close() {

@@ -18,6 +18,9 @@ class RecordingMidiOut : public MidiOut {
   int Send(MidiShort message) override;
   int Close() override;
 
+  // What was sent so far, for a test that reads while a worker sends.
+  std::vector<MidiShort> Sent() const;
+
   // false: the machine has no output device.
   bool present = true;
   int opens = 0;
@@ -27,6 +30,7 @@ class RecordingMidiOut : public MidiOut {
 
  private:
   bool open_ = false;
+  mutable std::mutex lock_;  // Send and Sent may run on two threads
 };
 
 class RecordingMidiIn : public MidiIn {

@@ -2,11 +2,17 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/downloads.h"
 #include "platform/media.h"
 #include "platform/midi.h"
+#include "platform/posix/alsa_sound.h"
+#include "platform/posix/espeak_speech.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
+#include "platform/posix/udp_sockets.h"
 #include "platform/qt/qt_channel.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
@@ -23,7 +29,7 @@ constexpr std::size_t kKeptDeviceCalls = 1000;
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
       : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
-                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn} {}
+                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn, *midiOut} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -36,15 +42,26 @@ struct QtPlatform::Services {
   SimulatedDmx dmx;
   // Songs: MP3 and WAV files, their position kept by the clock.
   std::unique_ptr<Media> media = MakeSystemMedia(clock);
-  // No sound output, network, transfers or speech yet.
-  NoSoundDevice sound;
-  NoNetwork sockets;
+  // Sound through ALSA's default device; speech through espeak-ng into it.
+  AlsaSound sound;
+  EspeakSpeech speech{sound};
+  // UDP over the system's sockets; no transfers yet.
+  PosixSockets sockets;
   NoDownloads downloads;
-  NoSpeechDevice speech;
   // MIDI input through the ALSA sequencer.
   std::unique_ptr<MidiIn> midiIn = MakeSystemMidiIn();
+  // The system's MIDI out for tunes: the ALSA sequencer where there is one.
+  std::unique_ptr<MidiOut> midiOut = MakeSystemMidiOut();
   Platform platform;
 };
+
+bool HasDesktop() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && (std::strncmp(qpa, "offscreen", 9) == 0 || std::strncmp(qpa, "minimal", 7) == 0)) return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
 
 QtPlatform::QtPlatform(const std::string& channelFolder)
     : services_(std::make_unique<Services>(channelFolder)) {

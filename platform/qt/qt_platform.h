@@ -18,6 +18,11 @@
 
 namespace plat {
 
+// True when windows can be seen: a display (X11 or Wayland) and a platform
+// other than offscreen or minimal. Without one a program's message boxes
+// should not wait for a click nobody can give.
+bool HasDesktop();
+
 class QtPlatform {
  public:
   // Needs a QApplication. channelFolder "": the channel's default folder.

@@ -2,8 +2,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -229,6 +231,29 @@ WindowPlace QtUi::WorkArea() const {
 void QtUi::SetWindowIcon(const Image& icon) {
   if (Queued(&QtUi::SetWindowIcon, icon)) return;
   Call([&] { QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(icon)))); });
+}
+
+void QtUi::SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) {
+  if (Queued(&QtUi::SetWindowShape, w, parts)) return;
+  Call([&] {
+    QtWindow* win = Win(w);
+    if (!win) return;
+    if (parts.empty()) {
+      win->widget->clearMask();
+      return;
+    }
+    QRegion shape;
+    for (const ShapePart& p : parts)
+      shape = shape.united(QRegion(p.x, p.y, p.width, p.height, p.ellipse ? QRegion::Ellipse : QRegion::Rectangle));
+    win->widget->setMask(shape);
+  });
+}
+
+WindowPlace QtUi::TextSize(const FontDesc& font, const std::string& text) const {
+  return OnGui([&] {
+    const QFontMetrics metrics(ToFont(font));
+    return WindowPlace{0, 0, metrics.horizontalAdvance(ToQ(text)), metrics.height()};
+  });
 }
 
 void QtUi::Show(WindowId w, ShowMode mode) {

@@ -84,6 +84,8 @@ class QtUi : public Ui {
   WindowId FindWindow(const std::string& caption) const override;
   WindowPlace WorkArea() const override;
   void SetWindowIcon(const Image& icon) override;
+  void SetWindowShape(WindowId w, const std::vector<ShapePart>& parts) override;
+  WindowPlace TextSize(const FontDesc& font, const std::string& text) const override;
 
   bool ControlExists(WindowId w, int id) const override;
   void AddControl(WindowId w, const ControlDesc& desc) override;

@@ -7,8 +7,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "common/common.h"
@@ -16,20 +14,8 @@
 #include "platform/qt/qt_platform.h"
 #include "tools/pinger/pinger.h"
 
-namespace {
-
-bool HasDesktop() {
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  if (qpa && (std::strncmp(qpa, "offscreen", 9) == 0 || std::strncmp(qpa, "minimal", 7) == 0)) return false;
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  const bool desktop = HasDesktop();
+  const bool desktop = plat::HasDesktop();
   // The toolkit starts only for a box that is shown.
   std::unique_ptr<QApplication> app;
   std::unique_ptr<plat::QtPlatform> qt;

@@ -1,0 +1,57 @@
+// Helpers private to messaging/: the readings of a received text that both
+// channels share, and the log line that is also the next daily-log message.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Mind;
+
+namespace msgkit {
+
+// The number at the start of a text: blanks skipped, then digits up to the
+// first other character; 0 without digits, held to the 32-bit range.
+std::int32_t ReadDigits(const std::string& text);
+
+// A cell order in a received text: "ac:" N, with "in:" and nine digits when
+// "in:" lies before "pw:" (or there is no "pw:"). Only the part before "pw:"
+// is read.
+struct CellOrder {
+  std::int32_t cell = 0;
+  bool hasCode = false;
+  std::string code;
+};
+CellOrder ReadCellOrder(const std::string& text);
+
+// Writes a scroll/log line and keeps it as the message text of the next
+// daily-log record.
+void LogAndKeep(Mind& ai, const std::string& line);
+
+// ---- UDP -------------------------------------------------------------------------
+// The send cell: field 8 the own address, field 9 the verb, field 11 the suffix.
+inline constexpr std::int32_t kSendCell = 809;
+// A text packet stays below 255 bytes: the peer takes more as a picture.
+inline constexpr size_t kPacketMax = 254;
+inline constexpr size_t kStartDataSize = 404;
+
+// True for a text whose leading number is not 0: a dotted address, not a name.
+bool ReadsAsNumber(const std::string& text);
+// The number of the port setting.
+std::int32_t PortNumber(Mind& ai);
+// DoUDP's restart: close what is open (unless an error closed it), then the
+// peer, the port and the start-up block afresh.
+void RestartTransport(Mind& ai);
+// A packet: front (payload and suffix), " pw:", the peer's pass, "do:", the
+// verb, "ip:", the own address, "en:"; the front is cut so that the whole
+// stays within kPacketMax bytes.
+std::string UDPPacket(Mind& ai, const std::string& front, const std::string& verb);
+// The packet with the pass behind its first " pw:" shown as "*****".
+std::string MaskPass(const std::string& packet);
+// Sends a packet to the peer and logs it; a failed send closes the transport.
+bool SendDatagram(Mind& ai, const std::string& packet);
+// Steps 4 to 11 of a poll without a window text: one datagram read and acted
+// on. False when a picture packet ended the poll; `payload` is the payload of
+// the poll's text packet (empty when none).
+bool ReceiveDatagram(Mind& ai, std::string& payload);
+
+}  // namespace msgkit

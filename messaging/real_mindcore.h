@@ -1,0 +1,52 @@
+// The real mindcore program in a temporary start folder of its own, started
+// offscreen, for the end-to-end tests of messaging:
+//
+//   RealMindcore ai("A");
+//   ai.Prepare([](Mind& m) { ... settings records and cells ... });
+//   ASSERT_TRUE(ai.Start());
+//   ... talk to ai.Title() over the channel, or over UDP ...
+//
+// The folder holds the first settings as shipped and a new brain; Prepare
+// changes them through the Ai's own routines before the program starts.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mind/mind.h"
+#include "testing/temp_folder.h"
+
+class RealMindcore {
+ public:
+  // `name` becomes part of the Ai's name, so that programs of parallel tests
+  // have titles of their own.
+  explicit RealMindcore(const std::string& name);
+  ~RealMindcore();
+  RealMindcore(const RealMindcore&) = delete;
+  RealMindcore& operator=(const RealMindcore&) = delete;
+
+  // Runs `change` on a Mind over the start folder with its settings file and
+  // brain open; both are closed again afterwards.
+  void Prepare(const std::function<void(Mind&)>& change);
+  // Starts the program with these command-line words and waits until its
+  // main window is on the channel.
+  bool Start(const std::vector<std::string>& args = {});
+  // The title of its main window.
+  std::string Title() const { return aiName_ + " - ReV021or"; }
+  // Every line of its daily logs so far.
+  std::vector<std::string> LogLines() const;
+  // Waits (up to 90 s) until a daily-log line holds `part`.
+  bool WaitForLogLine(const std::string& part) const;
+
+  TempFolder folder;
+
+ private:
+  std::string aiName_;
+  pid_t pid_ = -1;
+};
+
+// Sets settings record n (value and text) of a Mind's open settings file.
+void PutSetting(Mind& ai, int record, std::int32_t value, const std::string& text = "");

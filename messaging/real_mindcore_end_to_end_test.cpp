@@ -1,0 +1,101 @@
+// The kit of the end-to-end tests (real_mindcore.h); no tests of its own.
+#include "messaging/real_mindcore.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "braindb/settings_format.h"
+#include "common/common.h"
+#include "platform/memory/memory.h"
+#include "platform/posix/channel_socket.h"
+#include "testing/test_mind.h"
+#include "testing/traces.h"
+
+namespace {
+
+std::string SourceFile(const std::string& name) {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / name).string();
+}
+
+bool Copy(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+}  // namespace
+
+void PutSetting(Mind& ai, int record, std::int32_t value, const std::string& text) {
+  SettingsGet(ai, record);
+  ai.bd.DaRevidazoRecord.value = value;
+  ai.bd.DaRevidazoRecord.text = text;
+  SettingsPut(ai, record);
+}
+
+RealMindcore::RealMindcore(const std::string& name)
+    : folder(DataFolders()), aiName_("Ai" + name + std::to_string(::getpid())) {
+  const std::string program = MINDCORE_PROGRAM;
+  const std::string bin = std::filesystem::path(program).parent_path().string() + "/";
+  EXPECT_TRUE(Copy(program, folder.path + "mindcore"));
+  EXPECT_TRUE(Copy(bin + "libTOOLBELT.so", folder.path + "libTOOLBELT.so"));
+  std::string report;
+  EXPECT_TRUE(WriteFirstSettings(SourceFile("shell/first_settings.txt"), folder.Path("data/DaRevidazo.dat"), report))
+      << report;
+  Prepare([&](Mind& ai) { PutSetting(ai, rec::kAiName, 0, aiName_); });
+}
+
+RealMindcore::~RealMindcore() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+void RealMindcore::Prepare(const std::function<void(Mind&)>& change) {
+  plat::MemoryPlatform mem;
+  Mind ai(mem.platform(), folder.path);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  ASSERT_TRUE(SettingsFileOpen(ai, true));
+  change(ai);
+  SettingsFileClose(ai);
+  CloseBrainDatabase(ai);
+}
+
+bool RealMindcore::Start(const std::vector<std::string>& args) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (::chdir(folder.path.c_str()) != 0) ::_exit(126);
+    const std::string program = folder.path + "mindcore";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid_ < 0) return false;
+  plat::SocketChannel channel;
+  for (int i = 0; i < 1200; ++i) {
+    if (channel.Exists(Title())) return true;
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    ::usleep(50000);
+  }
+  return false;
+}
+
+std::vector<std::string> RealMindcore::LogLines() const { return testkit::DailyLogLines(folder.path); }
+
+bool RealMindcore::WaitForLogLine(const std::string& part) const {
+  for (int i = 0; i < 900; ++i) {
+    if (testkit::AnyHolds(LogLines(), part)) return true;
+    ::usleep(100000);
+  }
+  return false;
+}

@@ -1,0 +1,218 @@
+// The UDP receiver over the machine's real sockets: the pass check, picture
+// and text packets, the verbs, and the word query between two Minds.
+#include <poll.h>
+#include <unistd.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/test_engine.h"
+#include "messaging/messaging.h"
+#include "messaging/udp_test_kit.h"
+
+namespace {
+
+class UdpReceive : public EngineTest {
+ protected:
+  UdpReceive() : EngineTest(true) {}
+  void SetUp() override {
+    EngineTest::SetUp();
+    port = udptest::FreePort();
+    udptest::Configure(ai, "127.0.0.1", "127.0.0.2", port, "Secret", "theirs");
+    peer = std::make_unique<udptest::Peer>("127.0.0.2", port);
+    for (int i = 0; i < 5; ++i) DoUDP(ai);
+    ASSERT_EQ(ai.msg.UDPStep, 5);
+  }
+  // The peer sends; one poll reads it.
+  void Packet(const std::string& text) {
+    peer->SendTo("127.0.0.1", port, text);
+    WaitForDatagram();
+    RecvIt(ai);
+  }
+  void WaitForDatagram() {
+    // The datagram is on the loopback at once; a short pause covers a
+    // loaded machine.
+    for (int i = 0; i < 50 && !Waiting(); ++i) ::usleep(10000);
+  }
+  bool Waiting() {
+    pollfd p{ai.msg.RXSocket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+  static std::string From(const std::string& payload, const std::string& pass, const std::string& verb,
+                          const std::string& ip = "127.0.0.2") {
+    return payload + " pw:" + pass + "do:" + verb + "ip:" + ip + "en:";
+  }
+  std::vector<std::string> Activated(const std::string& caller) {
+    return TracesOf(caller + " NNActivateCell...ProcessCellNumber:");
+  }
+
+  int port = 0;
+  std::unique_ptr<udptest::Peer> peer;
+};
+
+TEST_F(UdpReceive, OnlyTheExactPassBehindPwOpensThePacket) {
+  struct Case {
+    std::string packet;
+    bool accepted;
+  } cases[] = {
+      {From("in:000001111ac:1700", "Secret", "o-o"), true},
+      {From("in:000001111ac:1701", "secret", "o-o"), false},
+      {"in:000001111ac:1700 Secret rxtotx qtf" + From("", "other", "o-i"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packet);
+    ClearTraces();
+    const int32_t passed = ai.shell.ProcessCounters[112];
+    Packet(c.packet);
+    EXPECT_EQ(ai.shell.ProcessCounters[112], passed + (c.accepted ? 1 : 0));
+    EXPECT_EQ(Activated("RecvIt...UDPtoNNE").size(), c.accepted ? 1u : 0u);
+    EXPECT_TRUE(ai.shell.PutInInput.empty());
+    EXPECT_TRUE(ai.engine.ImmediateInput.empty());
+    // Logged once, the pass masked.
+    std::string masked = c.packet;
+    for (const char* pass : {" pw:Secret", " pw:secret", " pw:other"}) masked = common::ReplaceAll(masked, pass, " pw:*****");
+    EXPECT_TRUE(testkit::AnyHolds(Logged(), "UDP: RX:    " + common::Left(masked, 20))) << masked;
+    for (const std::string& line : t.mem.debug.lines) EXPECT_FALSE(common::Contains(line, " pw:Secret"));
+    EXPECT_EQ(peer->Receive(100), "");  // nothing relayed
+  }
+  EXPECT_TRUE(common::Contains(Cell(1111).Translation8.Str(), " pw:*****do:o-i"));
+  ai.shell.OwnPass.clear();
+  const int32_t passed = ai.shell.ProcessCounters[112];
+  Packet(From("anything", "", "o-o"));
+  EXPECT_EQ(ai.shell.ProcessCounters[112], passed);
+}
+
+TEST_F(UdpReceive, PicturesAreTakenBySizeOrMarker) {
+  struct Case {
+    std::string packet;
+    bool picture;
+  } cases[] = {
+      {From(std::string(254 - From("", "Secret", "o-o").size(), 'a'), "Secret", "o-o"), false},
+      {std::string(255, 'a'), true},
+      {std::string("a\xff") + "b pw:Secretdo:o-oip:127.0.0.2en:", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packet.size());
+    ClearTraces();
+    Packet(c.packet);
+    EXPECT_EQ(WasLogged("UDP: RX:    ICS: bytes received:" + common::NumText(static_cast<long long>(c.packet.size()))),
+              c.picture);
+    EXPECT_EQ(ai.msg.ReceivedPacket.empty(), c.picture);
+  }
+}
+
+TEST_F(UdpReceive, TheVerbsQueueSayRelayAndActivate) {
+  Packet(From("take this ", "Secret", "i-i"));
+  EXPECT_EQ(ai.shell.PutInInput, "take this");
+  EXPECT_EQ(ai.shell.PutInInputOutside, 1);
+  Tick();  // the peer's line is outside input on its way in
+  EXPECT_EQ(ai.engine.LastInput, "take this");
+  EXPECT_EQ(ai.engine.InputFromOutside, 1);
+
+  ClearTraces();
+  Packet(From("say this", "Secret", "o-o"));
+  EXPECT_EQ(TracesOf("SayPrint...from: SendIt_2, ToPrint: ").size(), 1u);
+
+  // The relay goes on to this instance's own peer.
+  EditCell(809, [](CellRecord& c) { c.Translation9 = "o-o"; });
+  Packet(From("pass on", "Secret", "rxtotx"));
+  EXPECT_EQ(peer->Receive(), "pass on pw:theirsdo:o-oip:127.0.0.1en:");
+
+  ClearTraces();
+  Packet(From("in:000001111ac:1700", "Secret", "---"));
+  EXPECT_EQ(Activated("RecvIt...UDPtoNNE"), std::vector<std::string>{" 1700"});
+  EXPECT_TRUE(WasLogged("UDP: NNE:   in: 000001111, ac: 1700"));
+  EXPECT_EQ(Cell(1700).InputCode, "000001111");
+}
+
+TEST_F(UdpReceive, AutoTXAdoptsOnlyAnAcceptedNewAddress) {
+  ai.shell.LearnSwitch[14] = 1;
+  Packet(From("hi", "wrong", "o-o", "127.0.0.9"));
+  EXPECT_EQ(ai.shell.SendToIp, "127.0.0.2");
+  Packet(From("hi again", "Secret", "o-o", "127.0.0.9"));
+  EXPECT_EQ(ai.shell.SendToIp, "127.0.0.9");
+  EXPECT_EQ(ai.msg.UDPStep, -1);
+  EXPECT_TRUE(WasLogged("UDP:        new TX IP number: 127.0.0.9 "));
+}
+
+TEST_F(UdpReceive, AWindowTextGoesFirstAndTheHookFiresPerPayload) {
+  ai.msg.NNEOnUDP = 1;
+  peer->SendTo("127.0.0.1", port, From("datagram", "Secret", "x-x"));
+  WaitForDatagram();
+  ai.msg.incoming_message = "window pw: w-x";
+  ClearTraces();
+  RecvIt(ai);
+  EXPECT_TRUE(WasLogged("WIN: RX:    window pw: w-x"));
+  EXPECT_TRUE(Waiting());
+  RecvIt(ai);
+  EXPECT_TRUE(testkit::AnyHolds(Logged(), "UDP: RX:    datagram pw:*****do:x-x"));
+  RecvIt(ai);  // nothing: the payload becomes empty
+  RecvIt(ai);
+  EXPECT_EQ(Activated("RecvIt...IncomingMessage"), (std::vector<std::string>{" 1506", " 1506"}));
+}
+
+// Mind B of a word query: it knows the words given, on 127.0.0.2.
+struct SecondMind {
+  SecondMind(int port, std::initializer_list<std::pair<std::string, std::string>> words) : t(true) {
+    Mind& b = t.ai;
+    EXPECT_TRUE(OpenBrainDatabase(b));
+    b.bd.NNExpandedFields = CellRecord{};
+    b.bd.NNExpandedFields.Node01ToCell = 2100;
+    WriteCell(b, 1);
+    b.bd.NNExpandedFields = CellRecord{};
+    WriteCell(b, 2100);
+    std::int32_t n = 2050;
+    for (const auto& [word, detail] : words) {
+      b.bd.NNExpandedFields = CellRecord{};
+      b.bd.NNExpandedFields.Translation6 = word;
+      b.bd.NNExpandedFields.Translation12 = detail;
+      b.bd.NNExpandedFields.Translation4 = 3;
+      WriteCell(b, n++);
+    }
+    FindNNELastEntry(b);
+    udptest::Configure(b, "127.0.0.2", "127.0.0.1", port, "theirs", "Secret");
+    for (int i = 0; i < 5; ++i) DoUDP(b);
+  }
+  TestMind t;
+};
+
+TEST_F(UdpReceive, AWordQueryBetweenTwoMindsTeachesTheWord) {
+  peer.reset();  // B takes 127.0.0.2
+  SecondMind b(port, {{"zebra", "a striped horse"}, {"lion", "a big cat"}});
+  PutWord(2060, "lion", 3);
+  EditCell(809, [](CellRecord& c) { c.Translation9 = "qtf"; });
+  Engine& en = ai.engine;
+  // Asks for the word and runs both Minds until A has its answer.
+  auto ask = [&](const char* word) {
+    ClearTraces();
+    en.UDPBadWord = word;
+    en.WaitForLMReply = 1;
+    en.SendInput = std::string("what is a ") + word;
+    DoUDP(ai);
+    for (int i = 0; i < 100 && en.WaitForLMReply == 1; ++i) {
+      ::usleep(20000);
+      DoUDP(b.t.ai);
+      ::usleep(20000);
+      DoUDP(ai);
+    }
+    EXPECT_EQ(en.WaitForLMReply, 0) << word;
+  };
+  ask("zebra");
+  EXPECT_EQ(TracesOf("SayPrint...from: RecvIt, ToPrint: ").size(), 1u);
+  EXPECT_TRUE(WasLogged("UDP: RET:   zebra,3,a striped horse"));
+  const std::int32_t last = ai.bd.BDLastEntry;
+  EXPECT_EQ(LookInTFFor(ai, "zebra", "test"), 1);
+  EXPECT_EQ(ai.bd.TFFoundFields.Translation12, "a striped horse");
+  EXPECT_EQ(ai.bd.From4TF, 3);
+  EXPECT_EQ(ai.msg.LastQueryInitial, 0);  // A answered nothing itself
+  EXPECT_EQ(b.t.ai.msg.LastQueryInitial, 'z');
+
+  ask("lion");
+  EXPECT_EQ(TracesOf("SayPrint...from: RecvIt_do:ret2, ToPrint: ").size(), 1u);
+  EXPECT_EQ(ai.bd.BDLastEntry, last);
+}
+
+}  // namespace

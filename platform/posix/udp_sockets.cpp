@@ -1,0 +1,130 @@
+#include "platform/posix/udp_sockets.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace plat {
+
+namespace {
+
+// The largest datagram IPv4 carries.
+constexpr size_t kDatagramMax = 65536;
+
+// Errors are kept per thread, as the system keeps errno.
+thread_local int lastError = 0;
+
+bool Failed() {
+  lastError = errno;
+  return false;
+}
+
+bool MakeAddress(const std::string& address, int port, sockaddr_in& to) {
+  std::memset(&to, 0, sizeof to);
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  return ::inet_pton(AF_INET, address.c_str(), &to.sin_addr) == 1;
+}
+
+}  // namespace
+
+std::string PosixSockets::HostName() {
+  char name[257] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+std::string PosixSockets::LocalAddress() { return Resolve(HostName()); }
+
+std::string PosixSockets::Resolve(const std::string& host) {
+  if (host.empty()) return "";
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return "";
+  char text[INET_ADDRSTRLEN] = {};
+  const auto* in = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  const bool ok = ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr;
+  ::freeaddrinfo(found);
+  return ok ? text : "";
+}
+
+int PosixSockets::OpenUdp(int port) {
+  const int s = MakeUdp();
+  if (s < 0) return 0;
+  if (!BindUdp(s, "0.0.0.0", port)) {
+    Close(s);
+    return 0;
+  }
+  return s;
+}
+
+int PosixSockets::MakeUdp() {
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+  if (s < 0) lastError = errno;
+  return s < 0 ? -1 : s;
+}
+
+bool PosixSockets::BindUdp(int socket, const std::string& address, int port) {
+  sockaddr_in at;
+  if (!MakeAddress(address, port, at)) {
+    lastError = EINVAL;
+    return false;
+  }
+  if (::bind(socket, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) return Failed();
+  return true;
+}
+
+int PosixSockets::NonBlocking(int socket) {
+  const int flags = ::fcntl(socket, F_GETFL);
+  if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) {
+    lastError = errno;
+    return -1;
+  }
+  return 0;
+}
+
+int PosixSockets::LastError() { return lastError; }
+
+bool PosixSockets::SendUdp(int socket, const std::string& address, int port, const std::string& data) {
+  sockaddr_in to;
+  if (socket < 0 || !MakeAddress(address, port, to)) {
+    lastError = socket < 0 ? EBADF : EINVAL;
+    return false;
+  }
+  const ssize_t n = ::sendto(socket, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                             reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  if (n < 0) return Failed();
+  return static_cast<size_t>(n) == data.size();
+}
+
+bool PosixSockets::ReceiveUdp(int socket, std::string& data, std::string& fromAddress) {
+  data.clear();
+  fromAddress.clear();
+  if (socket < 0) return false;
+  std::string buffer(kDatagramMax, '\0');
+  sockaddr_in from{};
+  socklen_t size = sizeof from;
+  const ssize_t n =
+      ::recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
+  if (n < 0) return Failed();
+  buffer.resize(static_cast<size_t>(n));
+  data = std::move(buffer);
+  char text[INET_ADDRSTRLEN] = {};
+  if (::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)) fromAddress = text;
+  return true;
+}
+
+void PosixSockets::Close(int socket) {
+  if (socket >= 0) ::close(socket);
+}
+
+}  // namespace plat

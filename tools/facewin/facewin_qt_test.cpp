@@ -1,0 +1,99 @@
+// facewin on the real toolkit without a display: a text that comes over the
+// channel shows the green band below the face in the window's picture, and
+// the settings dialog's texts fit their controls.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/common.h"
+#include "platform/posix/channel_socket.h"
+#include "platform/qt/qt_platform.h"
+#include "tools/facewin/facewin.h"
+#include "tools/tool_testing.h"
+
+namespace facewin {
+namespace {
+
+class FacewinWindow : public ::testing::Test {
+ protected:
+  FacewinWindow() : qt(start.path + "channel"), fw(qt.platform(), start.path) {
+    std::vector<std::string> lines(kSettingsLines, " 0");
+    lines[0] = " 30";
+    lines[1] = " 20";
+    common::WriteLines(start.path + kSettingsFile, lines);
+  }
+  // Lets the windows run for about ms.
+  void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) qt.platform().ui.WaitEvents(20);
+  }
+
+  tooltest::TempFolder start{"facewin-qt"};
+  plat::QtPlatform qt;
+  FaceWin fw;
+};
+
+TEST_F(FacewinWindow, AReceivedTextShowsTheGreenBandBelowTheFace) {
+  StartFacewin(fw);
+  CreateFaceWindow(fw);
+  const std::string text = "hello world pw: o-o ";
+  std::thread sender([&] {
+    plat::SocketChannel channel(start.path + "channel");
+    plat::ChannelMessages burst = {{1, plat::kBurstStart}};
+    for (char c : text) burst.push_back({1, static_cast<unsigned char>(c)});
+    channel.Send(kCaption, plat::kCharMessage, burst);
+  });
+  RunFor(1300);
+  sender.join();
+  const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
+  ASSERT_TRUE(qt.platform().ui.SaveWindowPng(fw.FaceWindow, png));
+  plat::Image shot;
+  ASSERT_TRUE(qt.platform().ui.LoadImageFile(png, shot));
+  ASSERT_GT(shot.height, 104);
+  EXPECT_EQ(shot.At(3, 108), plat::MakeRgb(0, 255, 0)) << "the band";
+  EXPECT_EQ(shot.At(3, 95), plat::MakeRgb(0, 0, 0)) << "above the band, outside the face";
+  EXPECT_EQ(shot.At(50, 10), plat::MakeRgb(255, 255, 0)) << "the head";
+  EXPECT_EQ(qt.platform().ui.Placement(fw.FaceWindow).x, 30);
+  CloseFaceWindow(fw);
+}
+
+TEST_F(FacewinWindow, TheSettingsDialogTextsFitTheirControls) {
+  StartFacewin(fw);
+  CreateFaceWindow(fw);
+  ShowCharSettings(fw);
+  QWidget* dialog = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowTitle() == "Caption" && top->isVisible()) dialog = top;
+  ASSERT_NE(dialog, nullptr);
+  int checked = 0;
+  for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+    const int room = b->inherits("QCheckBox") ? 24 : 4;
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + room, b->width()) << b->text().toStdString();
+    ++checked;
+  }
+  for (QLabel* l : dialog->findChildren<QLabel*>()) {
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 9 + 4);  // three buttons, six check boxes, four labels
+  qt.platform().ui.SaveWindowPng(fw.SettingsDialog, std::string(common::ProgramFolder()) + "facewin-settings.png");
+  CloseFaceWindow(fw);
+}
+
+}  // namespace
+}  // namespace facewin
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
