@@ -162,7 +162,7 @@ TEST_F(UserWindowTags, PicturesByPathAndSize) {
   const Case cases[] = {
       {"pic.jpg", t.Path("pic.jpg"), 0, 0, 4, 2},
       {"/pics/pic.jpg", "/pics/pic.jpg", 10, 6, 10, 6},
-      {"c:pic.jpg", t.Path("c:pic.jpg"), 0, 0, 4, 2},
+      {"c:pic.jpg", t.folder.path + "c:pic.jpg", 0, 0, 4, 2},
   };
   for (const Case& c : cases) {
     loaded.clear();

@@ -35,13 +35,21 @@ TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   Mind& ai = t.ai;
   ai.shell.AiName = "Vesk";
   ai.shell.LearnSwitch[5] = 1;
+  ai.shell.ImageWindowOn = 1;
+  ai.shell.SmallDisplay = 0;
   ASSERT_TRUE(OpenBrainDatabase(ai));
-  PutCell(ai, 933, "", 0, 0, 420, 300);
+  PutCell(ai, 933, "", 0, 0, 760, 300);
   ai.bd.NNExpandedFields.Translation11 = "Vesk - User";
   ASSERT_TRUE(WriteCell(ai, 933));
+  PutCell(ai, 948, "", 430, 30, 0, 0);
   PutCell(ai, 2005, "<uwbutton>", 250, 20, 120, 30, "Press me");
   PutCell(ai, 2006, "<uwtextout>", 250, 60, 150, 60);
+  ai.bd.NNExpandedFields.Translation8 = "Hello from the text box";
+  ASSERT_TRUE(WriteCell(ai, 2006));
   PutCell(ai, 2007, "<uwlist>", 250, 130, 150, 100, "Things");
+  ai.bd.NNExpandedFields.Translation9 = "things.txt";
+  ASSERT_TRUE(WriteCell(ai, 2007));
+  ASSERT_TRUE(common::WriteLines(t.folder.Path("things.txt"), {"pear", "apple", "grape"}));
   PutCell(ai, 2008, "<uwface>", 110, 110, 0, 0);
   ReadCellOrEmpty(ai, 1);
   ai.bd.NNExpandedFields.Node01ToCell = 2010;
@@ -53,7 +61,9 @@ TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   ASSERT_NE(w, 0);
   plat::Ui& ui = t.ui();
   for (int id : {2005, 2006}) EXPECT_TRUE(ui.ControlExists(w, id)) << id;
-  EXPECT_EQ(t.PictureSize(w), std::make_pair(420, 300));
+  EXPECT_EQ(t.PictureSize(w), std::make_pair(760, 300));
+  EXPECT_EQ(ui.Items(w, 2007).size(), 3u);
+  EXPECT_TRUE(ui.IsVisible(ai.senses.ImageWin));
   // The face stands on the surface under the controls.
   const plat::Image surface = ui.GetImage(w, kUserWinSurface);
   EXPECT_EQ(surface.At(110, 70), plat::MakeRgb(0, 255, 0));
@@ -64,6 +74,8 @@ TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_EQ(ui.StatusText(w, 1, 0), "UWH_Button activating cell: 2005");
   EXPECT_EQ(button->text(), "Press me");
+  // The picture a person looks at after the tests.
+  EXPECT_TRUE(ui.SaveWindowPng(w, common::ProgramFolder() + "user-window.png"));
   ui.DestroyWindow(w);
 }
 
