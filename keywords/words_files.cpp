@@ -54,15 +54,8 @@ constexpr std::int32_t kConnectionsCell = 911;
 // The cipher check runs this often at most.
 constexpr int kEncriptTries = 5;
 constexpr const char* kCheckWords = "checkwords";
-// The longest line "filesearchf7" reads whole.
-constexpr size_t kLongLine = 1000000;
 
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
-
-// An empty name stays empty.
-std::string InStart(Mind& ai, const std::string& name) {
-  return name.empty() ? "" : common::StartPath(ai.StartFolder, name);
-}
 
 // Writes `text` into the file, anew or behind what it holds. The file is
 // replaced whole: on failure it is as it was.
@@ -92,8 +85,8 @@ void FileIndexSearch(Mind& ai) {
 
 void FileCopyAddBlock(Mind& ai) {
   const Keywords& kw = ai.kw;
-  const std::string source = InStart(ai, kw.SendToCreateAReply02);
-  const std::string target = InStart(ai, kw.KeywordF10);
+  const std::string source = CompletePath(ai, kw.SendToCreateAReply02);
+  const std::string target = CompletePath(ai, kw.KeywordF10);
   if (::FileCopyAdd(source.c_str(), target.c_str(), kw.KeywordF7.c_str(), kw.KeywordF8.c_str(),
                     Buffer(ai).Translation1 == 1 ? 1 : 0) != 0)
     Scrole(ai, "KEY: FCA:   copy ERROR");
@@ -101,7 +94,7 @@ void FileCopyAddBlock(Mind& ai) {
 
 void FileShuffle(Mind& ai) {
   const Keywords& kw = ai.kw;
-  const std::string list = InStart(ai, kw.SendToCreateAReply02);
+  const std::string list = CompletePath(ai, kw.SendToCreateAReply02);
   const std::string report = ::FileShuffler(list.c_str(), kw.KeywordF7.c_str(), kw.KeywordF10.c_str());
   Scrole(ai, "K:          " + report);
 }
@@ -175,8 +168,8 @@ void Encript(Mind& ai) {
 void FileCopy(Mind& ai) {
   const Keywords& kw = ai.kw;
   const std::int32_t mode = Buffer(ai).Translation1;
-  const std::string source = InStart(ai, kw.SendToCreateAReply02);
-  const std::string target = InStart(ai, kw.KeywordF10);
+  const std::string source = CompletePath(ai, kw.SendToCreateAReply02);
+  const std::string target = CompletePath(ai, kw.KeywordF10);
   if (mode < 2 && mode != 0 && common::FileExists(target)) return;
   std::string bytes;
   if (source != target && common::ReadFileBytes(source, bytes)) common::ReplaceFile(target, bytes);
@@ -192,7 +185,7 @@ void BulkWrite(Mind& ai) {
   const std::int32_t last = Number(kw.KeywordF10);
   if (first <= 1 || last > ai.bd.BDLastEntry) return;
   const std::string& named = kw.SendToCreateAReply02;
-  const std::string path = InStart(ai, named.empty() ? "data\\NewBrainData.txt" : named);
+  const std::string path = CompletePath(ai, named.empty() ? "data\\NewBrainData.txt" : named);
   std::string text;
   {
     plat::Hold hold(ai.BDHold);
@@ -209,7 +202,7 @@ void BulkWrite(Mind& ai) {
 }
 
 void FileReadLine(Mind& ai) {
-  ai.engine.FileToInputName = InStart(ai, ai.kw.SendToCreateAReply02);
+  ai.engine.FileToInputName = CompletePath(ai, ai.kw.SendToCreateAReply02);
   ReadFileLine(ai);
 }
 
@@ -221,7 +214,7 @@ void FileRead(Mind& ai) {
   const std::int32_t start = Number(kw.KeywordF7);
   en.FileToInputLine = start == 0 ? 1 : start;
   en.FileToInputFactor = Number(kw.KeywordF8);
-  en.FileToInputName = InStart(ai, kw.SendToCreateAReply02);
+  en.FileToInputName = CompletePath(ai, kw.SendToCreateAReply02);
   en.FileToInputSay = static_cast<std::uint8_t>(Buffer(ai).Translation1);
   en.FileToInputNext = en.FileToInputName;
   if (swop == kCheckWords) swop.clear();
@@ -235,7 +228,7 @@ void FileWriteOutput(Mind& ai) {
   Keywords& kw = ai.kw;
   Engine& en = ai.engine;
   if (!kw.SendToCreateAReply02.empty()) {
-    kw.SendToCreateAReply02 = InStart(ai, kw.SendToCreateAReply02);
+    kw.SendToCreateAReply02 = CompletePath(ai, kw.SendToCreateAReply02);
     const std::string reply = en.ToPrint.empty() ? en.LastNonEmptyOutput : en.ToPrint;
     const std::string line = kw.KeywordF8 + reply + kw.KeywordF10 + "\r\n";
     if (!WriteToFile(kw.SendToCreateAReply02, line, Buffer(ai).Translation1 == 1))
@@ -255,7 +248,7 @@ void FileSearchF7(Mind& ai) {
   const bool first = Buffer(ai).Translation1 == 0;
   const std::string wanted = common::Lower(kw.KeywordF7);
   LineReader file(kLongLine);
-  if (file.Open(InStart(ai, kw.SendToCreateAReply02))) {
+  if (file.Open(CompletePath(ai, kw.SendToCreateAReply02))) {
     std::string line;
     while (file.ReadLine(line)) {
       if (!common::Contains(common::Lower(line), wanted)) continue;
@@ -313,7 +306,7 @@ void FileWrite(Mind& ai, bool input) {
   ai.kw.OneWriteFlag = 1;
   const std::string line = input ? en.AiInput + " " + kw.KeywordF10 : kw.KeywordF8;
   const bool anew = input && Buffer(ai).Translation1 == 1;
-  if (WriteToFile(InStart(ai, kw.SendToCreateAReply02), line + "\r\n", anew)) {
+  if (WriteToFile(CompletePath(ai, kw.SendToCreateAReply02), line + "\r\n", anew)) {
     ++ai.shell.ProcessCounters[kWriteOK];
   } else {
     WriteFailed(ai, kw.SendToCreateAReply02);
@@ -325,7 +318,7 @@ void FileWrite(Mind& ai, bool input) {
 // 1, else queued as input.
 void FileExist(Mind& ai) {
   const Keywords& kw = ai.kw;
-  const int fd = common::OpenRegularFile(InStart(ai, kw.SendToCreateAReply02));
+  const int fd = common::OpenRegularFile(CompletePath(ai, kw.SendToCreateAReply02));
   const bool found = fd >= 0;
   if (found) ::close(fd);
   const std::string& text = found ? kw.KeywordF7 : kw.KeywordF8;
@@ -366,6 +359,23 @@ void CreateHtml(Mind& ai) {
   CreateHtmlNew(ai, ai.kw.KeywordCell);
 }
 
+// The known words of the big text, also written to "FSTFile.txt".
+void FileSortTwoBlock(Mind& ai) {
+  Engine& en = ai.engine;
+  en.ToPrint = FileSortTwo(ai, Buffer(ai).Translation1, ai.kw.KeywordF11, "w");
+  if (!en.ToPrint.empty()) en.ReplyQuality = ai.shell.RQSlider[kWordListSlider];
+  ai.cells.SwopVar = en.ToPrint;
+}
+
+// Says the downloaded line that holds the search words of field 8.
+void FileSearchTwo(Mind& ai) {
+  Keywords& kw = ai.kw;
+  kw.CreateAReply.clear();
+  ai.engine.SearchWords = kw.KeywordF8;
+  kw.DownloadCell = kw.KeywordCell;
+  SecondPartFetcherStart(ai);
+}
+
 // The text pieces of file field 9; field 4 = 2 keeps the markup.
 void FileSortFour(Mind& ai) {
   ExtractWordsFile(ai, ai.kw.SendToCreateAReply02, Buffer(ai).Translation4);
@@ -391,15 +401,18 @@ void ScanForNew(Mind& ai) {
 bool FilesWord(Mind& ai, const std::string& word) {
   Keywords& kw = ai.kw;
   if (word == "fileindexsearch") FileIndexSearch(ai);
-  if (word == "filesafe") FileSort(ai, InStart(ai, kw.SendToCreateAReply02));
+  if (word == "filegetsort") FileGetSort(ai);
+  if (word == "filesafe") FileSort(ai, CompletePath(ai, kw.SendToCreateAReply02));
   if (word == "filessafe") ai.engine.ToPrint = ConnectionsFiles(ai, kw.SendToCreateAReply02, -1);
   if (word == "filecopyadd") FileCopyAddBlock(ai);
   if (word == "fileshuffle") FileShuffle(ai);
   if (word == "minutesadd") MinutesAdd(ai);
   if (word == "fileconnections") FileConnections(ai);
+  if (word == "inputfilter") InputFilter(ai);
   if (word == "reverse") ReverseBlock(ai);
   if (word == "encript") Encript(ai);
   if (word == "scfromtext") SCFromText(ai, kw.SendToCreateAReply02);
+  if (word == "filecopynewname") FileCopyNewName(ai);
   if (word == "filecopy") FileCopy(ai);
   if (word == "rand") Rand(ai);
   if (word == "bulkwrite") BulkWrite(ai);
@@ -407,9 +420,13 @@ bool FilesWord(Mind& ai, const std::string& word) {
   if (word == "filereadline") FileReadLine(ai);
   if (word == "fileread") FileRead(ai);
   if (word == "checkwordsbv") ShowMessage(ai, "Disabled for now!", "Stop");
+  if (word == "filesorttwo") FileSortTwoBlock(ai);
+  if (word == "filesortthree") FileSortThree(ai, kw.SendToCreateAReply02);
   if (word == "createhtml") CreateHtml(ai);
   if (word == "filesortfour") FileSortFour(ai);
   if (word == "filewriteoutput") FileWriteOutput(ai);
+  if (word == "findkeywords") FindKeywords(ai);
+  if (word == "filesearchtwo") FileSearchTwo(ai);
   if (word == "filesearchf7") FileSearchF7(ai);
   if (word == "sum") Sum(ai);
   if (word == "fileindex" || word == "fileindexappend") MakeFileIndex(ai);

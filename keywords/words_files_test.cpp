@@ -473,6 +473,21 @@ TEST_F(FileWords, FileReadFeedsOneLinePerTick) {
   EXPECT_EQ(ai.engine.FileToInputLine, 0);
 }
 
+TEST_F(FileWords, FileReadWithTheWordCheckFeedsTheKnownWordsOnly) {
+  PutWord(2060, "red");
+  WriteFile("feed.txt", {"Red, fox."});
+  for (const auto& [option, fed] : {std::pair{"CheckWords", "red "}, std::pair{"", "Red, fox."}}) {
+    Stage("fileread", [&](CellRecord& c) {
+      c.Translation9 = "feed.txt";
+      c.Translation11 = option;
+    });
+    EXPECT_EQ(SwopVar(), *option == '\0' ? "" : "checkwords") << option;
+    FileToInputTick(ai);
+    EXPECT_EQ(Box(aiwin::kInputBox), fed) << option;
+    engine::SetBoxText(ai, "");
+  }
+}
+
 TEST_F(FileWords, FileReadInSayModeSaysEachLine) {
   WriteFile("feed.txt", {"hello there"});
   Stage("fileread", [](CellRecord& c) {
@@ -549,6 +564,56 @@ TEST_F(FileWords, FileShuffleLogsTheReportOfTheShuffle) {
   EXPECT_TRUE(testkit::AnyHolds(Logged(), "K:          FileShuffle "));
   Stage("fileshuffle", [](CellRecord& r) { r.Translation9 = "none.txt"; });
   EXPECT_TRUE(WasLogged("K:          FileShuffler cant open file"));
+}
+
+// The words that hand their work to a file tool pass it their fields.
+TEST_F(FileWords, TheFileToolsWorkOnTheFieldsOfTheKeywordCell) {
+  PutWord(2060, "red");
+  ai.shell.RQSlider[12] = 6;
+  struct Case {
+    const char* word;
+    std::function<void()> before;
+    Fill fill;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {"inputfilter",
+       [this] {
+         ai.engine.InputWordCount = 4;
+         for (int i = 1; i <= 4; ++i) ai.engine.InputWords[i] = std::string(1, static_cast<char>('a' + i - 1));
+       },
+       [](CellRecord& c) {
+         c.Translation2 = 2;
+         c.Translation3 = 1;
+       },
+       [this] { return ToPrint() == "b c "; }},
+      {"filecopynewname", [this] { WriteFile("text/pic.jpg", {"picture"}); },
+       [](CellRecord& c) {
+         c.Translation7 = "4";
+         c.Translation9 = "text/pic.jpg";
+       },
+       [this] { return Lines("5.jpg") == std::vector<std::string>{"picture"} && Cell(kCell).Translation7.Str() == "5"; }},
+      {"findkeywords", [this] { WriteFile("VuV018i.txt", {"CreateAReply = \"x\"", "other"}); }, {},
+       [this] { return Lines("FKTemp.txt") == std::vector<std::string>{"CreateAReply = \"x\""}; }},
+      {"filesafe", [this] { WriteFile("text/s.txt", {"Hello, World: again."}); },
+       [](CellRecord& c) { c.Translation9 = "text/s.txt"; },
+       [this] { return Lines("text/s.txt") == std::vector<std::string>{"hello world again"}; }},
+      {"filesortfour",
+       [this] { WriteFile("text/p.htm", {"<p>Some words of a page, long enough to make one whole piece.</p>"}); },
+       [](CellRecord& c) { c.Translation9 = "text/p.htm"; },
+       [this] { return Lines("text/p.htmx") == std::vector<std::string>{"some words of a page, long enough to make one whole piece."}; }},
+      {"filesortthree", [this] { WriteFile("text/three.txt", {"a red fox"}); },
+       [](CellRecord& c) { c.Translation9 = "text/three.txt"; },
+       [this] { return Lines("FSTFile.txt") == std::vector<std::string>{"red "}; }},
+      {"filesorttwo", [this] { ai.kw.BigVar = "the red fox"; }, {},
+       [this] { return ToPrint() == "red " && SwopVar() == "red " && ai.engine.ReplyQuality == 6; }},
+  };
+  for (const Case& c : cases) {
+    ToPrint().clear();
+    c.before();
+    Stage(c.word, c.fill);
+    EXPECT_TRUE(c.done()) << c.word << ": " << ToPrint();
+  }
 }
 
 TEST_F(FileWords, CheckWordsBVIsSwitchedOff) {
