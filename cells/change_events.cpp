@@ -50,6 +50,18 @@ std::int32_t LastRecord(const CellStore& file, std::int32_t last) {
   return std::min(last, file.RecordCount());
 }
 
+// Asks for the four codes of a record ahead of their reading. Each record
+// lies a page or more from the last, so the walk over all of them waits on
+// memory rather than on its comparisons; asked for early, the waits overlap.
+void PrefetchCodes(const unsigned char* r) {
+  __builtin_prefetch(r + cellfmt::kInputCodeOffset);
+  __builtin_prefetch(r + cellfmt::kPreviousInputCodeOffset);
+  __builtin_prefetch(r + cellfmt::kOutputCodeOffset);
+  __builtin_prefetch(r + cellfmt::kPreviousOutputCodeOffset);
+}
+// How many records ahead of the one compared.
+constexpr std::int32_t kPrefetchAhead = 16;
+
 // One changed cell: its previous code takes the current one, the line goes
 // into the change file.
 void TakeChange(Mind& ai, common::TextFile& out, std::int32_t n, bool input, bool output, int& inputs,
@@ -143,6 +155,7 @@ void NNECheckChange(Mind& ai) {
     // The file's size is checked once for the walk, not once a cell.
     const std::int32_t end = LastRecord(file, last);
     for (std::int32_t n = 2; n <= end; ++n) {
+      if (n + kPrefetchAhead <= end) PrefetchCodes(file.RecordBytes(n + kPrefetchAhead));
       const unsigned char* r = file.RecordBytes(n);
       const bool input = InputChanged(r), output = OutputChanged(r);
       if (input || output) TakeChange(ai, out, n, input, output, inputs, outputs);
