@@ -23,7 +23,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 TARGETS=(brain_database settings_file tag_program keyword_cell training_file matrix_file csv_import tagged_text
-         udp_packet window_message webgate_request webgate_settings)
+         udp_packet window_message webgate_request webgate_settings companion_files)
 
 if [[ "${1:-}" == list ]]; then
   printf '%s\n' "${TARGETS[@]}"
@@ -65,10 +65,14 @@ mkdir -p "$OUT/corpus/$TARGET" "$OUT/crashes/$TARGET" "$OUT/logs"
 # lock lets targets started together share that run.
 (
   flock 9
-  if [[ ! -d "$OUT/seeds/brain_database" ]]; then
+  if [[ ! -d "$OUT/seeds/$TARGET" ]]; then
     rm -rf "$OUT/seeds.new"
-    TMPDIR="${TMPDIR:-/tmp}" "$BUILD/bin/fuzz_seeds" "$OUT/seeds.new" "$ROOT"
-    mv "$OUT/seeds.new" "$OUT/seeds"
+    "$BUILD/bin/fuzz_seeds" "$OUT/seeds.new" "$ROOT"
+    mkdir -p "$OUT/seeds"
+    for made in "$OUT/seeds.new"/*; do
+      [[ -d "$OUT/seeds/$(basename "$made")" ]] || mv "$made" "$OUT/seeds/"
+    done
+    rm -rf "$OUT/seeds.new"
   fi
 ) 9>"$OUT/seeds.lock"
 

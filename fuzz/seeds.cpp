@@ -20,8 +20,11 @@
 #include "common/common.h"
 #include "engine/test_engine.h"
 #include "fuzz/fuzz_kit.h"
+#include "messaging/internal.h"
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
+#include "platform/memory/recording_midi.h"
+#include "tools/midibridge/midibridge.h"
 
 namespace fs = std::filesystem;
 
@@ -147,13 +150,8 @@ void UdpPackets(const std::string& out) {
   Mind& ai = brain.mind();
   udptest::Configure(ai, "192.168.1.20", "192.168.1.10", 7000, "theirs", "Secret");
   for (int i = 0; i < 5; ++i) DoUDP(ai);
-  const std::pair<const char*, const char*> sends[] = {{"hello there", ""}, {"", "what is a cat"}};
-  for (const auto& [output, input] : sends) {
-    ai.engine.SendOutput = output;
-    ai.engine.SendInput = input;
-    SendIt(ai);
-  }
-  for (const auto& sent : brain.test().mem.sockets.Sent()) packets.Add(sent.data);
+  for (const char* verb : {"i-i", "o-o", "i-o", "o-i", "ret", "qtf"})
+    packets.Add(msgkit::UDPPacket(ai, std::string("what is a cat ") + verb, verb));
   for (const char* verb : {"i-i", "o-o", "i-o", "ret", "rxtotx", "qtf"})
     packets.Add(std::string("cat pw:Secretdo:") + verb + "ip:192.168.1.20en:");
   packets.Add("one pw:Secretdo:i-iip:192.168.1.20en:\x1etwo pw:Secretdo:o-oip:192.168.1.20en:");
@@ -177,6 +175,22 @@ void Webgate(const std::string& out, const std::string& source) {
   for (const std::string& line : Literals(fs::path(source) / "webgate", "ReadSettingsLine")) settings.Add(line);
 }
 
+// The companion programs' files, behind the byte that chooses the program.
+void CompanionFiles(const std::string& out) {
+  Seeds files(out, "companion_files");
+  files.Add(std::string(1, '\0') + "page.html\r\nhttp://example.invalid/page.html\r\n");
+  files.Add(std::string(1, '\1') + "127.0.0.1\r\ndata\\PingOutput.txt\r\n");
+  TempFolder folder;
+  plat::MemoryPlatform mem;
+  plat::RecordingMidiIn device;
+  midibridge::BridgeState bridge;
+  midibridge::OpenBridge(bridge, mem.ui, mem.channel, device, folder.path);
+  mem.ui.SetText(bridge.Window, midibridge::kTitle, "Kestrin - DoV019a");
+  mem.ui.SetText(bridge.Window, midibridge::kOffset, "2000");
+  if (midibridge::SaveBridgeSetup(bridge)) files.Add(std::string(1, '\2') + FileText(folder.Path(midibridge::kSetupFile)));
+  midibridge::CloseBridge(bridge);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +208,6 @@ int main(int argc, char** argv) {
   UdpPackets(out);
   ChannelTexts(out, source);
   Webgate(out, source);
+  CompanionFiles(out);
   return 0;
 }
