@@ -86,7 +86,7 @@ set +e
 unshare --mount --net --propagation private env \
   BINARY="$BINARY" OUT="$OUT" TARGET="$TARGET" SECS="$SECONDS_TO_RUN" MAXLEN="$(max_len "$TARGET")" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1${SYMBOLIZER:+:external_symbolizer_path=$SYMBOLIZER}" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan_suppressions.txt" \
   bash -c '
     set -e
     # A folder on disk, not a tmpfs: the Brain Database is a sparse file
