@@ -6,6 +6,14 @@ source .ci/deps.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 BUILD="${BUILD:-build}"
 JOBS="${JOBS:-$(nproc)}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# SANITIZE=1: everything built and run under AddressSanitizer and
+# UndefinedBehaviorSanitizer (use a build folder of its own).
+SANITIZE_OPTION=-DMINDCORE_SANITIZE=OFF
+if [[ "${SANITIZE:-}" == 1 ]]; then
+  SANITIZE_OPTION=-DMINDCORE_SANITIZE=ON
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan_suppressions.txt}"
+fi
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$SANITIZE_OPTION" >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout 300

@@ -9,6 +9,8 @@ PKGS=(
   xvfb xauth
   curl chromium  # webgate's end-to-end test fetches its pages with them
 )
+# The fuzz targets (fuzz/run.sh): clang and its fuzzer runtime, only when asked.
+if [[ "${WITH_FUZZ:-}" == 1 ]]; then PKGS+=(clang libclang-rt-14-dev llvm); fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")

@@ -78,7 +78,8 @@ void Route(Webgate& g, std::string text) {
   ArmScan(g, 10);
 }
 
-// The page of the request, or its forward to the Ai.
+}  // namespace
+
 void Serve(Webgate& g, const std::string& text) {
   // The cookie belongs to this request alone.
   g.CookieText = common::Contains(common::Lower(text), "cookie:") ? GetCookie(g) : std::string();
@@ -87,8 +88,6 @@ void Serve(Webgate& g, const std::string& text) {
   g.LogPage = common::Trim(g.CurrentPage);
   Route(g, text);
 }
-
-}  // namespace
 
 void ServeWaitingRequests(Webgate& g) {
   while (g.WaitingForAi == 0 && !g.WaitingRequests.empty()) {

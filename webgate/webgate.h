@@ -30,6 +30,8 @@ int RunWebgate(Webgate& g);
 // ---- Client slots ----
 void AcceptConnection(Webgate& g, unsigned msg);
 void PDFC(Webgate& g, int slot);
+// The page of a request's text, or its forward to the Ai.
+void Serve(Webgate& g, const std::string& text);
 // Serves the requests kept while an answer was awaited, in arrival order,
 // until one of them is forwarded to the Ai in its turn.
 void ServeWaitingRequests(Webgate& g);
