@@ -66,23 +66,6 @@ void RefuseCellPastEnd(Mind& ai, std::int32_t cell, const std::string& caller) {
   ai.cells.ActivationBusy = 0;
 }
 
-// Cell 933 rebuilds the User Window, and the DX window with it when that is on.
-void RebuildUserWindow(Mind& ai) {
-  Senses& s = ai.senses;
-  auto close = [&ai](plat::WindowId& w) {
-    if (w != 0 && ai.os.ui.WindowExists(w)) ai.os.ui.DestroyWindow(w);
-    w = 0;
-  };
-  close(s.UserWin);
-  close(s.ImageWin);
-  for (int k = 1; k <= 9; ++k) close(s.UWBrowsers[k]);
-  s.UserWinShown = 0;
-  OpenUserWindow(ai);
-  if (ai.shell.RQSlider[5] != 1) return;
-  close(s.DXWin);
-  OpenDXWindow(ai);
-}
-
 // Stores the activated cell and has the buffer hold it as stored: when the
 // store worked the buffer already does, else it is read back.
 void StoreAndKeep(Mind& ai, std::int32_t cell) {

@@ -30,6 +30,13 @@ void Trace(Mind& ai, std::string_view text);
 inline void DebugTrace(Mind& ai, std::string_view text) { Trace(ai, text); }
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.
 plat::Rgb ColourRgb(int32_t colour);
+// A colour text: the numbers after the first ":" as red, green and blue,
+// each kept to 0..255 ("rgb:0,255,0"); a text without ":" is black.
+int32_t ParseColour(const std::string& text);
+// Draws the picture stretched to width x height at (x, y) on the picture
+// control of the window; nothing when the control is not there.
+void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
+                          int width, int height);
 // True when the window and its control exist: steps that draw or set texts on
 // a window that is not (yet) open do nothing.
 bool ControlReady(Mind& ai, plat::WindowId w, int id);

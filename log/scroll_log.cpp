@@ -1,7 +1,9 @@
 // The scroll/log line writer: every routine's one-line reports go through
 // Scrole, which filters them, shows them in the scroll box (or lights a lamp
 // of the small display), traces them and appends them to the daily log.
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "common/common.h"
 #include "log/log.h"
@@ -120,8 +122,35 @@ void AppendToScrollLog(Mind& ai, const std::string& line) {
 
 static_assert(kStoredLines == std::tuple_size_v<decltype(Log::ScrollLines)>);
 
+void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
+                          int width, int height) {
+  if (!ControlReady(ai, w, id) || picture.width <= 0 || picture.height <= 0) return;
+  plat::Image canvas = ai.os.ui.GetImage(w, id);
+  if (canvas.width == 0) {
+    const plat::WindowPlace place = ai.os.ui.ControlPlace(w, id);
+    canvas.Resize(place.width, place.height);
+  }
+  for (int row = 0; row < height; ++row) {
+    const int from = static_cast<int>(static_cast<long long>(row) * picture.height / height);
+    for (int col = 0; col < width; ++col)
+      canvas.Set(x + col, y + row, picture.At(static_cast<int>(static_cast<long long>(col) * picture.width / width), from));
+  }
+  ai.os.ui.SetImage(w, id, canvas);
+}
+
 bool ControlReady(Mind& ai, plat::WindowId w, int id) {
   return w != 0 && ai.os.ui.WindowExists(w) && ai.os.ui.ControlExists(w, id);
+}
+
+int32_t ParseColour(const std::string& text) {
+  const size_t colon = common::InStr(text, ":");
+  if (colon == 0) return 0;
+  const std::vector<std::string> parts = common::Split(common::Mid(text, colon + 1), ',');
+  int32_t channels[3] = {0, 0, 0};
+  for (size_t i = 0; i < parts.size() && i < 3; ++i) {
+    channels[i] = static_cast<int32_t>(std::clamp<long long>(common::TextToInt(parts[i]), 0, 255));
+  }
+  return channels[0] + 256 * channels[1] + 65536 * channels[2];
 }
 
 plat::Rgb ColourRgb(int32_t colour) {

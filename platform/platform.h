@@ -38,6 +38,8 @@ enum class ControlKind {
   Progress,
   StatusBar,
   Picture,        // a drawing surface (canvas)
+  HtmlView,       // a web page view: Navigate() shows a page, its status text
+                  // (StatusText part 0) changes with Notify::StatusText
 };
 
 // Style flags of a control or window.
@@ -83,6 +85,9 @@ struct WindowDesc {
   FontDesc font;
   bool visible = true;
   std::vector<ControlDesc> controls;  // in creation order
+  // A child window: it stands inside the parent's client area (x and y are
+  // client coordinates there) and goes when the parent goes. 0: top level.
+  int parent = 0;  // a WindowId
 };
 
 // ---- Events --------------------------------------------------------------
@@ -121,6 +126,7 @@ enum class Notify {
   FocusGained,
   ColumnClick,  // list view column header; value holds the column
   DropDown,     // a combo box's list is about to drop down
+  StatusText,   // an HTML view's status text changed
 };
 
 // What the user did to a scroll bar (ScrollV, ScrollH): Notify::Scroll
@@ -284,6 +290,9 @@ class Ui {
   virtual void RemoveItem(WindowId w, int id, int index) = 0;
   virtual void ClearItems(WindowId w, int id) = 0;
   virtual std::vector<std::string> Items(WindowId w, int id) const = 0;
+  // A list view gets a column at the front with that title; the first
+  // column then has the width given (pixels).
+  virtual void InsertColumn(WindowId w, int id, const std::string& title, int width) = 0;
   virtual int Selected(WindowId w, int id) const = 0;  // -1 when none
   virtual void Select(WindowId w, int id, int index) = 0;
   virtual void Enable(WindowId w, int id, bool on) = 0;
@@ -292,6 +301,16 @@ class Ui {
   virtual bool IsControlVisible(WindowId w, int id) const = 0;
   virtual void SetColours(WindowId w, int id, Rgb text, Rgb background) = 0;
   virtual void SetFont(WindowId w, int id, const FontDesc& font) = 0;
+  // The tip shown while the mouse rests on the control ("" for none).
+  virtual void SetToolTip(WindowId w, int id, const std::string& text) = 0;
+  // A button's pictures: the normal one and the one shown while the mouse is
+  // over it, each filling the button.
+  virtual void SetButtonPictures(WindowId w, int id, const Image& normal, const Image& over) = 0;
+  // An HTML view goes to the address: an http or https page, a local file
+  // (a path or "file://"), or its home page (an empty page) for "". Its
+  // status text tells how it goes: a text holding "..." while it loads, then
+  // "Done"; an address it can't open gives a text starting "Can't open".
+  virtual void Navigate(WindowId w, int id, const std::string& address) = 0;
   virtual void Focus(WindowId w, int id) = 0;
   virtual int FocusedControl(WindowId w) const = 0;  // 0 when none
   virtual void PlaceControl(WindowId w, int id, int x, int y, int width, int height) = 0;

@@ -5,3 +5,6 @@
 void OpenDXWindow(Mind& ai) {}
 
 void ReleaseDXScreen(Mind& ai) {}
+
+// Not built yet: the image window takes no events.
+std::intptr_t ImageWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) { return 0; }

@@ -13,6 +13,12 @@ struct Mind;
 // The image window and the DX window draw on a picture control with this id
 // that covers their client area.
 inline constexpr int kImageWinCanvas = 1;
+// The User Window's drawing surface under its controls (the face, pictures
+// and printed text); its status bar is control 1, its elements have their
+// cells' numbers.
+inline constexpr int kUserWinSurface = -1;
+// Each browser window of the User Window holds one HTML view with this id.
+inline constexpr int kBrowserView = 1;
 
 // ---- Called by the conversation engine ------------------------------------------
 // Switches one digital output of the experiment board off (senses/board_outputs.cpp).
@@ -54,20 +60,56 @@ void MidiStopInputWord(Mind& ai);
 // or of channels 1 to DMXChannelCount from cells 1511 on for cell 1510.
 void ScanDMXNNE(Mind& ai, std::int32_t cell);
 
-// ---- Still to come (do nothing yet) --------------------------------------------
-// Starts the talking face on the words of SendOutput (senses/face.cpp).
+// ---- The drawn face --------------------------------------------------------------
+// The time between two steps of the talking face.
+inline constexpr int kTalkStepMs = 260;
+// Starts the talking face on the words of SendOutput: one step a word, 260 ms
+// apart, on timer 8 of the main window.
 void StartTalkFace(Mind& ai);
-// Draws the face centred at (x, y) with the mouth code (may be empty).
+// Draws the face centred at (x, y) with the mouth code (may be empty): in the
+// User Window (the face cell's place, colours and codes when there is one),
+// or in black and white in the image window with the image-window setting off
+// and the small display on.
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
+
+// ---- Still to come (do nothing yet) --------------------------------------------
 // Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
 // record buffer; flag "win" reads the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
 
 // The User Window's handler; the start window uses it too.
 std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// The handler of the User Window's browser windows.
+std::intptr_t UWBrowserHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 // Closes the window in the UserWin slot (the start window at start-up) and
 // builds the User Window there from its cells.
 void OpenUserWindow(Mind& ai);
+// Cell 933's rebuild: closes the User Window, its image window and browsers
+// and builds them anew (the DX window too when it is on). Asked for from one
+// of the User Window's own events, it runs once that event's work is done.
+void RebuildUserWindow(Mind& ai);
+// ---- The User Window's lists and its cell export ----------------------------------
+// Builds the list of cell n (in the record buffer) in the User Window: a list
+// view at fields 1..4 whose front column is titled field 7, 20 pixels less
+// wide than the list, holding the lines of the file of field 9. On a list that
+// is there already it adds the column and the lines.
+void UWListCreate(Mind& ai, std::int32_t n);
+// Operation 1 saves the items to field 9's file + "x" and gives the last one;
+// 6 with a non-empty ToPrint selects and gives the first item holding it
+// (case counts); any other gives the selected item, and 7 also removes it.
+// With no item selected the text is empty and nothing is removed.
+std::string UWListCommand(Mind& ai, std::int32_t n, std::int32_t operation);
+// "uwsave": modes 1 and 2 write one line per cell of the tag (prefix, the
+// cell's number, middle, the number again (1) or field 7 (2), suffix); other
+// modes append every "<uw" cell to the file as tagged text. Defaults
+// "<uwbutton>" and "UWButtonCells.txt"; the count goes to the log.
+void UWSave(Mind& ai, std::int32_t mode, const std::string& prefix, const std::string& middle,
+            const std::string& file, const std::string& suffix, const std::string& tag);
+// The file of a "uwimage" cell: a name that starts with "/" (or holds both
+// ":" and "\\") stands as it is, any other is taken in the start folder.
+std::string UWImagePath(Mind& ai, const std::string& name);
+// The image window's handler.
+std::intptr_t ImageWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
 // Opens the DX window and its pixel screen.
 void OpenDXWindow(Mind& ai);
 // Releases the DX window's pixel screen.

@@ -79,6 +79,27 @@ struct Senses {
   // 1 = the face is drawn ("faceon" / "faceoff").
   uint8_t FaceOn = 0;
 
+  // ---- The drawn face and the User Window -----------------------------------
+  // The User Window's face cell (tagged "<uwface>"); 0 = none.
+  int32_t FaceCell = 0;
+  // Talking steps of the face still to draw.
+  int32_t TalkSteps = 0;
+  // 1 between a key-down on the User Window and the next key-up.
+  uint8_t UWKeyHeld = 0;
+  // 1 after a browser status text holding "..." was shown.
+  uint8_t UWBrowserBusy = 0;
+  // The User Window's colours from cell 933 (red + 256 green + 65536 blue):
+  // the window's and printed text's background, text and lines, text boxes.
+  int32_t UWBackColour = 0;
+  int32_t UWTextColour = 0;
+  int32_t UWBoxColour = 0;
+  // UserWindowHandler calls running; a rebuild of the User Window asked for
+  // meanwhile waits until the outermost one has done its work.
+  int32_t UWHandlerDepth = 0;
+  uint8_t UWRebuildPending = 0;
+  // The picture the "uwimage" tag loaded last.
+  plat::Image UWImageHandle;
+
   // ---- Board outputs --------------------------------------------------------
   // 1 = cell 1504 drives the digital outputs ("doutnneon" / "doutnneoff").
   uint8_t DigitalOutSwitch = 0;

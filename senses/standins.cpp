@@ -2,6 +2,4 @@
 // are not written yet: each does nothing.
 #include "senses/senses.h"
 
-std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y) { return 0; }
-
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag) { return 0; }

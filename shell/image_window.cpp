@@ -27,22 +27,6 @@ bool ReadClientArea(Mind& ai, plat::WindowId w) {
   return true;
 }
 
-void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
-                          int width, int height) {
-  if (!ControlReady(ai, w, id) || picture.width <= 0 || picture.height <= 0) return;
-  plat::Image canvas = ai.os.ui.GetImage(w, id);
-  if (canvas.width == 0) {
-    const plat::WindowPlace place = ai.os.ui.ControlPlace(w, id);
-    canvas.Resize(place.width, place.height);
-  }
-  for (int row = 0; row < height; ++row) {
-    const int from = static_cast<int>(static_cast<long long>(row) * picture.height / height);
-    for (int col = 0; col < width; ++col)
-      canvas.Set(x + col, y + row, picture.At(static_cast<int>(static_cast<long long>(col) * picture.width / width), from));
-  }
-  ai.os.ui.SetImage(w, id, canvas);
-}
-
 void RedrawImageWindow(Mind& ai) {
   Senses& se = ai.senses;
   if (!ReadClientArea(ai, se.ImageWin)) return;

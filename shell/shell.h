@@ -18,10 +18,6 @@ void ShowStats(Mind& ai);
 // Reloads the image window's picture from "image\\cls.jpg" and draws it: mode
 // above 0 on the DX screen, otherwise into the image window (full display only).
 void ClearStatsPicture(Mind& ai, int32_t mode);
-// Draws the picture stretched to width x height at (x, y) on the picture
-// control of the window; nothing when the control is not there.
-void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
-                          int width, int height);
 // Reads the client area of the window into WinX, WinY (0), WinWidth and
 // WinHeight; false (and they keep what they hold) when there is no window.
 bool ReadClientArea(Mind& ai, plat::WindowId w);
@@ -98,8 +94,6 @@ void AiWinColours(Mind& ai);
 void NNWinFontsColours(Mind& ai);
 // Draws a picture on the main window's surface at (x, y) in its own size.
 void DrawOnAiWin(Mind& ai, const plat::Image& picture, int x, int y);
-// "rgb:0,255,0" -> red + 256 green + 65536 blue; each channel kept to 0..255.
-int32_t ParseColour(const std::string& text);
 
 // ---- Routines of the tray, the status strip, the image window, the idle
 // housekeeping and the settings window, as the start-up and the main window

@@ -90,9 +90,10 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   Shell& sh = t.ai.shell;
   EXPECT_EQ(sh.VersionLabel, "ReV021or");
   EXPECT_EQ(t.mem.ui.Caption(sh.AiWin), "Vesk - ReV021or");
-  // The start window has gone; the User Window's slot is free, and the
-  // main window is the one window shown.
-  EXPECT_EQ(t.ai.senses.UserWin, 0);
+  // The start window has gone and the User Window stands in its slot,
+  // hidden with its setting off: the main window is the one window shown.
+  EXPECT_NE(t.ai.senses.UserWin, 0);
+  EXPECT_EQ(t.ai.senses.UserWinShown, 0);
   for (plat::WindowId w : t.mem.ui.Windows()) EXPECT_TRUE(w == sh.AiWin || !t.mem.ui.IsVisible(w)) << w;
   // At most 630 wide, and laid out for its client area.
   EXPECT_EQ(t.mem.ui.Placement(sh.AiWin).width, 630);

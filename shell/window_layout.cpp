@@ -238,13 +238,3 @@ void NNWinFontsColours(Mind& ai) {
   }
 }
 
-int32_t ParseColour(const std::string& text) {
-  const size_t colon = common::InStr(text, ":");
-  if (colon == 0) return 0;
-  const std::vector<std::string> parts = common::Split(common::Mid(text, colon + 1), ',');
-  int32_t channels[3] = {0, 0, 0};
-  for (size_t i = 0; i < parts.size() && i < 3; ++i) {
-    channels[i] = static_cast<int32_t>(std::clamp<long long>(common::TextToInt(parts[i]), 0, 255));
-  }
-  return channels[0] + 256 * channels[1] + 65536 * channels[2];
-}

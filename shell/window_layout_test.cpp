@@ -1,6 +1,7 @@
 // The main window's shapes, the places of its controls, and its colours.
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/aiwin_test.h"

@@ -339,6 +339,21 @@ void MemoryUi::Mouse(WindowId w, EventKind kind, int x, int y, int button) {
   Deliver(w, e);
 }
 
+void MemoryUi::Key(WindowId w, EventKind kind, int code) {
+  Event e;
+  e.kind = kind;
+  e.id = code;
+  Deliver(w, e);
+}
+
+bool MemoryUi::PageStatus(WindowId w, int id, const std::string& text) {
+  MemoryControl* c = Ctl(w, id);
+  if (!c || c->desc.kind != ControlKind::HtmlView) return false;
+  SetStatusText(w, id, 0, text);
+  NotifyNow(w, id, plat::Notify::StatusText);
+  return true;
+}
+
 void MemoryUi::UserResize(WindowId w, int width, int height) {
   MemoryWindow* win = Win(w);
   if (!win) return;

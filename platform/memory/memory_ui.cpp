@@ -89,6 +89,11 @@ void MemoryUi::DestroyWindow(WindowId w) {
   std::erase_if(queue_, [w](const auto& q) { return q.first == w; });
   if (tray.owner == w) RemoveTrayIcon();
   windows_.erase(w);
+  // Child windows go with their parent.
+  std::vector<WindowId> children;
+  for (const auto& [id, child] : windows_)
+    if (child->desc.parent == w) children.push_back(id);
+  for (WindowId child : children) DestroyWindow(child);
 }
 
 bool MemoryUi::WindowExists(WindowId w) const { return Window(w) != nullptr; }
@@ -321,6 +326,29 @@ void MemoryUi::SetColours(WindowId w, int id, Rgb text, Rgb background) {
 
 void MemoryUi::SetFont(WindowId w, int id, const FontDesc& font) {
   if (MemoryControl* c = Ctl(w, id)) c->font = font;
+}
+
+void MemoryUi::InsertColumn(WindowId w, int id, const std::string& title, int width) {
+  MemoryControl* c = Ctl(w, id);
+  if (!c || c->desc.kind != ControlKind::ListView) return;
+  c->columns.insert(c->columns.begin(), title);
+  c->firstColumnWidth = width;
+}
+
+void MemoryUi::SetToolTip(WindowId w, int id, const std::string& text) {
+  if (MemoryControl* c = Ctl(w, id)) c->toolTip = text;
+}
+
+void MemoryUi::SetButtonPictures(WindowId w, int id, const Image& normal, const Image& over) {
+  MemoryControl* c = Ctl(w, id);
+  if (!c) return;
+  c->image = normal;
+  c->overImage = over;
+}
+
+void MemoryUi::Navigate(WindowId w, int id, const std::string& address) {
+  MemoryControl* c = Ctl(w, id);
+  if (c && c->desc.kind == ControlKind::HtmlView) c->navigations.push_back(address);
 }
 
 void MemoryUi::Focus(WindowId w, int id) {

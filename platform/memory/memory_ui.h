@@ -41,6 +41,13 @@ struct MemoryControl {
   std::vector<std::string> statusTexts;
   Image image;
   std::vector<DrawnText> drawnTexts;
+  std::string toolTip;
+  Image overImage;  // a button's picture while the mouse is over it
+  // An HTML view's addresses, in the order it was sent to them.
+  std::vector<std::string> navigations;
+  // A list view's column titles, front first, and its first column's width.
+  std::vector<std::string> columns;
+  int firstColumnWidth = 0;
 };
 
 struct MemoryWindow {
@@ -115,6 +122,7 @@ class MemoryUi : public Ui {
   void RemoveItem(WindowId w, int id, int index) override;
   void ClearItems(WindowId w, int id) override;
   std::vector<std::string> Items(WindowId w, int id) const override;
+  void InsertColumn(WindowId w, int id, const std::string& title, int width) override;
   int Selected(WindowId w, int id) const override;
   void Select(WindowId w, int id, int index) override;
   void Enable(WindowId w, int id, bool on) override;
@@ -123,6 +131,11 @@ class MemoryUi : public Ui {
   bool IsControlVisible(WindowId w, int id) const override;
   void SetColours(WindowId w, int id, Rgb text, Rgb background) override;
   void SetFont(WindowId w, int id, const FontDesc& font) override;
+  void SetToolTip(WindowId w, int id, const std::string& text) override;
+  void SetButtonPictures(WindowId w, int id, const Image& normal, const Image& over) override;
+  // Records the address; the page's status texts come from the test
+  // (PageStatus).
+  void Navigate(WindowId w, int id, const std::string& address) override;
   void Focus(WindowId w, int id) override;
   int FocusedControl(WindowId w) const override;
   void PlaceControl(WindowId w, int id, int x, int y, int width, int height) override;
@@ -202,6 +215,10 @@ class MemoryUi : public Ui {
   void Mouse(WindowId w, EventKind kind, int x, int y, int button = 1);
   void UserResize(WindowId w, int width, int height);
   void TrayClick(plat::Notify code);  // the tray icon, to its owner window
+  // An HTML view's status text changes, as a page that loads changes it.
+  bool PageStatus(WindowId w, int id, const std::string& text);
+  // A key pressed or let go on the window (id = the key code).
+  void Key(WindowId w, EventKind kind, int code);
   // Hands an event to the window's handler now, or queues it for the next
   // PumpMessages().
   std::intptr_t Deliver(WindowId w, const Event& e);

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "common/common.h"
+#include "platform/qt/qt_page.h"
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -146,6 +147,7 @@ QWidget* NewWidget(const ControlDesc& d, QWidget* parent) {
       return s;
     }
     case ControlKind::Picture: return new Canvas(parent);
+    case ControlKind::HtmlView: return new PageView(parent);
   }
   return new QWidget(parent);
 }
@@ -286,6 +288,9 @@ void QtUi::Connect(WindowId w, QtControl& c) {
                        [notify](int column) { notify(plat::Notify::ColumnClick, column); });
       break;
     }
+    case ControlKind::HtmlView:
+      static_cast<PageView*>(widget)->statusChanged = [notify] { notify(plat::Notify::StatusText); };
+      break;
     default:
       break;
   }
@@ -514,6 +519,8 @@ void QtUi::SetStatusText(WindowId w, int id, int part, const std::string& text) 
 std::string QtUi::StatusText(WindowId w, int id, int part) const {
   return Call([&]() -> std::string {
     QtControl* c = Ctl(w, id);
+    if (c && c->desc.kind == ControlKind::HtmlView && part == 0)
+      return FromQ(static_cast<PageView*>(c->widget.data())->Status());
     if (!c || c->desc.kind != ControlKind::StatusBar) return "";
     return FromQ(static_cast<StatusStrip*>(c->widget.data())->PartText(part));
   });

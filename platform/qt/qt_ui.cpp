@@ -108,11 +108,20 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
     win->caption = desc.caption;
     auto* widget = new HostWindow();
     win->widget = widget;
-    Qt::WindowFlags flags = Qt::Window;
-    if (desc.style & kStyleBorderless) flags |= Qt::FramelessWindowHint;
-    if (desc.style & kStyleToolWindow) flags |= Qt::Tool;
-    if (desc.style & kStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
-    widget->setWindowFlags(flags);
+    QtWindow* parent = desc.parent != 0 ? Win(desc.parent) : nullptr;
+    if (parent) {
+      // A child stands in its parent's client area, under the parent's
+      // controls made after it.
+      win->parent = desc.parent;
+      widget->setParent(parent->widget, Qt::Widget);
+      widget->setAutoFillBackground(true);
+    } else {
+      Qt::WindowFlags flags = Qt::Window;
+      if (desc.style & kStyleBorderless) flags |= Qt::FramelessWindowHint;
+      if (desc.style & kStyleToolWindow) flags |= Qt::Tool;
+      if (desc.style & kStyleTopMost) flags |= Qt::WindowStaysOnTopHint;
+      widget->setWindowFlags(flags);
+    }
     widget->setWindowTitle(ToQ(desc.caption));
     widget->setFont(ToFont(desc.font));
     widget->resize(desc.width, desc.height);
@@ -134,6 +143,13 @@ void QtUi::DestroyWindow(WindowId w) {
   if (Queued(&QtUi::DestroyWindow, w)) return;
   Call([&] {
     QtWindow* win = Win(w);
+    if (!win || win->destroying) return;
+    // Child windows go first, with their own Destroy events.
+    std::vector<WindowId> children;
+    for (const auto& [id, child] : windows_)
+      if (child->parent == w) children.push_back(id);
+    for (WindowId child : children) DestroyWindow(child);
+    win = Win(w);
     if (!win || win->destroying) return;
     win->destroying = true;
     Live(w, std::nullopt, false);

@@ -47,6 +47,7 @@ struct QtWindow {
   std::vector<std::unique_ptr<QtControl>> controls;
   std::map<int, QPointer<QTimer>> timers;
   bool destroying = false;
+  WindowId parent = 0;  // a child window's parent
 };
 
 class QtUi : public Ui {
@@ -99,6 +100,7 @@ class QtUi : public Ui {
   void RemoveItem(WindowId w, int id, int index) override;
   void ClearItems(WindowId w, int id) override;
   std::vector<std::string> Items(WindowId w, int id) const override;
+  void InsertColumn(WindowId w, int id, const std::string& title, int width) override;
   int Selected(WindowId w, int id) const override;
   void Select(WindowId w, int id, int index) override;
   void Enable(WindowId w, int id, bool on) override;
@@ -107,6 +109,9 @@ class QtUi : public Ui {
   bool IsControlVisible(WindowId w, int id) const override;
   void SetColours(WindowId w, int id, Rgb text, Rgb background) override;
   void SetFont(WindowId w, int id, const FontDesc& font) override;
+  void SetToolTip(WindowId w, int id, const std::string& text) override;
+  void SetButtonPictures(WindowId w, int id, const Image& normal, const Image& over) override;
+  void Navigate(WindowId w, int id, const std::string& address) override;
   void Focus(WindowId w, int id) override;
   int FocusedControl(WindowId w) const override;
   void PlaceControl(WindowId w, int id, int x, int y, int width, int height) override;

@@ -1,0 +1,227 @@
+// The HTML view, tool tips and button pictures on Qt.
+#include "platform/qt/qt_page.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "platform/qt/qt_ui.h"
+
+namespace plat::qt {
+
+namespace {
+
+constexpr size_t kMaxPage = 8u << 20;  // bytes; a larger page is cut off there
+constexpr long kFetchSeconds = 30;
+
+struct Fetch {
+  std::shared_ptr<std::atomic<bool>> cancel;
+  QByteArray body;
+};
+
+size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
+  auto* f = static_cast<Fetch*>(user);
+  const size_t n = size * count;
+  if (f->body.size() + n > kMaxPage) return 0;  // too large: the transfer stops
+  f->body.append(data, static_cast<qsizetype>(n));
+  return n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Fetch*>(user)->cancel->load() ? 1 : 0;
+}
+
+// The page at an http or https address; false with the reason when it fails.
+bool FetchPage(const std::string& url, Fetch& f, QString& error) {
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    error = "no transfer";
+    return false;
+  }
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kFetchSeconds);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, TakeBytes);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &f);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &f);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  if (code != CURLE_OK) error = QString::fromUtf8(curl_easy_strerror(code));
+  return code == CURLE_OK;
+}
+
+bool IsWeb(const QString& a) {
+  return a.startsWith("http://", Qt::CaseInsensitive) || a.startsWith("https://", Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
+  setOpenLinks(false);
+  setOpenExternalLinks(false);
+  connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+    const QUrl to = base_.resolved(link);
+    Go(to.isLocalFile() ? to.toLocalFile().toStdString() : to.toString().toStdString());
+  });
+}
+
+PageView::~PageView() {
+  if (cancel_) cancel_->store(true);
+  for (std::thread& t : fetches_) t.join();
+}
+
+QVariant PageView::loadResource(int, const QUrl&) { return {}; }
+
+void PageView::SetStatus(const QString& text) {
+  status_ = text;
+  if (statusChanged) statusChanged();
+}
+
+void PageView::StatusLater(const QString& text) {
+  QMetaObject::invokeMethod(this, [this, text] { SetStatus(text); }, Qt::QueuedConnection);
+}
+
+void PageView::Show(int generation, bool ok, const QByteArray& body, bool html, const QString& error) {
+  if (generation != generation_) return;  // a later address took its place
+  if (!ok) {
+    setPlainText("");
+    SetStatus("Can't open page: " + error);
+    return;
+  }
+  const QString text = QString::fromUtf8(body);
+  if (html) {
+    setHtml(text);
+  } else {
+    setPlainText(text);
+  }
+  SetStatus("Done");
+}
+
+void PageView::Go(const std::string& address) {
+  const QString a = QString::fromStdString(address).trimmed();
+  const int generation = ++generation_;
+  if (cancel_) cancel_->store(true);
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  if (a.isEmpty()) {
+    base_ = QUrl();
+    clear();
+    StatusLater("Opening home page...");
+    QMetaObject::invokeMethod(this, [this, generation] { Show(generation, true, {}, true, {}); },
+                              Qt::QueuedConnection);
+    return;
+  }
+  if (IsWeb(a)) {
+    base_ = QUrl(a);
+    StatusLater("Opening page " + a + "...");
+    auto fetch = std::make_shared<Fetch>();
+    fetch->cancel = cancel_;
+    const std::string url = a.toStdString();
+    fetches_.emplace_back([this, fetch, url, generation] {
+      QString error;
+      const bool ok = FetchPage(url, *fetch, error);
+      if (fetch->cancel->load()) return;
+      QMetaObject::invokeMethod(
+          this, [this, fetch, ok, error, generation] { Show(generation, ok, fetch->body, true, error); },
+          Qt::QueuedConnection);
+    });
+    return;
+  }
+  const bool fileUrl = a.startsWith("file://", Qt::CaseInsensitive);
+  // Any other scheme ("javascript:", "ftp://", ...) is not opened.
+  if (!fileUrl && !a.startsWith('/') && a.contains(':')) {
+    StatusLater("Can't open address: " + a);
+    return;
+  }
+  const QString path = fileUrl ? QUrl(a).toLocalFile() : a;
+  base_ = QUrl::fromLocalFile(path);
+  StatusLater("Opening file " + path + "...");
+  QFile file(path);
+  const bool ok = file.open(QIODevice::ReadOnly);
+  const QByteArray body = ok ? file.read(static_cast<qint64>(kMaxPage)) : QByteArray();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool html = suffix == "htm" || suffix == "html";
+  const QString error = ok ? QString() : file.errorString();
+  QMetaObject::invokeMethod(this, [this, generation, ok, body, html, error] { Show(generation, ok, body, html, error); },
+                            Qt::QueuedConnection);
+}
+
+bool HoverPictures::eventFilter(QObject* watched, QEvent* e) {
+  if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
+    if (e->type() == QEvent::Enter && !over_.isNull()) b->setIcon(over_);
+    if (e->type() == QEvent::Leave) b->setIcon(normal_);
+  }
+  return false;
+}
+
+// ---- QtUi ------------------------------------------------------------------------
+
+void QtUi::SetToolTip(WindowId w, int id, const std::string& text) {
+  if (Queued(&QtUi::SetToolTip, w, id, text)) return;
+  Call([&] {
+    if (QtControl* c = Ctl(w, id)) c->widget->setToolTip(ToQ(text));
+  });
+}
+
+void QtUi::SetButtonPictures(WindowId w, int id, const Image& normal, const Image& over) {
+  if (Queued(&QtUi::SetButtonPictures, w, id, normal, over)) return;
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    auto* b = c ? qobject_cast<QAbstractButton*>(c->widget.data()) : nullptr;
+    if (!b) return;
+    auto icon = [](const Image& image) {
+      return image.width > 0 ? QIcon(QPixmap::fromImage(ToQImage(image))) : QIcon();
+    };
+    HoverPictures* hover = b->findChild<HoverPictures*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!hover) {
+      hover = new HoverPictures(b, icon(normal), icon(over));
+      b->installEventFilter(hover);
+    } else {
+      hover->Set(icon(normal), icon(over));
+    }
+    b->setIcon(hover->Normal());
+    b->setIconSize(b->size());
+  });
+}
+
+void QtUi::InsertColumn(WindowId w, int id, const std::string& title, int width) {
+  if (Queued(&QtUi::InsertColumn, w, id, title, width)) return;
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (!c || c->desc.kind != ControlKind::ListView) return;
+    auto* t = static_cast<QTreeWidget*>(c->widget.data());
+    QStringList titles{ToQ(title)};
+    // A list made without titles has one untitled column: the first title
+    // is that column's.
+    if (!t->isHeaderHidden()) {
+      for (int k = 0; k < t->columnCount(); ++k) titles << t->headerItem()->text(k);
+    }
+    t->setColumnCount(static_cast<int>(titles.size()));
+    t->setHeaderLabels(titles);
+    t->setHeaderHidden(false);
+    t->setColumnWidth(0, std::max(0, width));
+  });
+}
+
+void QtUi::Navigate(WindowId w, int id, const std::string& address) {
+  if (Queued(&QtUi::Navigate, w, id, address)) return;
+  Call([&] {
+    QtControl* c = Ctl(w, id);
+    if (c && c->desc.kind == ControlKind::HtmlView) static_cast<PageView*>(c->widget.data())->Go(address);
+  });
+}
+
+}  // namespace plat::qt
