@@ -11,7 +11,7 @@
 
 struct Mind;
 
-// ---- Called by the stages of ProcessInput; not built yet, they do nothing ----------
+// ---- Called by the stages of ProcessInput ------------------------------------------
 // Connection words of the input (generators/connections.cpp): the list from
 // the input, cell 911 field 10 and the "CON:" line.
 void ConnectionsSetUp(Mind& ai);
@@ -28,6 +28,19 @@ void LearningPutInTF(Mind& ai);
 void LMAnswerN3q(Mind& ai);
 void LMAnswerN4q(Mind& ai);
 void LMAnswerN7q(Mind& ai);
+// The learning candidate: slot 16 := MiscVar with the "lm" slider's RQ; the
+// line in ScroleLine is logged.
+void LMSetOutput(Mind& ai);
+// Clears the repeated node links of cell MiscInt: the lowest node keeps a
+// link, the higher ones that repeat it become 0.
+void NNECleanNodes(Mind& ai);
+// Fills the empty nodes of the cell, in order, with at most 20 input word
+// cells it does not link yet, taken from the end of NNETFCells.
+void FillNodes(Mind& ai, std::int32_t cell);
+// FillNodes, then the words of the cells the cell links (node 9 first, a
+// word already contained in the text skipped) into ToPrint, each after a
+// blank.
+void LMWords(Mind& ai, std::int32_t cell);
 // The look-up of NewTFWord on the web page that the settings cell describes
 // (generators/auto_learning.cpp): the word's class and description, the
 // learning reply in slot 16, the result code in the cell's input code.

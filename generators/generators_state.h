@@ -13,6 +13,8 @@ struct Generators {
   // ---- Read and reset by the conversation engine -----------------------------
   // The pending learning question: a word, or a state such as "LMAdd_n7q".
   std::string LearningQuestion;
+  // The engram cell whose node the pending "LMAdd_n..q" state fills; 0: none.
+  std::int32_t LearningQuestionCell = 0;
   // The next word without a cell for the learning routines, and its
   // sentence-code character.
   std::string NewTFWord;

@@ -22,5 +22,7 @@ pid_t StartOffscreen(const std::string& folder, const std::string& program, cons
 int WaitForExit(pid_t pid, int ms);
 // Polls `done` every 50 ms for up to `ms`; true when it held.
 bool WaitUntil(const std::function<bool()>& done, int ms);
+// A port of 127.0.0.1 where nothing listens.
+int ClosedPort();
 
 }  // namespace testkit

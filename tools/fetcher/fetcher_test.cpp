@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "testing/programs.h"
 #include "tools/tool_testing.h"
 
 namespace fs = std::filesystem;
@@ -62,20 +63,6 @@ class HttpServer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
-
-// A port of 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
-
 
 void Write(const std::string& path, const std::string& bytes) {
   ASSERT_TRUE(common::WriteFileBytes(path, bytes));
@@ -153,7 +140,7 @@ TEST_F(Fetcher, ADownloadBringsTheExactBytes) {
 TEST_F(Fetcher, AFailedDownloadLeavesTheTargetAsItWas) {
   const std::vector<std::string> urls = {
       server.Url("missing.bin"),  // 404
-      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/file.bin",
+      "http://127.0.0.1:" + std::to_string(testkit::ClosedPort()) + "/file.bin",
       "file://" + served.path + "missing.bin",
       "gopher://127.0.0.1/",  // a scheme it does not speak
   };
