@@ -131,8 +131,10 @@ TEST_F(Walker, ReplyTextTags) {
       {"<clear>", "gone", "", ""},
       {"<toprint=swopvar>", "gone", "swap", "swap"},
       {"<toprint+swopvar>", "a ", "swap", "a swap"},
-      {"<checkwords>", "as is", "", "as is"},
+      {"<checkwords>", "Is this known", "", "is known "},
   };
+  // The words the word check knows.
+  ai.kw.BigVarTwo = " known is ";
   for (const Case& c : cases) {
     ToPrint() = c.before;
     ai.cells.SwopVar = c.swop;

@@ -19,6 +19,7 @@ using namespace engine;
 namespace {
 
 
+
 // Order 2 takes field 7, order 3 field 8; tags in it are expanded.
 void TakeOrderReply(Mind& ai, const std::string& field, int counter) {
   Engine& en = ai.engine;
@@ -170,14 +171,13 @@ bool WordAfter(Mind& ai, std::int32_t patternCell, const std::string& after) {
 void SendToSearchEngine(Mind& ai, std::int32_t patternCell, const std::string& after) {
   Engine& en = ai.engine;
   ++ai.shell.ProcessCounters[128];
-  const std::vector<std::string> words = common::Split(common::Trim(after), ' ');
-  std::string encoded;
-  for (const std::string& w : words) {
-    if (w.empty()) continue;
-    if (!encoded.empty()) encoded += "%20";
-    encoded += common::PercentEncode(w);
+  // The words each followed by a blank; the search download encodes them
+  // for the address.
+  std::string words;
+  for (const std::string& w : common::Split(common::Trim(after), ' ')) {
+    if (!w.empty()) words += w + " ";
   }
-  en.TempToPrint = encoded;
+  en.TempToPrint = words;
   if (en.TempToPrint.empty()) return;
   ai.kw.DownloadCell = patternCell;
   Trace(ai, "prsendtosearchengine: " + after);

@@ -204,9 +204,16 @@ TEST_F(Patterns, SearchEngineWordsAreEncodedForTheAddress) {
     c.Translation6 = "#";
     c.Translation4 = 60;
     c.Translation11 = "prsendtosearchengine";
+    c.Translation8 = "http://find.example/?q=";
+    c.Translation9 = "page.htm";
+    c.Translation10 = "&n=1";
   });
   Recognise("google cats&dogs ?x=1 #top");
-  EXPECT_EQ(en.TempToPrint, "cats%26dogs%20%3Fx%3D1%20%23top");
+  EXPECT_EQ(en.TempToPrint, "cats&dogs ?x=1 #top ");
+  EXPECT_EQ(en.SearchWords, "cats&dogs ?x=1 #top");
+  ASSERT_FALSE(t.mem.downloads.Calls().empty());
+  EXPECT_EQ(t.mem.downloads.Calls().back(),
+            "Download(http://find.example/?q=cats%26dogs%20%3Fx%3D1%20%23top&n=1, " + t.Path("page.htm") + ")");
   EXPECT_EQ(ai.kw.DownloadCell, 2002);
   EXPECT_EQ(ai.kw.PatternSearchFlag, 0);  // the search download took it
 }

@@ -1,6 +1,6 @@
-// The look-up of a new word on a dictionary page. The download and the text
-// extraction are left as a finished download leaves them: the test writes
-// the pieces file "ALFile.txtx" and sets DownloadResult.
+// The look-up of a new word on a dictionary page. The download gives a page
+// of the lines a test sets (one piece each once extracted), or fails with
+// the code it sets.
 #include <string>
 #include <vector>
 
@@ -8,6 +8,7 @@
 #include "common/common.h"
 #include "engine/test_engine.h"
 #include "generators/generators.h"
+#include "testing/page_downloads.h"
 
 namespace {
 
@@ -21,16 +22,17 @@ class AutoLearning : public EngineTest {
     SetHeader(kLast, 2000);
     ai.bd.BDLastEntry = kLast;
     ai.shell.RQSlider[12] = 6;
+    t.mem.downloads.HandOnTo(&page);
   }
+  void TearDown() override { t.mem.downloads.HandOnTo(nullptr); }
 
-  void Pieces(const std::vector<std::string>& lines) {
-    ASSERT_TRUE(common::WriteLines(t.Path("ALFile.txtx"), lines));
-  }
+  void Pieces(const std::vector<std::string>& lines) { page.lines = lines; }
   void NewWord(const std::string& word, const std::string& code) {
     ai.gen.NewTFWord = word;
     ai.gen.NewTFWordCode = code;
   }
   std::string Result(std::int32_t cell = 931) { return Cell(cell).InputCode; }
+  testkit::PageDownloads page;
 };
 
 TEST_F(AutoLearning, TheDictionaryDefaultsTakeThePieceAfterTheWordAndAddTheWord) {
@@ -152,12 +154,12 @@ TEST_F(AutoLearning, AWordNotFoundRunsTheCellsTagProgram) {
   EXPECT_TRUE(WasLogged("LMA:        zebra was not found"));
   EXPECT_EQ(ai.gen.NewTFWord, "");
   EXPECT_TRUE(testkit::AnyHolds(t.TracesOf("NNIn:"), "cell: 2060 from:LMAutoLearning"));
-  EXPECT_EQ(FileSize("ALFile.txt"), -1) << "the old page went before the download";
+  EXPECT_FALSE(page.existedAtDownload) << "the old page went before the download";
 }
 
 TEST_F(AutoLearning, AFailedDownloadFindsNothingInAnOldPiecesFile) {
-  Pieces({"cat1.", "an old answer"});
-  ai.kw.DownloadResult = 6;
+  ASSERT_TRUE(common::WriteLines(t.Path("ALFile.txtx"), {"cat1.", "an old answer"}));
+  page.code = 6;
   NewWord("cat", "B");
   LMAutoLearning(ai, 931, "ProcessInput");
   EXPECT_EQ(Result(), "001100000");
@@ -173,11 +175,12 @@ TEST_F(AutoLearning, WithoutAnAddressTheWordWaits) {
   EXPECT_EQ(ai.kw.DownloadURL, "");
 }
 
-TEST_F(AutoLearning, AMissingPiecesFileIsToldAndTheWordIsNotFound) {
+TEST_F(AutoLearning, AMissingPageIsToldAndTheWordIsNotFound) {
+  page.write = false;
   NewWord("cat", "B");
   LMAutoLearning(ai, 931, "ProcessInput");
   EXPECT_EQ(Result(), "001100000");
-  EXPECT_TRUE(testkit::AnyHolds(Logged(), "Unable to read extracted words file"));
+  EXPECT_TRUE(WasLogged("MSG:        ExtractWordsFile, Can't open file: " + t.Path("ALFile.txt")));
 }
 
 }  // namespace

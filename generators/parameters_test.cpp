@@ -20,6 +20,10 @@ class ParametersReply : public EngineTest {
     ASSERT_TRUE(common::WriteLines(t.Path("text/cats.txt"),
                                    {"the black cat sat on the mat", "a dog barked", "the cat eats fish daily"}));
     ASSERT_TRUE(common::WriteLines(t.Path("data/cats_index.txt"), {"text/cats.txt"}));
+    // The word list that the reply passes through.
+    std::int32_t n = 2040;
+    for (const char* word : {"the", "black", "cat", "sat", "on", "mat", "eats", "fish", "daily", "output", "created"})
+      PutWord(n++, word);
   }
 
   void Input(const std::vector<std::pair<std::string, char>>& words) {
@@ -122,9 +126,9 @@ TEST_F(ParametersReply, TheFirstSearchGivesSliderLessTwoAndALaterOneTheSlider) {
   Text(2010, "cat sat");
   Input({{"cat", '%'}});
   Parameters(ai);
-  EXPECT_EQ(ai.engine.ToPrint, "the black cat sat on the mat");
+  EXPECT_EQ(ai.engine.ToPrint, "the black cat sat on the mat ");
   EXPECT_EQ(ai.engine.ReplyQuality, 3);
-  EXPECT_TRUE(WasLogged("PAR: RQ: 3  the black cat sat on the mat"));
+  EXPECT_TRUE(WasLogged("PAR: RQ: 3  the black cat sat on the mat "));
 
   // The adjective's text narrows the first results; the verb's words the
   // second ones.
@@ -133,7 +137,7 @@ TEST_F(ParametersReply, TheFirstSearchGivesSliderLessTwoAndALaterOneTheSlider) {
   Input({{"black", '&'}, {"cat", '%'}, {"eats", '\''}});
   Parameters(ai);
   EXPECT_EQ(ai.engine.ReplyQuality, 5);
-  EXPECT_EQ(ai.engine.ToPrint, "the black cat sat on the mat");
+  EXPECT_EQ(ai.engine.ToPrint, "the black cat sat on the mat ");
   const auto searched = TracesOf("Parameters...PSMiscVar05[");
   ASSERT_EQ(searched.size(), 2u);
   EXPECT_EQ(searched[0], " 2]:fish ");
@@ -145,7 +149,8 @@ TEST_F(ParametersReply, AResultsPageFooterIsRejected) {
   Text(2010, "cat sat");
   Input({{"cat", '%'}});
   Parameters(ai);
-  EXPECT_EQ(ai.engine.ToPrint, "OUTPUT REJECTED: cat created by: x");
+  // Rejected first, then through the word list: only its known words stay.
+  EXPECT_EQ(ai.engine.ToPrint, "output cat created ");
   EXPECT_EQ(ai.engine.ReplyQuality, 0);
 }
 

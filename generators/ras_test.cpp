@@ -10,6 +10,7 @@
 #include "common/common.h"
 #include "engine/test_engine.h"
 #include "generators/generators.h"
+#include "testing/page_downloads.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ class Ras : public EngineTest {
     ai.shell.RQSlider[22] = 5;
     ai.shell.RQSlider[23] = 7;
     Text({"nothing to see"});
+    t.mem.downloads.HandOnTo(&page);
   }
+  void TearDown() override { t.mem.downloads.HandOnTo(nullptr); }
+  testkit::PageDownloads page;
 
   // The input words with their sentence-code characters.
   void Input(const std::vector<std::pair<std::string, char>>& words) {
@@ -211,7 +215,7 @@ TEST_F(Ras, NoReplyAsksTheDictionaryOfCell932AndLearnsItsAnswer) {
   SetHeader(kLast, 2000);
   ai.gen.NewTFWord = "waiting";
   ai.gen.NewTFWordCode = "B";
-  ASSERT_TRUE(common::WriteLines(t.Path("ALFile.txtx"), {"intro", "answers about ring sell gold", "gold rings sell well"}));
+  page.lines = {"intro", "answers about ring sell gold", "gold rings sell well"};
   Input({{"ring", 'H'}, {"sell", '&'}, {"gold", '%'}});
   RASThread(ai);
   EXPECT_EQ(ai.kw.DownloadURL, "https://search.example.org/web?q=ring+sell+gold");

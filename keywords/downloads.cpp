@@ -1,8 +1,168 @@
-// The search download. Not built yet: it downloads nothing and only takes the
-// pattern stage's flag back.
+// Downloads: a web address fetched into a file on the main thread or on the
+// worker, the search download of the pattern stage, the download answer that
+// says the line of the page holding the search words, and the download that
+// is sorted into a word list.
+#include <cstdio>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "braindb/braindb.h"
+#include "common/common.h"
+#include "engine/engine.h"
+#include "generators/generators.h"
+#include "keywords/internal.h"
 #include "keywords/keywords.h"
+#include "keywords/line_reader.h"
+#include "log/log.h"
 #include "mind/mind.h"
+#include "platform/downloads.h"
+#include "common/replace_file.h"
 
-void FetcherControl(Mind& ai) { ai.kw.PatternSearchFlag = 0; }
+namespace {
 
-void DownLoadFile(Mind& ai) {}
+constexpr std::int32_t kDownloadCounter = 146;
+// Search words go into a web address as data, percent-encoded, joined by
+// "%20".
+std::string EncodedWords(const std::string& words) {
+  std::string out;
+  for (const std::string& word : common::Split(words, ' ')) {
+    if (word.empty()) continue;
+    if (!out.empty()) out += "%20";
+    out += common::PercentEncode(word);
+  }
+  return out;
+}
+
+// Only the GUI thread runs the window events.
+void PumpOnGuiThread(Mind& ai) {
+  if (ai.os.ui.OnGuiThread()) ai.os.ui.PumpMessages();
+}
+
+// The transfer and its log lines; on the worker the log lines take the log's
+// section and no window events run.
+void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file, std::stop_token stop) {
+  Keywords& kw = ai.kw;
+  Scrole(ai, "GET:        downloading: " + url);
+  kw.DownloadResult = 1;
+  const int code = ai.os.downloads.Download(url, file, stop);
+  kw.DownloadResult = code;
+  PumpOnGuiThread(ai);
+  Scrole(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
+                                   : "GET:        download finished...ERROR code:") +
+                 common::NumText(code));
+  PumpOnGuiThread(ai);
+  kw.DownloadThreadBusy = 0;
+}
+
+}  // namespace
+
+std::int32_t DownLoadFile(Mind& ai) {
+  ++ai.shell.ProcessCounters[kDownloadCounter];
+  DownloadTransfer(ai, ai.kw.DownloadURL, common::StartPath(ai.StartFolder, ai.kw.DownloadFileName), {});
+  return 0;
+}
+
+bool StartDownloadWorker(Mind& ai) {
+  ++ai.shell.ProcessCounters[kDownloadCounter];
+  // The worker gets its own copies: the texts stay the GUI thread's.
+  const std::string url = ai.kw.DownloadURL;
+  const std::string file = common::StartPath(ai.StartFolder, ai.kw.DownloadFileName);
+  ai.kw.DownloadResult = 1;
+  return StartWorkerThread(ai, [&ai, url, file](std::stop_token stop) { DownloadTransfer(ai, url, file, stop); });
+}
+
+void DownloadRequest(Mind& ai) {
+  Keywords& kw = ai.kw;
+  kw.SendToCreateAReply02 = kw.DownloadURL;
+  kw.KeywordF10 = kw.DownloadFileName;
+  if (kw.SendToCreateAReply02.empty() || kw.KeywordF10.empty()) {
+    Scrole(ai, "GET:        error 7 missing download information");
+    return;
+  }
+  kw.DownloadFileName = kw.SendToCreateAReply02;
+  kw.DownloadURL = kw.KeywordF10;
+  kw.DownloadState = 0;
+  DownLoadFile(ai);
+}
+
+void FetcherControl(Mind& ai) {
+  Keywords& kw = ai.kw;
+  Engine& en = ai.engine;
+  std::string address, local;
+  {
+    plat::Hold hold(ai.BDHold);
+    ReadCell(ai, kw.DownloadCell);
+    ai.gen.WorkerThreadBusy = 0;
+    en.SearchWords = common::Trim(en.TempToPrint);
+    kw.PatternSearchFlag = 0;
+    CellRecord& cell = ai.bd.NNExpandedFields;
+    address = cell.Translation8.Str() + EncodedWords(en.SearchWords) + cell.Translation10.Str();
+    local = keywords::CompletePath(ai, cell.Translation9.Str());
+    // Completed in the record in memory only; the cell is not written back.
+    cell.Translation9 = local;
+  }
+  kw.DownloadFileName = common::Cut(address, common::kTextMax);
+  kw.DownloadURL = common::Cut(local, common::kTextMax);
+  Scrole(ai, common::Cut("PR:  STSE:  FetcherControl: " + address, common::kScrollLineMax));
+  kw.DownloadState = 2;
+  if (ai.shell.SmallDisplay != 1) StatusText(ai, "Downloading file...");
+  DownloadRequest(ai);
+}
+
+std::int32_t SecondPartFetcherStart(Mind& ai) {
+  SecondPartFetcher(ai);
+  return 0;
+}
+
+void SecondPartFetcher(Mind& ai) {
+  Engine& en = ai.engine;
+  std::string file;
+  {
+    plat::Hold hold(ai.BDHold);
+    ReadCell(ai, ai.kw.DownloadCell);
+    file = ai.bd.NNExpandedFields.Translation9.Str();
+  }
+  ExtractWordsFile(ai, file, 1);
+
+  const std::string& words = en.SearchWords;
+  const size_t blank = words.find(' ');
+  const std::string firstWord = blank == std::string::npos ? "" : common::Trim(words.substr(0, blank));
+  std::string first, withWords, withFirstWord;
+  bool any = false;
+  keywords::LineReader in(keywords::kLongLine);
+  if (in.Open(keywords::CompletePath(ai, file) + "x")) {
+    std::string line;
+    while (in.ReadLine(line)) {
+      if (!any) first = line;
+      any = true;
+      if (common::Contains(line, words)) withWords = line;
+      if (common::Contains(line, firstWord)) withFirstWord = line;
+    }
+  }
+  const std::string answer = !withFirstWord.empty() ? withFirstWord : !withWords.empty() ? withWords : first;
+  SayPrint(ai, common::Cut(answer, common::kTextMax), "SPFetcherRebuild");
+}
+
+void FileGetSort(Mind& ai) {
+  Keywords& kw = ai.kw;
+  const std::string file = keywords::CompletePath(ai, kw.SendToCreateAReply02);
+  if (file.empty()) return;
+  StatusText(ai, "Downloading file...");
+  kw.DownloadURL = kw.KeywordF10;
+  kw.DownloadFileName = file + "x";
+  DownLoadFile(ai);
+  StatusText(ai, "Sorting file...");
+  SortWords(ai, file + "x");
+  const std::string sorted = file + "xx";
+  std::string bytes;
+  if (common::ReadFileBytes(sorted, bytes)) {
+    if (common::ReplaceFile(file, bytes)) {
+      std::remove(sorted.c_str());
+    } else {
+      ShowMessage(ai, "Can't write file: " + file, "FileGetSort");
+    }
+  }
+  Scrole(ai, "K:          FileGetSort output file: " + kw.SendToCreateAReply02);
+  StatusText(ai, "Finished");
+}

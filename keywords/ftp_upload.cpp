@@ -1,5 +1,81 @@
-// The FTP upload of the file that cell 927 names. Not built yet: do nothing.
-#include "keywords/keywords.h"
-#include "mind/mind.h"
+// The FTP upload: the file that cell 927 (or the keyword cell of "ftp")
+// names goes to its server; the outcome is a 9-bit status in cell 1502.
+#include <string>
 
-void FtpUpload(Mind& ai) {}
+#include "braindb/braindb.h"
+#include "common/common.h"
+#include "keywords/internal.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "platform/downloads.h"
+
+namespace {
+
+constexpr std::int32_t kFtpCell = 927;
+constexpr std::int32_t kFtpStatusCell = 1502;
+constexpr int kFtpPort = 21;
+
+// Field 10 as host and port: "host:port" names its port, else 21.
+void SplitServer(const std::string& field, plat::FtpLogin& login) {
+  login.server = field;
+  login.port = kFtpPort;
+  const size_t colon = field.rfind(':');
+  if (colon == std::string::npos || colon + 1 == field.size()) return;
+  const std::string digits = field.substr(colon + 1);
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 5) return;
+  const long long port = common::TextToInt(digits);
+  if (port < 1 || port > 65535) return;
+  login.server = field.substr(0, colon);
+  login.port = static_cast<int>(port);
+}
+
+}  // namespace
+
+std::int32_t FtpUpload(Mind& ai) {
+  const bool fromKeyword = ai.kw.CreateAReply == "ftp";
+  const std::int32_t cellNumber = fromKeyword ? ai.kw.KeywordCell : kFtpCell;
+  std::string status = fromKeyword ? "010000000" : "100000000";
+  Scrole(ai, fromKeyword ? "FTP:        from keyword..." : "FTP:        from settings...");
+
+  plat::FtpLogin login;
+  std::string local, remote;
+  {
+    plat::Hold hold(ai.BDHold);
+    ReadCell(ai, cellNumber);
+    const CellRecord& cell = ai.bd.NNExpandedFields;
+    login.password = cell.Translation7.Str();
+    login.user = cell.Translation8.Str();
+    local = keywords::CompletePath(ai, cell.Translation9.Str());
+    SplitServer(cell.Translation10.Str(), login);
+    remote = cell.Translation11.Str();
+  }
+  // The transfer opens its own handles; the status texts tell its steps.
+  StatusText(ai, "Connecting...");
+  switch (ai.os.downloads.FtpUpload(login, local, remote)) {
+    case plat::FtpResult::kNoHandle:
+      StatusText(ai, "Hopen: 0");
+      break;
+    case plat::FtpResult::kConnectFailed:
+      StatusText(ai, "Can't connect");
+      Scrole(ai, "FTP:        Can't connect");
+      status = "000011000";
+      break;
+    case plat::FtpResult::kCopied:
+      StatusText(ai, "Copied");
+      Scrole(ai, "FTP:        Connected...OK...copied");
+      status = "111100000";
+      break;
+    case plat::FtpResult::kCopyFailed:
+      StatusText(ai, "Can't copy");
+      Scrole(ai, "FTP:        Connected...OK...Can't copy");
+      status = "110011000";
+      break;
+  }
+
+  plat::Hold hold(ai.BDHold);
+  ReadCellOrEmpty(ai, kFtpStatusCell);
+  ai.bd.NNExpandedFields.InputCode = status;
+  WriteCell(ai, kFtpStatusCell);
+  return 0;
+}

@@ -1,6 +1,7 @@
 // What the keyword interpreter shares with the blocks of its words.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct Mind;
@@ -34,6 +35,22 @@ bool NetworkWord(Mind& ai, const std::string& word);
 void DelayedInput(Mind& ai);
 void DelayedActivationF7(Mind& ai);
 void DelayedActivationF8(Mind& ai);
+
+// The word zone of the word lists: from record 1's node 2 link (the end of
+// the typed word zones; 2000 while it lies below) to its last cell. Reads
+// record 1 into the buffer; the caller holds BDHold.
+struct WordZone {
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+};
+WordZone TheWordZone(Mind& ai);
+
+// The longest line the word tools read whole (longer ones are cut).
+inline constexpr size_t kLongLine = 1000000;
+
+// A path of a cell or keyword argument: without ":" it is taken in the start
+// folder.
+std::string CompletePath(Mind& ai, const std::string& path);
 
 // The log or error text of a block: kept for the daily log's next record
 // (LogText entry 3 or 4) and written as a scroll line when it fits.

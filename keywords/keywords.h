@@ -74,40 +74,92 @@ void NNEKeyword(Mind& ai);
 void LoadFastScript(Mind& ai);
 // Runs the next line of the fast script (timer 4 of the main window).
 void FastScript(Mind& ai);
-// Not built yet: the alarm from the time words of the input into the keyword
-// cell; today's reminders of a to-do file; the short-term memory into
-// "DumpSTM.txt".
+// The alarm from the clock time of the input into the keyword cell (field 7
+// "HH:MM", field 12 the input, the tag program), then the alarm scan.
 void AlarmSet(Mind& ai);
+// The notes of the to-do file (keyword field 9) due every day or holding
+// field 7, into "readout\ToDoTemp.txt"; field 8 as the reply.
 void ToDoReminder(Mind& ai);
+// The short-term memory into "DumpSTM.txt"; "dumpstm" (in CreateAReply) also
+// empties it and the previous replies.
 void DumpSTM(Mind& ai);
+// "inputfilter": the input words from field 2 on (field 3 more) into ToPrint
+// or SwopVar, by field 1 (the keyword cell in the buffer).
+void InputFilter(Mind& ai);
+// "filecopynewname": copies the file of field 9 to the next number of field 7
+// (written back) with its extension, under field 11 or the start folder.
+void FileCopyNewName(Mind& ai);
 
-// ---- Called by the conversation engine; not built yet, they do nothing ------------
-// The "if8or9do10or11" answer to a pending question (keywords/if_answer.cpp).
+// ---- Called by the conversation engine ----------------------------------------------
+// The "if8or9do10or11" answer to a pending question (keywords/if_answer.cpp):
+// an input equal to one of the two answers gets the question cell's field 10
+// or 11 as the reply. (Nothing to do with the fetcher program.)
 void FetcherResult(Mind& ai);
-// Uploads the file that cell 927 names (keywords/ftp_upload.cpp).
-void FtpUpload(Mind& ai);
-// The search download of the pattern stage from the fields of DownloadCell
-// (keywords/downloads.cpp); it clears PatternSearchFlag.
-void FetcherControl(Mind& ai);
-// Not built yet: downloads DownloadURL into DownloadFileName and leaves the
-// download's code in DownloadResult (keywords/downloads.cpp); for now it does
-// nothing and leaves DownloadResult as it is.
-void DownLoadFile(Mind& ai);
-// Not built yet: the lower-case text pieces of a file or page, one a line,
-// into the file's name + "x" (keywords/extract_words.cpp); for now it does
-// nothing.
-void ExtractWordsFile(Mind& ai, const std::string& file, std::int32_t mode);
+// The answer page from a template cell (keywords/html_pages.cpp).
+void CreateHtmlNew(Mind& ai, std::int32_t cell);
+// Uploads the file that cell 927 names, or the keyword cell's for the keyword
+// "ftp"; the status code goes into cell 1502 (keywords/ftp_upload.cpp).
+std::int32_t FtpUpload(Mind& ai);
 
-// ---- Not built yet ----------------------------------------------------------------
-// The words of the text that the big word list holds (keywords/check_words.cpp);
-// for now the text as it is.
-std::string CheckWordsBigVar(Mind& ai, const std::string& text);
-// Not built yet (keywords/sort_words.cpp): FileSort re-wraps a file into
-// lines of words; SortWords re-wraps a downloaded page, scores its lines
-// with CONCountInText and puts the line of order MiscInt into ToPrint. For
-// now they do nothing.
-void FileSort(Mind& ai, const std::string& file);
-void SortWords(Mind& ai, const std::string& file);
-// Rebuilds the big word list from field 6 of the cells (not built yet: does
-// nothing).
+// ---- Downloads (keywords/downloads.cpp) ------------------------------------------
+// Downloads DownloadURL into DownloadFileName (in the start folder unless
+// absolute), with the log lines, DownloadResult and DownloadThreadBusy 0 at
+// the end. Returns 0.
+std::int32_t DownLoadFile(Mind& ai);
+// The same on the worker thread of the slot: the download counted and the
+// names copied on the GUI thread, which goes on at once. "stopdownload"
+// (TerminateDownloadThread) ends the transfer. False when it did not start.
+bool StartDownloadWorker(Mind& ai);
+// Swaps DownloadURL and DownloadFileName (through the keyword arguments of
+// fields 9 and 10, which keep them) and downloads; error 7 when one is empty.
+void DownloadRequest(Mind& ai);
+// The search download of the pattern stage from the fields of DownloadCell
+// and the words in TempToPrint; it clears PatternSearchFlag.
+void FetcherControl(Mind& ai);
+// Says the line of DownloadCell's extracted file that holds SearchWords.
+std::int32_t SecondPartFetcherStart(Mind& ai);
+void SecondPartFetcher(Mind& ai);
+// Downloads keyword field 10 and sorts it into the file of field 9.
+void FileGetSort(Mind& ai);
+
+// ---- Word lists (keywords/word_lists.cpp, keywords/check_words.cpp) ---------------
+// Paths without ":" are taken in the start folder; a routine's work file is
+// its path with "x" added.
+// Re-wraps the file into lines of about 180 to 200 characters, without full
+// stops, commas and colons, lower-cased; the work file is copied over it.
+std::int32_t FileSort(Mind& ai, const std::string& path);
+// FileSort, then the lines filtered by the options of keyword field 11
+// ("excludewords" with the list in field 7, "checkwords") and regrouped into
+// lines of 80 to 140 characters in the work file; the line numbered MiscInt
+// goes into ToPrint.
+std::int32_t SortWords(Mind& ai, const std::string& path);
+// The line without the words of the exclude list (its first 50 words).
+std::string ExcludeWords(const std::string& line, const std::string& excludeList);
+// The known words of the word zone that occur in BigVar, in the order of
+// their first place there; written to "FSTFile.txt" (mode "w") or gathered
+// (mode "a"). joinType 1: a word may begin a longer one, 2: end it, 3: be
+// inside it, else whole words. filter: the word types to take ("2 3").
+std::string FileSortTwo(Mind& ai, std::int32_t joinType, const std::string& filter, const std::string& mode);
+// FileSortTwo over the first line of the file, then over groups of its
+// following lines, with the join type and filter of the cell in the buffer.
+std::int32_t FileSortThree(Mind& ai, const std::string& path);
+// Builds the big word list from field 6 of the cells of the word zone.
 void BigVarTwoSetUp(Mind& ai);
+// The words of the text (at most 250 characters) that the big word list
+// holds, lower-cased, each followed by a blank.
+std::string CheckWordsBigVar(Mind& ai, const std::string& text);
+
+// ---- Text extraction (keywords/extract_words.cpp) -------------------------------
+// Cuts the file into lower-case pieces of plain text, one per line, into the
+// path with "x" added, and collects the distinct pieces in BigVar. Mode 2
+// keeps markup. The piece numbered by field 2 of the cell in the buffer goes
+// into ToPrint (through the word check when its tag program holds
+// "checkwords").
+void ExtractWordsFile(Mind& ai, const std::string& path, std::int32_t mode);
+// The piece without tags, script and braced blocks and without every
+// character but letters, digits, blanks, full stops and commas; the piece
+// itself is left empty.
+std::string StripMarkup(Mind& ai, std::string& piece);
+// Copies the lines of "VuV018i.txt" that hold "CreateAReply =" into
+// "FKTemp.txt".
+void FindKeywords(Mind& ai);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "common/common.h"
 
@@ -48,13 +50,22 @@ struct Keywords {
   // 1 while the words in TempToPrint are the pattern stage's search words.
   std::int32_t DownloadCell = 0;
   std::uint8_t PatternSearchFlag = 0;
-  // The download of DownLoadFile: the address, the local file, and its
-  // result (1 while it runs, then the download's code: 0 = success).
+  // ---- The two-way question of "if8or9do10or11" (keywords/if_answer.cpp) ----------------
+  // The cell that asked (0: no question pending) and the two answers it
+  // waits for (its fields 8 and 9).
+  std::int32_t IfQuestionCell = 0;
+  std::string IfAnswer8;
+  std::string IfAnswer9;
+
+  // ---- Downloads (keywords/downloads.cpp) ---------------------------------------------
+  // The address to fetch and the file to write; the search download puts
+  // them in swapped and DownloadRequest swaps them back.
   std::string DownloadURL;
   std::string DownloadFileName;
-  std::int32_t DownloadResult = 0;
-  // 1 while a waited-for download on the worker thread runs.
-  std::uint8_t DownloadThreadBusy = 0;
+  // 1 while a download runs, then the transfer's code (0 = success).
+  std::atomic<std::int32_t> DownloadResult{0};
+  // 1 while a waited-for worker download runs; the download sets it to 0.
+  std::atomic<std::uint8_t> DownloadThreadBusy{0};
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
 
@@ -93,11 +104,6 @@ struct Keywords {
   std::uint8_t NNEOnTimer = 0;
   std::uint8_t NNEOnTimerLoop = 0;
 
-  // ---- A question with two expected answers ("if8or9do10or11") ------------
-  // The cell whose field 10 or 11 answers, and the two answers awaited.
-  std::int32_t IfQuestionCell = 0;
-  std::string IfAnswer8;
-  std::string IfAnswer9;
 
   // ---- Fast scripts ----------------------------------------------------------------
   FastScriptQueue FastScriptLines;
@@ -108,4 +114,18 @@ struct Keywords {
   // A blank, then each known word followed by one blank; at most 999,999
   // characters. The training-file clean-up borrows it for the list of files.
   std::string BigVarTwo;
+  // The words of BigVarTwo as a set, and the text it was made from: the word
+  // check rebuilds the set when BigVarTwo no longer reads the same.
+  std::unordered_set<std::string> BigVarTwoWords;
+  std::string BigVarTwoIndexed;
+
+  // ---- Word lists and text extraction (keywords/word_lists.cpp, extract_words.cpp) ----
+  // The markup depths of StripMarkup: tags, script blocks, braced blocks. They
+  // carry over from piece to piece; ExtractWordsFile sets them to 0.
+  std::int32_t MarkupTagDepth = 0;
+  std::int32_t MarkupScriptDepth = 0;
+  std::int32_t MarkupBraceDepth = 0;
+  // The gathered line of FileSortTwo in mode "a" (at most 255 characters);
+  // FileSortThree empties it at its start.
+  std::string FileSortTwoLine;
 };

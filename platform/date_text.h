@@ -10,5 +10,9 @@ namespace plat {
 
 std::string DateText(const DateTime& t);
 std::string TimeText(const DateTime& t);
+// The full names of the weekday and the month in the C library's language
+// for LC_TIME, in Windows-1252.
+std::string WeekdayName(const DateTime& t);
+std::string MonthName(const DateTime& t);
 
 }  // namespace plat

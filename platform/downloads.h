@@ -2,13 +2,15 @@
 // to an FTP server. Each call returns when the transfer has ended; it may take
 // a while, so a worker thread may call it.
 //
-// NoDownloads is the stand-in of the programs until a real transfer is built:
-// every transfer fails (the file is left as it was). RecordingDownloads keeps
-// every call for tests and answers from what a test sets.
+// CurlDownloads (platform/posix/curl_transfers.cpp) is the real one.
+// NoDownloads fails every transfer (the file is left as it was).
+// RecordingDownloads keeps every call for tests and answers from what a test
+// sets, or hands the calls on to a real implementation.
 #pragma once
 
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -19,33 +21,60 @@ struct FtpLogin {
   int port = 21;
 };
 
+// How an FTP upload ended.
+enum class FtpResult {
+  kNoHandle,       // the library could not be set up
+  kConnectFailed,  // no connection or login to the server
+  kCopied,         // connected and the file was put
+  kCopyFailed,     // connected, but the file could not be put
+};
+
 class Downloads {
  public:
   virtual ~Downloads() = default;
-  // Fetches url into the file at path (replaced whole); false on failure.
-  virtual bool Download(const std::string& url, const std::string& path) = 0;
-  // Puts the local file at remotePath on the server; false on failure.
-  virtual bool FtpUpload(const FtpLogin& login, const std::string& localPath,
-                         const std::string& remotePath) = 0;
+  // Fetches url into the file at path, following redirects; an HTTP error
+  // fails. The file is replaced only by a whole download: on failure it stays
+  // as it was. 0 on success, else the library's error code (-1: the file
+  // could not be written). A stop requested on `stop` ends the transfer.
+  virtual int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) = 0;
+  // Connects and logs in (passive mode), then puts the local file at
+  // remotePath on the server as text (ASCII).
+  virtual FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
+                              const std::string& remotePath) = 0;
 };
+
+// The library's code of a failed download in NoDownloads: "couldn't connect".
+inline constexpr int kNoDownloadCode = 7;
 
 class NoDownloads : public Downloads {
  public:
-  bool Download(const std::string&, const std::string&) override { return false; }
-  bool FtpUpload(const FtpLogin&, const std::string&, const std::string&) override { return false; }
+  int Download(const std::string&, const std::string&, std::stop_token) override { return kNoDownloadCode; }
+  FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&) override {
+    return FtpResult::kConnectFailed;
+  }
+};
+
+// Transfers through libcurl.
+class CurlDownloads : public Downloads {
+ public:
+  int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) override;
+  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath) override;
 };
 
 // Calls from any thread.
 class RecordingDownloads : public Downloads {
  public:
-  // Writes the content a test set for the url into the file; false (and no
-  // file) for any other url.
-  bool Download(const std::string& url, const std::string& path) override;
-  bool FtpUpload(const FtpLogin& login, const std::string& localPath,
-                 const std::string& remotePath) override;
+  // Writes the content a test set for the url into the file; code 7 (and no
+  // file) for any other url. With a real implementation handed in, the call
+  // goes on to it instead.
+  int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) override;
+  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
+                      const std::string& remotePath) override;
 
   void SetContent(const std::string& url, const std::string& content);
-  void SetUploadResult(bool result);
+  void SetUploadResult(FtpResult result);
+  // Every later call also goes to `real` (nullptr: no longer).
+  void HandOnTo(Downloads* real);
   // Every call in order: "Download(url, path)", "FtpUpload(user@server:port,
   // local, remote)" (no password).
   std::vector<std::string> Calls() const;
@@ -54,7 +83,8 @@ class RecordingDownloads : public Downloads {
   mutable std::mutex lock_;
   std::vector<std::string> calls_;
   std::map<std::string, std::string> content_;
-  bool uploadResult_ = true;
+  FtpResult uploadResult_ = FtpResult::kCopied;
+  Downloads* real_ = nullptr;
 };
 
 }  // namespace plat

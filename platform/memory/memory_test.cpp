@@ -198,15 +198,15 @@ TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
   ASSERT_FALSE(folder.path.empty());
   const std::string pattern = folder.Dir();
   std::string file = pattern + "/page.html";
-  EXPECT_FALSE(os.downloads.Download("http://example.invalid/none", file));
+  EXPECT_NE(os.downloads.Download("http://example.invalid/none", file), 0);
   mem.downloads.SetContent("http://example.invalid/page", "<p>page</p>");
-  EXPECT_TRUE(os.downloads.Download("http://example.invalid/page", file));
+  EXPECT_EQ(os.downloads.Download("http://example.invalid/page", file), 0);
   std::string bytes;
   EXPECT_TRUE(common::ReadFileBytes(file, bytes));
   EXPECT_EQ(bytes, "<p>page</p>");
-  EXPECT_FALSE(os.downloads.Download("http://example.invalid/page", pattern + "/no/such/folder"));
+  EXPECT_NE(os.downloads.Download("http://example.invalid/page", pattern + "/no/such/folder"), 0);
   std::remove(file.c_str());
-  EXPECT_TRUE(os.downloads.FtpUpload({"ftp.example.invalid", "me", "secret", 21}, "a.txt", "/b.txt"));
+  EXPECT_EQ(os.downloads.FtpUpload({"ftp.example.invalid", "me", "secret", 21}, "a.txt", "/b.txt"), FtpResult::kCopied);
   for (const auto& call : mem.downloads.Calls()) EXPECT_EQ(call.find("secret"), std::string::npos);
 
   int udp = os.sockets.OpenUdp(5000);
@@ -227,7 +227,7 @@ TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
   // The stand-ins of the programs: nothing there, every call a failure.
   EXPECT_FALSE(NoSoundDevice().Beep(440, 10));
   EXPECT_FALSE(NoSpeechDevice().Speak("x", 0));
-  EXPECT_FALSE(NoDownloads().Download("http://example.invalid/page", file));
+  EXPECT_NE(NoDownloads().Download("http://example.invalid/page", file, {}), 0);
   EXPECT_EQ(NoNetwork().OpenUdp(5000), 0);
   EXPECT_EQ(NoNetwork().Resolve("example.invalid"), "");
 }

@@ -1,5 +1,6 @@
 // The recording sound, speech, download and socket devices of the tests.
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "platform/downloads.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
@@ -80,24 +81,33 @@ void RecordingSpeech::SetResult(bool result) {
 
 // ---- Downloads ---------------------------------------------------------------
 
-bool RecordingDownloads::Download(const std::string& url, const std::string& path) {
+int RecordingDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop) {
   std::string content;
+  Downloads* real = nullptr;
   {
     std::lock_guard lock(lock_);
     calls_.push_back("Download(" + url + ", " + path + ")");
+    real = real_;
     auto it = content_.find(url);
-    if (it == content_.end()) return false;
-    content = it->second;
+    if (!real && it == content_.end()) return kNoDownloadCode;
+    if (!real) content = it->second;
   }
-  return common::WriteFileBytes(path, content);
+  if (real) return real->Download(url, path, stop);
+  return common::ReplaceFile(path, content) ? 0 : -1;
 }
 
-bool RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                   const std::string& remotePath) {
-  std::lock_guard lock(lock_);
-  calls_.push_back("FtpUpload(" + login.user + "@" + login.server + ":" + common::BareNum(login.port) +
-                   ", " + localPath + ", " + remotePath + ")");
-  return uploadResult_;
+FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
+                                        const std::string& remotePath) {
+  Downloads* real = nullptr;
+  FtpResult result;
+  {
+    std::lock_guard lock(lock_);
+    calls_.push_back("FtpUpload(" + login.user + "@" + login.server + ":" + common::BareNum(login.port) + ", " +
+                     localPath + ", " + remotePath + ")");
+    real = real_;
+    result = uploadResult_;
+  }
+  return real ? real->FtpUpload(login, localPath, remotePath) : result;
 }
 
 void RecordingDownloads::SetContent(const std::string& url, const std::string& content) {
@@ -105,9 +115,14 @@ void RecordingDownloads::SetContent(const std::string& url, const std::string& c
   content_[url] = content;
 }
 
-void RecordingDownloads::SetUploadResult(bool result) {
+void RecordingDownloads::SetUploadResult(FtpResult result) {
   std::lock_guard lock(lock_);
   uploadResult_ = result;
+}
+
+void RecordingDownloads::HandOnTo(Downloads* real) {
+  std::lock_guard lock(lock_);
+  real_ = real;
 }
 
 std::vector<std::string> RecordingDownloads::Calls() const {

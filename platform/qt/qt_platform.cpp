@@ -45,9 +45,9 @@ struct QtPlatform::Services {
   // Sound through ALSA's default device; speech through espeak-ng into it.
   AlsaSound sound;
   EspeakSpeech speech{sound};
-  // UDP over the system's sockets; no transfers yet.
+  // UDP over the system's sockets; transfers through libcurl.
   PosixSockets sockets;
-  NoDownloads downloads;
+  CurlDownloads downloads;
   // MIDI input through the ALSA sequencer.
   std::unique_ptr<MidiIn> midiIn = MakeSystemMidiIn();
   // The system's MIDI out for tunes: the ALSA sequencer where there is one.

@@ -1,22 +1,13 @@
 #include "tools/fetcher/fetcher.h"
 
-#include <curl/curl.h>
-
 #include <vector>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/downloads.h"
 
 namespace fetcher {
 
 namespace {
-
-size_t WritePiece(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<common::FileReplacer*>(user);
-  const size_t bytes = size * count;
-  // Anything short of all bytes makes curl end the transfer with an error.
-  return out->Write(std::string_view(data, bytes)) ? bytes : 0;
-}
 
 // Reads the two lines of the information file; false when it can't be opened.
 bool ReadInfo(FetcherState& f, const std::string& path) {
@@ -36,29 +27,8 @@ void Fail(FetcherState& f, int slot, const char* text) {
 }  // namespace
 
 int DownloadToFile(const std::string& url, const std::string& target) {
-  // The download goes beside the target first: a failed one leaves the file
-  // that was there as it was.
-  common::FileReplacer out;
-  if (!out.Begin(target)) return -1;
-  CURL* curl = curl_easy_init();
-  if (!curl) return -1;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,file");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // A transfer that stalls for a minute has failed.
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WritePiece);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
-  if (code != CURLE_OK) return static_cast<int>(code);
-  return out.Commit() ? 0 : -1;
+  plat::CurlDownloads transfers;
+  return transfers.Download(url, target);
 }
 
 void RunFetcher(FetcherState& f, const std::string& programFolder, const Download& download) {

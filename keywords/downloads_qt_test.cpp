@@ -1,0 +1,81 @@
+// A download on the worker thread beside the main cycle, on the real toolkit
+// with both threads live: the worker's log lines reach the scroll lines, the
+// main timer goes on, and "stopdownload" ends a transfer that stalls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "braindb/braindb.h"
+#include "braindb/settings_format.h"
+#include "common/common.h"
+#include "generators/generators.h"
+#include "keywords/keywords.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
+#include "testing/qt_test_mind.h"
+#include "testing/tiny_servers.h"
+
+namespace {
+
+class DownloadsOnTheDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string report;
+    const std::string table =
+        (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+    ASSERT_TRUE(WriteFirstSettings(table, t.folder.Path("data/DaRevidazo.dat"), report)) << report;
+    StartUp(ai, {});
+    ASSERT_EQ(ai.shell.Run, 1);
+    // A quick main cycle.
+    ai.shell.MainTimerMs = 20;
+    t.ui().SetTimer(ai.shell.AiWin, 1, ai.shell.MainTimerMs);
+  }
+  void TearDown() override { ShutDown(ai); }
+  void RunUntil(const std::function<bool()>& done) {
+    for (int waited = 0; waited < 60000 && !done(); waited += 20) t.ui().WaitEvents(20);
+  }
+  bool Scrolled(const std::string& line) {
+    plat::Hold section(ai.ScroleSection);
+    return std::find(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end(), line) != ai.log.ScrollLines.end();
+  }
+  QtTestMind t;
+  Mind& ai = t.ai;
+  testkit::HttpServer http;
+};
+
+TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
+  const std::string page(300000, 'p');
+  http.Serve("/big.htm", page);
+  ai.kw.DownloadURL = http.Base() + "/big.htm";
+  ai.kw.DownloadFileName = "text/big.htm";
+  ai.kw.DownloadThreadBusy = 1;
+  const std::int32_t passes = ai.log.Pass;
+  ASSERT_TRUE(StartDownloadWorker(ai));
+  RunUntil([&] { return ai.kw.DownloadThreadBusy == 0; });
+  RunUntil([&] { return !WorkerRunning(ai) && ai.log.Pass > passes + 2; });
+  EXPECT_EQ(ai.kw.DownloadResult, 0);
+  std::string bytes;
+  EXPECT_TRUE(common::ReadFileBytes(t.folder.Path("text/big.htm"), bytes));
+  EXPECT_EQ(bytes, page);
+  EXPECT_TRUE(Scrolled("GET:        download finished...OK code: 0"));
+  EXPECT_GT(ai.log.Pass, passes + 2);  // the main cycle went on
+}
+
+TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
+  ASSERT_TRUE(common::WriteLines(t.folder.Path("text/old.htm"), {"old"}));
+  http.Stall("/slow.htm");
+  ai.kw.DownloadURL = http.Base() + "/slow.htm";
+  ai.kw.DownloadFileName = "text/old.htm";
+  ASSERT_TRUE(StartDownloadWorker(ai));
+  RunUntil([&] { return !http.Requests().empty(); });
+  TerminateDownloadThread(ai);
+  EXPECT_FALSE(WorkerRunning(ai));
+  EXPECT_NE(ai.kw.DownloadResult, 0);
+  EXPECT_NE(ai.kw.DownloadResult, 1);
+  EXPECT_EQ(FileLines(t.folder.Path("text/old.htm")), (std::vector<std::string>{"old"}));
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// URL downloads and FTP uploads through libcurl.
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/common.h"
+#include "common/replace_file.h"
+#include "platform/downloads.h"
+
+namespace plat {
+
+namespace {
+
+// A transfer that stalls for a minute has failed.
+constexpr long kConnectSeconds = 60;
+constexpr long kStallSeconds = 60;
+
+size_t WritePiece(char* data, size_t size, size_t count, void* user) {
+  auto* out = static_cast<common::FileReplacer*>(user);
+  const size_t bytes = size * count;
+  // Anything short of all bytes makes curl end the transfer with an error.
+  return out->Write(std::string_view(data, bytes)) ? bytes : 0;
+}
+
+int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* stop = static_cast<const std::stop_token*>(user);
+  return stop->stop_requested() ? 1 : 0;
+}
+
+// The file read for a text upload. libcurl turns each line end into CR LF
+// itself on a text transfer, so a CR that stands before a LF is left out
+// here: a file with CR LF line ends goes over the wire with CR LF, not
+// CR CR LF.
+struct TextSource {
+  std::FILE* in = nullptr;
+  bool pendingCr = false;  // a CR ended the last piece read
+};
+
+size_t ReadText(char* data, size_t size, size_t count, void* user) {
+  auto* src = static_cast<TextSource*>(user);
+  const size_t room = size * count;
+  size_t n = 0;
+  while (n < room) {
+    const int c = std::fgetc(src->in);
+    if (c == EOF) {
+      if (std::ferror(src->in)) return CURL_READFUNC_ABORT;
+      if (src->pendingCr) {
+        data[n++] = '\r';
+        src->pendingCr = false;
+      }
+      break;
+    }
+    if (src->pendingCr) {
+      src->pendingCr = false;
+      if (c != '\n') {
+        data[n++] = '\r';
+        if (n == room) {
+          std::ungetc(c, src->in);
+          break;
+        }
+      }
+    }
+    if (c == '\r') {
+      src->pendingCr = true;
+      continue;
+    }
+    data[n++] = static_cast<char>(c);
+  }
+  return n;
+}
+
+// Discards what a listing or a reply would print.
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+// A path on the server, each part escaped for the address ("/" kept).
+std::string EscapedPath(CURL* curl, const std::string& path) {
+  std::string out;
+  for (const std::string& part : common::Split(path, '/')) {
+    if (!out.empty() || path.front() == '/') out += '/';
+    char* escaped = curl_easy_escape(curl, part.data(), static_cast<int>(part.size()));
+    if (escaped) out += escaped;
+    curl_free(escaped);
+  }
+  return out;
+}
+
+class Easy {
+ public:
+  Easy() : curl_(curl_easy_init()) {}
+  ~Easy() {
+    if (curl_) curl_easy_cleanup(curl_);
+  }
+  Easy(const Easy&) = delete;
+  Easy& operator=(const Easy&) = delete;
+  CURL* get() const { return curl_; }
+
+ private:
+  CURL* curl_;
+};
+
+}  // namespace
+
+int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop) {
+  // The download goes beside the target first: a failed one leaves the file
+  // that was there as it was.
+  common::FileReplacer out;
+  if (!out.Begin(path)) return -1;
+  Easy easy;
+  CURL* curl = easy.get();
+  if (!curl) return -1;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,file");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp,ftps");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WritePiece);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
+  const CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) return static_cast<int>(code);
+  return out.Commit() ? 0 : -1;
+}
+
+FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
+                                   const std::string& remotePath) {
+  Easy easy;
+  CURL* curl = easy.get();
+  if (!curl) return FtpResult::kNoHandle;
+  const std::string server = "ftp://" + login.server + ":" + common::BareNum(login.port);
+  // The login goes apart from the address, so it shows in no address text;
+  // nothing verbose is printed.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+  curl_easy_setopt(curl, CURLOPT_USERNAME, login.user.c_str());
+  curl_easy_setopt(curl, CURLOPT_PASSWORD, login.password.c_str());
+  curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);  // passive: EPSV, else PASV
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+
+  // First connect and log in, without a transfer.
+  const std::string root = server + "/";
+  curl_easy_setopt(curl, CURLOPT_URL, root.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  if (curl_easy_perform(curl) != CURLE_OK) return FtpResult::kConnectFailed;
+
+  // Then put the file over the same connection, as text.
+  std::FILE* in = std::fopen(localPath.c_str(), "rb");
+  if (!in) return FtpResult::kCopyFailed;
+  const std::string target = server + EscapedPath(curl, remotePath.empty() || remotePath[0] != '/' ? "/" + remotePath
+                                                                                                     : remotePath);
+  curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 1L);
+  TextSource source{in};
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadText);
+  curl_easy_setopt(curl, CURLOPT_READDATA, &source);
+  const CURLcode code = curl_easy_perform(curl);
+  std::fclose(in);
+  return code == CURLE_OK ? FtpResult::kCopied : FtpResult::kCopyFailed;
+}
+
+}  // namespace plat
