@@ -72,10 +72,15 @@ void StartTalkFace(Mind& ai);
 // and the small display on.
 std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std::int32_t y);
 
-// ---- Still to come (do nothing yet) --------------------------------------------
-// Samples the 18 x 9 block at (x, y) into the weights and field 3 of the
-// record buffer; flag "win" reads the DX screen.
+// ---- The vision block sampler -----------------------------------------------------
+// Samples the 18 x 9 block at (x, y) into weights 1..162 and field 3 of the
+// record buffer: the User Window for cell 934, the image window for others;
+// with flag "win" and the DX window on, the average comes from the DX screen.
 std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag);
+// One sampled value s (pixel less the middle, over 10,000,000) as a weight:
+// " 0.8389" gives 1, " -0.6812" gives -1, small values are stretched tenfold
+// (twice for negative ones) in two rounds, and the result held to -1..1.
+double VisionBlockValue(double s);
 
 // The User Window's handler; the start window uses it too.
 std::intptr_t UserWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
@@ -108,12 +113,62 @@ void UWSave(Mind& ai, std::int32_t mode, const std::string& prefix, const std::s
 // The file of a "uwimage" cell: a name that starts with "/" (or holds both
 // ":" and "\\") stands as it is, any other is taken in the start folder.
 std::string UWImagePath(Mind& ai, const std::string& name);
-// The image window's handler.
+// The image window's handler: a right click scans at the mouse, a left click
+// shows the colour there, a close hides it; it also runs the load-and-scan
+// worker's activation on the GUI thread.
 std::intptr_t ImageWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
-// Opens the DX window and its pixel screen.
+
+// ---- The pixel buffer and the DX window -------------------------------------
+inline constexpr int kPixelBufferWidth = 645;
+inline constexpr int kPixelBufferHeight = 485;
+// A window pixel outside the window's picture reads as this (the toolkit's
+// invalid colour, 0xFFFFFFFF).
+inline constexpr std::int32_t kInvalidColour = -1;
+// The private message the load-and-scan worker posts to the image window:
+// wParam is the cell to activate.
+inline constexpr unsigned kImageScanDoneMessage = 0x8201;
+// A toolkit colour as red + 256 green + 65536 blue, and back.
+std::int32_t ColourOfRgb(plat::Rgb c);
+plat::Rgb RgbOfColour(std::int32_t colour);
+// PixelBuffer(x, y); 0 outside it, and a write outside it is dropped.
+std::int32_t BufferPixel(const Mind& ai, int x, int y);
+void SetBufferPixel(Mind& ai, int x, int y, std::int32_t colour);
+// The DX screen's back picture: 0 outside it (or with no screen), and a write
+// outside it is dropped. PresentDXScreen shows it in the DX window and gives
+// the presents of the last second.
+std::int32_t ScreenPixel(const Mind& ai, int x, int y);
+void SetScreenPixel(Mind& ai, int x, int y, std::int32_t colour);
+std::int32_t PresentDXScreen(Mind& ai);
+// The colour of pixel (x, y) of a window's picture (the image window's or DX
+// window's canvas, the User Window's surface); kInvalidColour outside it.
+std::int32_t WindowPixel(Mind& ai, plat::WindowId w, int x, int y);
+// The picture width and height of the DX mode: 640 x 480 or 320 x 240.
+int DXWidth(const Mind& ai);
+int DXHeight(const Mind& ai);
+// Opens the DX window at cell 947's place with its pixel screen; clears the
+// buffer and takes the mode and the step from cell 947.
 void OpenDXWindow(Mind& ai);
 // Releases the DX window's pixel screen.
 void ReleaseDXScreen(Mind& ai);
+// The DX window's handler: a close releases the screen, destroys the window
+// and sets the DX window setting to 0.
+std::intptr_t DXWindowHandler(Mind& ai, plat::WindowId w, const plat::Event& e);
+// Every DXStep-th pixel of the DX screen into PixelBuffer ("imageloadscan"),
+// and the other way ("imageshow"); only while the DX window setting is on.
+void DXWindowToBuffer(Mind& ai);
+void ImageShow(Mind& ai);
+// "imageloadscan": loads SendToCreateAReply02's picture into the image window
+// (control not 1) and, with the DX window on, into the DX screen and from it
+// into the buffer, then activates KeywordF7's cell; with it off a worker
+// copies the image window's picture from cell 936's first row into the
+// buffer and hands the activation to the GUI thread.
+void ImageLoadScan(Mind& ai, std::int32_t control);
+// Waits (serving the window events) until a running load-and-scan worker
+// has ended. Every routine that touches PixelBuffer calls it first.
+void WaitForImageWorker(Mind& ai);
+// "imagesave": the picture as a 24-bit BMP file named SendToCreateAReply02,
+// from PixelBuffer (source 1) or from the DX screen.
+void ImageSaveHTML(Mind& ai, std::int32_t source);
 // The board's inputs, read on each main pass while the board is on:
 // digital inputs 3, 4 and 5 into cell 1176 (which they may activate), and
 // the two analogue inputs into their maxima, block averages, counters 157 to

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -189,8 +191,42 @@ struct Senses {
   bool TuneOutOpen = false;
   bool TuneOutTried = false;
 
+  // ---- The image side: the pixel buffer, the DX window, the scans ----------
+  // The picture the image routines work on: 645 x 485 colours (red + 256
+  // green + 65536 blue), pixel (x, y) at y * 645 + x; x 1..640 and y 1..480
+  // are used. Written by the load-and-scan worker only while the main
+  // thread waits for it (WaitForImageWorker).
+  std::vector<int32_t> PixelBuffer = std::vector<int32_t>(645 * 485, 0);
+  // The image scan's region code of each pixel: 655 x 495, (x, y) at y * 655 + x.
+  std::vector<uint8_t> RegionCodeMap = std::vector<uint8_t>(655 * 495, 0);
+  // Region codes found by the scans (slot 1: the last slot used, as text)
+  // and the match count of each slot.
+  std::vector<std::string> ISFCodeList = [] {
+    std::vector<std::string> list(10000);
+    list[1] = "2";
+    return list;
+  }();
+  std::vector<int32_t> ISFHitCount = std::vector<int32_t>(10000, 0);
+  // 1 = the DX window shows 640 x 480 (cell 947 field 3 = 1), else 320 x 240.
+  uint8_t DXLarge = 0;
+  // The DX window's pixel screen: the back picture drawn into and read, one
+  // pixel larger than the picture each way; width 0 while none is attached.
+  plat::Image DXScreen;
+  // The picture last loaded for the DX screen by the load-and-scan.
+  plat::Image DXImage;
+  // The presents of the DX screen counted since DXFrameSecond, and in the
+  // whole second before it.
+  std::chrono::steady_clock::time_point DXFrameSecond{};
+  int32_t DXFrames = 0;
+  int32_t DXFramesLast = 0;
+  // Set by the load-and-scan worker as its last step.
+  std::atomic<bool> ImageWorkerEnded{true};
+
   // The workers, each started with its first job. Last members: they end
   // (and are joined) before the members they use go.
   std::jthread SpeechWorker;
   std::jthread TuneWorker;
+  // The load-and-scan worker (it is never killed: a new one, the image
+  // routines and the shutdown wait for it).
+  std::jthread ImageWorker;
 };

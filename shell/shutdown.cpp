@@ -80,6 +80,7 @@ void ShutDown(Mind& ai) {
 
   Trace(ai, "EXIT_04...program END...close windows... ");
   se.DXWindowUp = 0;
+  WaitForImageWorker(ai);
   ReleaseDXScreen(ai);
   CloseWindow(ai, se.DXWin);
   CloseWindow(ai, sh.AiWin);

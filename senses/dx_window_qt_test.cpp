@@ -1,0 +1,55 @@
+// The load-and-scan worker on the real toolkit, both threads live: after a
+// start-up on the first settings as they ship, the worker copies the image
+// window's picture into the pixel buffer while the GUI thread serves its
+// events, and the cell it names is activated on the GUI thread.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "braindb/braindb.h"
+#include "braindb/settings_format.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+#include "shell/shell.h"
+#include "testing/qt_test_mind.h"
+
+namespace {
+
+TEST(ImageLoadScanOnTheDesktop, TheWorkerFillsTheBufferAndTheGuiThreadActivatesTheCell) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  std::string report;
+  const std::string table =
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
+  ASSERT_TRUE(WriteFirstSettings(table, t.folder.Path("data/DaRevidazo.dat"), report)) << report;
+  StartUp(ai, {});
+  ASSERT_EQ(ai.shell.Run, 1);
+  ASSERT_NE(ai.senses.ImageWin, 0);
+  ASSERT_EQ(ai.shell.RQSlider[5], 0);
+  // Nothing else writes the status line meanwhile.
+  t.ui().KillTimer(ai.shell.AiWin, aiwin::kMainTimer);
+  const std::int32_t cell = ai.bd.BDLastEntry;
+  ASSERT_GT(cell, 1);
+
+  plat::Image picture;
+  picture.Resize(310, 230, plat::MakeRgb(0, 0, 255));
+  t.ui().SetImage(ai.senses.ImageWin, kImageWinCanvas, picture);
+  ai.kw.SendToCreateAReply02.clear();
+  ai.kw.KeywordF7 = common::BareNum(cell);
+  ImageLoadScan(ai, 0);
+
+  const std::string activated = "ILSControl activating cell:" + common::NumText(cell);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (t.ui().StatusText(ai.senses.UserWin, 1, 0) != activated && std::chrono::steady_clock::now() < limit)
+    t.ui().WaitEvents(20);
+  EXPECT_EQ(t.ui().StatusText(ai.senses.UserWin, 1, 0), activated);
+  WaitForImageWorker(ai);
+  EXPECT_FALSE(ai.senses.ImageWorker.joinable());
+  EXPECT_EQ(BufferPixel(ai, 1, 1), 255 * 65536);
+  EXPECT_EQ(BufferPixel(ai, 309, 229), 255 * 65536);
+}
+
+}  // namespace

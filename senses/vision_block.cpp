@@ -1,0 +1,74 @@
+// The vision block sampler: an 18 x 9 block of a picture as 162 weights of
+// the cell in the record buffer, and its brightness as field 3.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
+#include "senses/senses.h"
+
+namespace {
+
+constexpr int kBlockWidth = 18;
+constexpr int kBlockHeight = 9;
+constexpr double kMiddle = 8388607.0;
+constexpr std::int32_t kClickCell = 934;
+
+// The program's number text: whole values without decimals, others with four.
+std::string Text(double v) { return v == std::trunc(v) ? common::NumText(v) : common::NumText(v, 4); }
+
+// Small values are stretched: a text with "0.0" ten times, a negative one
+// with "-0.0" ten times more.
+double Stretch(double s) {
+  const std::string t = Text(s);
+  if (common::Contains(t, "0.0")) s *= 10;
+  if (common::Contains(t, "-0.0")) s *= 10;
+  return s;
+}
+
+}  // namespace
+
+double VisionBlockValue(double s) {
+  const std::string t = Text(s);
+  if (t == " 0.8389") s = 1;
+  if (t == " -0.6812") s = -1;
+  s = Stretch(Stretch(s));
+  return s < -1 ? -1 : s > 1 ? 1 : s;
+}
+
+std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const std::string& flag) {
+  Senses& se = ai.senses;
+  const bool clickCell = ai.cells.ProcessCellNumber == kClickCell;
+  const plat::WindowId window = clickCell ? se.UserWin : se.ImageWin;
+  const bool fromScreen = flag == "win" && ai.shell.RQSlider[5] == 1;
+  double sum = 0;
+  for (int col = x; col < x + kBlockWidth; ++col)
+    for (int row = y; row < y + kBlockHeight; ++row)
+      sum += fromScreen ? ScreenPixel(ai, col, row) : WindowPixel(ai, window, col, row);
+  const double average = sum / (kBlockWidth * kBlockHeight);
+  const bool lower = average < kMiddle;
+  const double offset = lower ? kMiddle - average : average - kMiddle;
+
+  CellRecord& r = ai.bd.NNExpandedFields;
+  long long brightness = common::RoundHalfEven(average);
+  do brightness /= 2;
+  while (brightness >= 512);
+  r.Translation3 = static_cast<std::int32_t>(brightness);
+
+  if (!clickCell && window != 0 && ai.os.ui.ControlExists(window, kImageWinCanvas)) {
+    plat::Image canvas = ai.os.ui.GetImage(window, kImageWinCanvas);
+    canvas.Rectangle(x - 1, y - 1, 20, 11, ColourRgb(ai.shell.TextColour));
+    ai.os.ui.SetImage(window, kImageWinCanvas, canvas);
+  }
+
+  int k = 1;
+  for (int col = x; col < x + kBlockWidth; ++col)
+    for (int row = y; row < y + kBlockHeight; ++row, ++k) {
+      const double pixel = WindowPixel(ai, window, col, row);
+      const double v = static_cast<double>(common::RoundHalfEven(lower ? pixel + offset : pixel - offset));
+      r.Weights[static_cast<size_t>(k)] = static_cast<float>(VisionBlockValue((v - kMiddle) / 10000000.0));
+    }
+  return 0;
+}
