@@ -9,6 +9,7 @@
 
 #include "braindb/braindb.h"
 #include "braindb/settings_format.h"
+#include "cells/cells.h"
 #include "common/common.h"
 #include "generators/generators.h"
 #include "keywords/interpreter.h"
