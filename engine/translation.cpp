@@ -46,7 +46,7 @@ bool FullPassMode(std::int32_t mode) { return mode < 5 || mode > 10; }
 void StartCellProgram(Mind& ai, const std::string& program, const std::string& parameters) {
   if (ai.shell.Firewall == 1) return;
   const std::string file = common::ReplaceAll(program, "\\", "/");
-  if (ai.os.launcher.Start(file, parameters, ai.StartFolder)) return;
+  if (ai.os.launcher.StartWithParameters(file, parameters, ai.StartFolder)) return;
   Scrole(ai, "BD: SYS:    program start FAIL... " + program);
 }
 

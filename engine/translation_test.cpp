@@ -203,7 +203,7 @@ TEST_F(CommandCells, ProgramStartAfterASystemWordIsMadeByThePlatform) {
   EXPECT_EQ(Translate("run editor"), "Starting the editor");
   ASSERT_EQ(starts().size(), 1u);
   EXPECT_EQ(starts()[0].file, "tools/editor");
-  EXPECT_EQ(starts()[0].arguments, "-n \"two words\"");
+  EXPECT_EQ(starts()[0].arguments, (std::vector<std::string>{"-n", "two words"}));
   EXPECT_EQ(starts()[0].folder, ai.StartFolder);
   EXPECT_TRUE(WasLogged("BD:  RQ: 20 system commad SYS on: tools\\editor"));
   EXPECT_EQ(ai.kw.RASHold, 1);

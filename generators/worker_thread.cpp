@@ -59,7 +59,9 @@ void TerminateDownloadThread(Mind& ai) {
   Scrole(ai, "TRD:        terminating download thread");
   if (!g.WorkerThread.joinable()) return;
   g.WorkerThread.request_stop();
-  if (plat::HoldsHeld() > 0) return;
+  // A worker that has ended is joined at once, holds or not: that waits for
+  // nothing, and frees the slot for the next worker.
+  if (plat::HoldsHeld() > 0 && !g.WorkerEnded) return;
   WaitForWorker(ai);
   g.WorkerThread.join();
   Scrole(ai, "TRD:        download thread ended");

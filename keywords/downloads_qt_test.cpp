@@ -9,8 +9,10 @@
 
 #include "braindb/braindb.h"
 #include "braindb/settings_format.h"
+#include "cells/cells.h"
 #include "common/common.h"
 #include "generators/generators.h"
+#include "keywords/interpreter.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
@@ -76,6 +78,71 @@ TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
   EXPECT_NE(ai.kw.DownloadResult, 0);
   EXPECT_NE(ai.kw.DownloadResult, 1);
   EXPECT_EQ(FileLines(t.folder.Path("text/old.htm")), (std::vector<std::string>{"old"}));
+}
+
+constexpr std::int32_t kWordCell = 1700;
+constexpr std::int32_t kStatusCell = 1503;
+
+// The keyword "filedownloadthread": a word that waits is back when the
+// worker is done; one that does not wait leaves cell 1503 to the idle pass
+// after the worker has ended.
+class ThreadDownloadWord : public DownloadsOnTheDesktop {
+ protected:
+  void SetUp() override {
+    DownloadsOnTheDesktop::SetUp();
+    SetStatus("000000000");
+  }
+  std::string Status() {
+    plat::Hold hold(ai.BDHold);
+    return ReadCell(ai, kStatusCell) ? ai.bd.NNExpandedFields.InputCode.Str() : "(unread)";
+  }
+  void SetStatus(const std::string& code) {
+    plat::Hold hold(ai.BDHold);
+    ASSERT_TRUE(ReadCell(ai, kStatusCell));
+    ai.bd.NNExpandedFields.InputCode = code;
+    ASSERT_TRUE(WriteCell(ai, kStatusCell));
+  }
+  // Runs "filedownloadthread" for the address into "text/page.htm".
+  void Download(const std::string& url, std::int32_t order) {
+    {
+      plat::Hold hold(ai.BDHold);
+      ReadCellOrEmpty(ai, kWordCell);
+      CellRecord& c = ai.bd.NNExpandedFields;
+      c = CellRecord{};
+      c.Translation3 = order;
+      c.Translation5 = "filedownloadthread";
+      c.Translation9 = "text/page.htm";
+      c.Translation10 = url;
+      ASSERT_TRUE(WriteCell(ai, kWordCell));
+    }
+    DoCellKeyword(ai, kWordCell);
+  }
+};
+
+TEST_F(ThreadDownloadWord, AWaitingWordIsBackWhenTheWorkerIsDone) {
+  const std::string page(300000, 'p');
+  http.Serve("/big.htm", page);
+  Download(http.Base() + "/big.htm", 4);
+  EXPECT_EQ(ai.kw.DownloadThreadBusy, 0);
+  EXPECT_EQ(ai.kw.DownloadResult, 0);
+  EXPECT_EQ(ai.kw.DownloadStatusPending, 0);
+  EXPECT_EQ(Status(), "110000000");
+  std::string bytes;
+  EXPECT_TRUE(common::ReadFileBytes(t.folder.Path("text/page.htm"), bytes));
+  EXPECT_EQ(bytes, page);
+}
+
+TEST_F(ThreadDownloadWord, AWordThatGoesOnLeavesTheStatusToTheIdlePass) {
+  http.Stall("/slow.htm");
+  Download(http.Base() + "/slow.htm", 0);
+  // The word is back while the transfer hangs; the status waits for it.
+  EXPECT_TRUE(WorkerRunning(ai));
+  EXPECT_EQ(ai.kw.DownloadStatusPending, 1);
+  RunUntil([&] { return !http.Requests().empty(); });
+  EXPECT_EQ(Status(), "000000000");
+  TerminateDownloadThread(ai);
+  RunUntil([&] { return ai.kw.DownloadStatusPending == 0; });
+  EXPECT_EQ(Status(), "001100000");
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ constexpr ChainEntry kChain[] = {
     {"dtlearn", Family::kCells, false},  // its block decides
     {"messagebox", Family::kConversation, false},
     {"messageboxyesno", Family::kConversation, false},
-    {"nneonudpon", Family::kCells, false},
-    {"nneonudpoff", Family::kCells, false},
+    {"nneonudpon", Family::kNetwork, false},
+    {"nneonudpoff", Family::kNetwork, false},
     {"nneontimeron", Family::kCells, false},
     {"nneontimeroff", Family::kCells, false},
     {"nneonloopon", Family::kCells, false},

@@ -67,6 +67,10 @@ void AddVibeValue(Mind& ai);
 // Runs the keyword command of the activated cell (in the record buffer) for
 // the keyword tags, keeping the text the activation had produced.
 void NNEKeyword(Mind& ai);
+// Writes how the last download went into cell 1503 once the worker of a
+// "filedownloadthread" that did not wait has ended (keywords/words_network.cpp);
+// the idle pass calls it.
+void DownloadStatusAfterWorker(Mind& ai);
 
 // ---- Routines behind words of the keyword chain ---------------------------------
 // Loads the script that the keyword cell names into FastScriptLines, holds

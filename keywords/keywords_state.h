@@ -99,6 +99,9 @@ struct Keywords {
   // ---- Flags of the idle housekeeping -----------------------------------------------
   // Not 0 while a search download is pending (the search download sets 2).
   std::uint8_t DownloadState = 0;
+  // 1 while cell 1503 waits for the end of a "filedownloadthread" worker
+  // that the word did not wait for (GUI thread only).
+  std::uint8_t DownloadStatusPending = 0;
   // 1 = every idle pass activates cell 1505 ("nneontimeron" / "nneontimeroff"),
   // every periodic block cell 1507 ("nneonloopon" / "nneonloopoff").
   std::uint8_t NNEOnTimer = 0;

@@ -200,7 +200,7 @@ void IPRXAuto(Mind& ai) {
 
 void IPRXToFile(Mind& ai) {
   const std::string path = common::StartPath(ai.StartFolder, ai.kw.SendToCreateAReply02);
-  if (!common::WriteFileBytes(path, ai.shell.ReceiveFromIp))
+  if (!common::WriteFileBytes(path, ai.shell.ReceiveFromIp + "\r\n"))
     Scrole(ai, "UDP:        could not write the RX IP to: " + ai.kw.SendToCreateAReply02);
 }
 

@@ -121,4 +121,33 @@ bool Channel::SendText(const std::string& caption, const std::string& text) {
   return SendMessages(caption, kCharMessage, burst);
 }
 
+std::vector<std::string> Launcher::SplitParameters(const std::string& parameters) {
+  std::vector<std::string> out;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const char c = parameters[i];
+    if (c == '"') {
+      inWord = true;
+      if (quoted && i + 1 < parameters.size() && parameters[i + 1] == '"') {
+        word += '"';
+        ++i;
+        continue;
+      }
+      quoted = !quoted;
+      continue;
+    }
+    if (!quoted && (c == ' ' || c == '\t')) {
+      if (inWord) out.push_back(word);
+      word.clear();
+      inWord = false;
+      continue;
+    }
+    word += c;
+    inWord = true;
+  }
+  if (inWord) out.push_back(word);
+  return out;
+}
+
 }  // namespace plat

@@ -420,13 +420,27 @@ class Random {
 
 // ---- Programs and documents ------------------------------------------------
 
+// Programs start without a shell: the file and each argument reach the
+// program as they stand, so no text in them can become a command.
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // Starts a program or opens a document with its arguments and working
-  // folder. Returns false when it could not be started.
-  virtual bool Start(const std::string& file, const std::string& arguments,
+  // Starts a program or opens a document (an address, a file that is no
+  // program) with its arguments, in the working folder `folder`; a program
+  // named without a folder is looked for in `folder`, then on the PATH. The
+  // program is not waited for. False when nothing could be started.
+  virtual bool Start(const std::string& file, const std::vector<std::string>& arguments,
                      const std::string& folder) = 0;
+  // The same with the arguments as one parameter text, split by
+  // SplitParameters.
+  bool StartWithParameters(const std::string& file, const std::string& parameters,
+                           const std::string& folder) {
+    return Start(file, SplitParameters(parameters), folder);
+  }
+  // Splits a parameter text into arguments: blanks and tabs separate them, a
+  // double-quoted stretch keeps its blanks (the quotes go), and two double
+  // quotes inside one stand for a double quote.
+  static std::vector<std::string> SplitParameters(const std::string& parameters);
 };
 
 // ---- Debug output --------------------------------------------------------

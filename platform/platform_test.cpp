@@ -90,5 +90,21 @@ TEST(Channel, ATextIsAStartMarkerThenOneMessagePerByte) {
   EXPECT_EQ(ch.sent, (std::vector<P>{{1, 256}, {1, 'a'}, {1, 0xE9}}));
 }
 
+TEST(Launcher, SplitsParametersAtBlanksOutsideQuotes) {
+  using Words = std::vector<std::string>;
+  const std::pair<const char*, Words> cases[] = {
+      {"", {}},
+      {"  \t ", {}},
+      {"-a  b\tc", {"-a", "b", "c"}},
+      {"-n \"two words\"", {"-n", "two words"}},
+      {"pre\"fix x\"post", {"prefix xpost"}},
+      {"\"\" x", {"", "x"}},
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"$(rm -rf x); y", {"$(rm", "-rf", "x);", "y"}},
+      {"\"open", {"open"}},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(Launcher::SplitParameters(text), words) << text;
+}
+
 }  // namespace
 }  // namespace plat

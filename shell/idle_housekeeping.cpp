@@ -10,6 +10,7 @@
 #include "common/common.h"
 #include "engine/engine.h"
 #include "generators/generators.h"
+#include "keywords/keywords.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "messaging/messaging.h"
@@ -230,5 +231,6 @@ void StuffOnTimer(Mind& ai) {
   if (ai.senses.DigitalOutSwitch == 1) DigitalOutFromCell(ai);
   if (ai.senses.AnalogueOutSwitch == 1) AnalogueOutFromCells(ai);
   if (ai.kw.NNEOnTimer == 1) NNActivateCell(ai, 1505, "StuffOnTimer...NNEOnTimer");
+  DownloadStatusAfterWorker(ai);
   F7TimerCheck(ai);
 }

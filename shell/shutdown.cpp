@@ -95,7 +95,7 @@ void ShutDown(Mind& ai) {
   ai.os.board.CloseDevice();
   MidiInputStop(ai);
   if (sh.RestartFlag == 1) {
-    ai.os.launcher.Start(common::StartPath(ai.StartFolder, "relaunch"), "", ai.StartFolder);
+    ai.os.launcher.Start(common::StartPath(ai.StartFolder, "relaunch"), {}, ai.StartFolder);
     Trace(ai, "restarting Ai");
   } else {
     Trace(ai, "Ai Shutdown");

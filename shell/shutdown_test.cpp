@@ -95,7 +95,7 @@ TEST_F(Shutdown, RestartSavesTheWidth630AndStartsRelaunchLast) {
   EXPECT_EQ(Text(44), " 630");
   ASSERT_EQ(t.mem.launcher.starts.size(), 1u);
   EXPECT_EQ(t.mem.launcher.starts[0].file, t.Path("relaunch"));
-  EXPECT_EQ(t.mem.launcher.starts[0].arguments, "");
+  EXPECT_TRUE(t.mem.launcher.starts[0].arguments.empty());
   std::vector<std::string> log;
   ASSERT_TRUE(common::ReadLines(DailyLogPath(ai), log));
   EXPECT_EQ(log.back(), "message: program END");

@@ -112,7 +112,7 @@ void Balance(Webgate& g) {
   g.SendReplyBallence = -1;
   // Started as a program of its own, never through a shell.
   if (!g.TargetWinTwo.empty())
-    g.plat.launcher.Start(common::StartPath(g.StartFolder, g.TargetWinTwo), "", g.StartFolder);
+    g.plat.launcher.Start(common::StartPath(g.StartFolder, g.TargetWinTwo), {}, g.StartFolder);
   Trace(g, "SendToAi...COMMUNICATION ERROR TO AI:" + NumText(g.SendReplyBallence));
   Trace(g, "SendToAi...TargetWinTwo:" + g.TargetWinTwo);
   Status(g, "SendToAi...COMMUNICATION ERROR TO AI...TextToAi: " + g.TextToAi);

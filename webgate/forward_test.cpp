@@ -138,7 +138,7 @@ TEST_F(Forward, WithoutAnswersTheErrorProgramStartsAtTheThirdAndFifthForward) {
     ASSERT_EQ(mp.launcher.starts.size(), expected) << forward;
   }
   EXPECT_EQ(mp.launcher.starts.back().file, start.path() + "restart_ai.sh");
-  EXPECT_EQ(mp.launcher.starts.back().arguments, "");
+  EXPECT_TRUE(mp.launcher.starts.back().arguments.empty());
   EXPECT_EQ(g.SendReplyBallence, -1);
 }
 

@@ -59,12 +59,15 @@ class SeededRandom : public Random {
 };
 
 struct StartCall {
-  std::string file, arguments, folder;
+  std::string file;
+  std::vector<std::string> arguments;
+  std::string folder;
 };
 
+// Starts nothing: keeps each start, in order, and answers `result`.
 class RecordingLauncher : public Launcher {
  public:
-  bool Start(const std::string& file, const std::string& arguments,
+  bool Start(const std::string& file, const std::vector<std::string>& arguments,
              const std::string& folder) override;
 
   std::vector<StartCall> starts;

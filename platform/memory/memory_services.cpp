@@ -65,7 +65,7 @@ double SeededRandom::Next() {
   return static_cast<double>(gen_()) / 4294967296.0;
 }
 
-bool RecordingLauncher::Start(const std::string& file, const std::string& arguments,
+bool RecordingLauncher::Start(const std::string& file, const std::vector<std::string>& arguments,
                               const std::string& folder) {
   starts.push_back({file, arguments, folder});
   return result;

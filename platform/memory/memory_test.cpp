@@ -91,12 +91,12 @@ TEST(SeededRandom, RepeatsForTheSameSeedAndServesForcedValuesFirst) {
 
 TEST(RecordingLauncher, RecordsEveryStartAndGivesTheSetResult) {
   MemoryPlatform mem;
-  EXPECT_TRUE(mem.platform().launcher.Start("relaunch", "", "/opt/ai/"));
+  EXPECT_TRUE(mem.platform().launcher.Start("relaunch", {}, "/opt/ai/"));
   mem.launcher.result = false;
-  EXPECT_FALSE(mem.platform().launcher.Start("x.txt", "-a", ""));
+  EXPECT_FALSE(mem.platform().launcher.StartWithParameters("x.txt", "-a \"b c\"", ""));
   ASSERT_EQ(mem.launcher.starts.size(), 2u);
   EXPECT_EQ(mem.launcher.starts[0].file, "relaunch");
-  EXPECT_EQ(mem.launcher.starts[1].arguments, "-a");
+  EXPECT_EQ(mem.launcher.starts[1].arguments, (std::vector<std::string>{"-a", "b c"}));
 }
 
 TEST(MemoryChannel, DeliversBurstsToTheWindowWithThatCaption) {

@@ -10,11 +10,11 @@
 #include "platform/midi.h"
 #include "platform/posix/alsa_sound.h"
 #include "platform/posix/espeak_speech.h"
+#include "platform/posix/posix_launcher.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
 #include "platform/posix/udp_sockets.h"
 #include "platform/qt/qt_channel.h"
-#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
@@ -34,7 +34,7 @@ struct QtPlatform::Services {
   SystemClock clock;
   SystemRandom random;
   StderrDebugOut debug;
-  qt::QtLauncher launcher;
+  PosixLauncher launcher;
   qt::QtUi ui;
   qt::QtChannel channel;  // after the windows it serves: it goes first
   // No board or DMX interface is attached to this desktop.
