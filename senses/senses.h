@@ -181,6 +181,32 @@ void ReadAnalogInputs(Mind& ai);
 // by more than 1 since their bars become words ("224a1") for the input queue
 // or the reply.
 void ReadAnalogInputsCrunch(Mind& ai);
+// ---- Image keyword routines (each in its own file; they read the keyword
+// cell from the record buffer) ---------------------------------------------------
+// "greytype": the grey-level edge classification of the pixel buffer
+// (senses/grey_type.cpp).
+void CPGreyType(Mind& ai);
+// "imagescanfunctions" / "imagescanfunctionscalibrate": the region-code scan
+// of the pixel buffer (senses/image_scan.cpp).
+void ColourProcessor(Mind& ai, const std::string& keyword);
+// "imageinstructions": the region code map as an instruction file
+// (senses/image_scan.cpp).
+void ImageInstructions(Mind& ai);
+// "imageregion", "imagemerge" (senses/image_region.cpp).
+void ImageRegion(Mind& ai);
+void ImageMerge(Mind& ai);
+// "imageplay", and "imageanalog"(input, step, mode, relax, largest change)
+// (senses/image_play.cpp).
+void ImagePlay(Mind& ai);
+void ImageAnalog(Mind& ai, std::int32_t input, std::int32_t step, std::int32_t mode, std::int32_t relax,
+                 std::int32_t largestChange);
+// "imageaudio"(mode, input file, output file) (senses/image_audio.cpp).
+void ImageAudio(Mind& ai, std::int32_t mode, const std::string& inputFile, const std::string& outputFile);
+// "imagechangesend"(mode): the DX picture to the UDP peer (senses/image_packets.cpp).
+void ImageChangeSend(Mind& ai, std::int32_t mode);
+// The location map: 1 builds, 2 scans with hits and shows, 3 shows, 4 scans
+// without hits (senses/location_map.cpp). Returns 0.
+std::int32_t LocationMap(Mind& ai, std::int32_t position, float direction, std::int32_t mode, std::int32_t step);
 // Opens the Zudod Ivavu Dizoze loop and returns when it has closed.
 void OpenWSB(Mind& ai);
 // Timer 2: the song has ended.

@@ -222,6 +222,21 @@ struct Senses {
   // Set by the load-and-scan worker as its last step.
   std::atomic<bool> ImageWorkerEnded{true};
 
+  // ---- The grey-level and pixel colour classifier --------------------------------
+
+  // ---- The image scan functions and instructions ---------------------------------
+
+  // ---- Image region, merge, play, analogue plot and sound ------------------------
+  // The running upper and lower scale values of the analogue picture.
+  float ImageAnalogMax = 127;
+  float ImageAnalogMin = 127;
+
+  // ---- Image packets ---------------------------------------------------------------
+
+  // ---- The location map ------------------------------------------------------------
+
+  // ---- The Zudod Ivavu Dizoze loop -------------------------------------------------
+
   // The workers, each started with its first job. Last members: they end
   // (and are joined) before the members they use go.
   std::jthread SpeechWorker;
