@@ -108,7 +108,7 @@ void Column(Mind& ai, int x, int y0, int y1, plat::Rgb colour) {
   ai.senses.DXScreen.FillRect(x, std::min(y0, y1), 1, std::abs(y1 - y0) + 1, colour);
 }
 
-// Step 1: the outer cycle's settings from cell 908.
+// The outer cycle's settings from cell 908.
 void ReadSettings(Mind& ai, Loop& l) {
   {
     plat::Hold hold(ai.BDHold);
@@ -124,7 +124,7 @@ void ReadSettings(Mind& ai, Loop& l) {
   l.suffix = ai.senses.WSBUseInput1 == 1 ? " a1" : " a2";
 }
 
-// Steps 2 to 4: the sample, its beep and the floor.
+// The sample, its beep and the floor.
 void Sample(Mind& ai, Loop& l) {
   if (ai.shell.USBBoardOn == 1) {
     std::int32_t in1 = 0, in2 = 0;
@@ -139,7 +139,7 @@ void Sample(Mind& ai, Loop& l) {
   if (l.v < 3) l.v = 0;
 }
 
-// Steps 5 to 7: the 54-sample average, the six-sample trend and the level.
+// The 54-sample average, the six-sample trend and the level.
 void Statistics(Mind& ai, Loop& l) {
   Senses& se = ai.senses;
   l.blockSum += l.v;
@@ -170,7 +170,7 @@ void Statistics(Mind& ai, Loop& l) {
   if (l.level > 230) l.level = 200;
 }
 
-// Steps 8 and 9: the sweep column and, at the end of a sweep, its code word;
+// The sweep column and, at the end of a sweep, its code word;
 // the saved level.
 void Sweep(Mind& ai, Loop& l) {
   if (++l.x > kLastColumn) {
@@ -187,7 +187,7 @@ void Sweep(Mind& ai, Loop& l) {
   }
 }
 
-// Step 10: the chart; with the DX window off nothing is drawn and every
+// The chart; with the DX window off nothing is drawn and every
 // switch is off until the next outer cycle.
 void Chart(Mind& ai, Loop& l) {
   Senses& se = ai.senses;
@@ -217,7 +217,7 @@ void Chart(Mind& ai, Loop& l) {
   if (On(l, 4)) Column(ai, l.x, kBase, kBase - 10 * l.fall, kPurple);
 }
 
-// Step 11.
+// The numbers text of the status line (switch 7).
 void Numbers(Mind& ai, Loop& l) {
   using common::NumText;
   if (!On(l, 7)) {
@@ -230,7 +230,7 @@ void Numbers(Mind& ai, Loop& l) {
               NumText(l.sweepFalls);
 }
 
-// Step 12: the level folded into a..z (the level keeps the folded value);
+// The level folded into a..z (the level keeps the folded value);
 // a new letter joins WSBLetters.
 void Letter(Mind& ai, Loop& l) {
   std::int32_t& level = l.level;
@@ -245,7 +245,7 @@ void Letter(Mind& ai, Loop& l) {
   if (letters.find(letter) == std::string::npos && letters.size() < kLetterMax) letters += letter;
 }
 
-// Step 13: a change of the average counts into the sweep and, in the
+// A change of the average counts into the sweep and, in the
 // average-code mode, is looked up.
 void AverageChange(Mind& ai, Loop& l) {
   Senses& se = ai.senses;
@@ -259,7 +259,7 @@ void AverageChange(Mind& ai, Loop& l) {
   se.WSBLastAverage = se.WSBAverage;
 }
 
-// Step 14: in the letters-and-words mode the letters, once enough, are
+// In the letters-and-words mode the letters, once enough, are
 // looked up; what they stand for is collected into the next WSBText.
 void LettersAndWords(Mind& ai, Loop& l) {
   Senses& se = ai.senses;
@@ -292,7 +292,7 @@ void LettersAndWords(Mind& ai, Loop& l) {
   se.WSBLetters.clear();
 }
 
-// Step 16's present, and the wait for the next frame: the screen shows a
+// The present, and the wait for the next frame: the screen shows a
 // frame at most every kWSBFrameMs, and the loop samples once per frame.
 void Present(Mind& ai, Loop& l) {
   l.frameRate = PresentDXScreen(ai);
