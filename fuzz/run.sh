@@ -23,7 +23,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 TARGETS=(brain_database settings_file tag_program keyword_cell training_file matrix_file csv_import tagged_text
-         udp_packet window_message webgate_request webgate_settings companion_files)
+         udp_packet image_packet window_message webgate_request webgate_settings companion_files)
 
 if [[ "${1:-}" == list ]]; then
   printf '%s\n' "${TARGETS[@]}"
@@ -48,6 +48,7 @@ max_len() {
     settings_file) echo 200000 ;;
     csv_import | tagged_text | webgate_settings) echo 16384 ;;
     training_file | webgate_request) echo 8192 ;;
+    image_packet) echo 39400 ;;
     *) echo 4096 ;;
   esac
 }

@@ -24,6 +24,7 @@
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
 #include "platform/memory/recording_midi.h"
+#include "senses/senses.h"
 #include "tools/midibridge/midibridge.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +158,27 @@ void UdpPackets(const std::string& out) {
   packets.Add("one pw:Secretdo:i-iip:192.168.1.20en:\x1etwo pw:Secretdo:o-oip:192.168.1.20en:");
 }
 
+// What the picture sender of a Mind puts on the wire: the changes of a grey
+// picture (half packets, and the packets of an overflowing half) and the
+// quarters of a whole one.
+void ImagePackets(const std::string& out) {
+  Seeds packets(out, "image_packet");
+  fuzzkit::Fixed<EngineTest> brain;
+  Mind& ai = brain.mind();
+  udptest::Configure(ai, "192.168.1.20", "192.168.1.10", 7000, "theirs", "Secret");
+  for (int i = 0; i < 5; ++i) DoUDP(ai);
+  ai.shell.RQSlider[5] = 1;
+  ai.senses.DXScreen.Resize(321, 241, 0);
+  for (int x = 1; x <= 320; ++x)
+    for (int y = 1; y <= 240; ++y) SetBufferPixel(ai, x, y, x < 60 || y < 9 ? 0x808080 : 0);
+  ImageChangeSend(ai, 0);
+  for (int x = 1; x <= 320; ++x)
+    for (int y = 1; y <= 240; ++y) SetBufferPixel(ai, x, y, 0x406080 + x);
+  ImageChangeSend(ai, 0);
+  ImageChangeSend(ai, 3);
+  for (const auto& sent : brain.test().mem.sockets.Sent()) packets.Add(sent.data);
+}
+
 void ChannelTexts(const std::string& out, const std::string& source) {
   Seeds texts(out, "window_message");
   for (const std::string& text : Literals(fs::path(source) / "messaging", "Receive")) texts.Add(text);
@@ -206,6 +228,7 @@ int main(int argc, char** argv) {
   TagsAndKeywords(out, source);
   TrainingAndMatrix(out);
   UdpPackets(out);
+  ImagePackets(out);
   ChannelTexts(out, source);
   Webgate(out, source);
   CompanionFiles(out);

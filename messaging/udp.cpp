@@ -126,6 +126,10 @@ void BindIt(Mind& ai) {
     Scrole(ai, m.UDPInfo);
     UDPCloseDown(ai);
     m.UDPErrorSkip = 1;
+  } else if (m.TXSocket >= 0) {
+    // Packets leave from this machine's own address too, so that a peer on
+    // the same host tells its sender apart (any free port).
+    Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
   }
   StatusText(ai, m.UDPInfo);
   const int server = SwitchNonBlocking(ai, m.RXSocket);

@@ -113,9 +113,11 @@ void ActOnPacket(Mind& ai, const std::string& packet, const std::string& payload
   if (common::Contains(packet, "qtf")) AnswerQuery(ai, payload);
 }
 
-// Step 4 for a picture packet: the image receiver; a new picture activates
-// cell 1743 with a code of its size in thousands.
-void PicturePacket(Mind& ai, std::int32_t n) {
+// Step 4 for a picture packet: the image receiver, for a packet from the
+// peer only; a new picture activates cell 1743 with a code of its size in
+// thousands.
+void PicturePacket(Mind& ai, std::int32_t n, const std::string& sender) {
+  if (!ICSFromPeer(ai, sender)) return;
   Scrole(ai, "UDP: RX:    ICS: bytes received:" + common::NumText(n));
   if (ICSReceive(ai, n) != 1) return;
   const std::int32_t code = std::min<std::int32_t>(n <= 1000 ? 1 : n / 1000, 510);
@@ -152,7 +154,7 @@ bool ReceiveDatagram(Mind& ai, std::string& payload) {
   if (data.size() > kReceiveBufferSize) data.resize(kReceiveBufferSize);
   m.UDPReceiveBuffer = data;
   if (got && (data.size() >= kPictureSize || (data.size() > 1 && static_cast<unsigned char>(data[1]) == 255))) {
-    PicturePacket(ai, static_cast<std::int32_t>(data.size()));
+    PicturePacket(ai, static_cast<std::int32_t>(data.size()), from);
     return false;
   }
   std::string packet = data;

@@ -277,6 +277,18 @@ struct Senses {
   float ImageAnalogMin = 127;
 
   // ---- Image packets ---------------------------------------------------------------
+  // The sender: the last grey value seen of each pixel of the 320 x 240
+  // picture, column by column (pixel (column - 1) * 240 + row; element 0
+  // unused); mode 1's self-adjusting change threshold; the length of the
+  // last picture packet sent; the marker of the last full-picture run.
+  std::vector<uint8_t> ICSPrevValues = std::vector<uint8_t>(76801, 0);
+  int32_t ICSThreshold = 0;
+  int32_t ICSLastLen = 0;
+  int32_t ICSChannelMarker = 0;
+  // The receiver: the colour channel in force (247 to 252, or 0), and the
+  // last address whose picture packets were dropped (logged once).
+  int32_t ICSRxChannel = 0;
+  std::string ICSDroppedSender;
 
   // ---- The location map ------------------------------------------------------------
   // The map positions (record numbers) the last scan passed on its sixth ray
