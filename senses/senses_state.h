@@ -275,6 +275,10 @@ struct Senses {
   // The running upper and lower scale values of the analogue picture.
   float ImageAnalogMax = 127;
   float ImageAnalogMin = 127;
+  // The last sample of the analogue picture after its change was limited.
+  float ImageAnalogPrev = 0;
+  // The raster row of the point play's previous call.
+  int32_t ImagePlayRow = 0;
 
   // ---- Image packets ---------------------------------------------------------------
   // The sender: the last grey value seen of each pixel of the 320 x 240
