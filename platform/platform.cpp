@@ -26,6 +26,8 @@ void Image::Set(int x, int y, Rgb c) {
 void Image::FillRect(int x, int y, int w, int h, Rgb c) {
   int x0 = std::max(0, x), y0 = std::max(0, y);
   int x1 = std::min(width, x + std::max(0, w)), y1 = std::min(height, y + std::max(0, h));
+  // Wholly beside the picture: nothing to fill.
+  if (x0 >= x1) return;
   for (int yy = y0; yy < y1; ++yy)
     std::fill(pixels.begin() + static_cast<size_t>(yy) * width + x0,
               pixels.begin() + static_cast<size_t>(yy) * width + x1, c);

@@ -13,6 +13,10 @@ TEST(Image, DrawingIsClippedToThePicture) {
   EXPECT_EQ(img.At(0, 0), 1u);
   EXPECT_EQ(img.At(1, 2), 7u);
   EXPECT_EQ(img.At(2, 1), 1u);
+  img.FillRect(6, 0, 3, 3, 9);   // wholly right of the picture: nothing
+  img.FillRect(-5, 0, 2, 3, 9);  // wholly left of it
+  EXPECT_EQ(img.At(3, 0), 1u);
+  EXPECT_EQ(img.At(0, 0), 1u);
   img.Set(9, 9, 5);  // off the picture: nothing
   EXPECT_EQ(img.At(9, 9), 0u);
   EXPECT_EQ(img.At(-1, 0), 0u);
