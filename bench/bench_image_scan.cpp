@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "mind/mind.h"
@@ -21,7 +23,7 @@ constexpr std::int32_t kKeywordCell = 2100;
 // A large picture of coloured squares on a grey ramp, with the DX window on
 // and a keyword cell read into the record buffer.
 struct LargePicture {
-  LargePicture() : folder({"data"}), mem(nullptr), ai(mem.platform(), folder.path) {
+  LargePicture() : folder(std::vector<std::string>{"data"}), mem(nullptr), ai(mem.platform(), folder.path) {
     ai.senses.DXLarge = 1;
     ai.senses.DXStep = 1;
     ai.senses.DXScreen.Resize(641, 481, 0);
