@@ -268,6 +268,30 @@ struct Senses {
   std::atomic<bool> ImageWorkerEnded{true};
 
   // ---- The grey-level and pixel colour classifier --------------------------------
+  // Set by the image scan before it classifies: the functions on (0..30),
+  // the grey bands of function 18 (1..27) and the reference colour of
+  // functions 20 to 24 (red, green, blue at 1..3, from the last colour text
+  // the scan parsed).
+  std::array<std::uint8_t, 31> ISFFlag{};
+  std::array<std::uint8_t, 28> GreyBandSelect{};
+  std::array<std::int32_t, 4> ParsedRGB{};
+  // What the classifier found for the last pixel: the code of the last
+  // function that recognised it (0 = none), 1 when that pixel lies in the
+  // band area, and its grey level.
+  std::int32_t PixelCode = 0;
+  std::int32_t BandHitFlag = 0;
+  std::int32_t PixelGrey = 0;
+  // Running counts of one scan (all its passes): pixels classified, the net
+  // count of changed pixels, pixels of grey 128 and above and below it.
+  std::int32_t PixelCounter = 0;
+  std::int32_t ChangeCounter = 0;
+  std::int32_t BrightCount = 0;
+  std::int32_t DarkCount = 0;
+  // The grey level of each pixel of the last pass, by PixelCounter; kept
+  // from scan to scan for the change test.
+  std::vector<std::uint8_t> GreyHistory = std::vector<std::uint8_t>(307200, 0);
+  // 1 once this scan has told of a negative tolerance.
+  std::uint8_t PixelErrorShown = 0;
 
   // ---- The image scan functions and instructions ---------------------------------
 
