@@ -234,6 +234,10 @@ struct Senses {
   // ---- Image packets ---------------------------------------------------------------
 
   // ---- The location map ------------------------------------------------------------
+  // The map positions (record numbers) the last scan passed on its sixth ray
+  // from its sixth step on: entries 1..99, a 100th and later overwrite entry
+  // 99; entry 0 is unused. "mapplace" moves to one of them.
+  std::array<std::int32_t, 100> MapAheadList{};
 
   // ---- The Zudod Ivavu Dizoze loop -------------------------------------------------
 
