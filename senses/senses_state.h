@@ -32,6 +32,51 @@ struct TuneEvent {
   bool operator==(const TuneEvent&) const = default;
 };
 
+// The variables of one opening of the Zudod Ivavu Dizoze loop: they start
+// afresh at each opening (the loop's routines alone use them).
+struct WSBLoopState {
+  // Cell 908 as the outer cycle read it: the switch code ("1" = on), the
+  // beep length, the letter threshold and the words per text.
+  std::string switches;
+  int32_t beepMs = 9;
+  int32_t letterThreshold = 0;
+  int32_t wordsPerText = 0;
+  // " a1" or " a2", and the source label of the status line ("USB: a2", "RND:").
+  std::string suffix;
+  std::string label;
+  // The clock's ticks at the last present, and the frame rate it gave.
+  int64_t lastFrame = 0;
+  int32_t frameRate = 0;
+  // The sample; the sum of the 54-sample block under way; the six-sample sum
+  // and its count.
+  int32_t v = 0;
+  int32_t blockSum = 0;
+  int32_t sixSum = 0;
+  int32_t sixCount = 0;
+  // The rise and fall amounts and the trend step of the last six samples.
+  int32_t rise = 0;
+  int32_t fall = 0;
+  int32_t trend = 0;
+  // The trend level, the level saved every 101 samples and its counter.
+  int32_t level = 100;
+  int32_t savedLevel = 100;
+  int32_t savedCount = 0;
+  // Growths of rise + fall in this sweep; the rises and falls of the average
+  // in this sweep.
+  int32_t moves = 0;
+  int32_t sweepRises = 0;
+  int32_t sweepFalls = 0;
+  // The sweep column, the history column and the phase of the chart.
+  int32_t x = 2;
+  int32_t history = 0;
+  int32_t phase = 0;
+  // Letters not found as words; the numbers text of the status line.
+  std::string unknownLetters;
+  std::string numbers;
+  // Words collected for the next WSBText.
+  int32_t wordCount = 0;
+};
+
 struct Senses {
   // The User Window (control 1 is its status text); 0 while there is none.
   plat::WindowId UserWin = 0;
@@ -240,6 +285,30 @@ struct Senses {
   std::array<std::int32_t, 100> MapAheadList{};
 
   // ---- The Zudod Ivavu Dizoze loop -------------------------------------------------
+  // 1 while OpenWSB runs: a second opening meanwhile is refused.
+  uint8_t WSBRunning = 0;
+  // 1 = sample analogue input 1, 0 = input 2 (cell 908 field 2).
+  uint8_t WSBUseInput1 = 0;
+  // The average of the last block of 54 samples, the samples of the block
+  // under way (0..53) and the copy of the average taken when a block ends
+  // (read by "nn=wsbr").
+  int32_t WSBAverage = 0;
+  int32_t WSBAverageCount = 0;
+  int32_t WSBAverageOut = 0;
+  // The average last entered into the chart's history, and at the last
+  // change test.
+  int32_t WSBAverageShown = 0;
+  int32_t WSBLastAverage = 0;
+  // The previous six-sample sum, trend step and rise + fall amount.
+  int32_t WSBPrevSum = 0;
+  int32_t WSBPrevTrend = 0;
+  int32_t WSBPrevMove = 0;
+  // The letters collected from the level (at most 50), and the words
+  // collected for the next WSBText.
+  std::string WSBLetters;
+  std::string WSBWords;
+  // The opening under way.
+  WSBLoopState WSBLoop;
 
   // The workers, each started with its first job. Last members: they end
   // (and are joined) before the members they use go.
