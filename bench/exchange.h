@@ -59,6 +59,9 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
       e.id = aiwin::kInputBox;
       e.code = plat::Notify::Enter;
       AiWinHandler(ai, w, e);
+      // One turn of the loop: what the exchange left to it (the scroll box's
+      // layout) is counted too.
+      ai.os.ui.PumpMessages();
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cpuTimes.push_back(ThreadCpuMs() - cpuStart);
     }

@@ -53,6 +53,20 @@ void ReadCellOrEmpty(Mind& ai, std::int32_t n);
 // The same for cell n of a store, into `cell`.
 void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell);
 
+// For a stretch of work over many cells (an input cycle), on any thread: the
+// file's size, found whole, is trusted for a few milliseconds at a time
+// instead of being checked at every read and write (see CellStore::BeginPass).
+class CellPass {
+ public:
+  explicit CellPass(Mind& ai);
+  ~CellPass();
+  CellPass(const CellPass&) = delete;
+  CellPass& operator=(const CellPass&) = delete;
+
+ private:
+  Mind& ai_;
+};
+
 // Opens "data\BrainDatabase.dat", creating it when missing. A file that does
 // not hold whole records, or whose record 1 is damaged, is opened all the
 // same and the user is told once.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void CellStore::Close() {
   partialAtOpen_ = false;
   record1Damaged_ = false;
   cutShort_ = false;
+  wholeAt_.store(0);
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
   std::vector<DetailMark>().swap(detailMarks_);
@@ -200,13 +202,44 @@ void CellStore::CheckRecord1() {
   for (int k = 1; k <= 9; ++k) record1Damaged_ = record1Damaged_ || outside(header.NodeToCell(k));
 }
 
+namespace {
+
+// How long a pass trusts a size found whole.
+constexpr std::int64_t kTrustedNs = 4'000'000;
+
+std::int64_t CoarseNowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
 bool CellStore::SizeHolds() const {
   if (fd_ < 0 || cutShort_) return false;
+  const bool inPass = passes_.load(std::memory_order_relaxed) > 0;
+  const std::int64_t now = inPass ? CoarseNowNs() : 0;
+  if (inPass) {
+    const std::int64_t at = wholeAt_.load(std::memory_order_relaxed);
+    if (at != 0 && now - at < kTrustedNs) return true;
+  }
   struct stat st {};
   // One system call: the map past the file's end must never be read.
-  if (fstat(fd_, &st) == 0 && st.st_size >= static_cast<std::int64_t>(count_) * kRecordSize) return true;
+  if (fstat(fd_, &st) == 0 && st.st_size >= static_cast<std::int64_t>(count_) * kRecordSize) {
+    if (inPass) wholeAt_.store(now, std::memory_order_relaxed);
+    return true;
+  }
   cutShort_ = true;
   return false;
+}
+
+void CellStore::BeginPass() const {
+  // The pass's first read checks.
+  if (passes_.fetch_add(1) == 0) wholeAt_.store(0);
+}
+
+void CellStore::EndPass() const {
+  passes_.fetch_sub(1);
 }
 
 bool CellStore::Read(std::int32_t n, CellRecord& cell) const {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,13 @@ class CellStore {
   bool SizeHolds() const;
   // The file was found shorter than its records; only Open clears it.
   bool CutShort() const { return cutShort_; }
+  // For a stretch of work over many records (an input cycle): inside a pass
+  // a size found whole is trusted for a few milliseconds instead of being
+  // checked again at every read and write (a check costs a system call, a
+  // read of a cell a few hundred bytes). Passes nest; each Begin needs its
+  // End. Any thread may begin or end one.
+  void BeginPass() const;
+  void EndPass() const;
 
   // Fills `cell` with record n; false (and `cell` untouched) when the file is
   // not open, record n is not a whole record of the file, or the file was cut
@@ -138,6 +146,10 @@ class CellStore {
   bool record1Damaged_ = false;
   // Set by SizeHolds, which the const readers call.
   mutable bool cutShort_ = false;
+  // The passes begun and not ended (see BeginPass), and the time (coarse
+  // monotonic clock, ns) the size was last found whole inside one.
+  mutable std::atomic<int> passes_{0};
+  mutable std::atomic<std::int64_t> wholeAt_{0};
   // Cell word -> the cells holding it.
   WordIndex byWord_{[this](std::int32_t n) { return CellWordOf(RecordBytes(n)); }};
   // The cells of each listed type, ascending.

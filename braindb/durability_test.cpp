@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "testing/test_brain.h"
 #include "common/common.h"
 #include "gmock/gmock.h"
@@ -189,6 +192,25 @@ TEST_F(Durability, AFileCutShortFromOutsideIsToldAndOpenedAgain) {
   EXPECT_FALSE(WriteCell(ai, 2090));
   EXPECT_THAT(ai.log.LogText[3], HasSubstr("2050 now"));
   EXPECT_FALSE(ReadCell(ai, 2090));
+}
+
+// Inside a pass (an input cycle) a size found whole is trusted for a few
+// milliseconds; a cut made from outside is still found at the first read
+// after that, never read past.
+TEST_F(Durability, ACutDuringAPassIsFoundWhenTheTrustRunsOut) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  ai.bd.BDLastEntry = 2400;
+  const std::string shorter = Bytes("data/BrainDatabase.dat").substr(0, 2100 * static_cast<size_t>(cellfmt::kRecordSize));
+  {
+    CellPass pass(ai);
+    EXPECT_TRUE(ReadCell(ai, 2300));
+    ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(ReadCell(ai, 2300));
+  }
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("made shorter by another program"));
+  EXPECT_EQ(Word(2050), "w2050");
 }
 
 TEST_F(Durability, TheDatabaseAndItsBackupAreOwnerOnly) {

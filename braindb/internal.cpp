@@ -25,6 +25,10 @@ void ReadCellOrEmpty(const CellStore& store, std::int32_t n, CellRecord& cell) {
   if (!store.Read(n, cell) && store.IsOpen()) cell = CellRecord{};
 }
 
+CellPass::CellPass(Mind& ai) : ai_(ai) { ai_.bd.BrainDatabaseFile.BeginPass(); }
+
+CellPass::~CellPass() { ai_.bd.BrainDatabaseFile.EndPass(); }
+
 void ReadCellOrEmpty(Mind& ai, std::int32_t n) {
   braindb::Hold hold(ai);
   ReadCellOrEmpty(ai.bd.BrainDatabaseFile, n, ai.bd.NNExpandedFields);

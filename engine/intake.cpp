@@ -167,6 +167,7 @@ bool LineWaiting(Mind& ai) {
 void RunCycle(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
+  CellPass pass(ai);
   if (sh.RQSlider[4] == 1) NNActivateCell(ai, 1602, "Timer1");
   en.InputCellList.Count = 0;
   for (int i = 1; i <= 299; ++i) en.InputCellList.Entry[i] = 0;

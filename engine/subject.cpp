@@ -93,18 +93,23 @@ void SubjectNew(Mind& ai) {
   Engine& en = ai.engine;
   std::int32_t best = 0;
   std::int32_t bestCount = 0;
-  for (std::int32_t cell = kFirstSubjectWordCell; cell <= kLastSubjectWordCell; ++cell) {
-    std::int32_t count = 0;
-    for (int k = 1; k <= en.InputWordCount && k < static_cast<int>(en.InputWords.size()); ++k) {
-      const std::string word = common::Trim(en.InputWords[k]);
-      if (word.empty()) continue;
-      ReadCell(ai, cell);
-      const CellRecord& c = Buffer(ai);
-      if (c.Translation11.Empty() || !common::Contains(c.Translation11 + " ", word + " ")) continue;
-      ++count;
-      if (count < bestCount) continue;
-      bestCount = count;
-      best = cell;
+  {
+    CellPass pass(ai);
+    for (std::int32_t cell = kFirstSubjectWordCell; cell <= kLastSubjectWordCell; ++cell) {
+      std::int32_t count = 0;
+      bool read = false;  // the cell is read once, for the first word there is
+      for (int k = 1; k <= en.InputWordCount && k < static_cast<int>(en.InputWords.size()); ++k) {
+        const std::string word = common::Trim(en.InputWords[k]);
+        if (word.empty()) continue;
+        if (!read) ReadCell(ai, cell);
+        read = true;
+        const CellRecord& c = Buffer(ai);
+        if (c.Translation11.Empty() || !common::Contains(c.Translation11 + " ", word + " ")) continue;
+        ++count;
+        if (count < bestCount) continue;
+        bestCount = count;
+        best = cell;
+      }
     }
   }
   if (best != 0) {

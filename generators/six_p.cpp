@@ -390,7 +390,8 @@ void NNE6pWriteMatrixFile(Mind& ai) {
   std::string lines;
   for (int i = 1; i <= list.Count; ++i) lines += common::BareNum(list.Entry[i]) + "\r\n";
   const std::string path = common::StartPath(ai.StartFolder, "weights\\6PMatrix.txt");
-  if (!common::ReplaceFile(path, lines)) {
+  // Remade on every input from the input alone: replaced whole, not flushed.
+  if (!common::ReplaceWorkFile(path, lines)) {
     Trace(ai, "NNE6pWriteMatrixFile...FAIL");
     return;
   }

@@ -34,6 +34,7 @@ void CounterToCell(Mind& ai, int32_t cell, const std::string& code) {
 
 void CountersToCells(Mind& ai) {
   plat::Hold hold(ai.BDHold);
+  CellPass pass(ai);
   for (int k = 1; k <= kMirroredCounters; ++k) {
     int32_t& counter = ai.shell.ProcessCounters[k];
     counter = std::clamp(counter, 0, 511);

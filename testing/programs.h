@@ -24,5 +24,7 @@ int WaitForExit(pid_t pid, int ms);
 bool WaitUntil(const std::function<bool()>& done, int ms);
 // A port of 127.0.0.1 where nothing listens.
 int ClosedPort();
+// What a shell command writes to its standard output.
+std::string CommandOutput(const std::string& command);
 
 }  // namespace testkit

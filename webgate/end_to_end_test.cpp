@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/posix/channel_socket.h"
+#include "testing/programs.h"
 #include "webgate/webgate_test_kit.h"
 
 namespace webgate {
@@ -21,16 +22,7 @@ int FreePort() {
   return probe.LocalPort(probe.Server("127.0.0.1", 0, 1));
 }
 
-// The output of a shell command.
-std::string Output(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+std::string Output(const std::string& command) { return ::testkit::CommandOutput(command); }
 
 class RealWebgate : public ::testing::Test {
  protected:

@@ -300,7 +300,7 @@ void QtUi::Connect(WindowId w, QtControl& c) {
 
 bool QtUi::ControlExists(WindowId w, int id) const {
   if (!OnGuiThread()) return IsLive(w, id);
-  return Call([&] { return Ctl(w, id) != nullptr; });
+  return Call([&] { return FindCtl(w, id) != nullptr; });
 }
 
 void QtUi::AddControl(WindowId w, const ControlDesc& desc) {
@@ -315,9 +315,14 @@ void QtUi::AddControl(WindowId w, const ControlDesc& desc) {
 void QtUi::SetText(WindowId w, int id, const std::string& text) {
   if (Queued(&QtUi::SetText, w, id, text)) return;
   Call([&] {
-    QtControl* c = Ctl(w, id);
+    QtControl* c = FindCtl(w, id);
     if (!c) return;
     QWidget* widget = c->widget;
+    const bool multi = c->desc.kind == ControlKind::EditMulti || c->desc.kind == ControlKind::RichEdit;
+    // Emptied again before the loop turned: the text waiting to replace the
+    // old one is never laid out.
+    if (multi && text.empty()) c->replacing.reset();
+    else if (c->emptying) EmptyNow(*c);
     switch (c->desc.kind) {
       case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQ(text)); break;
       case ControlKind::CheckBox:
@@ -333,7 +338,10 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
         if (text.empty()) {
           // Emptied when anything else reaches the control or the loop turns.
           c->emptying = true;
-          QMetaObject::invokeMethod(widget, [this, w, id] { Call([&] { Ctl(w, id); }); }, Qt::QueuedConnection);
+          if (!c->emptyQueued) {
+            c->emptyQueued = true;
+            QMetaObject::invokeMethod(widget, [this, w, id] { Call([&] { Ctl(w, id); }); }, Qt::QueuedConnection);
+          }
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
           plain->setPlainText(LinesToQ(text));
         } else {
@@ -377,10 +385,28 @@ std::string QtUi::Text(WindowId w, int id) const {
   });
 }
 
+namespace {
+bool ReuseLines(QTextDocument& doc, const QString& now);
+}
+
 void QtUi::EmptyNow(QtControl& c) {
   c.emptying = false;
-  if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) plain->setPlainText(QString());
-  else if (auto* rich = qobject_cast<QTextEdit*>(c.widget)) rich->setPlainText(QString());
+  c.emptyQueued = false;
+  std::optional<QString> replacing;
+  replacing.swap(c.replacing);
+  QTextDocument* doc = nullptr;
+  if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) doc = plain->document();
+  else if (auto* rich = qobject_cast<QTextEdit*>(c.widget)) doc = rich->document();
+  if (!doc) return;
+  if (!replacing || !ReuseLines(*doc, *replacing)) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) plain->setPlainText(replacing.value_or(QString()));
+    else static_cast<QTextEdit*>(c.widget.data())->setPlainText(replacing.value_or(QString()));
+  }
+  if (replacing) {
+    // The newest line shows whole at the bottom of the box.
+    auto* box = static_cast<QAbstractScrollArea*>(c.widget.data());
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+  }
 }
 
 namespace {
@@ -434,13 +460,11 @@ void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
     QtControl* c = FindCtl(w, id);
     if (!c) return;
     if (c->emptying) {
-      QTextDocument* doc = nullptr;
-      if (auto* e = qobject_cast<QPlainTextEdit*>(c->widget)) doc = e->document();
-      else if (auto* r = qobject_cast<QTextEdit*>(c->widget)) doc = r->document();
-      if (doc && colour == kDefaultColour && ReuseLines(*doc, LinesToQ(text))) {
-        c->emptying = false;
-        auto* box = static_cast<QAbstractScrollArea*>(c->widget.data());
-        box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+      const bool textBox =
+          qobject_cast<QPlainTextEdit*>(c->widget) != nullptr || qobject_cast<QTextEdit*>(c->widget) != nullptr;
+      if (textBox && colour == kDefaultColour && !c->replacing) {
+        // Laid out when the emptying happens (see QtControl::replacing).
+        c->replacing = LinesToQ(text);
         return;
       }
       EmptyNow(*c);

@@ -38,6 +38,12 @@ struct QtControl {
   // the control or at the next turn of the event loop, whichever is first,
   // so that text appended at once can reuse the lines it shares with it.
   bool emptying = false;
+  // Text appended at once to the emptying edit: laid out when the emptying
+  // happens, so that many such replacements between two turns of the loop
+  // cost one layout.
+  std::optional<QString> replacing;
+  // A turn of the loop is asked to do the emptying.
+  bool emptyQueued = false;
 };
 
 struct QtWindow {

@@ -264,7 +264,8 @@ TEST_F(QtUiTest, TextsWaitForTheNextTurnAndCoveredOnesAreDropped) {
 
 // A box rewritten whole for every new line of a log (emptied, then the
 // last lines appended) ends as emptying and appending would leave it: text,
-// formats and the end in view, whether it reuses lines or not.
+// formats and the end in view, whether it reuses lines or not. Rewritten
+// many times before the loop turns, it is laid out once, with the last text.
 TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
   WindowDesc d;
   d.width = 300;
@@ -287,10 +288,22 @@ TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
     ui.AppendText(w, 1, text);
     reference->setPlainText(QString());
     QTextCursor(reference->document()).insertText(qt::LinesToQ(text), QTextCharFormat());
-    ASSERT_EQ(box->document()->toHtml(), reference->document()->toHtml()) << n;
+    // A reader gets the text at once (the layout waits for the loop's turn
+    // or a reader).
     ASSERT_EQ(ui.Text(w, 1), text);
+    ASSERT_EQ(box->document()->toHtml(), reference->document()->toHtml()) << n;
     ASSERT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
   }
+  // Many rewrites between two turns: the box shows the last one.
+  for (int n = 1; n <= 5; ++n) {
+    ui.SetText(w, 1, "");
+    ui.AppendText(w, 1, "rewrite " + std::to_string(n));
+  }
+  EXPECT_TRUE(WaitFor([&] { return box->toPlainText() == "rewrite 5"; }));
+  ui.SetText(w, 1, "");
+  ui.AppendText(w, 1, "one");
+  ui.AppendText(w, 1, " two");
+  EXPECT_EQ(ui.Text(w, 1), "one two") << "a second append follows the first";
   // Emptied and left so: empty at the next turn, and at once for a reader.
   ui.SetText(w, 1, "");
   EXPECT_TRUE(WaitFor([&] { return box->document()->isEmpty(); }));

@@ -1,0 +1,124 @@
+// The web road whole: the real webgate takes a visitor's form text and
+// forwards it over the window-message channel to the real mindcore, which
+// writes its answer page and tells webgate its name; curl and a headless
+// browser get that page back.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "braindb/braindb.h"
+#include "braindb/settings_format.h"
+#include "common/common.h"
+#include "gtest/gtest.h"
+#include "messaging/real_mindcore.h"
+#include "testing/programs.h"
+
+namespace {
+
+using testkit::CommandOutput;
+
+class Webgate {
+ public:
+  Webgate(const std::string& folder, int port) : folder_(folder), port_(port) {}
+  ~Webgate() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  bool Start() {
+    std::error_code error;
+    std::filesystem::copy_file(WEBGATE_PROGRAM, folder_ + "webgate",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      if (::chdir(folder_.c_str()) != 0) ::_exit(126);
+      const std::string program = folder_ + "webgate";
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    if (pid_ < 0) return false;
+    // Listening: a connection is taken.
+    for (int i = 0; i < 600; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<std::uint16_t>(port_));
+      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      ::close(fd);
+      if (up) return true;
+      ::usleep(100000);
+    }
+    return false;
+  }
+  std::string Url(const std::string& page) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/" + page;
+  }
+
+ private:
+  std::string folder_;
+  int port_;
+  pid_t pid_ = -1;
+};
+
+TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
+  RealMindcore ai("Web");
+  const int port = testkit::ClosedPort();
+  ASSERT_GT(port, 0);
+  const std::string gateTitle = "webgateV020";
+  ai.Prepare([&](Mind& m) {
+    PutSetting(m, 215, 1);              // send to the window of cell 918
+    PutSetting(m, 216, 1);              // receive window messages
+    PutSetting(m, rec::kCreateHTML, 1);  // the answer page through cell 831
+    PutSetting(m, rec::kLogScroll, 1);   // the scroll lines go to the day's log
+    ReadCellOrEmpty(m, 918);
+    m.bd.NNExpandedFields.Translation9 = gateTitle;
+    m.bd.NNExpandedFields.Translation10 = "send:answer.html";
+    m.bd.NNExpandedFields.Translation11 = "o-o";
+    ASSERT_TRUE(WriteCell(m, 918));
+    ReadCellOrEmpty(m, 831);
+    m.bd.NNExpandedFields.Translation9 = "htdocs\\template.html";
+    m.bd.NNExpandedFields.Translation10 = "htdocs\\answer.html";
+    ASSERT_TRUE(WriteCell(m, 831));
+    // The word of the visitor's text answers with the program's version.
+    ReadCellOrEmpty(m, 2001);
+    m.bd.NNExpandedFields = CellRecord{};
+    m.bd.NNExpandedFields.Translation6 = "hello";
+    m.bd.NNExpandedFields.Translation5 = "showversion";
+    ASSERT_TRUE(WriteCell(m, 2001));
+  });
+  const std::string& start = ai.folder.path;
+  ASSERT_TRUE(common::WriteFileBytes(start + "htdocs/template.html",
+                                     "<html><body>\r\n<p id=\"ai\">Ai: <aioutput></p>\r\n</body></html>\r\n"));
+  ASSERT_TRUE(common::WriteFileBytes(start + "htdocs/chat.html",
+                                     "<html><body><form method=\"post\"><input name=\"postvar\"></form></body></html>"));
+  ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini",
+                                 {"port: " + std::to_string(port), "servername: " + gateTitle,
+                                  "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0"}));
+  ASSERT_TRUE(ai.Start());
+  Webgate gate(start, port);
+  ASSERT_TRUE(gate.Start());
+
+  const std::string page = CommandOutput("curl -s --max-time 60 -d 'postvar=hello&' " + gate.Url("chat.html"));
+  EXPECT_TRUE(common::Contains(page, "<p id=\"ai\">Ai: ReV021or.</p>")) << page;
+  EXPECT_TRUE(ai.WaitForLogLine("WIN: RX:    hello pw: i-i"));
+
+  // A headless browser sending the text in its address gets the same page
+  // (a fresh browser is tried again when one hangs on a loaded machine).
+  std::string dom;
+  for (int attempt = 0; attempt < 3 && !common::Contains(dom, "ReV021or."); ++attempt)
+    dom = CommandOutput("timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start + "browser" +
+                 std::to_string(attempt) + " --dump-dom '" + gate.Url("chat.html?postvar=hello") +
+                 "' 2>/dev/null");
+  EXPECT_TRUE(common::Contains(dom, "Ai: ReV021or.")) << dom;
+}
+
+}  // namespace
