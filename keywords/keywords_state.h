@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "common/common.h"
+#include "platform/platform.h"
 
 // The fast-script queue: lines 1 to 98 are loaded by the keyword
 // "fastscript", Index is the line run last (0 before the first tick).
@@ -131,4 +132,8 @@ struct Keywords {
   // The gathered line of FileSortTwo in mode "a" (at most 255 characters);
   // FileSortThree empties it at its start.
   std::string FileSortTwoLine;
+
+  // ---- Devices, media and images (keywords/words_devices.cpp) -----------------------
+  // The picture "imageload" loaded last (width 0: none); a new load drops it first.
+  plat::Image CurrentImageHandle;
 };

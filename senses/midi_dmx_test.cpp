@@ -140,10 +140,11 @@ TEST_F(MidiInput, StartTakesTheOffsetOnlyInsideTheCells) {
   const Case cases[] = {{"", 1630}, {"0", 1630}, {"1", 1630}, {"3000", 1630}, {"abc", 1630},
                         {"2", 2},   {"1700", 1700}, {"2999", 2999}, {"1699.5", 1700}};
   for (const Case& c : cases) {
+    // Inside an input cycle: the cycle keeps the flag to its end.
     ai.engine.EngineBusy = 1;
     MidiStartInputWord(ai, c.field7);
     EXPECT_EQ(ai.senses.MidiNoteOffset, c.offset) << c.field7;
-    EXPECT_EQ(ai.engine.EngineBusy, 0);
+    EXPECT_EQ(ai.engine.EngineBusy, 1);
     EXPECT_TRUE(Traced("KEY: MIDI:  Start code: 0 1 0 0 0 0, start cell:" + common::NumText(c.offset)))
         << c.field7;
   }
@@ -153,6 +154,7 @@ TEST_F(MidiInput, StartTakesTheOffsetOnlyInsideTheCells) {
   EXPECT_EQ(std::vector<std::string>(calls.end() - 8, calls.end()),
             (std::vector<std::string>{"stop", "reset", "unprepare", "close", "open 0", "prepare", "add", "start"}));
   EXPECT_TRUE(Traced("RX:  MIDI:  device: Memory MIDI In"));
+  ai.engine.EngineBusy = 0;
 
   MidiStopInputWord(ai);
   EXPECT_TRUE(Traced("KEY: MIDI:  Stop code: 0 0 0 0"));

@@ -93,14 +93,17 @@ std::string MidiInputStop(Mind& ai) {
   return codes;
 }
 
+// EngineBusy is left as it is: inside an input cycle it stays 1 until the
+// cycle ends, so a note (or an Enter that a later message pump of the cycle
+// hands over) does not start work on top of it; notes come once it is 0.
 void MidiStartInputWord(Mind& ai, const std::string& offsetText) {
-  MidiInputStop(ai);
+  Engine& en = ai.engine;
+  en.MiscVar = MidiInputStop(ai);
   Senses& se = ai.senses;
   const long long offset = common::TextToInt(offsetText);
   se.MidiNoteOffset = offset > 1 && offset < ai.bd.BDLastEntry ? static_cast<std::int32_t>(offset) : kDefaultNoteOffset;
-  ai.engine.EngineBusy = 0;
-  const std::string codes = MidiInputStart(ai);
-  Scrole(ai, "KEY: MIDI:  Start code:" + codes + ", start cell:" + common::NumText(se.MidiNoteOffset));
+  en.MiscVar = MidiInputStart(ai);
+  Scrole(ai, "KEY: MIDI:  Start code:" + en.MiscVar + ", start cell:" + common::NumText(se.MidiNoteOffset));
 }
 
 void MidiStopInputWord(Mind& ai) { Scrole(ai, "KEY: MIDI:  Stop code:" + MidiInputStop(ai)); }
