@@ -1,6 +1,5 @@
-// What the image region, merge, point play, analogue plot and image sound
-// share: a colour's channels and the number text of their status and log
-// lines.
+// What the image routines share: a colour's channels and the number text of
+// their status and log lines.
 #pragma once
 
 #include <cstdint>

@@ -21,6 +21,7 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "senses/image_tools.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
 
@@ -164,11 +165,6 @@ class MapFile {
   bool readFailed_ = false;
   std::array<Block, (kRecordCount + kBlockRecords - 1) / kBlockRecords> blocks_;
 };
-
-// Whole numbers as " 7"; others with four decimals.
-std::string RealText(float value) {
-  return value == std::trunc(value) ? common::NumText(static_cast<double>(value)) : common::NumText(value, 4);
-}
 
 std::int32_t Round(float value) { return common::RoundToInt32(value); }
 

@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "senses/image_tools.h"
 #include "senses/senses.h"
 
 namespace {
@@ -16,13 +17,10 @@ constexpr int kBlockHeight = 9;
 constexpr double kMiddle = 8388607.0;
 constexpr std::int32_t kClickCell = 934;
 
-// The program's number text: whole values without decimals, others with four.
-std::string Text(double v) { return v == std::trunc(v) ? common::NumText(v) : common::NumText(v, 4); }
-
 // Small values are stretched: a text with "0.0" ten times, a negative one
 // with "-0.0" ten times more.
 double Stretch(double s) {
-  const std::string t = Text(s);
+  const std::string t = RealText(s);
   if (common::Contains(t, "0.0")) s *= 10;
   if (common::Contains(t, "-0.0")) s *= 10;
   return s;
@@ -31,7 +29,7 @@ double Stretch(double s) {
 }  // namespace
 
 double VisionBlockValue(double s) {
-  const std::string t = Text(s);
+  const std::string t = RealText(s);
   if (t == " 0.8389") s = 1;
   if (t == " -0.6812") s = -1;
   s = Stretch(Stretch(s));
