@@ -26,6 +26,11 @@ class EngineTest : public TestBrain {
   void SetUp() override {
     TestBrain::SetUp();
     SetLastCell(kLastCell);
+    SetUpState();
+  }
+
+  // The set-up of the Mind beside its Brain Database.
+  void SetUpState() {
     // Traces carry the status texts ("Notifications:") and the scroll lines
     // ("Scrole...") in their order.
     ai.log.DebugMode = 1;

@@ -3,7 +3,7 @@
 // (fetcher's information file, pinger's information file, midibridge's setup
 // file), the rest is the file. Downloads and echoes only record.
 #include "common/common.h"
-#include "fuzz/fuzz_kit.h"
+#include "fuzz/fuzz_bench.h"
 #include "platform/memory/memory.h"
 #include "platform/memory/memory_icmp.h"
 #include "platform/memory/recording_midi.h"
@@ -39,16 +39,21 @@ void Midibridge(const std::string& folder, const std::string& file) {
   midibridge::CloseBridge(bridge);
 }
 
+auto& TheBench() { return fuzzkit::FolderBench::Once("companion-fuzz"); }
+
 }  // namespace
+
+FUZZ_BENCH_AT_START(TheBench)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return -1;
   const std::string file = fuzzkit::Text(data + 1, size - 1);
-  TempFolder start("companion-fuzz");
-  switch (data[0] % 3) {
-    case 0: Fetcher(start.path, file); break;
-    case 1: Pinger(start.path, file); break;
-    default: Midibridge(start.path, file); break;
-  }
+  TheBench().Run([&](const TempFolder& start) {
+    switch (data[0] % 3) {
+      case 0: Fetcher(start.path, file); break;
+      case 1: Pinger(start.path, file); break;
+      default: Midibridge(start.path, file); break;
+    }
+  });
   return 0;
 }

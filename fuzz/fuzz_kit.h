@@ -1,7 +1,8 @@
 // What the fuzz targets share: the test kit's fixtures made usable outside a
-// test run (a fresh Mind on a temporary start folder, its Brain Database
-// open, set up the way the ordinary tests set it up), and the splitting of
-// one input into the lines a target hands out to several places.
+// test run (a Mind on a temporary start folder, its Brain Database open, set
+// up the way the ordinary tests set it up; fuzz/fuzz_bench.h makes one per
+// process and puts it back after each input), and the splitting of one input
+// into the lines a target hands out to several places.
 //
 // Every target runs on the in-memory platform: its sockets only record, its
 // launcher only records, its clock moves only when told. Files are written
@@ -18,6 +19,7 @@
 
 #include "common/common.h"
 #include "mind/mind.h"
+#include "cells/test_cells.h"
 #include "testing/test_brain.h"
 
 namespace fuzzkit {
@@ -30,6 +32,12 @@ class Fixed : public Fixture {
   Fixed() { this->SetUp(); }
   ~Fixed() override { this->TearDown(); }
   void TestBody() override {}
+
+  // Runs again the part of the fixture's set-up that is the Mind's state
+  // and not the Brain Database (for a Mind made anew over the same database).
+  void ResetState() {
+    if constexpr (requires { this->SetUpState(); }) this->SetUpState();
+  }
 
   Mind& mind() { return this->ai; }
   TestMind& test() { return this->t; }
@@ -73,6 +81,16 @@ class WordBrain : public TestBrain {
     TestBrain::SetUp();
     SetLastCell(2003);
     FillWords(2000, 2002);
+  }
+};
+
+// The cells fixture's database holding every one of its 4000 cells (the last
+// one written empty): cells written later change the file, not its length.
+class FullCellsTest : public CellsTest {
+ public:
+  void SetUp() override {
+    CellsTest::SetUp();
+    EditCell(kLast, [](CellRecord&) {});
   }
 };
 

@@ -5,25 +5,30 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "engine/test_engine.h"
-#include "fuzz/fuzz_kit.h"
+#include "fuzz/fuzz_bench.h"
 
 namespace {
 constexpr std::int32_t kCell = 2050;
+
+auto& TheBench() {
+  return fuzzkit::Bench<EngineTest>::Once({}, [](auto& brain) { brain.mind().shell.MessageBoxOn = 1; });
+}
 }  // namespace
+
+FUZZ_BENCH_AT_START(TheBench)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return -1;
   const std::vector<std::string> lines = fuzzkit::Lines(fuzzkit::Text(data, size));
-  fuzzkit::Fixed<EngineTest> brain;
-  Mind& ai = brain.mind();
-  ai.shell.MessageBoxOn = 1;
-  brain.EditCell(kCell, [&](CellRecord& c) {
-    c = CellRecord{};
-    fuzzkit::FillFields(lines, {&c.Translation5, &c.Translation6, &c.Translation7, &c.Translation8,
-                                &c.Translation9, &c.Translation10, &c.Translation11, &c.Translation12,
-                                &c.WeightsMiscVar01, &c.WeightsMiscVar02, &c.WeightsMiscVar03,
-                                &c.WeightsMiscVar04});
+  TheBench().Run([&](auto& brain) {
+    brain.EditCell(kCell, [&](CellRecord& c) {
+      c = CellRecord{};
+      fuzzkit::FillFields(lines, {&c.Translation5, &c.Translation6, &c.Translation7, &c.Translation8,
+                                  &c.Translation9, &c.Translation10, &c.Translation11, &c.Translation12,
+                                  &c.WeightsMiscVar01, &c.WeightsMiscVar02, &c.WeightsMiscVar03,
+                                  &c.WeightsMiscVar04});
+    });
+    DoCellKeyword(brain.mind(), kCell);
   });
-  DoCellKeyword(ai, kCell);
   return 0;
 }
