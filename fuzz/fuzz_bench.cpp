@@ -26,13 +26,14 @@ namespace {
 
 // BrainDb's members but the open file, the backup worker and the settings
 // file (which is shut between routines). A member added to BrainDb must be
-// added here: the size check below fails until then.
+// added here: the size check below (the open file's own size left out)
+// fails until then.
 #define FUZZ_BRAINDB_STATE(DO)                                                                                  \
   DO(NNExpandedFields) DO(BDLastEntry) DO(ScanLastCell) DO(TFSearchCell) DO(PutInTFFields) DO(IsItInTF)         \
   DO(LookInTFForMode) DO(TFFoundCell) DO(TFFoundCellOrZero) DO(From4TF) DO(TFFoundFields) DO(KeepLastBackup) \
   DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(LastSaveHour) DO(BrainEditorCell)             \
   DO(SettingsPath) DO(DaRevidazoRecord)
-static_assert(sizeof(BrainDb) == 6392, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
+static_assert(sizeof(BrainDb) - sizeof(CellStore) == 5944, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
 
 void CopyState(BrainDb& to, const BrainDb& from) {
 #define FUZZ_COPY(member) to.member = from.member;
