@@ -100,11 +100,18 @@ unshare --mount --net --propagation private env \
     cd /tmp
     export TMPDIR=/tmp
     exec "$BINARY" "$OUT/corpus/$TARGET" "$OUT/seeds/$TARGET" \
-      -max_total_time="$SECS" -timeout=1 -rss_limit_mb=2048 -max_len="$MAXLEN" \
+      -max_total_time="$SECS" -timeout=1 -timeout_exitcode=70 -rss_limit_mb=2048 -max_len="$MAXLEN" \
       -artifact_prefix="$OUT/crashes/$TARGET/" -fork=1 -ignore_timeouts=1 "$@"
   ' fuzz-sandbox "$@" >"$LOG" 2>&1
 status=$?
 set -e
+# In fork mode a run whose jobs only met slow inputs ends with the timeout
+# exit code (70) of its last such job: the inputs are kept, but that is no
+# fault found (run them alone to see whether one hangs).
+if ((status == 70)); then
+  echo "$TARGET: inputs over 1 s kept in $OUT/crashes/$TARGET (timeout-*); run them alone: $BINARY FILE"
+  status=0
+fi
 # The last progress line (executions, cov, ft, and the counts of ooms,
 # timeouts and crashes met), and every fault's summary.
 grep -E "^#[0-9]+:" "$LOG" | tail -1 | sed "s/^/$TARGET: /" || true

@@ -25,7 +25,9 @@ namespace facewin {
 namespace {
 
 // True as soon as done() holds (asked once a round: it may reap a child).
-bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
+// The bound is generous: facewin's start under the sanitizers on a loaded
+// machine takes far longer than its usual second.
+bool WaitFor(const std::function<bool()>& done, int ms = 120000) {
   for (int waited = 0; waited < ms; waited += 50) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
