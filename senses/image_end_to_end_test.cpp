@@ -1,7 +1,9 @@
 // The image tools in the running program: the real mindcore, without a
 // display, on the first settings as shipped with the DX window on (small
 // mode). A typed word loads a 320 x 240 picture into the DX screen and the
-// pixel buffer; its control cell saves the picture as a BMP file.
+// pixel buffer; its control cell and the cells it activates in turn save
+// the picture as a BMP file, write it as a WAV file and paint that file
+// back into the DX screen.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,6 +69,16 @@ class ImageToolsInTheProgram : public RealProgramTest {
             }};
   }
 
+  // An activated cell that loads the picture, then activates cell `next`.
+  static CellFill LoadCell(std::int32_t cell, const std::string& picture, std::int32_t next) {
+    return {cell, [=](CellRecord& c) {
+              c.Translation5 = "imageloadscan";
+              c.Translation7 = std::to_string(next);
+              c.Translation9 = picture;
+              c.WeightsMiscVar04 = "<keyword-ifa>";
+            }};
+  }
+
   // A cell that runs its keyword with field 1, fields 9 and 10 as given,
   // then activates cell `next` (none when 0).
   static CellFill KeywordCell(std::int32_t cell, const std::string& keyword, std::int32_t f1, const std::string& f9,
@@ -118,6 +130,40 @@ TEST_F(ImageToolsInTheProgram, ALoadedPictureIsSavedMovedUpAndLeftByOne) {
         ADD_FAILURE() << "(" << x << ", " << y << "): " << At(saved, x, y) << ", not " << want;
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// Green 128 or more makes every sample negative, so none is negated, and
+// with blue 0 the WAV file painted back shows the buffer's own colours. A
+// blue picture loaded in between shows that the DX screen is painted anew.
+TEST_F(ImageToolsInTheProgram, APictureWrittenAsSoundAndPaintedBackSavesAsBefore) {
+  const auto colour = [](int x, int y) { return (x * 5 & 255) | ((128 + (x + y) % 128) << 8); };
+  Picture("picture.bmp", colour);
+  const std::int32_t blue = 255 << 16;
+  Picture("blue.bmp", [=](int, int) { return blue; });
+  const std::int32_t save = kWordCell + 1, toSound = kWordCell + 2, other = kWordCell + 3, toScreen = kWordCell + 4,
+                     saveScreen = kWordCell + 5;
+  WriteBrain(saveScreen, {LoadWord("hear", "picture.bmp", save),
+                          KeywordCell(save, "imagesave", 1, folder.Path("buffer.bmp"), "", toSound),
+                          KeywordCell(toSound, "imageaudio", 3, "", "sound.wav", other),
+                          LoadCell(other, "blue.bmp", toScreen),
+                          KeywordCell(toScreen, "imageaudio", 2, "sound.wav", "", saveScreen),
+                          KeywordCell(saveScreen, "imagesave", 2, folder.Path("screen.bmp"), "", 0)});
+  Start("hear");
+  const std::vector<std::int32_t> screen = SavedPicture("screen.bmp");
+  ASSERT_FALSE(screen.empty()) << Log();
+  const std::vector<std::int32_t> buffer = BmpPixels(folder.Path("buffer.bmp"));
+  ASSERT_FALSE(buffer.empty());
+  std::string sound;
+  ASSERT_TRUE(common::ReadFileBytes(folder.Path("sound.wav"), sound));
+  EXPECT_EQ(sound.size(), 44u + 2u * (kWidth * kHeight + 1));
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth - 1; ++x)
+      if (At(screen, x, y) != At(buffer, x, y) && ++wrong <= 5)
+        ADD_FAILURE() << "(" << x << ", " << y << "): " << At(screen, x, y) << ", not " << At(buffer, x, y);
+  EXPECT_EQ(wrong, 0);
+  // The buffer held the first picture, moved one pixel up and left.
+  EXPECT_EQ(At(buffer, 10, 10), colour(11, 11));
 }
 
 }  // namespace
