@@ -184,8 +184,11 @@ TEST_F(ImageCore, TheBmpFileHoldsTheBufferBottomRowFirst) {
   EXPECT_EQ(bytes.find_first_not_of('\0', 54), std::string::npos);
   // No name: the message, and the file is not claimed as saved.
   ai.kw.SendToCreateAReply02.clear();
+  t.mem.debug.lines.clear();
   ImageSaveHTML(ai, 1);
   EXPECT_TRUE(Scrolled("MSG:        ImageSaveHTML, Can't create file"));
+  EXPECT_TRUE(Traced("Notifications:Image not saved"));
+  EXPECT_FALSE(Traced("Notifications:Finished"));
 }
 
 TEST_F(ImageCore, AFailedBmpWriteKeepsTheOldFileAndSaysSo) {

@@ -300,7 +300,7 @@ void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb 
     shown_ = QImage(width(), height(), QImage::Format_RGB32);
     shown_.fill(QColor(255, 255, 255));
   }
-  const QFontMetrics metrics(font);
+  const QFontMetrics& metrics = MetricsOf(font);
   WaitingText next{QPoint(x, y + metrics.ascent()), text, font, colour, background, QRect(), QRect()};
   if (background != kDefaultColour) next.cell = QRect(x, y, metrics.horizontalAdvance(text), metrics.height());
   // The glyphs' box, the blanks at either end left out (they paint nothing),
@@ -321,6 +321,14 @@ void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb 
   // Glyphs may reach a little further when shown: a margin.
   update(next.footprint.adjusted(-2, -2, 2, 2));
   waiting_.push_back(std::move(next));
+}
+
+const QFontMetrics& Canvas::MetricsOf(const QFont& font) {
+  if (!metrics_ || font != metricsFont_) {
+    metricsFont_ = font;
+    metrics_.emplace(font);
+  }
+  return *metrics_;
 }
 
 void Canvas::PaintWaiting() {

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,8 +216,13 @@ class Canvas : public QWidget {
   };
   // Paints the waiting texts in the order they were drawn.
   void PaintWaiting();
+  // The metrics of a font, kept for the next text in the same font: finding
+  // a font's glyphs anew for every text costs more than measuring it.
+  const QFontMetrics& MetricsOf(const QFont& font);
 
   QImage shown_;
+  QFont metricsFont_;
+  std::optional<QFontMetrics> metrics_;
   std::vector<WaitingText> waiting_;
 };
 
