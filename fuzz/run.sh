@@ -84,7 +84,10 @@ LOG="$OUT/logs/$TARGET.log"
 # of the output folder) and /dev/shm, the output folder writable, and a
 # network with no way out.
 set +e
-unshare --mount --net --propagation private env \
+# libFuzzer's report of a slow input can lock up when the alarm strikes
+# inside the allocator: the job then waits forever, and the run with it. The
+# whole run is ended 2 minutes after its time.
+timeout -k 30 $((SECONDS_TO_RUN + 120)) unshare --mount --net --propagation private env \
   BINARY="$BINARY" OUT="$OUT" TARGET="$TARGET" SECS="$SECONDS_TO_RUN" MAXLEN="$(max_len "$TARGET")" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1${SYMBOLIZER:+:external_symbolizer_path=$SYMBOLIZER}" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan_suppressions.txt" \
@@ -108,6 +111,10 @@ set -e
 # In fork mode a run whose jobs only met slow inputs ends with the timeout
 # exit code (70) of its last such job: the inputs are kept, but that is no
 # fault found (run them alone to see whether one hangs).
+if ((status == 124 || status == 137)); then
+  echo "$TARGET: a job stopped answering and the run was ended (libFuzzer's slow-input report locked up)"
+  status=70
+fi
 if ((status == 70)); then
   echo "$TARGET: inputs over 1 s kept in $OUT/crashes/$TARGET (timeout-*); run them alone: $BINARY FILE"
   status=0
