@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
@@ -80,7 +81,9 @@ void EraseSorted(std::vector<std::int32_t>& cells, std::int32_t n) {
   if (at != cells.end() && *at == n) cells.erase(at);
 }
 
-// The bits of a text's mark: one for each character, one for each pair.
+// The bits of a text's mark: one for each character, one for each pair
+// (both in the first half of the mark), one for each three characters (in
+// the second half).
 template <typename Fn>
 void ForEachMarkBit(std::string_view text, Fn set) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -89,12 +92,17 @@ void ForEachMarkBit(std::string_view text, Fn set) {
     if (i + 1 < text.size()) {
       const auto b = static_cast<unsigned char>(text[i + 1]);
       set(((a * 257u + b) * 2654435761u) >> 24);
+      if (i + 2 < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i + 2]);
+        set(256u + ((((a * 257u + b) * 263u + c) * 2246822519u) >> 24));
+      }
     }
   }
 }
 
-std::array<std::uint64_t, 4> MarkOf(std::string_view text) {
-  std::array<std::uint64_t, 4> mark{};
+template <size_t Words>
+std::array<std::uint64_t, Words> MarkOf(std::string_view text) {
+  std::array<std::uint64_t, Words> mark{};
   ForEachMarkBit(text, [&](unsigned bit) { mark[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
   return mark;
 }
@@ -126,7 +134,7 @@ bool CellStore::Open(const std::string& path) {
 #endif
   // One pass over the records fills every index. They are read in large
   // blocks: a copy costs less than reading scattered fields through the map.
-  detailMarks_.resize(static_cast<size_t>(count_));
+  for (auto& column : detailMarks_) column.resize(static_cast<size_t>(count_));
   facts_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
   constexpr std::int32_t kBlockRecords = 256;
@@ -173,7 +181,8 @@ void CellStore::Close() {
   wholeAt_.store(0);
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
-  std::vector<DetailMark>().swap(detailMarks_);
+  std::vector<std::int32_t>().swap(newCodes_);
+  for (auto& column : detailMarks_) std::vector<std::uint64_t>().swap(column);
   std::vector<RecordFacts>().swap(facts_);
   tracking_ = false;
   std::vector<std::int32_t>().swap(written_);
@@ -301,9 +310,17 @@ void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
   byWord_.Add(CellWordOf(record), n);
   const int list = ListOf(CellTypeOf(record));
   if (list >= 0) InsertSorted(byType_[list], n);
-  if (detailMarks_.size() < static_cast<size_t>(n)) detailMarks_.resize(static_cast<size_t>(n));
-  detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+  MarkDetail(n, record);
   NoteFacts(n, record);
+}
+
+void CellStore::MarkDetail(std::int32_t n, const unsigned char* record) {
+  const DetailMark mark = MarkOf<kMarkWords>(CellDetailOf(record));
+  for (int k = 0; k < kMarkWords; ++k) {
+    std::vector<std::uint64_t>& column = detailMarks_[static_cast<size_t>(k)];
+    if (column.size() < static_cast<size_t>(n)) column.resize(static_cast<size_t>(n));
+    column[static_cast<size_t>(n) - 1] = mark[static_cast<size_t>(k)];
+  }
 }
 
 void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
@@ -324,6 +341,14 @@ void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
   facts.ownTrainingFile = training.size() == static_cast<size_t>(end - name) + 4 &&
                           training.starts_with(std::string_view(name, static_cast<size_t>(end - name))) &&
                           training.ends_with(".nnt");
+  facts.userWindowTags = CellTextOf(record, kWeightsMiscVar01Offset + 3 * kTextSize).find("uw") != std::string_view::npos;
+  const bool newCode = CellTextOf(record, kInputCodeOffset) != CellTextOf(record, kPreviousInputCodeOffset) ||
+                       CellTextOf(record, kOutputCodeOffset) != CellTextOf(record, kPreviousOutputCodeOffset);
+  if (newCode) {
+    InsertSorted(newCodes_, n);
+  } else {
+    EraseSorted(newCodes_, n);
+  }
 }
 
 void CellStore::Unindex(const Indexed& was, std::int32_t n) {
@@ -338,7 +363,7 @@ void CellStore::Reindex(const Indexed& was, std::int32_t n) {
     Unindex(was, n);
     IndexRecord(n, record);
   } else {
-    detailMarks_[n - 1] = MarkOf(CellDetailOf(record));
+    MarkDetail(n, record);
     NoteFacts(n, record);
   }
 }
@@ -353,17 +378,30 @@ std::int32_t CellStore::NextOfType(std::int32_t type, std::int32_t after, std::i
   return at == cells.end() || *at > last ? 0 : *at;
 }
 
+std::int32_t CellStore::NextWithNewCode(std::int32_t after, std::int32_t last) const {
+  if (!SizeHolds()) return 0;
+  const auto at = std::upper_bound(newCodes_.begin(), newCodes_.end(), after);
+  return at == newCodes_.end() || *at > last ? 0 : *at;
+}
+
 std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const {
   if (text.empty() || !SizeHolds()) return 0;
   first = std::max(first, 1);
   last = std::min(last, count_);
-  const DetailMark want = MarkOf(text);
+  const DetailMark want = MarkOf<kMarkWords>(text);
+  // The column where the text's mark has the most bits lets the fewest
+  // records through.
+  size_t best = 0;
+  for (size_t k = 1; k < want.size(); ++k)
+    if (std::popcount(want[k]) > std::popcount(want[best])) best = k;
+  const std::uint64_t* column = detailMarks_[best].data();
+  const std::uint64_t wanted = want[best];
   for (std::int32_t n = last; n >= first; --n) {
-    const DetailMark& have = detailMarks_[n - 1];
-    if ((have[0] & want[0]) != want[0] || (have[1] & want[1]) != want[1] || (have[2] & want[2]) != want[2] ||
-        (have[3] & want[3]) != want[3])
-      continue;
-    if (CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos) return n;
+    if ((column[n - 1] & wanted) != wanted) continue;
+    bool holds = true;
+    for (size_t k = 0; k < want.size() && holds; ++k)
+      holds = (detailMarks_[k][static_cast<size_t>(n) - 1] & want[k]) == want[k];
+    if (holds && CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos) return n;
   }
   return 0;
 }
@@ -374,8 +412,9 @@ std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std:
 }
 
 size_t CellStore::IndexBytes() const {
-  size_t bytes = byWord_.HeapBytes() + detailMarks_.capacity() * sizeof(DetailMark) +
-                 facts_.capacity() * sizeof(RecordFacts);
+  size_t bytes = byWord_.HeapBytes() + facts_.capacity() * sizeof(RecordFacts);
+  for (const auto& column : detailMarks_) bytes += column.capacity() * sizeof(std::uint64_t);
   for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
+  bytes += newCodes_.capacity() * sizeof(std::int32_t);
   return bytes;
 }

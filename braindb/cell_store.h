@@ -10,7 +10,7 @@
 // The store also keeps indexes, brought up to date by each write, so that the
 // look-ups of the conversation need not read every cell: field 6 (the cell
 // word) of every record, the cells of the few types the conversation looks
-// for, and a mark of the characters and character pairs of field 12 (the
+// for, the cells whose codes changed since they were last taken, and a mark of the characters and character pairs of field 12 (the
 // detail) of every record, and the few facts of every record that the
 // start-up's checks and sort ask of all of them (see RecordFacts).
 #pragma once
@@ -94,6 +94,10 @@ class CellStore {
   std::int32_t NextOfType(std::int32_t type, std::int32_t after, std::int32_t last) const;
   static bool TypeListed(std::int32_t type);
 
+  // The smallest cell above `after` and not above `last` whose input code or
+  // output code differs from its previous one; 0 when there is none.
+  std::int32_t NextWithNewCode(std::int32_t after, std::int32_t last) const;
+
   // The largest cell number from `first` to `last` whose field 12 contains
   // `text`; 0 when there is none or `text` is empty.
   std::int32_t LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const;
@@ -113,6 +117,7 @@ class CellStore {
     std::uint8_t badFields = 0;
     std::uint8_t selfLinks = 0;  // node links to the record itself
     bool ownTrainingFile = false;  // the training file is "<n>.nnt"
+    bool userWindowTags = false;   // the tags (WeightsMiscVar04) hold "uw"
   };
   // Record n's facts (1 .. RecordCount()).
   const RecordFacts& Facts(std::int32_t n) const { return facts_[static_cast<size_t>(n) - 1]; }
@@ -154,11 +159,18 @@ class CellStore {
   WordIndex byWord_{[this](std::int32_t n) { return CellWordOf(RecordBytes(n)); }};
   // The cells of each listed type, ascending.
   std::array<std::vector<std::int32_t>, 7> byType_;
-  // Record n's detail mark at n - 1: one bit set for every character and
-  // every pair of adjacent characters of its field 12. A text can only be in
-  // a field 12 whose mark holds every bit of the text's own mark.
-  using DetailMark = std::array<std::uint64_t, 4>;
-  std::vector<DetailMark> detailMarks_;
+  // The cells whose input or output code differs from its previous one, ascending.
+  std::vector<std::int32_t> newCodes_;
+  // Record n's detail mark: one bit set for every character, every pair and
+  // every three adjacent characters of its field 12, in kMarkWords words of
+  // 64 bits. A text can only be in a field 12 whose mark holds every bit of
+  // the text's own mark. Word k of record n's mark is detailMarks_[k][n - 1]:
+  // a look-up reads the one column where the text's mark is most telling
+  // and the others only for the records that pass it.
+  static constexpr int kMarkWords = 8;
+  using DetailMark = std::array<std::uint64_t, kMarkWords>;
+  std::array<std::vector<std::uint64_t>, kMarkWords> detailMarks_;
+  void MarkDetail(std::int32_t n, const unsigned char* record);
   // Record n's facts at n - 1.
   std::vector<RecordFacts> facts_;
   bool tracking_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
@@ -172,6 +173,50 @@ TEST_F(CellReadWrite, TypeListsAndDetailLookUpFollowEveryWrite) {
   ASSERT_TRUE(OpenBrainDatabase(ai));
   EXPECT_EQ(file.NextOfType(137, 120, 300), 250) << "the lists are rebuilt from the file";
   EXPECT_EQ(file.LastDetailHolding("Dog", 1, 300), 120);
+}
+
+// The cells whose codes changed, listed by the store, against a walk over
+// every record: random writes of random codes, on three generated brains,
+// and again after the file is opened anew.
+TEST_F(CellReadWrite, CellsWithNewCodesFollowEveryWrite) {
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  const auto everyRecord = [&] {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t n = 1; n <= file.RecordCount(); ++n) {
+      const unsigned char* r = file.RecordBytes(n);
+      if (CellTextOf(r, cellfmt::kInputCodeOffset) != CellTextOf(r, cellfmt::kPreviousInputCodeOffset) ||
+          CellTextOf(r, cellfmt::kOutputCodeOffset) != CellTextOf(r, cellfmt::kPreviousOutputCodeOffset))
+        cells.push_back(n);
+    }
+    return cells;
+  };
+  const auto listed = [&] {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t n = 0; (n = file.NextWithNewCode(n, file.RecordCount())) != 0;) cells.push_back(n);
+    return cells;
+  };
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    std::mt19937 random(seed);
+    const char* codes[] = {"", "000000001", "000000011", "100000000"};
+    for (int k = 0; k < 300; ++k) {
+      const auto n = static_cast<std::int32_t>(2 + random() % 600);
+      ReadCellOrEmpty(ai, n);
+      buf().InputCode = codes[random() % 4];
+      buf().PreviousInputCode = codes[random() % 4];
+      buf().OutputCode = codes[random() % 4];
+      buf().PreviousOutputCode = codes[random() % 4];
+      ASSERT_TRUE(WriteCell(ai, n));
+      if (k % 50 == 0) ASSERT_EQ(listed(), everyRecord()) << "seed " << seed << " write " << k;
+    }
+    ASSERT_EQ(listed(), everyRecord()) << "seed " << seed;
+    EXPECT_FALSE(listed().empty());
+    const auto before = listed();
+    CloseBrainDatabase(ai);
+    ASSERT_TRUE(OpenBrainDatabase(ai));
+    EXPECT_EQ(listed(), before) << "the list is rebuilt from the file";
+  }
+  EXPECT_EQ(file.NextWithNewCode(listed().back(), file.RecordCount()), 0);
+  EXPECT_EQ(file.NextWithNewCode(0, listed().front() - 1), 0);
 }
 
 TEST_F(CellReadWrite, RecordWrittenAsItStandsIsNotWrittenAgain) {

@@ -4,8 +4,8 @@
 // history of five passes, and every fifth pass the cells whose state varied
 // are listed, counted into cell 1601 and the registered cells act.
 //
-// The codes are compared straight in the mapped database file: only a cell
-// that changed is decoded and written.
+// The cell store keeps the list of the cells whose codes changed: only those
+// are decoded and written.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,17 +50,6 @@ std::int32_t LastRecord(const CellStore& file, std::int32_t last) {
   return std::min(last, file.RecordCount());
 }
 
-// Asks for the four codes of a record ahead of their reading. Each record
-// lies a page or more from the last, so the walk over all of them waits on
-// memory rather than on its comparisons; asked for early, the waits overlap.
-void PrefetchCodes(const unsigned char* r) {
-  __builtin_prefetch(r + cellfmt::kInputCodeOffset);
-  __builtin_prefetch(r + cellfmt::kPreviousInputCodeOffset);
-  __builtin_prefetch(r + cellfmt::kOutputCodeOffset);
-  __builtin_prefetch(r + cellfmt::kPreviousOutputCodeOffset);
-}
-// How many records ahead of the one compared.
-constexpr std::int32_t kPrefetchAhead = 16;
 
 // One changed cell: its previous code takes the current one, the line goes
 // into the change file.
@@ -152,13 +141,12 @@ void NNECheckChange(Mind& ai) {
     ReadCell(ai, 1);
     const std::int32_t last = Buffer(ai).Node01ToCell;
     const CellStore& file = ai.bd.BrainDatabaseFile;
-    // The file's size is checked once for the walk, not once a cell.
+    // The store lists the cells whose codes changed; taking a change takes
+    // the cell off the list.
     const std::int32_t end = LastRecord(file, last);
-    for (std::int32_t n = 2; n <= end; ++n) {
-      if (n + kPrefetchAhead <= end) PrefetchCodes(file.RecordBytes(n + kPrefetchAhead));
+    for (std::int32_t n = 1; (n = file.NextWithNewCode(n, end)) != 0;) {
       const unsigned char* r = file.RecordBytes(n);
-      const bool input = InputChanged(r), output = OutputChanged(r);
-      if (input || output) TakeChange(ai, out, n, input, output, inputs, outputs);
+      TakeChange(ai, out, n, InputChanged(r), OutputChanged(r), inputs, outputs);
     }
     if (!out.Close()) Trace(ai, "NNECheckChange...can't write: " + path);
   }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -120,6 +121,19 @@ class RealProgramTest : public ::testing::Test {
     for (const auto& line : LogLines())
       if (line.rfind(start, 0) == 0 && (part.empty() || common::Contains(line, part))) return true;
     return false;
+  }
+
+  // Cell n as the database file holds it now (an empty record when the file
+  // does not reach it). The running program writes through its map of the
+  // file, so the test sees each write at once.
+  CellRecord CellInFile(std::int32_t n) {
+    CellRecord cell;
+    if (n < 1) return cell;
+    std::ifstream file(folder.Path("data/BrainDatabase.dat"), std::ios::binary);
+    std::vector<unsigned char> bytes(cellfmt::kRecordSize);
+    file.seekg(static_cast<std::streamoff>(n - 1) * cellfmt::kRecordSize);
+    if (file.read(reinterpret_cast<char*>(bytes.data()), cellfmt::kRecordSize)) DecodeCell(bytes.data(), cell);
+    return cell;
   }
 
   // The first settings as shipped (shell/first_settings.txt), with the

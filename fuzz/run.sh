@@ -107,8 +107,8 @@ status=$?
 set -e
 # The last progress line (executions, cov, ft, and the counts of ooms,
 # timeouts and crashes met), and every fault's summary.
-grep -E "^#[0-9]+:" "$LOG" | tail -1 || true
-grep -E "^(SUMMARY|==[0-9]+==ERROR)" "$LOG" | sort | uniq -c || true
+grep -E "^#[0-9]+:" "$LOG" | tail -1 | sed "s/^/$TARGET: /" || true
+grep -E "^(SUMMARY|==[0-9]+==ERROR)" "$LOG" | sort | uniq -c | sed "s/^/$TARGET: /" || true
 if ((status != 0)); then
   echo "fuzz/run.sh: $TARGET found a fault (exit $status); see $LOG and $OUT/crashes/$TARGET/" >&2
 fi

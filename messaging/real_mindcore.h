@@ -50,3 +50,9 @@ class RealMindcore {
 
 // Sets settings record n (value and text) of a Mind's open settings file.
 void PutSetting(Mind& ai, int record, std::int32_t value, const std::string& text = "");
+
+// The UDP settings a user sets for a peer: UDP on, sending and receiving,
+// this program on `own`, the peer on `other`, one port, both passes; and the
+// scroll lines in the day's log.
+void PutUdpPeerSettings(Mind& ai, const std::string& own, const std::string& other, int port,
+                        const std::string& ownPass, const std::string& peerPass);

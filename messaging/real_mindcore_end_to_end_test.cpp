@@ -37,6 +37,19 @@ void PutSetting(Mind& ai, int record, std::int32_t value, const std::string& tex
   SettingsPut(ai, record);
 }
 
+void PutUdpPeerSettings(Mind& ai, const std::string& own, const std::string& other, int port,
+                        const std::string& ownPass, const std::string& peerPass) {
+  PutSetting(ai, rec::kEnableUDP, 1);
+  PutSetting(ai, rec::kUDPTXOn, 1);
+  PutSetting(ai, rec::kUDPRXOn, 1);
+  PutSetting(ai, rec::kReceiveFromIp, 0, own);
+  PutSetting(ai, rec::kSendToIp, 0, other);
+  PutSetting(ai, rec::kUDPPort, 0, std::to_string(port));
+  PutSetting(ai, rec::kOwnPass, 0, ownPass);
+  PutSetting(ai, rec::kPeerPass, 0, peerPass);
+  PutSetting(ai, rec::kLogScroll, 1);
+}
+
 RealMindcore::RealMindcore(const std::string& name)
     : folder(DataFolders()), aiName_("Ai" + name + std::to_string(::getpid())) {
   const std::string program = MINDCORE_PROGRAM;

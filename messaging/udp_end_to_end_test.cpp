@@ -16,15 +16,7 @@ namespace {
 
 void UdpSettings(Mind& ai, const std::string& own, const std::string& other, int port, const std::string& ownPass,
                  const std::string& peerPass, const std::string& verb) {
-  PutSetting(ai, rec::kEnableUDP, 1);
-  PutSetting(ai, rec::kUDPTXOn, 1);
-  PutSetting(ai, rec::kUDPRXOn, 1);
-  PutSetting(ai, rec::kReceiveFromIp, 0, own);
-  PutSetting(ai, rec::kSendToIp, 0, other);
-  PutSetting(ai, rec::kUDPPort, 0, std::to_string(port));
-  PutSetting(ai, rec::kOwnPass, 0, ownPass);
-  PutSetting(ai, rec::kPeerPass, 0, peerPass);
-  PutSetting(ai, rec::kLogScroll, 1);  // the scroll lines go to the day's log
+  PutUdpPeerSettings(ai, own, other, port, ownPass, peerPass);
   ReadCellOrEmpty(ai, 809);
   ai.bd.NNExpandedFields.Translation9 = verb;
   ASSERT_TRUE(WriteCell(ai, 809));

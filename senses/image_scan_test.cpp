@@ -244,6 +244,10 @@ TEST_F(ImageScan, TheLargeModeCodesNoMapButCountsItsBands) {
   EXPECT_EQ(InputCode(1613), "010000000");
   EXPECT_EQ(Code(), "isf2m30o3w0");
   EXPECT_EQ(ScreenPixel(ai, 186, 15), kRed);  // band 3's line at 62 x 3
+  // The light/dark value over the whole large picture: 306 thousand more
+  // dark pixels than bright, so 255 - 306 held at 0.
+  EXPECT_EQ(LastScrolled("K:   ISF:   code:"), "K:   ISF:   code: isf2m30o3w0, LD: -306");
+  EXPECT_EQ(InputCode(1612), "000000000");
   // Its step limit is field 10: none, and the trace ends at its first step.
   Run({.startRow = 10});
   EXPECT_EQ(Code(), "isf2m30o5w0");

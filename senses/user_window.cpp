@@ -422,8 +422,16 @@ void OpenUserWindow(Mind& ai) {
   ReadCellOrEmpty(ai, 1);
   const std::int32_t last = r.Node01ToCell;
   Builder b{ai, w, 0, 0, 0, 0, 0};
+  // Only the cells whose tags name a control are read whole: the store
+  // knows them without reading every cell.
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  const CellPass pass(ai);
+  const auto mayNameAControl = [&](std::int32_t n) {
+    plat::Hold hold(ai.BDHold);
+    return !file.SizeHolds() || n > file.RecordCount() || file.Facts(n).userWindowTags;
+  };
   for (std::int32_t n = 2; n <= last; ++n) {
-    if (!ReadCell(ai, n)) continue;
+    if (!mayNameAControl(n) || !ReadCell(ai, n)) continue;
     if (!common::Contains(r.WeightsMiscVar04.View(), "uw")) continue;
     b.n = n;
     b.x = r.Translation1;
