@@ -118,8 +118,9 @@ TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
     ai.kw.SendToCreateAReply02.clear();
     ai.kw.KeywordF7 = "2005";
     ImageLoadScan(ai, 0);
-    EXPECT_TRUE(Scrolled("TRD:        ImageLoadScan thread start:"));
+    // The scroll lines are read once the worker, which adds to them, has ended.
     WaitForImageWorker(ai);
+    EXPECT_TRUE(Scrolled("TRD:        ImageLoadScan thread start:"));
     ui.PumpMessages();
     EXPECT_EQ(BufferPixel(ai, 1, c.firstRow), kRedColour) << c.field3;
     EXPECT_EQ(BufferPixel(ai, 309, 240 - 11), kRedColour);
