@@ -56,3 +56,8 @@ void PutSetting(Mind& ai, int record, std::int32_t value, const std::string& tex
 // scroll lines in the day's log.
 void PutUdpPeerSettings(Mind& ai, const std::string& own, const std::string& other, int port,
                         const std::string& ownPass, const std::string& peerPass);
+// The window-message settings a user sets for a peer window: sending to the
+// window of cell 918 (`peerTitle`, output verb "o-o") and receiving window
+// messages; and the scroll lines in the day's log. False when cell 918 could
+// not be written.
+bool PutWindowPeerSettings(Mind& ai, const std::string& peerTitle);

@@ -50,6 +50,16 @@ void PutUdpPeerSettings(Mind& ai, const std::string& own, const std::string& oth
   PutSetting(ai, rec::kLogScroll, 1);
 }
 
+bool PutWindowPeerSettings(Mind& ai, const std::string& peerTitle) {
+  PutSetting(ai, 215, 1);  // send to the window of cell 918
+  PutSetting(ai, 216, 1);  // receive window messages
+  PutSetting(ai, rec::kLogScroll, 1);
+  ReadCellOrEmpty(ai, 918);
+  ai.bd.NNExpandedFields.Translation9 = peerTitle;
+  ai.bd.NNExpandedFields.Translation11 = "o-o";
+  return WriteCell(ai, 918);
+}
+
 RealMindcore::RealMindcore(const std::string& name)
     : folder(DataFolders()), aiName_("Ai" + name + std::to_string(::getpid())) {
   const std::string program = MINDCORE_PROGRAM;

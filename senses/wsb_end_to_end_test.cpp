@@ -46,13 +46,7 @@ TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
     PutSetting(ai, 95, 1);              // the DX window
     PutSetting(ai, 212, 1);             // the WSB window
     PutSetting(ai, 120, 3);             // the WSB slider
-    PutSetting(ai, 215, 1);             // send to the window of cell 918
-    PutSetting(ai, 216, 1);             // receive window messages
-    PutSetting(ai, rec::kLogScroll, 1);  // the scroll lines go to the day's log
-    ReadCellOrEmpty(ai, 918);
-    ai.bd.NNExpandedFields.Translation9 = peerTitle;
-    ai.bd.NNExpandedFields.Translation11 = "o-o";
-    ASSERT_TRUE(WriteCell(ai, 918));
+    ASSERT_TRUE(PutWindowPeerSettings(ai, peerTitle));
   });
 
   plat::SocketChannel peer;
