@@ -1,21 +1,12 @@
 // Windows-1252 <-> UTF-8 at the edges that speak UTF-8.
 #include <cstdint>
 
+#include "common/code_page.h"
 #include "common/common.h"
 
 namespace common {
 
 namespace {
-
-// Code points of the bytes 0x80..0x9F. The five bytes that Windows-1252
-// leaves undefined map to the C1 control of the same number, so that every
-// byte survives a round trip.
-constexpr std::uint16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
-};
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -32,8 +23,8 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 int ByteOf(std::uint32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (int i = 0; i < 32; ++i)
-    if (kHigh[i] == cp) return 0x80 + i;
+  for (int b = 0x80; b < 0xA0; ++b)
+    if (Cp1252CodePoint(static_cast<unsigned char>(b)) == cp) return b;
   return '?';
 }
 
@@ -60,7 +51,7 @@ std::string Cp1252ToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
-    AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+    AppendUtf8(out, Cp1252CodePoint(b));
   }
   return out;
 }

@@ -44,6 +44,11 @@ TEST_F(CountersTest, CountersAreHeldTo0To511AndStoredAsNineBitCodes) {
   CountersToCells(ai);
   EXPECT_EQ(Cell(1003).InputCode, "000000110");
   EXPECT_EQ(Cell(1003).PreviousInputCode, "000000110") << "unchanged: both codes alike";
+  CountersToCells(ai);
+  counters[3] = 7;
+  CountersToCells(ai);
+  EXPECT_EQ(Cell(1003).InputCode, "000000111");
+  EXPECT_EQ(Cell(1003).PreviousInputCode, "000000110");
 }
 
 TEST_F(CountersTest, TheBrainEditorShowsItsCounterCell) {
@@ -57,6 +62,10 @@ TEST_F(CountersTest, TheBrainEditorShowsItsCounterCell) {
   CountersToCells(ai);
   EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 201), "000000001");
   EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 230), "000000000");
+  CountersToCells(ai);
+  CountersToCells(ai);
+  EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 201), "000000001") << "a counter standing still";
+  EXPECT_EQ(t.mem.ui.Text(ai.editor.NNEDialog, 230), "000000001");
 }
 
 // Counter cells that lie past the end of a new database file start empty,

@@ -319,10 +319,12 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
     if (!c) return;
     QWidget* widget = c->widget;
     const bool multi = c->desc.kind == ControlKind::EditMulti || c->desc.kind == ControlKind::RichEdit;
-    // Emptied again before the loop turned: the text waiting to replace the
-    // old one is never laid out.
-    if (multi && text.empty()) c->replacing.reset();
-    else if (c->emptying) EmptyNow(*c);
+    // Emptied again or set whole before the loop turned: the text waiting to
+    // replace the old one is never laid out, nor the box emptied first.
+    if (multi) {
+      c->replacing.reset();
+      if (!text.empty()) c->emptying = false;
+    }
     switch (c->desc.kind) {
       case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(ToQ(text)); break;
       case ControlKind::CheckBox:
@@ -393,7 +395,8 @@ void QtUi::EmptyNow(QtControl& c) {
   c.emptying = false;
   c.emptyQueued = false;
   std::optional<QString> replacing;
-  replacing.swap(c.replacing);
+  if (c.replacing) replacing = LinesToQ(*c.replacing);
+  c.replacing.reset();
   QTextDocument* doc = nullptr;
   if (auto* plain = qobject_cast<QPlainTextEdit*>(c.widget)) doc = plain->document();
   else if (auto* rich = qobject_cast<QTextEdit*>(c.widget)) doc = rich->document();
@@ -464,7 +467,7 @@ void QtUi::AppendText(WindowId w, int id, const std::string& text, Rgb colour) {
           qobject_cast<QPlainTextEdit*>(c->widget) != nullptr || qobject_cast<QTextEdit*>(c->widget) != nullptr;
       if (textBox && colour == kDefaultColour && !c->replacing) {
         // Laid out when the emptying happens (see QtControl::replacing).
-        c->replacing = LinesToQ(text);
+        c->replacing = text;
         return;
       }
       EmptyNow(*c);
@@ -680,8 +683,16 @@ void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, R
     auto* canvas = c ? dynamic_cast<Canvas*>(c->widget.data()) : nullptr;
     // (x, y) is the top left corner of the text, as the drawing routines
     // of the programs expect.
-    if (canvas) canvas->DrawText(x, y, ToQ(text), ToFont(font), colour, background);
+    if (canvas) canvas->DrawText(x, y, ToQ(text), FontOf(font), colour, background);
   });
+}
+
+const QFont& QtUi::FontOf(const FontDesc& font) {
+  const auto same = [&](const FontDesc& f) {
+    return f.name == font.name && f.size == font.size && f.bold == font.bold && f.italic == font.italic;
+  };
+  if (!lastFont_ || !same(lastFont_->first)) lastFont_.emplace(font, ToFont(font));
+  return lastFont_->second;
 }
 
 }  // namespace plat::qt

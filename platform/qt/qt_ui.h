@@ -38,10 +38,10 @@ struct QtControl {
   // the control or at the next turn of the event loop, whichever is first,
   // so that text appended at once can reuse the lines it shares with it.
   bool emptying = false;
-  // Text appended at once to the emptying edit: laid out when the emptying
-  // happens, so that many such replacements between two turns of the loop
-  // cost one layout.
-  std::optional<QString> replacing;
+  // Text appended at once to the emptying edit, as the program gave it:
+  // converted and laid out when the emptying happens, so that many such
+  // replacements between two turns of the loop cost one.
+  std::optional<std::string> replacing;
   // A turn of the loop is asked to do the emptying.
   bool emptyQueued = false;
 };
@@ -225,6 +225,9 @@ class QtUi : public Ui {
   void ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar);
   void RebuildTree(QtControl& c);
   int TreeIndex(const QtControl& c) const;
+  // The toolkit's font for a description, kept for the next call with the
+  // same one (a counter drawn many times a second asks for one font).
+  const QFont& FontOf(const FontDesc& font);
 
   std::map<WindowId, std::unique_ptr<QtWindow>> windows_;
   // Posted events are delivered through this object on the GUI thread; they
@@ -240,6 +243,7 @@ class QtUi : public Ui {
   CaptionWatch captionWatch_;
   QPointer<QSystemTrayIcon> tray_;
   WindowId trayOwner_ = 0;
+  std::optional<std::pair<FontDesc, QFont>> lastFont_;
 };
 
 }  // namespace plat::qt

@@ -50,6 +50,14 @@ class QtUiTest : public ::testing::Test {
     }));
   }
   QWidget* Control(WindowId w, int id) { return qui.ControlWidget(w, id); }
+  // A window of the given size holding the given controls.
+  WindowId MakeWith(int width, int height, std::vector<ControlDesc> controls) {
+    WindowDesc d;
+    d.width = width;
+    d.height = height;
+    d.controls = std::move(controls);
+    return Make(d);
+  }
   // Runs the event loop until `done` holds (the time limit only stops a
   // broken test from hanging).
   static bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 20000); }
@@ -172,6 +180,13 @@ TEST_F(QtUiTest, TextsValuesAndItems) {
   ui.SetStatusText(w, 18, 2, "third");
   EXPECT_EQ(ui.StatusText(w, 18, 2), "third");
   EXPECT_EQ(ui.StatusText(w, 18, 5), "");
+  // Many statuses in one turn of the loop: a reader gets the last at once,
+  // the strip shows it at the next turn.
+  for (int n = 1; n <= 30; ++n) ui.SetStatusText(w, 18, 1, "step " + std::to_string(n));
+  EXPECT_EQ(ui.StatusText(w, 18, 1), "step 30");
+  const QList<QLabel*> parts = Control(w, 18)->findChildren<QLabel*>();
+  ASSERT_EQ(parts.size(), 3);
+  EXPECT_TRUE(WaitFor([&] { return parts[1]->text() == "step 30"; }));
 }
 
 TEST_F(QtUiTest, LooksFocusAndPlaces) {
@@ -193,11 +208,7 @@ TEST_F(QtUiTest, LooksFocusAndPlaces) {
 }
 
 TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
-  WindowDesc d;
-  d.width = 120;
-  d.height = 80;
-  d.controls.push_back({ControlKind::Picture, 1, "", 20, 10, 40, 30});
-  WindowId w = Make(d);
+  WindowId w = MakeWith(120, 80, {{ControlKind::Picture, 1, "", 20, 10, 40, 30}});
   Image red;
   red.Resize(40, 30, MakeRgb(255, 0, 0));
   ui.SetImage(w, 1, red);
@@ -262,6 +273,39 @@ TEST_F(QtUiTest, TextsWaitForTheNextTurnAndCoveredOnesAreDropped) {
   EXPECT_TRUE(WaitFor([&] { return canvas->WaitingTexts() == 0; })) << "painted at the next turn";
 }
 
+// A text measured once in a font is measured again in another: the same
+// counter in a larger bold font gets a wider background, and back in the
+// first font paints what it painted there at first.
+TEST_F(QtUiTest, ATextRedrawnInAnotherFontTakesThatFontsSize) {
+  WindowId w = MakeWith(300, 90, {{ControlKind::Picture, 1, "", 0, 0, 300, 90}});
+  const FontDesc small{"MS Sans Serif", 8, false, false}, large{"MS Sans Serif", 14, true, false};
+  const Rgb ink = MakeRgb(0, 0, 0), back = MakeRgb(200, 200, 255);
+  ui.DrawText(w, 1, 10, 0, " Pass: 12  ", ink, small, back);
+  ui.DrawText(w, 1, 10, 30, " Pass: 12  ", ink, large, back);
+  ui.DrawText(w, 1, 10, 60, " Pass: 12  ", ink, small, back);
+  const Image shot = ui.GetImage(w, 1);
+  const auto backWidth = [&](int row) {
+    int n = 0;
+    for (int x = 0; x < shot.width; ++x) n += shot.At(x, row) == back ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(backWidth(31), backWidth(1));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < shot.width; ++x) ASSERT_EQ(shot.At(x, y), shot.At(x, y + 60)) << x << "," << y;
+}
+
+// Windows-1252 texts reach the widgets as the UTF-8 edge reads them, and
+// every line end of a box's text is one line feed.
+TEST(QtTexts, EveryByteAndLineEndConverts) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  const std::string utf8 = common::Cp1252ToUtf8(all);
+  EXPECT_EQ(qt::ToQ(all), QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+  EXPECT_EQ(qt::FromQ(qt::ToQ(all)), all);
+  EXPECT_EQ(qt::LinesToQ("a\r\nb\rc\nd\r\r\n\x80"), QString::fromUtf8("a\nb\nc\nd\n\n€"));
+  EXPECT_EQ(qt::LinesToQ(""), QString());
+}
+
 // A box rewritten whole for every new line of a log (emptied, then the
 // last lines appended) ends as emptying and appending would leave it: text,
 // formats and the end in view, whether it reuses lines or not. Rewritten
@@ -282,6 +326,11 @@ TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
     if (n == 20) lines = {" a fresh start"};         // nothing kept
     if (n == 30) ui.AppendText(w, 1, "red", MakeRgb(255, 0, 0));  // a coloured part: rewritten whole
     if (n == 40) ui.SetText(w, 1, "set\r\nwhole");
+    if (n == 50) {
+      ui.SetText(w, 1, "");
+      ui.SetText(w, 1, "set\r\nagain");
+      ASSERT_EQ(box->toPlainText(), "set\nagain");
+    }
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     ui.SetText(w, 1, "");

@@ -16,14 +16,17 @@
 
 #include <algorithm>
 
+#include "common/code_page.h"
 #include "common/common.h"
 #include "platform/hold.h"
 
 namespace plat::qt {
 
 QString ToQ(const std::string& text) {
-  std::string utf8 = common::Cp1252ToUtf8(text);
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  QString q(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(q.data());
+  for (char c : text) *out++ = common::Cp1252CodePoint(static_cast<unsigned char>(c));
+  return q;
 }
 
 std::string FromQ(const QString& text) {
@@ -32,9 +35,20 @@ std::string FromQ(const QString& text) {
 }
 
 QString LinesToQ(const std::string& text) {
-  QString q = ToQ(text);
-  q.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  q.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // Each line ends in "\n", whether it ended in "\r\n" or "\r".
+  QString q(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  char16_t* out = reinterpret_cast<char16_t*>(q.data());
+  qsizetype n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b == '\r') {
+      out[n++] = u'\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out[n++] = common::Cp1252CodePoint(b);
+    }
+  }
+  q.truncate(n);
   return q;
 }
 
@@ -300,19 +314,10 @@ void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb 
     shown_ = QImage(width(), height(), QImage::Format_RGB32);
     shown_.fill(QColor(255, 255, 255));
   }
-  const QFontMetrics& metrics = MetricsOf(font);
-  WaitingText next{QPoint(x, y + metrics.ascent()), text, font, colour, background, QRect(), QRect()};
-  if (background != kDefaultColour) next.cell = QRect(x, y, metrics.horizontalAdvance(text), metrics.height());
-  // The glyphs' box, the blanks at either end left out (they paint nothing),
-  // and a pixel each side for the smoothing of the edges.
-  next.footprint = next.cell;
-  qsizetype lead = 0, end = text.size();
-  while (lead < end && text[lead] == u' ') ++lead;
-  while (end > lead && text[end - 1] == u' ') --end;
-  if (end > lead) {
-    const QPoint origin = next.baseline + QPoint(metrics.horizontalAdvance(text.left(lead)), 0);
-    next.footprint |= metrics.boundingRect(text.mid(lead, end - lead)).translated(origin).adjusted(-1, 0, 1, 0);
-  }
+  const Measure& m = Measured(text, font);
+  WaitingText next{QPoint(x, y + m.ascent), text, font, colour, background, QRect(), QRect()};
+  if (background != kDefaultColour) next.cell = m.cell.translated(x, y);
+  next.footprint = next.cell | m.glyphs.translated(x, y);
   // Texts wholly under the new one's background would be painted over.
   if (!next.cell.isEmpty()) {
     std::erase_if(waiting_, [&](const WaitingText& w) { return next.cell.contains(w.footprint); });
@@ -323,12 +328,31 @@ void Canvas::DrawText(int x, int y, const QString& text, const QFont& font, Rgb 
   waiting_.push_back(std::move(next));
 }
 
-const QFontMetrics& Canvas::MetricsOf(const QFont& font) {
+const Canvas::Measure& Canvas::Measured(const QString& text, const QFont& font) {
+  // Enough for the texts a window redraws over and over; a counter's
+  // numbers come back at every exchange.
+  constexpr qsizetype kMostKept = 512;
   if (!metrics_ || font != metricsFont_) {
     metricsFont_ = font;
     metrics_.emplace(font);
+    measured_.clear();
   }
-  return *metrics_;
+  if (auto found = measured_.constFind(text); found != measured_.constEnd()) return *found;
+  if (measured_.size() >= kMostKept) measured_.clear();
+  const QFontMetrics& metrics = *metrics_;
+  Measure m;
+  m.ascent = metrics.ascent();
+  m.cell = QRect(0, 0, metrics.horizontalAdvance(text), metrics.height());
+  // The glyphs' box, the blanks at either end left out (they paint nothing),
+  // and a pixel each side for the smoothing of the edges.
+  qsizetype lead = 0, end = text.size();
+  while (lead < end && text[lead] == u' ') ++lead;
+  while (end > lead && text[end - 1] == u' ') --end;
+  if (end > lead) {
+    const QPoint origin(metrics.horizontalAdvance(text.left(lead)), m.ascent);
+    m.glyphs = metrics.boundingRect(text.mid(lead, end - lead)).translated(origin).adjusted(-1, 0, 1, 0);
+  }
+  return *measured_.insert(text, m);
 }
 
 void Canvas::PaintWaiting() {
@@ -374,6 +398,7 @@ void StatusStrip::SetParts(const std::vector<int>& rightEdges) {
     parts_.push_back(label);
   }
   while (parts_.size() > edges_.size()) {
+    waiting_.erase(int(parts_.size()) - 1);
     delete parts_.back();
     parts_.pop_back();
   }
@@ -387,12 +412,22 @@ void StatusStrip::SetPartText(int part, const QString& text) {
     edges.resize(size_t(part) + 1, -1);
     SetParts(edges);
   }
-  parts_[size_t(part)]->setText(text);
+  // Shown at the next turn of the loop: a status changed many times in one
+  // turn is laid out once, with its last text.
+  if (waiting_.empty()) QMetaObject::invokeMethod(this, &StatusStrip::ShowWaiting, Qt::QueuedConnection);
+  waiting_[part] = text;
 }
 
 QString StatusStrip::PartText(int part) const {
   if (part < 0 || size_t(part) >= parts_.size()) return {};
+  if (auto w = waiting_.find(part); w != waiting_.end()) return w->second;
   return parts_[size_t(part)]->text();
+}
+
+void StatusStrip::ShowWaiting() {
+  for (const auto& [part, text] : waiting_)
+    if (size_t(part) < parts_.size()) parts_[size_t(part)]->setText(text);
+  waiting_.clear();
 }
 
 void StatusStrip::Dock() {

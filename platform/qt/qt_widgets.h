@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -216,13 +218,22 @@ class Canvas : public QWidget {
   };
   // Paints the waiting texts in the order they were drawn.
   void PaintWaiting();
-  // The metrics of a font, kept for the next text in the same font: finding
-  // a font's glyphs anew for every text costs more than measuring it.
-  const QFontMetrics& MetricsOf(const QFont& font);
+  // Where a text drawn at (0, 0) goes: its cell (the background's box) and
+  // the box of the pixels its glyphs may change.
+  struct Measure {
+    int ascent = 0;
+    QRect cell;
+    QRect glyphs;
+  };
+  // A text's measure in a font, kept with the font's metrics for the next
+  // time (finding a font's glyphs and shaping a text cost more than painting
+  // it).
+  const Measure& Measured(const QString& text, const QFont& font);
 
   QImage shown_;
   QFont metricsFont_;
   std::optional<QFontMetrics> metrics_;
+  QHash<QString, Measure> measured_;
   std::vector<WaitingText> waiting_;
 };
 
@@ -244,9 +255,12 @@ class StatusStrip : public QWidget {
 
  private:
   void Arrange();
+  // Puts the waiting texts in their parts.
+  void ShowWaiting();
   int height_;
   std::vector<int> edges_;
   std::vector<QLabel*> parts_;
+  std::map<int, QString> waiting_;  // part -> its text not shown yet
 };
 
 }  // namespace plat::qt
