@@ -236,6 +236,9 @@ void NNESetup(Mind& ai) {
   Cells& c = ai.cells;
   CellRecord& r = ai.bd.NNExpandedFields;
   ReadCellOrBlank(ai, 1501);
+  // A new start folder has no weights folder yet: made on first use, as the
+  // other data folders are.
+  common::MakeFolder(common::StartPath(ai.StartFolder, "weights"));
   if (CanReadFile(WeightsPath(ai, r.WeightsFile.Str()))) {
     EditorText(ai, kEditorStatus, "Defalt NNE file exists");
   } else if (common::TextFile file(WeightsPath(ai, "defalt.nnt"), "w");

@@ -237,6 +237,7 @@ TEST_F(TrainerTest, TrainFromFileNeedsAFileThatOpens) {
 }
 
 TEST_F(TrainerTest, AFreshStartFolderGetsTheDefaultFileAndTheTemplateCells) {
+  std::filesystem::remove_all(t.Path("weights"));  // not there before the first start
   OpenEditor();
   ai.cells.NNWindowOpen = 1;
   NNWindowCreate(ai);
@@ -248,6 +249,7 @@ TEST_F(TrainerTest, AFreshStartFolderGetsTheDefaultFileAndTheTemplateCells) {
   EXPECT_EQ(template1501.WeightsFile, "defalt.nnt");
   EXPECT_EQ(template1501.Translation6, "defalt");
   EXPECT_EQ(Editor(233), "Creating new NNE defalt training and weights files...");
+  EXPECT_TRUE(Messages().empty());
   // Its weights are the trained network's.
   for (int layer = 2; layer <= 3; ++layer)
     for (int n = 1; n <= 9; ++n)
