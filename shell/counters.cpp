@@ -40,12 +40,11 @@ void CounterToCell(Mind& ai, int32_t cell, const std::string& code, bool intoBuf
     }
   }
   CellRecord& record = ai.bd.NNExpandedFields;
-  const bool stored = store.Read(cell, record);
-  if (!stored && store.IsOpen()) record = CellRecord{};
+  ReadCellOrEmpty(ai, cell);
   const std::string input = record.InputCode.Str(), previous = record.PreviousInputCode.Str();
   record.PreviousInputCode = input;
   record.InputCode = code;
-  if (!stored || record.InputCode.Str() != input || record.PreviousInputCode.Str() != previous) WriteCell(ai, cell);
+  if (record.InputCode.Str() != input || record.PreviousInputCode.Str() != previous) WriteCell(ai, cell);
   ShowInEditor(ai, cell, record.InputCode.Str(), record.PreviousInputCode.Str());
 }
 
