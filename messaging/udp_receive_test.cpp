@@ -12,6 +12,7 @@
 #include "engine/test_engine.h"
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class UdpReceive : public EngineTest {
     RecvIt(ai);
   }
   void WaitForDatagram() {
-    // The datagram is on the loopback at once; a short pause covers a
-    // loaded machine.
-    for (int i = 0; i < 50 && !Waiting(); ++i) ::usleep(10000);
+    EXPECT_TRUE(testkit::WaitFor([&] { return Waiting(); }));
   }
   bool Waiting() {
     pollfd p{ai.msg.RXSocket, POLLIN, 0};
@@ -192,12 +191,12 @@ TEST_F(UdpReceive, AWordQueryBetweenTwoMindsTeachesTheWord) {
     en.WaitForLMReply = 1;
     en.SendInput = std::string("what is a ") + word;
     DoUDP(ai);
-    for (int i = 0; i < 100 && en.WaitForLMReply == 1; ++i) {
-      ::usleep(20000);
-      DoUDP(b.t.ai);
-      ::usleep(20000);
-      DoUDP(ai);
-    }
+    testkit::WaitForPumping(
+        [&] {
+          DoUDP(b.t.ai);
+          DoUDP(ai);
+        },
+        [&] { return en.WaitForLMReply != 1; });
     EXPECT_EQ(en.WaitForLMReply, 0) << word;
   };
   ask("zebra");

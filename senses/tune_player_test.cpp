@@ -12,6 +12,7 @@
 #include "platform/midi.h"
 #include "senses/senses.h"
 #include "testing/test_brain.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ TEST(ParseTune, GarbageAndLongTextsGiveABoundedOrderedList) {
 
 // Waits in real time for the worker (generous: a loaded machine).
 template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return done();
+testing::AssertionResult WaitFor(Done done) {
+  return testkit::WaitFor(done);
 }
 
 class TunePlayerTest : public TestBrain {

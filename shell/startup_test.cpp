@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 #include "toolbelt/toolbelt.h"
 
 namespace {
@@ -69,9 +70,7 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     StartUp(ai, {});
     EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.dat")));
     // The ".bak" copy is made by a worker meanwhile.
-    for (int i = 0; i < 1000 && !common::FileExists(folder.Path("data/BrainDatabase.bak")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.bak")));
+    EXPECT_TRUE(testkit::WaitFor([&] { return common::FileExists(folder.Path("data/BrainDatabase.bak")); }));
     EXPECT_FALSE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
     // The system cells are there: record 1 and the fonts-and-colours cell.
     ASSERT_TRUE(ReadCell(ai, 1));

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/posix/channel_socket.h"
 #include "platform/qt/qt_platform.h"
 #include "tools/facewin/facewin.h"
+#include "testing/wait_for.h"
 #include "tools/tool_testing.h"
 
 namespace facewin {
@@ -30,12 +30,6 @@ class FacewinWindow : public ::testing::Test {
     lines[1] = " 20";
     common::WriteLines(start.path + kSettingsFile, lines);
   }
-  // Lets the windows run for about ms.
-  void RunFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) qt.platform().ui.WaitEvents(20);
-  }
-
   tooltest::TempFolder start{"facewin-qt"};
   plat::QtPlatform qt;
   FaceWin fw;
@@ -51,14 +45,17 @@ TEST_F(FacewinWindow, AReceivedTextShowsTheGreenBandBelowTheFace) {
     for (char c : text) burst.push_back({1, static_cast<unsigned char>(c)});
     channel.Send(kCaption, plat::kCharMessage, burst);
   });
-  RunFor(1300);
-  sender.join();
+  // The windows run until the band shows in the window's picture.
   const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
-  ASSERT_TRUE(qt.platform().ui.SaveWindowPng(fw.FaceWindow, png));
   plat::Image shot;
-  ASSERT_TRUE(qt.platform().ui.LoadImageFile(png, shot));
+  const auto band = [&] {
+    return qt.platform().ui.SaveWindowPng(fw.FaceWindow, png) && qt.platform().ui.LoadImageFile(png, shot) &&
+           shot.height > 104 && shot.At(3, 108) == plat::MakeRgb(0, 255, 0);
+  };
+  EXPECT_TRUE(testkit::WaitForPumping([&] { qt.platform().ui.WaitEvents(20); }, band,
+                                      [&] { return "a picture of height " + std::to_string(shot.height); }));
+  sender.join();
   ASSERT_GT(shot.height, 104);
-  EXPECT_EQ(shot.At(3, 108), plat::MakeRgb(0, 255, 0)) << "the band";
   EXPECT_EQ(shot.At(3, 95), plat::MakeRgb(0, 0, 0)) << "above the band, outside the face";
   EXPECT_EQ(shot.At(50, 10), plat::MakeRgb(255, 255, 0)) << "the head";
   EXPECT_EQ(qt.platform().ui.Placement(fw.FaceWindow).x, 30);

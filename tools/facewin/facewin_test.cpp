@@ -11,6 +11,7 @@
 #include "platform/memory/memory.h"
 #include "tools/facewin/facewin.h"
 #include "tools/tool_testing.h"
+#include "testing/wait_for.h"
 
 namespace facewin {
 namespace {
@@ -88,7 +89,7 @@ class FacewinTest : public ::testing::Test {
     return texts;
   }
   bool SaidCount(size_t n) {
-    for (int i = 0; i < 500 && Said().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testkit::WaitFor([&] { return Said().size() >= n; });
     return Said().size() == n;
   }
   // Every random draw of the mouth gives 255: all positions "1".
