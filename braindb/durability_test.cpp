@@ -113,7 +113,8 @@ TEST_F(Durability, ATaggedTextImportKilledHalfWayLeavesTheOldCells) {
     const pid_t self = getpid();
     if (fork() == 0) {
       const std::string work = t.Path("data/IBBrainDatabase.dat");
-      for (int i = 0; i < 200000 && !common::FileExists(work) && getppid() == self; ++i) usleep(100);
+      // It watches until the file is there or the importer has ended.
+      while (!common::FileExists(work) && getppid() == self) usleep(100);
       if (getppid() == self) kill(self, SIGKILL);
       _exit(0);
     }

@@ -100,11 +100,8 @@ bool TookInput(const RealMindcore& program, const std::string& word) {
 
 // Waits until the program has saved its screen (the file appears whole).
 bool Saved(const RealMindcore& program, plat::Image& picture) {
-  for (int waited = 0; waited < 90000; waited += 100) {
-    if (plat::LoadBmpFile(program.folder.Path("screen.bmp"), picture)) return true;
-    ::usleep(100000);
-  }
-  return false;
+  return static_cast<bool>(
+      testkit::WaitFor([&] { return plat::LoadBmpFile(program.folder.Path("screen.bmp"), picture); }));
 }
 
 // Where a picture first differs from the expected one (x, y from 1, the top
