@@ -413,7 +413,7 @@ std::int32_t RemovalChoice(Mind& ai) {
   }
   if (type <= 0) return 0;
   const plat::Answer answer =
-      ai.os.ui.MessageBox("Are you sure you want to remove all type" + common::NumText(type) +
+      AskUser(ai, "Are you sure you want to remove all type" + common::NumText(type) +
                               " entries? \r\nThis opperation can't be undone!",
                           "Defrag...SortBrain", plat::Buttons::YesNo);
   if (answer != plat::Answer::Yes) return 0;

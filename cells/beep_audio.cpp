@@ -8,6 +8,7 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
+#include "log/log.h"
 #include "mind/mind.h"
 #include "platform/sound.h"
 #include "toolbelt/toolbelt.h"
@@ -22,7 +23,9 @@ constexpr std::int32_t kLastStart = 1993;
 constexpr int kToneMs = 98;
 constexpr int kNewTones = 7;
 
-void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) { ai.os.sound.Beep(hz, ms); }
+void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) {
+  WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, ms); });
+}
 
 }  // namespace
 

@@ -2,6 +2,9 @@
 // Scrole, which filters them, shows them in the scroll box (or lights a lamp
 // of the small display), traces them and appends them to the daily log.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr size_t kStoredLines = 40;
+// The texts of one chain of cells remembered for the repeat count.
+constexpr size_t kChainTextsKept = 1000;
+// Worker lines kept for the GUI thread at most.
+constexpr size_t kPostedLinesKept = 200;
 constexpr int kMaxRows = 38;
 const plat::Rgb kLampOff = plat::MakeRgb(41, 57, 41);
 const plat::Rgb kLampLit = plat::MakeRgb(0, 255, 0);
@@ -168,10 +175,70 @@ void Scrole(Mind& ai, std::string_view line) {
   Scrole(ai);
 }
 
+void ScroleFromWorker(Mind& ai, const std::string& line) {
+  if (ai.os.ui.OnGuiThread() || !MainWindowUp(ai)) {
+    Scrole(ai, line);
+    return;
+  }
+  {
+    plat::Hold section(ai.ScroleSection);
+    // A window that no longer takes its messages leaves them here; they are
+    // few, as each comes from a worker's start or end.
+    if (ai.log.PostedLines.size() >= kPostedLinesKept) return;
+    ai.log.PostedLines.push_back(line);
+  }
+  ai.os.ui.Post(ai.shell.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
+}
+
+void ScrolePostedLines(Mind& ai) {
+  std::vector<std::string> lines;
+  {
+    plat::Hold section(ai.ScroleSection);
+    lines.swap(ai.log.PostedLines);
+  }
+  for (const std::string& line : lines) Scrole(ai, line);
+}
+
+void OpenChainLines(Mind& ai) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  l.ChainOpen = true;
+  l.ChainThread = std::this_thread::get_id();
+  l.ChainSeen.clear();
+  l.ChainRepeats = 0;
+}
+
+void CloseChainLines(Mind& ai) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  const std::int32_t repeats = l.ChainRepeats;
+  l.ChainOpen = false;
+  l.ChainSeen.clear();
+  l.ChainRepeats = 0;
+  if (repeats > 0)
+    Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
+                   " times in one chain of cells, not shown again");
+}
+
+bool RepeatedInChain(Mind& ai, const std::string& text) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  if (!l.ChainOpen || l.ChainThread != std::this_thread::get_id()) return false;
+  if (l.ChainSeen.count(text) != 0) {
+    if (l.ChainRepeats < INT32_MAX) ++l.ChainRepeats;
+    return true;
+  }
+  // The texts of one chain are few unless a cell writes numbers that
+  // change; past the cap a text is shown as if new.
+  if (l.ChainSeen.size() < kChainTextsKept) l.ChainSeen.insert(text);
+  return false;
+}
+
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
+  if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);
   MeasureAiWin(ai);
 

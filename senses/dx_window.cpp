@@ -42,14 +42,15 @@ void SetUpImageVariable(Mind& ai, const plat::Image& window, int firstRow) {
 void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std::int32_t cell) {
   SetUpImageVariable(ai, window, firstRow);
   if (cell > 1) {
-    Scrole(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell:" + common::NumText(cell));
+    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell:" +
+                             common::NumText(cell));
     plat::Event e;
     e.kind = plat::EventKind::Private;
     e.msg = kImageScanDoneMessage;
     e.wParam = cell;
     ai.os.ui.Post(ai.senses.ImageWin, e);
   } else {
-    Scrole(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai));
+    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai));
   }
 }
 
@@ -197,7 +198,8 @@ std::intptr_t ImageWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) 
       break;
     case plat::EventKind::Close: ai.os.ui.Show(w, plat::ShowMode::Hide); break;
     case plat::EventKind::Private:
-      if (e.msg == kImageScanDoneMessage) {
+      // A shutdown takes no more activations.
+      if (e.msg == kImageScanDoneMessage && ai.shell.ShuttingDown == 0) {
         WaitForImageWorker(ai);
         NNActivateCell(ai, static_cast<std::int32_t>(e.wParam), kILSCaller);
       }
@@ -221,6 +223,7 @@ void ImageLoadScan(Mind& ai, std::int32_t control) {
   Trace(ai, "ImageLoadScan ILSControlL:" + common::NumText(control));
   // A second load-and-scan waits for the one still copying.
   WaitForImageWorker(ai);
+  if (ai.shell.ShuttingDown != 0) return;
   const std::string& name = ai.kw.SendToCreateAReply02;
   if (control != 1) {
     if (!DXOn(ai)) Scrole(ai, "TRD:        ImageLoadScan thread start: " + TimeOfDay(ai));

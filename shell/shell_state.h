@@ -90,6 +90,9 @@ struct Shell {
   // 0 ends the run after this pass; 1 = start the relaunch program afterwards.
   int32_t Run = 1;
   int32_t RestartFlag = 0;
+  // 1 from the start of the shutdown: posted activations and new image loads
+  // are no longer taken.
+  int32_t ShuttingDown = 0;
   // 1 = the main pass does not re-arm timer 1.
   int32_t HoldMainTimer = 0;
   // 1 while the main window is hidden in the tray.

@@ -10,6 +10,8 @@
 
 namespace plat {
 
+static_assert(CURLE_OPERATION_TIMEDOUT == kDownloadTimedOut);
+
 namespace {
 
 // A transfer that stalls for a minute has failed.
@@ -101,7 +103,7 @@ class Easy {
 
 }  // namespace
 
-int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop) {
+int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop, int totalMs) {
   // The download goes beside the target first: a failed one leaves the file
   // that was there as it was.
   common::FileReplacer out;
@@ -119,6 +121,7 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  if (totalMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WritePiece);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

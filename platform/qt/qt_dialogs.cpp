@@ -44,7 +44,7 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
   // (the box's own event loop would run handlers that want the hold another
   // thread waits in). The event loop shows it a moment later.
   if (buttons == Buttons::Ok && (!OnGuiThread() || HoldsHeld() > 0)) {
-    Later(&QtUi::MessageBox, text, title, buttons, icon);
+    PendBox(text, title, icon);
     return Answer::Ok;
   }
   return OnGui([&] {
@@ -68,6 +68,30 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
   });
+}
+
+void QtUi::PendBox(const std::string& text, const std::string& title, BoxIcon icon) {
+  {
+    std::lock_guard lock(pendingLock_);
+    pendingBoxes_.push_back({text, title, icon});
+  }
+  // The GUI thread's timer tries it until no hold is held there.
+  QMetaObject::invokeMethod(postBox_.get(), [this] { WatchPendingBoxes(); }, Qt::QueuedConnection);
+}
+
+void QtUi::ShowPendingBoxes() {
+  // Inside a message pump of a caller that holds a lock the boxes stay
+  // where they are until a later tick: a box shown there would run handlers
+  // that want the lock, and one put back on the event queue would come round
+  // again in the same pump.
+  if (HoldsHeld() > 0) return;
+  boxTimer_->stop();
+  std::vector<PendingBox> boxes;
+  {
+    std::lock_guard lock(pendingLock_);
+    boxes.swap(pendingBoxes_);
+  }
+  for (const PendingBox& box : boxes) MessageBox(box.text, box.title, Buttons::Ok, box.icon);
 }
 
 std::string QtUi::OpenFileRequester(const std::string& title, const std::string& folder,

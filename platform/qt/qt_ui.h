@@ -203,6 +203,21 @@ class QtUi : public Ui {
     QMetaObject::invokeMethod(postBox_.get(), [this, call, args...] { (this->*call)(args...); },
                               Qt::QueuedConnection);
   }
+  // A box with only an OK that can't be shown now: kept, and shown by a
+  // timer of the GUI thread at its first tick with no hold held.
+  struct PendingBox {
+    std::string text, title;
+    BoxIcon icon;
+  };
+  static constexpr int kPendingBoxMs = 50;
+  void PendBox(const std::string& text, const std::string& title, BoxIcon icon);
+  // On the GUI thread: starts the timer (made on first use).
+  void WatchPendingBoxes();
+  void ShowPendingBoxes();
+  std::mutex pendingLock_;
+  std::vector<PendingBox> pendingBoxes_;  // guarded by pendingLock_
+  std::unique_ptr<QTimer> boxTimer_;       // the GUI thread's
+
   // The windows and controls that exist, for the answers to other threads;
   // kept by the GUI thread as they come and go. No id: the window itself
   // (which takes its controls along when it goes).
