@@ -33,7 +33,7 @@ TEST_F(Served, AVisitorsControlCharactersReachTheLogsAsBlanks) {
   ::close(fd);
   Get("main.html");
   const std::string box = LogBox();
-  EXPECT_TRUE(common::Contains(box, ", file: chat.html?postvar=hi [2J forged& ")) << box;
+  EXPECT_TRUE(common::Contains(box, ", file: chat.html?postvar=hi [2J forged&, FileError")) << box;
   EXPECT_FALSE(common::Contains(box, "\x1b")) << box;
   EXPECT_FALSE(common::Contains(box, "\rforged")) << box;
   for (const std::string& line : mp.debug.lines)
