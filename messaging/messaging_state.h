@@ -25,6 +25,10 @@ struct Messaging {
   std::deque<std::string> PendingWindowMessages;
   // The text that SendToWindow built last.
   std::string WindowSendText;
+  // The visitor's number ("webid:" N) of the last text from the web server,
+  // sent back with the answer so that it reaches that visitor alone; empty
+  // once sent.
+  std::string WebAnswerTag;
 
   // ---- Receive poll ---------------------------------------------------------
   // The text packet of the current poll, empty when none.

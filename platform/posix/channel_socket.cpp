@@ -9,11 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 namespace plat {
 namespace {
+
+long long SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 constexpr char kMagic[4] = {'M', 'C', 'W', '1'};
 constexpr std::uint32_t kMaxCaption = 64 * 1024;
@@ -319,11 +325,18 @@ int SocketChannel::Connect(const std::string& caption) {
   return fd;
 }
 
-bool SocketChannel::WaitServing(int fd, short events) {
+bool SocketChannel::WaitServing(int fd, short events, long long deadline) {
   for (;;) {
     std::vector<pollfd> fds{pollfd{fd, events, 0}};
     for (int l : ListenerFds()) fds.push_back(pollfd{l, POLLIN, 0});
-    int rc = poll(fds.data(), fds.size(), -1);
+    int wait = -1;
+    if (deadline >= 0) {
+      const long long left = deadline - SteadyMs();
+      if (left <= 0) return false;
+      wait = static_cast<int>(std::min<long long>(left, 1000000));
+    }
+    int rc = poll(fds.data(), fds.size(), wait);
+    if (rc == 0) continue;
     if (rc < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -354,6 +367,7 @@ bool SocketChannel::Send(const std::string& caption, unsigned msg,
   // The receiver may itself be waiting on a send to us: keep serving while
   // the request goes out and while the answer is awaited.
   bool ok = fcntl(fd, F_SETFL, O_NONBLOCK) == 0;
+  const long long deadline = sendLimitMs_ < 0 ? -1 : SteadyMs() + sendLimitMs_;
   size_t done = 0;
   while (ok && done < request.size()) {
     ssize_t put = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
@@ -362,14 +376,14 @@ bool SocketChannel::Send(const std::string& caption, unsigned msg,
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
-    ok = put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitServing(fd, POLLOUT);
+    ok = put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitServing(fd, POLLOUT, deadline);
   }
   unsigned char answer = 0;
   while (ok) {
     ssize_t got = recv(fd, &answer, 1, 0);
     if (got == 1) break;
     if (got < 0 && errno == EINTR) continue;
-    ok = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitServing(fd, POLLIN);
+    ok = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitServing(fd, POLLIN, deadline);
   }
   close(fd);
   return ok && answer == 1;

@@ -49,6 +49,9 @@ class SocketChannel {
   const std::string& Folder() const { return folder_; }
   void SetDelivery(Delivery delivery) { delivery_ = std::move(delivery); }
   void SetWatch(Watch watch) { watch_ = std::move(watch); }
+  // The longest a send waits for the receiver, in milliseconds (-1: no
+  // limit); a send that runs past it fails.
+  void SetSendLimit(int ms) { sendLimitMs_ = ms; }
 
   // Makes the caption reachable. Several windows of this program may share a
   // caption (counted). False when the caption is empty, the folder is not
@@ -90,13 +93,15 @@ class SocketChannel {
   int Connect(const std::string& caption);
   bool Deliver(const std::string& caption, unsigned msg, const ChannelMessages& messages);
   void ServeConnection(int fd);
-  // Waits until fd is ready for `events`, serving our own listeners meanwhile.
-  bool WaitServing(int fd, short events);
+  // Waits until fd is ready for `events`, serving our own listeners meanwhile;
+  // false once the send limit has passed (deadline: steady milliseconds).
+  bool WaitServing(int fd, short events, long long deadline);
   void Close(Listener& listener);
 
   std::string folder_;
   Delivery delivery_;
   Watch watch_;
+  int sendLimitMs_ = -1;
   std::map<std::string, Listener> listeners_;
 };
 
