@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "testing/temp_folder.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -249,7 +250,10 @@ TEST_F(SocketChannelTest, FolderMustBeOwnerOnly) {
 
 // ---- Clients that are slow, silent or many -----------------------------------
 
-bool PollUntil(SocketChannel& ch, const std::function<bool()>& done);
+// Serves until `done` holds.
+testing::AssertionResult Served(SocketChannel& ch, const std::function<bool()>& done) {
+  return testkit::WaitForPumping([&] { ch.Poll(10); }, done);
+}
 
 // A raw client of the channel: connects to a caption's socket and writes
 // what a test gives it, piece by piece.
@@ -295,10 +299,10 @@ TEST_F(SocketChannelTest, SlowSilentAndManyClientsNeverHoldTheReceiver) {
   RawClient slow(receiver, caption);
   ASSERT_TRUE(slow.connected());
   slow.Write(slowRequest.substr(0, 3));
-  EXPECT_TRUE(PollUntil(receiver, [&] { return receiver.WaitingClients() == 1; }));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 1; }));
   std::vector<std::unique_ptr<RawClient>> silent;
   for (int i = 0; i < 100; ++i) silent.push_back(std::make_unique<RawClient>(receiver, caption));
-  EXPECT_TRUE(PollUntil(receiver, [&] { return receiver.WaitingClients() == 64; }));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 64; }));
 
   // A whole burst from another program is taken meanwhile.
   std::atomic<bool> sent{false};
@@ -306,7 +310,7 @@ TEST_F(SocketChannelTest, SlowSilentAndManyClientsNeverHoldTheReceiver) {
     SocketChannel ch(folder_);
     sent = ch.Send(caption, kCharMessage, Burst("quick"));
   });
-  EXPECT_TRUE(PollUntil(receiver, [&] { return sent.load(); }));
+  EXPECT_TRUE(Served(receiver, [&] { return sent.load(); }));
   sender.join();
   EXPECT_EQ(got, Expect(caption, "quick"));
   // Its place was made by pushing out one more silent client.
@@ -323,7 +327,7 @@ TEST_F(SocketChannelTest, SlowSilentAndManyClientsNeverHoldTheReceiver) {
     late.Write(std::string(1, c));
     receiver.Poll(0);
   }
-  EXPECT_TRUE(PollUntil(receiver, [&] { return got.size() == Expect(caption, "quick").size() + 5; }));
+  EXPECT_TRUE(Served(receiver, [&] { return got.size() == Expect(caption, "quick").size() + 5; }));
   EXPECT_EQ(late.Answer(), 1);
 }
 
@@ -341,7 +345,7 @@ TEST_F(SocketChannelTest, ARequestMustBeWholeWithinItsTimeFromTheConnection) {
   RawClient drip(receiver, caption);
   ASSERT_TRUE(drip.connected());
   drip.Write(request.substr(0, 1));
-  EXPECT_TRUE(PollUntil(receiver, [&] { return receiver.WaitingClients() == 1; }));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 1; }));
   now += 4000;
   drip.Write(request.substr(1, 1));
   receiver.Poll(0);
