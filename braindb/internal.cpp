@@ -8,7 +8,7 @@
 namespace braindb {
 
 void TraceAlways(Mind& ai, const std::string& text) {
-  ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + text);
+  ai.os.debug.Write(common::BlankControls("[Ai " + ai.shell.AiName + "] " + text));
 }
 
 std::string StartFile(const Mind& ai, const std::string& name) {

@@ -24,6 +24,7 @@
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
 #include "platform/memory/recording_midi.h"
+#include "platform/posix/channel_socket.h"
 #include "senses/senses.h"
 #include "tools/midibridge/midibridge.h"
 
@@ -182,7 +183,12 @@ void ImagePackets(const std::string& out) {
 void ChannelTexts(const std::string& out, const std::string& source) {
   Seeds texts(out, "window_message");
   for (const std::string& text : Literals(fs::path(source) / "messaging", "Receive")) texts.Add(text);
-  texts.Add("one pw: x\ntwo pw: x\naicell 5 pw");
+  texts.Add("one pw: x\x1etwo pw: x\x1eaicell 5 pw");
+  // Requests of the channel's own form: whole, for another caption, and cut short.
+  const plat::ChannelMessages burst{{1, plat::kBurstStart}, {1, 'h'}, {1, 'i'}};
+  const std::string whole = plat::SocketChannel::Request("Ai - ReV021or", plat::kCharMessage, burst);
+  texts.Add(whole + "\x1e" + plat::SocketChannel::Request("another", plat::kCharMessage, burst) + "\x1e" +
+            whole.substr(0, 12));
 }
 
 void Webgate(const std::string& out, const std::string& source) {

@@ -166,7 +166,7 @@ plat::Rgb ColourRgb(int32_t colour) {
 
 void Trace(Mind& ai, std::string_view text) {
   if (ai.log.DebugMode != 1) return;
-  ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + std::string(text));
+  ai.os.debug.Write(common::BlankControls("[Ai " + ai.shell.AiName + "] " + std::string(text)));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
@@ -237,6 +237,9 @@ bool RepeatedInChain(Mind& ai, const std::string& text) {
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
+  // A line may carry what a peer or a file sent: it stays one line, with no
+  // line break or terminal escape of its own.
+  ai.log.ScroleLine = common::BlankControls(ai.log.ScroleLine);
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
   if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);

@@ -472,6 +472,12 @@ class Channel {
                             const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) = 0;
   // The burst of a text: start marker, then one message per byte.
   bool SendText(const std::string& caption, const std::string& text);
+  // Why other programs can't reach this program's window with that caption
+  // (the channel could not open for it); "" when they can.
+  virtual std::string ListenProblem(const std::string& caption) {
+    (void)caption;
+    return "";
+  }
   // Asks the window with that caption to close (its handler decides).
   bool CloseWindow(const std::string& caption) {
     return SendMessages(caption, kCloseMessage, {{0, 0}});
