@@ -529,7 +529,11 @@ void SortBrain(Mind& ai, const std::string& caller) {
   if (ReadCell(ai, 1)) {
     const CellRecord header = ai.bd.NNExpandedFields;
     if (header.Node01ToNode == 0) CopyFileOver(ai.bd.BrainDatabaseFile.Path(), StartFile(ai, kFirstSortCopyName));
-    if (startUp && header.Node01ToCell == header.Node01ToNode) return;
+    // Nothing added since the last sort: the status says the sort is over.
+    if (startUp && header.Node01ToCell == header.Node01ToNode) {
+      StatusText(ai, "Finished");
+      return;
+    }
     Progress(ai, startUp, 140);
     Rebuild(ai, startUp, removal, header);
   }

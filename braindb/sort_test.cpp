@@ -320,9 +320,15 @@ TEST_F(SortTest, StartUpSortsOnlyWhenCellsWereAdded) {
 
   Words({{"a", 136}, {"b", 32}}, 2002);
   const std::string sorted = Bytes("data/BrainDatabase.dat");
+  ai.log.DebugMode = 1;
   SortBrain(ai, "StarUp");
   EXPECT_EQ(Bytes("data/BrainDatabase.dat"), sorted);
   EXPECT_EQ(t.mem.ui.Value(ai.senses.UserWin, 1), 0);
+  // The status does not stay on the sort that was not needed.
+  std::vector<std::string> statuses;
+  for (const auto& line : t.mem.debug.lines)
+    if (const size_t at = line.find("Notifications:"); at != std::string::npos) statuses.push_back(line.substr(at + 14));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Defragmenting Brain database...", "Finished"}));
 
   PutWord(2003, "c", 32);
   SetHeader(2003, 2002);

@@ -55,6 +55,7 @@ enum : unsigned {
   kStyleDropList = 1u << 7,    // combo box without an edit part
   kStyleNoWrap = 1u << 8,      // multi-line edits that scroll sideways
   kStyleScrollBars = 1u << 9,  // multi-line edits and list boxes
+  kStyleEscape = 1u << 10,     // a button the Esc key presses, in the whole window (a dialog's cancel)
   // window styles
   kStyleBorderless = 1u << 16, // window without a title bar
   kStyleToolWindow = 1u << 17,

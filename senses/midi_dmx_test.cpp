@@ -196,12 +196,6 @@ TEST(MidiSequencer, ANoteFromAVirtualPortReachesTheInput) {
                                m.dmx,     m.media,  m.sound,  m.sockets,  m.downloads, m.speech,  *system,
                                m.midiOut};
   Mind ai(withSequencer, t.folder.path);
-  plat::WindowDesc d;
-  ai.shell.AiWin = t.mem.ui.CreateWindow(d, [&ai](plat::WindowId, const plat::Event& e) -> std::intptr_t {
-    if (e.kind == plat::EventKind::Private && e.msg == aiwin::kMidiMessage)
-      MidiInMessage(ai, static_cast<std::int32_t>(e.wParam));
-    return 0;
-  });
   MidiStartInputWord(ai, "1630");
   const std::vector<unsigned char> note = {144, 60, 100};
   out->sendMessage(&note);

@@ -243,7 +243,7 @@ void PlayTune(Mind& ai, const std::string& tune);
 // Ends the tune player and sends all notes off. For the shutdown.
 void StopTunes(Mind& ai);
 
-// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
+// ---- Called by the tag interpreter: the browsers and the playlist ------------------
 // Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 // The playlist: play it from track PlayListTrack (0 counts as 1), stop the

@@ -295,7 +295,6 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
         DrawLamp(ai, static_cast<int>(e.wParam), static_cast<plat::Rgb>(e.lParam), static_cast<plat::Rgb>(e.x));
       if (e.msg == aiwin::kStatsMessage) ShowStats(ai);
       if (e.msg == aiwin::kScroleMessage) ScrolePostedLines(ai);
-      if (e.msg == aiwin::kMidiMessage) MidiInMessage(ai, static_cast<std::int32_t>(e.wParam));
       break;
     default: break;
   }

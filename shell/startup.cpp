@@ -284,6 +284,9 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   StartTrace(ai, "program START... b4 USB and Settings... 1 ...");
 
   LoadSettings(ai);
+  // The start window is named once the name is known: a window manager
+  // lists it under the Ai's name.
+  if (ai.senses.UserWin != 0 && ai.os.ui.WindowExists(ai.senses.UserWin)) ai.os.ui.SetCaption(ai.senses.UserWin, sh.AiName);
   SettingsWindow(ai);
   OpenDevices(ai);
   StartTrace(ai, "program START... b4 UDP... 2 ...");

@@ -184,10 +184,18 @@ void QtUi::SetTrayTip(const std::string& tip) {
   });
 }
 
+QSystemTrayIcon* QtUi::TrayIcon() const { return tray_.data(); }
+
 void QtUi::RemoveTrayIcon() {
   if (Queued(&QtUi::RemoveTrayIcon)) return;
   Call([&] {
-    delete tray_.data();
+    // The icon may be what runs this (its menu's Restore, its double click):
+    // it goes, and hides, once its own event has returned (hiding it now
+    // would already delete the widget that is handling the click).
+    if (tray_) {
+      tray_->deleteLater();
+      tray_ = nullptr;
+    }
     trayOwner_ = 0;
   });
 }

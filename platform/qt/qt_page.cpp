@@ -81,7 +81,14 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
 
 PageView::~PageView() {
   if (cancel_) cancel_->store(true);
-  for (std::thread& t : fetches_) t.join();
+  for (auto& [n, thread] : fetches_) thread.join();
+}
+
+void PageView::Reap(int fetch) {
+  auto it = fetches_.find(fetch);
+  if (it == fetches_.end()) return;
+  it->second.join();  // its last call came: it is ending
+  fetches_.erase(it);
 }
 
 QVariant PageView::loadResource(int, const QUrl&) { return {}; }
@@ -130,12 +137,19 @@ void PageView::Go(const std::string& address) {
     auto fetch = std::make_shared<Fetch>();
     fetch->cancel = cancel_;
     const std::string url = a.toStdString();
-    fetches_.emplace_back([this, fetch, url, generation] {
+    const int n = ++fetchCount_;
+    fetches_.emplace(n, [this, fetch, url, generation, n] {
       QString error;
       const bool ok = FetchPage(url, *fetch, error);
-      if (fetch->cancel->load()) return;
+      const bool cancelled = fetch->cancel->load();
+      // The thread's last call: the page (unless another address took its
+      // place) and its own join.
       QMetaObject::invokeMethod(
-          this, [this, fetch, ok, error, generation] { Show(generation, ok, fetch->body, true, error); },
+          this,
+          [this, fetch, ok, error, generation, cancelled, n] {
+            if (!cancelled) Show(generation, ok, fetch->body, true, error);
+            Reap(n);
+          },
           Qt::QueuedConnection);
     });
     return;

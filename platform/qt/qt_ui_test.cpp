@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -571,6 +574,47 @@ TEST_F(QtUiTest, WindowEvents) {
 // A window's place is its outer rectangle, frame included, both ways: what
 // is read back and made again comes back at the same place and size, start
 // after start, however thick the window's frame.
+// Keys typed into a control are the control's (a text box lets its key
+// releases go up to the window); a held key's auto-repeat, release/press
+// pairs on X11, is no new press.
+TEST_F(QtUiTest, KeysInAControlStayThereAndAHeldKeyIsOneDownOneUp) {
+  WindowId w = MakeWith(300, 100, {{ControlKind::Edit, 1, "", 10, 10, 200, 24}});
+  QWidget* edit = Control(w, 1);
+  edit->setFocus();
+  QTest::keyClicks(edit, "hello world");
+  EXPECT_EQ(ui.Text(w, 1), "hello world");
+  EXPECT_EQ(Count(EventKind::KeyDown) + Count(EventKind::KeyUp), 0);
+
+  ui.Focus(w, 0);
+  QWidget* host = qui.Widget(w);
+  auto key = [&](QEvent::Type type, bool repeat) {
+    QKeyEvent e(type, Qt::Key_X, Qt::NoModifier, "x", repeat);
+    QApplication::sendEvent(host, &e);
+  };
+  key(QEvent::KeyPress, false);
+  for (int k = 0; k < 5; ++k) {
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+  }
+  key(QEvent::KeyRelease, false);
+  EXPECT_EQ(Count(EventKind::KeyDown), 1);
+  EXPECT_EQ(Count(EventKind::KeyUp), 1);
+}
+
+// A dialog's hidden cancel button: Esc presses it wherever the keys are.
+TEST_F(QtUiTest, EscPressesTheButtonMarkedForIt) {
+  WindowId w = MakeWith(300, 100, {{ControlKind::Edit, 1, "", 10, 10, 200, 24},
+                                   {ControlKind::Button, 2, "cancel", 10, 40, 60, 20, kStyleHidden | kStyleEscape},
+                                   {ControlKind::Button, 3, "other", 80, 40, 60, 20}});
+  QWidget* host = qui.Widget(w);
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+  Control(w, 1)->setFocus();
+  QTest::keyClick(Control(w, 1), Qt::Key_Escape);
+  EXPECT_EQ(Count(2, Notify::Clicked), 1);
+  EXPECT_EQ(Count(3, Notify::Clicked), 0);
+}
+
 TEST_F(QtUiTest, AWindowMadeAgainWhereItWasComesBackThere) {
   WindowDesc d;
   d.caption = "Placed";
@@ -822,6 +866,54 @@ TEST_F(QtUiTest, ClipboardAndTray) {
   EXPECT_FALSE(ui.ShowTrayIcon(w, "icon.ico", "tip"));
   ui.SetTrayTip("tip");
   ui.RemoveTrayIcon();
+}
+
+// A real tray (the run under X beside a tray program, testing/with_tray.sh):
+// the icon goes from inside its own double click and its own menu's Restore,
+// as the main window's tray code does, and the window comes back.
+TEST_F(QtUiTest, ATrayIconRemovedFromItsOwnClickOrMenuBringsTheWindowBack) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  ASSERT_TRUE(WaitFor([&] { return ui.HasTray(); })) << "no tray program runs";
+  constexpr int kRestore = 308;
+  WindowId w = Make(WindowDesc{});
+  onEvent = [&](WindowId id, const Event& e) -> std::intptr_t {
+    if (e.kind != EventKind::Tray) return 0;
+    if (e.code == Notify::RightClick && ui.PopupMenu(id, {{kRestore, "Restore"}, {0, ""}, {310, "Exit"}}) != kRestore)
+      return 0;
+    if (e.code != Notify::RightClick && e.code != Notify::DoubleClick) return 0;
+    ui.RemoveTrayIcon();
+    ui.Show(id, ShowMode::Restore);
+    return 0;
+  };
+  struct Way {
+    const char* name;
+    QStringList clicks;
+    bool menu;
+  };
+  for (const Way& way : {Way{"double click", {"click", "--repeat", "2", "--delay", "60", "1"}, false},
+                         Way{"menu", {"click", "3"}, true}}) {
+    ASSERT_TRUE(ui.ShowTrayIcon(w, "", "Double click to restore Ai")) << way.name;
+    ui.Show(w, ShowMode::Hide);
+    // The icon is embedded in the tray a moment later: until then it
+    // stands at the screen's corner.
+    ASSERT_TRUE(WaitFor([&] {
+      return qui.TrayIcon() && qui.TrayIcon()->geometry().width() > 0 && !qui.TrayIcon()->geometry().topLeft().isNull();
+    })) << way.name;
+    const QPoint at = qui.TrayIcon()->geometry().center();
+    if (way.menu)
+      WhenShown([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+      });
+    ASSERT_EQ(QProcess::execute("xdotool", QStringList{"mousemove", QString::number(at.x()), QString::number(at.y())} +
+                                               way.clicks),
+              0)
+        << "xdotool";
+    EXPECT_TRUE(WaitFor([&] { return ui.IsVisible(w) && !qui.TrayIcon(); })) << way.name;
+  }
 }
 
 }  // namespace

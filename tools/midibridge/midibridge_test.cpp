@@ -143,6 +143,9 @@ TEST_F(Bridge, TheSetupFileKeepsPlaceTitleAndOffset) {
   midibridge::OpenBridge(again, mem.ui, mem.channel, device, folder.path);
   EXPECT_EQ(mem.ui.Placement(again.Window).x, 40);
   EXPECT_EQ(mem.ui.Placement(again.Window).y, -7);
+  // Only moved: the client area its controls were laid out for stays.
+  EXPECT_EQ(mem.ui.ClientArea(again.Window).width, midibridge::kWidth - 16);
+  EXPECT_EQ(mem.ui.ClientArea(again.Window).height, midibridge::kHeight - 39);
   EXPECT_EQ(mem.ui.Text(again.Window, midibridge::kTitle), "Other Ai");
   EXPECT_EQ(mem.ui.Text(again.Window, midibridge::kOffset), "1630");
 }
