@@ -91,6 +91,12 @@ TEST_F(OneProgram, ASecondProgramIsRefusedWhileTheFirstImports) {
   const auto imported = [&] { return LoggedWith("TBD:        writing to Brain data from:"); };
   ASSERT_TRUE(testkit::WaitUntil([&] { return common::FileExists(work) || imported(); }, kWaitMs));
 
+  const auto starts = [&] {
+    int n = 0;
+    for (const std::string& line : LogLines()) n += common::Contains(line, "program START");
+    return n;
+  };
+  const int startsBefore = starts();
   const std::string output = folder.Path("second.txt");
   const pid_t second = StartSecond(output);
   ASSERT_GT(second, 0);
@@ -99,12 +105,10 @@ TEST_F(OneProgram, ASecondProgramIsRefusedWhileTheFirstImports) {
   common::ReadFileBytes(output, said);
   EXPECT_TRUE(common::Contains(said, "Error...Main: Another Ai is already running in this folder")) << said;
 
-  // The first finishes its import; the second left no line in the log.
+  // The second left no line in the log; the first finishes its import.
+  EXPECT_EQ(starts(), startsBefore);
   EXPECT_TRUE(WaitFor(imported));
   EXPECT_EQ(CellInFile(kTarget).Translation12.Str(), "imported 60000");
-  int starts = 0;
-  for (const std::string& line : LogLines()) starts += common::Contains(line, "program START");
-  EXPECT_EQ(starts, 1);
   EXPECT_FALSE(Logged("IN:          hello"));
 }
 
