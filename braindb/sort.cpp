@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -183,8 +184,8 @@ void Renumber(CellRecord& cell, const SortPlan& plan) {
 
 // A training file copied aside (the name with "x" appended) and, for a
 // trained network, the file of the cell's new number it moves to. Or, for a
-// cell that brought no file, another cell's file left at the number it
-// takes, moved out of the way (source to target, nothing aside).
+// cell that brought no file, the name it takes, claimed: a file found under
+// it is moved out of the way (source to target, nothing aside).
 struct TrainingMove {
   std::string source, aside, target;
   bool outOfTheWay = false;
@@ -201,7 +202,7 @@ std::string TrainingPath(const Mind& ai, const std::string& name) {
 }
 
 // A training file named after the cell's old number follows the cell: the
-// cell gets the name it will have, and the copy aside (made once the sorted
+// cell gets the name it will have, and the setting aside (once the sorted
 // database is whole, while every old file is still in place) and the move to
 // the file of the new number are planned.
 void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
@@ -217,16 +218,18 @@ void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t
     moves.push_back({file, file + "x", trained ? target : ""});
     return;
   }
-  // The cell has no file: nothing to copy. The name it now has must not
-  // name another cell's pairs.
-  if (trained && common::FileExists(target)) moves.push_back({target, "", target + kOutOfTheWay, true});
+  // The cell has no file: nothing is set aside, and nothing said. The name
+  // it now has must not name another cell's pairs: it is claimed, so that no
+  // old file is kept under it, and a file found there is moved out of the way.
+  if (trained) moves.push_back({target, "", target + kOutOfTheWay, true});
 }
 
-// The journal of the training-file moves: one line per copy aside, the copy
-// and its target (empty: the copy stays) separated by a tab; a file moved out
-// of the way has the line's third part "away". It is whole on disk before the
-// first copy is made, and removed when every move is done; the next start
-// finishes or undoes the work of a sort stopped between.
+// The journal of the training-file moves: one line per file set aside, the
+// name aside (the old name with "x" appended) and its target (empty: it stays
+// aside) separated by a tab; a file moved out of the way has the line's third
+// part "away". It is whole on disk before the first file is set aside, and
+// removed when every move is done; the next start finishes or undoes the work
+// of a sort stopped between.
 constexpr const char* kAwayMark = "away";
 
 std::string JournalText(const std::vector<TrainingMove>& moves) {
@@ -253,8 +256,13 @@ std::vector<TrainingMove> ReadJournal(const std::string& path) {
   return moves;
 }
 
-// Copies every training file aside; the copies reach the disk before the
-// sorted database may name them.
+// The file a copy aside was made of: its name without the "x".
+std::string SourceOf(const TrainingMove& move) { return move.aside.substr(0, move.aside.size() - 1); }
+
+// Sets every training file aside, by renaming it: a rename costs no copy of
+// the file, which at hundreds of thousands of cells is what a sort spends
+// most on. The journal is on disk first, and the renames before the sorted
+// database may name them.
 bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
   if (moves.empty()) return true;
   if (!common::ReplaceFileWith(StartFile(ai, kJournalName), JournalText(moves))) {
@@ -263,14 +271,35 @@ bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
   }
   for (const TrainingMove& move : moves) {
     if (move.outOfTheWay) continue;
-    if (!CopyFileOver(move.source, move.aside)) Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
+    if (std::rename(move.source.c_str(), move.aside.c_str()) != 0)
+      Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
   }
-  const int fd = ::open(StartFile(ai, "weights").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    syncfs(fd);
-    ::close(fd);
-  }
+  common::SyncFolderOf(StartFile(ai, "weights\\x"));
   return true;
+}
+
+// An old training file stays where it was unless another cell's new number
+// takes its name: each that no move took over and no cell without a file
+// claimed is made again, a copy of the file it went to.
+void KeepUntakenFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
+  std::unordered_set<std::string> taken;
+  for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) {
+      taken.insert(move.source);
+    } else if (!move.target.empty()) {
+      taken.insert(move.target);
+    }
+  }
+  bool copied = false;
+  for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) continue;
+    const std::string source = SourceOf(move);
+    const std::string& now = move.target.empty() ? move.aside : move.target;
+    if (taken.count(source) != 0 || common::FileExists(source) || !common::FileExists(now)) continue;
+    if (!CopyFileOver(now, source)) Scrole(ai, "SB:  ERR:   can't copy training file " + now + " to " + source);
+    copied = true;
+  }
+  if (copied) common::SyncFolderOf(StartFile(ai, "weights\\x"));
 }
 
 // Moves the copies aside to the files of the new numbers; a copy already
@@ -439,11 +468,17 @@ void FinishSort(Mind& ai, bool startUp) {
   FindNNELastEntry(ai);
 }
 
-// The sort stopped before the sorted database took the database's place: the
-// copies aside go, and the journal with them.
+// The sort stopped before the sorted database took the database's place:
+// every file set aside goes back under its own name (a copy aside of a file
+// still there goes), and the journal with them.
 void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
-  for (const TrainingMove& move : moves)
-    if (!move.outOfTheWay) std::remove(move.aside.c_str());
+  for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay || !common::FileExists(move.aside)) continue;
+    const std::string source = SourceOf(move);
+    if (common::FileExists(source) || std::rename(move.aside.c_str(), source.c_str()) != 0)
+      std::remove(move.aside.c_str());
+  }
+  common::SyncFolderOf(StartFile(ai, "weights\\x"));
   std::remove(StartFile(ai, kJournalName).c_str());
 }
 
@@ -475,7 +510,10 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     UndoSetAside(ai, moves);
     return;
   }
-  if (MoveTrainingFiles(ai, moves)) std::remove(StartFile(ai, kJournalName).c_str());
+  if (MoveTrainingFiles(ai, moves)) {
+    KeepUntakenFiles(ai, moves);
+    std::remove(StartFile(ai, kJournalName).c_str());
+  }
   Progress(ai, startUp, 240);
   ai.os.ui.PumpMessages();
   Progress(ai, startUp, 270);
@@ -501,6 +539,7 @@ void FinishInterruptedSort(Mind& ai) {
       UndoSetAside(ai, moves);
       Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
     } else if (MoveTrainingFiles(ai, moves)) {
+      KeepUntakenFiles(ai, moves);
       std::remove(journal.c_str());
       Scrole(ai, "SB:  MSG:   the training files of a stopped sort were moved to their cells");
     }

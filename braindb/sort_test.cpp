@@ -316,12 +316,29 @@ TEST_F(SortTest, TrainingFilesMoveWithTheirCells) {
   EXPECT_EQ(buf().WeightsFile, "defalt.nnt");
   for (const char* aside : {"weights/2001.nntx", "weights/2002.nntx", "weights/2004.nntx"})
     EXPECT_FALSE(common::FileExists(t.Path(aside))) << aside;
-  // Cell m (now 2002) named a file that is not there: nothing to copy and
-  // nothing to say; b's old file at 2002 went out of the way, so m names no
-  // pairs of another cell.
+  // Cell m (now 2002) named a file that is not there: nothing to set aside
+  // and nothing to say; b's old file is not made again under 2002, so m
+  // names no pairs of another cell.
   EXPECT_THAT(LogLines(), testing::Not(testing::Contains(HasSubstr("SB:  ERR:"))));
   EXPECT_FALSE(common::FileExists(t.Path("weights/2002.nnt")));
-  EXPECT_EQ(Bytes("weights/2002.nnt.old"), "net of b");
+}
+
+// A file at the number a cell without one takes, which no cell brought (its
+// cell named another file), goes out of the way.
+TEST_F(SortTest, AFileNoCellBroughtMakesWayForACellWithoutOne) {
+  Words({{"x", 0}, {"y", 32}});
+  const std::pair<std::int32_t, const char*> names[] = {{2001, "2001.nnt"}, {2002, "defalt.nnt"}};
+  for (const auto& [n, name] : names) {
+    ReadCell(ai, n);
+    buf().WeightsFile = name;
+    WriteCell(ai, n);
+  }
+  common::WriteFileBytes(t.Path("weights/2002.nnt"), "stray");
+  SortBrain(ai, "Keyword");
+  EXPECT_EQ(Word(2002), "x");
+  EXPECT_EQ(Cell(2002).WeightsFile.Str(), t.Path("weights/2002.nnt"));
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2002.nnt")));
+  EXPECT_EQ(Bytes("weights/2002.nnt.old"), "stray");
 }
 
 TEST_F(SortTest, AnOldTrainingFileStaysUnlessAnotherCellTakesItsNumber) {
