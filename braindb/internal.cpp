@@ -3,7 +3,6 @@
 #include "braindb/internal.h"
 #include "common/common.h"
 #include "mind/mind.h"
-#include "platform/date_text.h"
 
 namespace braindb {
 
@@ -13,10 +12,6 @@ void TraceAlways(Mind& ai, const std::string& text) {
 
 std::string StartFile(const Mind& ai, const std::string& name) {
   return common::StartPath(ai.StartFolder, name);
-}
-
-std::string DateText(Mind& ai) {
-  return plat::DateText(ai.os.clock.Now());
 }
 
 }  // namespace braindb
