@@ -22,7 +22,12 @@ constexpr std::int32_t kLastStart = 1993;
 constexpr int kToneMs = 98;
 constexpr int kNewTones = 7;
 
-void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) { ai.os.sound.Beep(hz, ms); }
+// The first tone takes its numbers from the last keyword's fields: held to
+// what a beep can play.
+void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) {
+  int length = ms;
+  if (plat::BoundTone(hz, length)) ai.os.sound.Beep(hz, length);
+}
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/regular_file.h"
 #include "platform/platform.h"
 
 struct Mind;
@@ -17,6 +19,12 @@ void Scrole(Mind& ai);
 // the form for worker threads.
 void Scrole(Mind& ai, std::string_view line);
 void PassCount(Mind& ai);
+// Reads a file named by a cell, a tag, a keyword or a peer through the
+// bounded opener (common/regular_file.h). A file that exists but is refused
+// (no regular file, larger than the cap) is said in the scroll box with the
+// refusal line; the caller then takes its own failure path.
+bool ReadNamedFile(Mind& ai, const std::string& path, std::string& bytes, std::uint64_t cap = common::kNamedFileCap);
+bool ReadNamedFileLines(Mind& ai, const std::string& path, std::vector<std::string>& lines);
 // Prints the pass counter on the full display's strip, without counting.
 void PrintPassCounter(Mind& ai);
 void BusyColour(Mind& ai);
