@@ -161,13 +161,16 @@ bool CellStore::MapAtLeast(size_t length) {
     map = mmap(nullptr, want, PROT_READ, MAP_SHARED, fd_, 0);
   }
   if (map == MAP_FAILED) return false;
+  guard_.Release();
   if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), mapLength_);
   map_ = static_cast<const unsigned char*>(map);
   mapLength_ = want;
+  guard_.Guard(map_, mapLength_, &cutShort_);
   return true;
 }
 
 void CellStore::Close() {
+  guard_.Release();
   if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), mapLength_);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -177,7 +180,7 @@ void CellStore::Close() {
   fileSize_ = 0;
   partialAtOpen_ = false;
   record1Damaged_ = false;
-  cutShort_ = false;
+  cutShort_.store(false);
   wholeAt_.store(0);
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
@@ -225,7 +228,7 @@ std::int64_t CoarseNowNs() {
 }  // namespace
 
 bool CellStore::SizeHolds() const {
-  if (fd_ < 0 || cutShort_) return false;
+  if (fd_ < 0 || CutShort()) return false;
   const bool inPass = passes_.load(std::memory_order_relaxed) > 0;
   const std::int64_t now = inPass ? CoarseNowNs() : 0;
   if (inPass) {
@@ -238,9 +241,17 @@ bool CellStore::SizeHolds() const {
     if (inPass) wholeAt_.store(now, std::memory_order_relaxed);
     return true;
   }
-  cutShort_ = true;
+  cutShort_.store(true);
   return false;
 }
+
+namespace {
+
+// Makes the test of the cut flag come after the reads of the map before it:
+// the flag is set by a handler on this same thread.
+void AfterMapReads() { std::atomic_signal_fence(std::memory_order_seq_cst); }
+
+}  // namespace
 
 void CellStore::BeginPass() const {
   // The pass's first read checks.
@@ -252,8 +263,10 @@ void CellStore::EndPass() const {
 }
 
 bool CellStore::Read(std::int32_t n, CellRecord& cell) const {
-  if (fd_ < 0 || n < 1 || n > count_ || !SizeHolds()) return false;
+  if (fd_ < 0 || n < 1 || n > count_ || CutShort()) return false;
   DecodeCell(RecordBytes(n), cell);
+  AfterMapReads();
+  if (CutShort()) return false;
   if (n == 1 && record1Damaged_) {
     cell.Node01ToNode = std::clamp(cell.Node01ToNode, 0, count_);
     for (int k = 1; k <= 9; ++k) cell.NodeToCell(k) = std::clamp(cell.NodeToCell(k), 0, count_);
@@ -267,7 +280,10 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   EncodeCell(cell, bytes);
   const off_t offset = static_cast<off_t>(n - 1) * kRecordSize;
   // A record written as it stands changes nothing: no write.
-  if (n <= count_ && std::memcmp(RecordBytes(n), bytes, kRecordSize) == 0 && !(n == 1 && record1Damaged_)) return true;
+  const bool same = n <= count_ && std::memcmp(RecordBytes(n), bytes, kRecordSize) == 0;
+  AfterMapReads();
+  if (CutShort()) return false;
+  if (same && !(n == 1 && record1Damaged_)) return true;
   if (tracking_) written_.push_back(n);
   if (n <= count_) {
     const Indexed before = IndexedOf(n);
@@ -372,20 +388,20 @@ bool CellStore::TypeListed(std::int32_t type) { return ListOf(type) >= 0; }
 
 std::int32_t CellStore::NextOfType(std::int32_t type, std::int32_t after, std::int32_t last) const {
   const int list = ListOf(type);
-  if (list < 0 || !SizeHolds()) return 0;
+  if (list < 0 || CutShort()) return 0;
   const auto& cells = byType_[list];
   const auto at = std::upper_bound(cells.begin(), cells.end(), after);
   return at == cells.end() || *at > last ? 0 : *at;
 }
 
 std::int32_t CellStore::NextWithNewCode(std::int32_t after, std::int32_t last) const {
-  if (!SizeHolds()) return 0;
+  if (CutShort()) return 0;
   const auto at = std::upper_bound(newCodes_.begin(), newCodes_.end(), after);
   return at == newCodes_.end() || *at > last ? 0 : *at;
 }
 
 std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const {
-  if (text.empty() || !SizeHolds()) return 0;
+  if (text.empty() || CutShort()) return 0;
   first = std::max(first, 1);
   last = std::min(last, count_);
   const DetailMark want = MarkOf<kMarkWords>(text);
@@ -401,14 +417,20 @@ std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t fi
     bool holds = true;
     for (size_t k = 0; k < want.size() && holds; ++k)
       holds = (detailMarks_[k][static_cast<size_t>(n) - 1] & want[k]) == want[k];
-    if (holds && CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos) return n;
+    if (!holds) continue;
+    const bool found = CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos;
+    AfterMapReads();
+    if (CutShort()) return 0;
+    if (found) return n;
   }
   return 0;
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {
-  if (!SizeHolds()) return 0;
-  return byWord_.Find(word, first, last);
+  if (CutShort()) return 0;
+  const std::int32_t found = byWord_.Find(word, first, last);
+  AfterMapReads();
+  return CutShort() ? 0 : found;
 }
 
 size_t CellStore::IndexBytes() const {

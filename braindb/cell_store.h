@@ -24,6 +24,7 @@
 
 #include "braindb/cell_record.h"
 #include "braindb/word_index.h"
+#include "common/map_guard.h"
 
 class CellStore {
  public:
@@ -50,24 +51,28 @@ class CellStore {
   bool Record1Damaged() const { return record1Damaged_; }
 
   // Another program may cut the file short while it is open here (a shorter
-  // file copied over it): reading the map past the new end would kill the
-  // program. True while the file still holds every record counted; false
-  // (from then on, until the next Open) once it was found shorter. Read,
-  // Write and the look-ups check it first and then fail or find nothing.
+  // file copied over it). Reads of the map never check the file's size: a
+  // read of a record the file lost faults, the fault is caught (see
+  // common/map_guard.h), the lost records read as empty and the store counts
+  // as cut short from then on, until the next Open. Read, Write and the
+  // look-ups fail or find nothing once it is; the owner opens the file again.
+  // SizeHolds checks the size itself: true while the file still holds every
+  // record counted and no read found it cut.
   bool SizeHolds() const;
   // The file was found shorter than its records; only Open clears it.
-  bool CutShort() const { return cutShort_; }
+  bool CutShort() const { return cutShort_.load(std::memory_order_relaxed); }
   // For a stretch of work over many records (an input cycle): inside a pass
-  // a size found whole is trusted for a few milliseconds instead of being
-  // checked again at every read and write (a check costs a system call, a
-  // read of a cell a few hundred bytes). Passes nest; each Begin needs its
-  // End. Any thread may begin or end one.
+  // a size found whole is trusted for a few milliseconds before a write
+  // instead of being checked again at every write (a check costs a system
+  // call). Passes nest; each Begin needs its End. Any thread may begin or end
+  // one.
   void BeginPass() const;
   void EndPass() const;
 
-  // Fills `cell` with record n; false (and `cell` untouched) when the file is
-  // not open, record n is not a whole record of the file, or the file was cut
-  // short.
+  // Fills `cell` with record n; false when the file is not open, record n is
+  // not a whole record of the file, or the file was cut short (`cell` is
+  // untouched then, unless the read itself found the cut: it then holds the
+  // record with the lost bytes empty).
   bool Read(std::int32_t n, CellRecord& cell) const;
   // Writes `cell` as record n, extending the file when n lies beyond its end;
   // false when the file is not open, n is below 1 or beyond the largest cell
@@ -149,8 +154,10 @@ class CellStore {
   std::int64_t fileSize_ = 0;
   bool partialAtOpen_ = false;
   bool record1Damaged_ = false;
-  // Set by SizeHolds, which the const readers call.
-  mutable bool cutShort_ = false;
+  // Set by SizeHolds, which the const readers call, and by the fault handler
+  // of the map (on the reading thread).
+  mutable std::atomic<bool> cutShort_{false};
+  common::MapGuard guard_;
   // The passes begun and not ended (see BeginPass), and the time (coarse
   // monotonic clock, ns) the size was last found whole inside one.
   mutable std::atomic<int> passes_{0};

@@ -1,13 +1,16 @@
 // What the database keeps through failed writes, stopped imports, records
 // past the last cell and changes made from outside.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/test_brain.h"
 #include "common/common.h"
@@ -194,10 +197,10 @@ TEST_F(Durability, AFileCutShortFromOutsideIsToldAndOpenedAgain) {
   EXPECT_FALSE(ReadCell(ai, 2090));
 }
 
-// Inside a pass (an input cycle) a size found whole is trusted for a few
-// milliseconds; a cut made from outside is still found at the first read
-// after that, never read past.
-TEST_F(Durability, ACutDuringAPassIsFoundWhenTheTrustRunsOut) {
+// Inside a pass (an input cycle) no read checks the file's size; a cut made
+// from outside is still found at the first read past the new end, never read
+// past.
+TEST_F(Durability, ACutDuringAPassIsFoundByTheFirstReadPastTheNewEnd) {
   FillWords(2001, 2400);
   SetHeader(2400);
   ai.bd.BDLastEntry = 2400;
@@ -206,10 +209,64 @@ TEST_F(Durability, ACutDuringAPassIsFoundWhenTheTrustRunsOut) {
     CellPass pass(ai);
     EXPECT_TRUE(ReadCell(ai, 2300));
     ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.dat"), shorter));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(ReadCell(ai, 2300));
   }
   EXPECT_THAT(ai.log.LogText[3], HasSubstr("made shorter by another program"));
+  EXPECT_EQ(Word(2050), "w2050");
+}
+
+// Two threads read the records straight from the map, the way the look-ups do,
+// while the file is cut short under them: neither dies, each read of a lost
+// record finds it empty, the records the file kept read as they are, and the
+// next cell read opens the file again as it now is.
+TEST_F(Durability, ReadersOnTwoThreadsOutliveACutUnderThem) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  ai.bd.BDLastEntry = 2400;
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  std::atomic<bool> cut{false};
+  std::atomic<int> readyPasses{0};
+  // What each thread read in its last pass after it saw the cut.
+  std::vector<std::string> seen[2];
+  auto reader = [&](int k) {
+    bool firstPass = true;
+    for (bool after = false;;) {
+      const bool last = after;
+      std::vector<std::string> words;
+      for (std::int32_t n = 2001; n <= 2400; ++n) {
+        words.emplace_back(CellWordOf(store.RecordBytes(n)));
+        CellRecord cell;
+        store.Read(n, cell);
+      }
+      if (firstPass) readyPasses.fetch_add(1);
+      firstPass = false;
+      if (last) {
+        seen[k] = std::move(words);
+        return;
+      }
+      after = cut.load() && store.CutShort();
+    }
+  };
+  std::thread one(reader, 0), two(reader, 1);
+  while (readyPasses.load() < 2) std::this_thread::yield();
+  const int fd = ::open(t.Path("data/BrainDatabase.dat").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 2100 * static_cast<off_t>(cellfmt::kRecordSize)), 0);
+  ::close(fd);
+  cut.store(true);
+  one.join();
+  two.join();
+
+  EXPECT_TRUE(store.CutShort());
+  for (const auto& words : seen) {
+    ASSERT_EQ(words.size(), 400u);
+    for (std::int32_t n = 2001; n <= 2400; ++n)
+      EXPECT_EQ(words[static_cast<size_t>(n - 2001)], n <= 2100 ? "w" + std::to_string(n) : "")
+          << "cell " << n;
+  }
+  EXPECT_FALSE(ReadCell(ai, 2300));
+  EXPECT_THAT(ai.log.LogText[3], HasSubstr("made shorter by another program"));
+  EXPECT_FALSE(store.CutShort());
   EXPECT_EQ(Word(2050), "w2050");
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -195,7 +196,7 @@ std::string TrainingPath(const Mind& ai, const std::string& name) {
 }
 
 // A training file named after the cell's old number follows the cell: the
-// cell gets the name it will have, and the copy aside (made once the sorted
+// cell gets the name it will have, and the setting aside (once the sorted
 // database is whole, while every old file is still in place) and the move to
 // the file of the new number are planned.
 void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
@@ -210,8 +211,9 @@ void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t
   moves.push_back({file, file + "x", trained ? target : ""});
 }
 
-// The journal of the training-file moves: one line per copy aside, the copy
-// and its target (empty: the copy stays) separated by a tab. It is whole on
+// The journal of the training-file moves: one line per file set aside, the
+// name aside (the old name with "x" appended) and its target (empty: it stays
+// aside) separated by a tab. It is whole on
 // disk before the first copy is made, and removed when every move is done;
 // the next start finishes or undoes the work of a sort stopped between.
 std::string JournalText(const std::vector<TrainingMove>& moves) {
@@ -232,8 +234,13 @@ std::vector<TrainingMove> ReadJournal(const std::string& path) {
   return moves;
 }
 
-// Copies every training file aside; the copies reach the disk before the
-// sorted database may name them.
+// The file a copy aside was made of: its name without the "x".
+std::string SourceOf(const TrainingMove& move) { return move.aside.substr(0, move.aside.size() - 1); }
+
+// Sets every training file aside, by renaming it: a rename costs no copy of
+// the file, which at hundreds of thousands of cells is what a sort spends
+// most on. The journal is on disk first, and the renames before the sorted
+// database may name them.
 bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
   if (moves.empty()) return true;
   if (!common::ReplaceFileWith(StartFile(ai, kJournalName), JournalText(moves))) {
@@ -241,14 +248,29 @@ bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
     return false;
   }
   for (const TrainingMove& move : moves) {
-    if (!CopyFileOver(move.source, move.aside)) Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
+    if (std::rename(move.source.c_str(), move.aside.c_str()) != 0)
+      Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
   }
-  const int fd = ::open(StartFile(ai, "weights").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    syncfs(fd);
-    ::close(fd);
-  }
+  common::SyncFolderOf(StartFile(ai, "weights\\x"));
   return true;
+}
+
+// An old training file stays where it was unless another cell's new number
+// takes its name: each that no move took over is made again, a copy of the
+// file it went to.
+void KeepUntakenFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
+  std::unordered_set<std::string> taken;
+  for (const TrainingMove& move : moves)
+    if (!move.target.empty()) taken.insert(move.target);
+  bool copied = false;
+  for (const TrainingMove& move : moves) {
+    const std::string source = SourceOf(move);
+    const std::string& now = move.target.empty() ? move.aside : move.target;
+    if (taken.count(source) != 0 || common::FileExists(source) || !common::FileExists(now)) continue;
+    if (!CopyFileOver(now, source)) Scrole(ai, "SB:  ERR:   can't copy training file " + now + " to " + source);
+    copied = true;
+  }
+  if (copied) common::SyncFolderOf(StartFile(ai, "weights\\x"));
 }
 
 // Moves the copies aside to the files of the new numbers; a copy already
@@ -411,10 +433,17 @@ void FinishSort(Mind& ai, bool startUp) {
   FindNNELastEntry(ai);
 }
 
-// The sort stopped before the sorted database took the database's place: the
-// copies aside go, and the journal with them.
+// The sort stopped before the sorted database took the database's place:
+// every file set aside goes back under its own name (a copy aside of a file
+// still there goes), and the journal with them.
 void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
-  for (const TrainingMove& move : moves) std::remove(move.aside.c_str());
+  for (const TrainingMove& move : moves) {
+    if (!common::FileExists(move.aside)) continue;
+    const std::string source = SourceOf(move);
+    if (common::FileExists(source) || std::rename(move.aside.c_str(), source.c_str()) != 0)
+      std::remove(move.aside.c_str());
+  }
+  common::SyncFolderOf(StartFile(ai, "weights\\x"));
   std::remove(StartFile(ai, kJournalName).c_str());
 }
 
@@ -446,7 +475,10 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     UndoSetAside(ai, moves);
     return;
   }
-  if (MoveTrainingFiles(ai, moves)) std::remove(StartFile(ai, kJournalName).c_str());
+  if (MoveTrainingFiles(ai, moves)) {
+    KeepUntakenFiles(ai, moves);
+    std::remove(StartFile(ai, kJournalName).c_str());
+  }
   Progress(ai, startUp, 240);
   ai.os.ui.PumpMessages();
   Progress(ai, startUp, 270);
@@ -472,6 +504,7 @@ void FinishInterruptedSort(Mind& ai) {
       UndoSetAside(ai, moves);
       Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
     } else if (MoveTrainingFiles(ai, moves)) {
+      KeepUntakenFiles(ai, moves);
       std::remove(journal.c_str());
       Scrole(ai, "SB:  MSG:   the training files of a stopped sort were moved to their cells");
     }

@@ -1,6 +1,5 @@
 // The pixel buffer, the DX window with its pixel screen, the image window's
 // events and the load-and-scan with its worker.
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -111,8 +110,8 @@ std::int32_t PresentDXScreen(Mind& ai) {
   Senses& se = ai.senses;
   if (se.DXScreen.width == 0 || se.DXWin == 0 || !ai.os.ui.ControlExists(se.DXWin, kImageWinCanvas)) return 0;
   ai.os.ui.SetImage(se.DXWin, kImageWinCanvas, se.DXScreen);
-  const auto now = std::chrono::steady_clock::now();
-  if (now - se.DXFrameSecond >= std::chrono::seconds(1)) {
+  const std::int64_t now = ai.os.clock.Ticks();
+  if (se.DXFrameSecond < 0 || now - se.DXFrameSecond >= 1000) {
     se.DXFrameSecond = now;
     se.DXFramesLast = se.DXFrames;
     se.DXFrames = 0;

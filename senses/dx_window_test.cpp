@@ -106,6 +106,20 @@ TEST_F(ImageCore, WithTheDXWindowThePictureGoesToTheScreenAndBufferWithoutAThrea
   EXPECT_EQ(Activated("ILSControl"), std::vector<int32_t>{2005});
 }
 
+TEST_F(ImageCore, ThePresentsOfTheWholeSecondBeforeAreTheFrameRate) {
+  DXWindow(0, 1);  // opening presents once and starts the first second
+  EXPECT_EQ(PresentDXScreen(ai), 0);
+  t.mem.clock.Advance(999);
+  EXPECT_EQ(PresentDXScreen(ai), 0);
+  t.mem.clock.Advance(1);  // a second after the first present: three were made
+  EXPECT_EQ(PresentDXScreen(ai), 3);
+  EXPECT_EQ(PresentDXScreen(ai), 3);
+  t.mem.clock.Advance(5000);  // one present in the second before, however long it lasted
+  EXPECT_EQ(PresentDXScreen(ai), 2);
+  t.mem.clock.Advance(1000);
+  EXPECT_EQ(PresentDXScreen(ai), 1);
+}
+
 TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
   struct Case {
     int field3;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -259,9 +258,10 @@ struct Senses {
   plat::Image DXScreen;
   // The picture last loaded for the DX screen by the load-and-scan.
   plat::Image DXImage;
-  // The presents of the DX screen counted since DXFrameSecond, and in the
-  // whole second before it.
-  std::chrono::steady_clock::time_point DXFrameSecond{};
+  // The presents of the DX screen counted since DXFrameSecond (the platform
+  // clock's ticks; -1 before the first present), and in the whole second
+  // before it.
+  std::int64_t DXFrameSecond = -1;
   int32_t DXFrames = 0;
   int32_t DXFramesLast = 0;
   // Set by the load-and-scan worker as its last step.

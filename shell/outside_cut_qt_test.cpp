@@ -1,0 +1,105 @@
+// The database cut short and restored from outside, over and over, while the
+// Ai answers on the real toolkit: whenever a read lands in the lost part, the
+// Ai finds the cut and opens the file again; it never dies of it.
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "braindb/braindb.h"
+#include "braindb/settings_file.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/shell.h"
+#include "testing/qt_test_mind.h"
+
+namespace {
+
+std::string FirstSettingsTable() {
+  return (std::filesystem::path(__FILE__).parent_path() / "first_settings.txt").string();
+}
+
+// Cuts the file to the fixed cells and writes it back whole, about once a
+// millisecond, until stopped.
+class Cutter {
+ public:
+  Cutter(const std::string& path, std::string whole) : whole_(std::move(whole)) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ >= 0) thread_ = std::thread([this] { Run(); });
+  }
+  ~Cutter() { Stop(); }
+  bool Started() const { return fd_ >= 0; }
+  void Stop() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  void Run() {
+    const timespec half{0, 500'000};
+    while (!stop_.load()) {
+      if (::ftruncate(fd_, 1500 * static_cast<off_t>(cellfmt::kRecordSize)) != 0) return;
+      nanosleep(&half, nullptr);
+      if (::pwrite(fd_, whole_.data(), whole_.size(), 0) != static_cast<ssize_t>(whole_.size())) return;
+      nanosleep(&half, nullptr);
+    }
+  }
+
+  std::string whole_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+TEST(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  std::string report;
+  ASSERT_TRUE(WriteFirstSettings(FirstSettingsTable(), t.folder.Path("data/DaRevidazo.dat"), report)) << report;
+  StartUp(ai, {});
+  ASSERT_EQ(ai.shell.Run, 1);
+  // Words past the fixed cells for the inputs to find.
+  const char* words[] = {"sun", "moon", "star", "sea", "ship", "fish", "dog", "cat"};
+  for (const char* word : words) {
+    ai.bd.PutInTFFields = {};
+    ai.bd.PutInTFFields.Entry[4] = 2;
+    ai.bd.PutInTFFields.Text[2] = word;
+    PutInTF(ai);
+  }
+  const std::string path = t.folder.Path("data/BrainDatabase.dat");
+  std::string whole;
+  ASSERT_TRUE(common::ReadFileBytes(path, whole));
+
+  Cutter cutter(path, whole);
+  ASSERT_TRUE(cutter.Started());
+  const plat::WindowId w = ai.shell.AiWin;
+  plat::Event enter;
+  enter.kind = plat::EventKind::Command;
+  enter.id = aiwin::kInputBox;
+  enter.code = plat::Notify::Enter;
+  // 200 inputs at least, and on until the Ai has met a cut.
+  int inputs = 0;
+  bool metCut = false;
+  for (; inputs < 200 || (!metCut && inputs < 20000); ++inputs) {
+    ai.log.LogText[3].clear();
+    t.ui().SetText(w, aiwin::kInputBox, std::string(words[inputs % 8]) + " and " + words[(inputs / 8) % 8]);
+    AiWinHandler(ai, w, enter);
+    t.ui().PumpMessages();
+    metCut = metCut || ai.log.LogText[3].find("made shorter by another program") != std::string::npos;
+  }
+  cutter.Stop();
+  EXPECT_TRUE(metCut) << "after " << inputs << " inputs";
+  EXPECT_EQ(ai.shell.Run, 1);
+  ai.shell.Run = 0;
+  ShutDown(ai);
+}
+
+}  // namespace
