@@ -22,7 +22,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
-TARGETS=(brain_database settings_file tag_program keyword_cell training_file matrix_file csv_import tagged_text
+TARGETS=(brain_database settings_file tag_program keyword_cell cell_activation training_file matrix_file csv_import tagged_text
          udp_packet image_packet window_message webgate_request webgate_settings companion_files)
 
 if [[ "${1:-}" == list ]]; then

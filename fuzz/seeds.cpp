@@ -134,6 +134,14 @@ void TagsAndKeywords(const std::string& out, const std::string& source) {
   for (std::sregex_iterator m(chain.begin(), chain.end(), word), end; m != end; ++m)
     keywords.Add((*m)[1].str() + "\nsix\nseven\n2001\n");
   for (const std::string& word : Literals(fs::path(source) / "keywords", "Run")) keywords.Add(word + "\nsix\nseven\n");
+  // An activated cell: its numbers and links, a training file, its tag
+  // program, codes and fields, and a second cell its first node links to.
+  Seeds activation(out, "cell_activation");
+  for (const std::string& program : Literals(fs::path(source) / "cells", "Walk"))
+    activation.Add("1 0 0 0 2006 1\nt.nnt\n\n\n\n" + program + "\n110000000\n001100000\nna\nsix\nseven\n"
+                   "--\n2006\n0 0 0 0 2005 1\n\n\n\n\n<uwlist>\n");
+  for (std::sregex_iterator m(chain.begin(), chain.end(), word), end; m != end; ++m)
+    activation.Add("0\n\n\n\n\n\n\n\n" + (*m)[1].str() + "\nsix\nseven\n2001\n");
 }
 
 void TrainingAndMatrix(const std::string& out) {

@@ -166,6 +166,11 @@ void ImageLoadScan(Mind& ai, std::int32_t control);
 // Waits (serving the window events) until a running load-and-scan worker
 // has ended. Every routine that touches PixelBuffer calls it first.
 void WaitForImageWorker(Mind& ai);
+// Loads a picture file into `out`; one that can't be loaded (missing, no
+// picture, not a regular file, a BMP cut short) leaves `out` empty, is said
+// in the log and the status line ("IMG:        can't load picture: " +
+// path), and gives false.
+bool LoadPictureOrSay(Mind& ai, const std::string& path, plat::Image& out);
 // "imagesave": the picture as a 24-bit BMP file named SendToCreateAReply02,
 // from PixelBuffer (source 1) or from the DX screen.
 void ImageSaveHTML(Mind& ai, std::int32_t source);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "platform/media.h"
 #include "platform/platform.h"
 
@@ -87,7 +88,7 @@ class WavSource : public Source {
   }
 
   bool Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = common::OpenRegularStream(path);
     if (!file_) return false;
     unsigned char head[12];
     if (std::fread(head, 1, 12, file_) != 12 || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_page.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "common/regular_file.h"
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -163,12 +165,16 @@ void PageView::Go(const std::string& address) {
   const QString path = fileUrl ? QUrl(a).toLocalFile() : a;
   base_ = QUrl::fromLocalFile(path);
   StatusLater("Opening file " + path + "...");
-  QFile file(path);
-  const bool ok = file.open(QIODevice::ReadOnly);
+  // Through the bounded opener: a FIFO or a device given as a page is refused
+  // at once instead of holding the window.
+  QFile file;
+  const int fd = common::OpenRegularFile(path.toStdString());
+  const bool ok = fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  if (fd >= 0 && !ok) ::close(fd);
   const QByteArray body = ok ? file.read(static_cast<qint64>(kMaxPage)) : QByteArray();
   const QString suffix = QFileInfo(path).suffix().toLower();
   const bool html = suffix == "htm" || suffix == "html";
-  const QString error = ok ? QString() : file.errorString();
+  const QString error = ok ? QString() : fd < 0 ? QString("no regular file") : file.errorString();
   QMetaObject::invokeMethod(this, [this, generation, ok, body, html, error] { Show(generation, ok, body, html, error); },
                             Qt::QueuedConnection);
 }

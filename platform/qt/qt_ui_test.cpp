@@ -21,11 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 
 #include "common/common.h"
 #include "platform/hold.h"
+#include "platform/posix/image_files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
@@ -233,6 +236,27 @@ TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
   EXPECT_EQ(saved.At(20 + 39, 10 + 29), MakeRgb(255, 0, 0));
   EXPECT_NE(saved.At(5, 5), MakeRgb(255, 0, 0));
   EXPECT_FALSE(ui.LoadImageFile(dir.path().toStdString() + "/none.png", saved));
+}
+
+// A BMP cut short is refused, not filled up with whatever memory held; a
+// FIFO named as a picture is refused at once instead of holding the window.
+TEST_F(QtUiTest, APictureFileCutShortOrNoFileIsRefused) {
+  Image picture;
+  picture.Resize(40, 30, MakeRgb(10, 200, 30));
+  const std::string whole = EncodeBmp(picture);
+  const std::string folder = dir.path().toStdString();
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/whole.bmp", whole));
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/short.bmp", whole.substr(0, whole.size() - 3 * 40 * 10)));
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/header.bmp", whole.substr(0, 54)));
+  ASSERT_EQ(::mkfifo((folder + "/pipe.bmp").c_str(), 0600), 0);
+  Image loaded;
+  ASSERT_TRUE(ui.LoadImageFile(folder + "/whole.bmp", loaded));
+  EXPECT_EQ(loaded.width, 40);
+  EXPECT_EQ(loaded.At(39, 29), MakeRgb(10, 200, 30));
+  for (const char* name : {"/short.bmp", "/header.bmp", "/pipe.bmp"}) {
+    Image refused;
+    EXPECT_FALSE(ui.LoadImageFile(folder + name, refused)) << name;
+  }
 }
 
 // A counter redrawn many times before the event loop turns is painted once,
