@@ -23,8 +23,11 @@ constexpr std::int32_t kLastStart = 1993;
 constexpr int kToneMs = 98;
 constexpr int kNewTones = 7;
 
+// The first tone takes its numbers from the last keyword's fields: held to
+// what a beep can play; the thread waits with the locks let go.
 void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) {
-  WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, ms); });
+  int length = ms;
+  if (plat::BoundTone(hz, length)) WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, length); });
 }
 
 }  // namespace

@@ -333,6 +333,13 @@ void Keywords(Mind& ai) {
   kw.KeywordCell = 0;
 }
 
+std::vector<std::string> KeywordWords() {
+  std::vector<std::string> words;
+  for (const ChainEntry& e : kChain)
+    if (!e.word.empty() && e.family != Family::kPut8Step && e.family != Family::kPut7Step) words.emplace_back(e.word);
+  return words;
+}
+
 void FillKeywordArgs(Mind& ai, const CellRecord& cell, std::int32_t number) {
   auto& kw = ai.kw;
   kw.CreateAReply = common::Lower(cell.Translation5.View());

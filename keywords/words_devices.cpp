@@ -92,12 +92,7 @@ void ImageLoad(Mind& ai) {
   std::string name = kw.SendToCreateAReply02;
   if (name.find(':') == std::string::npos && Buffer(ai).Translation3 != 1) name = "image\\" + name;
   plat::Image& picture = kw.CurrentImageHandle;
-  picture = plat::Image{};
-  if (!ai.os.ui.LoadImageFile(common::StartPath(ai.StartFolder, name), picture) || picture.width <= 0 ||
-      picture.height <= 0) {
-    picture = plat::Image{};
-    return;
-  }
+  if (!LoadPictureOrSay(ai, common::StartPath(ai.StartFolder, name), picture)) return;
   Shell& sh = ai.shell;
   Senses& se = ai.senses;
   if (sh.ImageWindowOn == 1 && where != 1) {
@@ -243,8 +238,9 @@ void Face(Mind& ai) {
 // Field 9 the pitch in Hz, field 10 the length in ms; the thread waits, with
 // the locks let go.
 void Beep(Mind& ai) {
-  const int hz = Number(ai.kw.SendToCreateAReply02), ms = Number(ai.kw.KeywordF10);
-  WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, ms); });
+  const int hz = Number(ai.kw.SendToCreateAReply02);
+  int ms = Number(ai.kw.KeywordF10);
+  if (plat::BoundTone(hz, ms)) WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, ms); });
 }
 
 // A wave file of the "sounds" folder; field 1 = 1 waits until it has played.

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/regular_file.h"
 #include "platform/platform.h"
 
 struct Mind;
@@ -33,6 +35,12 @@ void CloseChainLines(Mind& ai);
 // True, and counted, when the text was already written or shown in the
 // chain that the calling thread runs; else it is noted as written.
 bool RepeatedInChain(Mind& ai, const std::string& text);
+// Reads a file named by a cell, a tag, a keyword or a peer through the
+// bounded opener (common/regular_file.h). A file that exists but is refused
+// (no regular file, larger than the cap) is said in the scroll box with the
+// refusal line; the caller then takes its own failure path.
+bool ReadNamedFile(Mind& ai, const std::string& path, std::string& bytes, std::uint64_t cap = common::kNamedFileCap);
+bool ReadNamedFileLines(Mind& ai, const std::string& path, std::vector<std::string>& lines);
 // Prints the pass counter on the full display's strip, without counting.
 void PrintPassCounter(Mind& ai);
 void BusyColour(Mind& ai);

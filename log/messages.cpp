@@ -1,11 +1,13 @@
 // The status line, the input queue and messages to the user.
 #include <mutex>
 
+#include "common/common.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 
-void StatusText(Mind& ai, const std::string& text) {
+void StatusText(Mind& ai, const std::string& given) {
+  const std::string text = common::BlankControls(given);
   if (ControlReady(ai, ai.shell.AiWin, aiwin::kStatusBar)) {
     ai.os.ui.SetText(ai.shell.AiWin, aiwin::kStatusBar, text);
   }

@@ -217,6 +217,16 @@ void WaitForImageWorker(Mind& ai) {
   if (se.ImageWorker.joinable()) se.ImageWorker.join();
 }
 
+bool LoadPictureOrSay(Mind& ai, const std::string& path, plat::Image& out) {
+  out = plat::Image{};
+  if (ai.os.ui.LoadImageFile(path, out) && out.width > 0 && out.height > 0) return true;
+  out = plat::Image{};
+  const std::string line = "IMG:        can't load picture: " + path;
+  Scrole(ai, line);
+  StatusText(ai, line);
+  return false;
+}
+
 void ImageLoadScan(Mind& ai, std::int32_t control) {
   Senses& se = ai.senses;
   plat::Ui& ui = ai.os.ui;
@@ -228,8 +238,9 @@ void ImageLoadScan(Mind& ai, std::int32_t control) {
   if (control != 1) {
     if (!DXOn(ai)) Scrole(ai, "TRD:        ImageLoadScan thread start: " + TimeOfDay(ai));
     if (!name.empty()) {
-      se.ImageWinPicture = plat::Image{};
-      ui.LoadImageFile(ImagePath(ai, name), se.ImageWinPicture);
+      // A picture that can't be loaded is not scanned: the windows still
+      // show the one before it.
+      if (!LoadPictureOrSay(ai, ImagePath(ai, name), se.ImageWinPicture)) return;
       if (ai.shell.SmallDisplay == 0) {
         const plat::WindowPlace client = ui.WindowExists(se.ImageWin) ? ui.ClientArea(se.ImageWin) : plat::WindowPlace{};
         DrawPictureStretched(ai, se.ImageWin, kImageWinCanvas, se.ImageWinPicture, 0, 0, client.width, client.height);
@@ -240,7 +251,7 @@ void ImageLoadScan(Mind& ai, std::int32_t control) {
   }
   if (DXOn(ai)) {
     se.DXImage = plat::Image{};
-    ui.LoadImageFile(ImagePath(ai, name), se.DXImage);
+    if (!name.empty() && !LoadPictureOrSay(ai, ImagePath(ai, name), se.DXImage)) return;
     DrawIntoScreen(ai, se.DXImage);
     DXWindowToBuffer(ai);
     const std::int32_t cell = static_cast<std::int32_t>(common::TextToInt(ai.kw.KeywordF7));

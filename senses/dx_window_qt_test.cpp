@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +15,7 @@
 #include "senses/senses.h"
 #include "shell/shell.h"
 #include "testing/qt_test_mind.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -47,10 +47,9 @@ TEST(ImageLoadScanOnTheDesktop, TheWorkerFillsTheBufferAndTheGuiThreadActivatesT
   ImageLoadScan(ai, 0);
 
   const std::string activated = "ILSControl activating cell:" + common::NumText(cell);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (t.ui().StatusText(ai.senses.UserWin, 1, 0) != activated && std::chrono::steady_clock::now() < limit)
-    t.ui().WaitEvents(20);
-  EXPECT_EQ(t.ui().StatusText(ai.senses.UserWin, 1, 0), activated);
+  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); },
+                                      [&] { return t.ui().StatusText(ai.senses.UserWin, 1, 0) == activated; },
+                                      [&] { return t.ui().StatusText(ai.senses.UserWin, 1, 0); }));
   WaitForImageWorker(ai);
   EXPECT_FALSE(ai.senses.ImageWorker.joinable());
   EXPECT_EQ(BufferPixel(ai, 1, 1), 255 * 65536);

@@ -104,4 +104,7 @@ void ShutDown(Mind& ai) {
   } else {
     Trace(ai, "Ai Shutdown");
   }
+  // The last step: relaunch waits for this process to end before it starts
+  // the next program on the folder.
+  sh.StartFolderLock.Release();
 }

@@ -172,6 +172,12 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   return true;
 }
 
+size_t RecordingSockets::QueuedUdp(int socket) const {
+  std::lock_guard lock(lock_);
+  auto found = incoming_.find(socket);
+  return found == incoming_.end() ? 0 : found->second.size();
+}
+
 int RecordingSockets::MakeUdp() { return OpenUdp(0); }
 
 bool RecordingSockets::BindUdp(int socket, const std::string&, int port) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "common/replace_file.h"
 #include "platform/downloads.h"
 
@@ -158,7 +159,7 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   if (curl_easy_perform(curl) != CURLE_OK) return FtpResult::kConnectFailed;
 
   // Then put the file over the same connection, as text.
-  std::FILE* in = std::fopen(localPath.c_str(), "rb");
+  std::FILE* in = common::OpenRegularStream(localPath);
   if (!in) return FtpResult::kCopyFailed;
   const std::string target = server + EscapedPath(curl, remotePath.empty() || remotePath[0] != '/' ? "/" + remotePath
                                                                                                      : remotePath);

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "common/regular_file.h"
 #include "platform/hold.h"
+#include "platform/posix/image_files.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -184,10 +186,18 @@ void QtUi::SetTrayTip(const std::string& tip) {
   });
 }
 
+QSystemTrayIcon* QtUi::TrayIcon() const { return tray_.data(); }
+
 void QtUi::RemoveTrayIcon() {
   if (Queued(&QtUi::RemoveTrayIcon)) return;
   Call([&] {
-    delete tray_.data();
+    // The icon may be what runs this (its menu's Restore, its double click):
+    // it goes, and hides, once its own event has returned (hiding it now
+    // would already delete the widget that is handling the click).
+    if (tray_) {
+      tray_->deleteLater();
+      tray_ = nullptr;
+    }
     trayOwner_ = 0;
   });
 }
@@ -204,9 +214,15 @@ bool QtUi::SaveWindowPng(WindowId w, const std::string& path) {
 }
 
 bool QtUi::LoadImageFile(const std::string& path, Image& out) const {
+  // Read through the bounded opener: a FIFO or a device named as a picture
+  // is refused at once, and a BMP cut short is not filled up.
+  std::string bytes;
+  if (common::ReadBoundedFile(path, bytes) != common::FileRefusal::kNone || !BmpComplete(bytes)) return false;
   return Call([&] {
-    QImage image(ToQ(path));
-    if (image.isNull()) return false;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())) ||
+        image.isNull())
+      return false;
     out = FromQImage(image);
     return true;
   });

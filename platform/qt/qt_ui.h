@@ -70,6 +70,8 @@ class QtUi : public Ui {
   // The widget of a window (for tests and for the channel), or nullptr.
   QWidget* Widget(WindowId w) const;
   QWidget* ControlWidget(WindowId w, int id) const;
+  // The tray icon while one shows (for tests), or nullptr.
+  QSystemTrayIcon* TrayIcon() const;
 
   WindowId CreateWindow(const WindowDesc& desc, Handler handler) override;
   void DestroyWindow(WindowId w) override;
