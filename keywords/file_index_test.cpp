@@ -47,7 +47,8 @@ TEST_F(FileIndex, FolderWithoutSubFoldersAndLinksThatLoop) {
 TEST_F(FileIndex, FolderindexWithoutAFolderLeavesANote) {
   Run("folderindex");
   EXPECT_FALSE(common::FileExists(t.Path("data/DirNames.txt")));
-  EXPECT_EQ(ai.log.LogText[3], "No folder set in field 9 Error...FindDIRNames...");
+  EXPECT_EQ(ai.log.LastMessage, "No folder set in field 9 Error...FindDIRNames...");
+  EXPECT_EQ(ai.log.LogText[3], "");
 }
 
 TEST_F(FileIndex, FileindexWritesTextFilesOnceWithFullPaths) {
@@ -91,7 +92,7 @@ TEST_F(FileIndex, AnIndexThatCantBeWrittenIsNotReportedAsWritten) {
   const std::uint64_t room = 4 * Root().size() + 38;
   const int code = WithFilesCappedAt(room, [&] {
     DoCellKeyword(ai, kCell);
-    return ai.log.LogText[3] == "Unable to write index file Message...MakeFileIndex..." ? 0 : 1;
+    return ai.log.LastMessage == "Unable to write index file Message...MakeFileIndex..." ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
 }

@@ -63,6 +63,9 @@ struct Log {
   std::string PendingNotice;
   // The text that callers fill before ShowMessage.
   std::string MessageText;
+  // The last message: ShowMessage's title and text, or a note of a routine
+  // that reports only here. Kept until the next one.
+  std::string LastMessage;
 
   // ---- Daily event log -----------------------------------------------------
   // Entries 1 to 5 (0 unused): texts for the next event record.

@@ -49,6 +49,7 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
   if (ai.shell.MessageBoxOn == 1) ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
   plat::Hold section(ai.ScroleSection);
   if (ai.shell.MessageBoxOn != 1) Scrole(ai, "MSG:        " + title + ", " + message);
-  ai.log.LogText[3] = title + " - " + message;
+  ai.log.LastMessage = title + " - " + message;
+  ai.log.LogText[3] = ai.log.LastMessage;
   LogToFile(ai);
 }

@@ -54,6 +54,7 @@ TEST(ShowMessage, GoesToTheScrollAndTheLogWhenBoxesAreOff) {
   EXPECT_THAT(t.mem.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox),
               EndsWith(" \r\n MSG:        Error...Scrole, Problem writing scroll to log"));
   EXPECT_EQ(t.ai.log.LogText[3], "Error...Scrole - Problem writing scroll to log");
+  EXPECT_EQ(t.ai.log.LastMessage, t.ai.log.LogText[3]);
   EXPECT_TRUE(t.mem.ui.messageBoxes.empty());
 
   // One scroll line (the second is a repeat), two records.
