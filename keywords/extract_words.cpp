@@ -50,7 +50,7 @@ struct Extraction {
   bool checkWords = false;
   std::int32_t count = 0;
   std::string filtered;
-  // The pieces held in BigVar, in step with it.
+  // The pieces added to BigVar: a repeat is known without a scan.
   std::unordered_set<std::string> held;
 };
 
@@ -61,7 +61,11 @@ void ProcessPiece(Mind& ai, Extraction& x, std::string& piece, bool counted) {
   if (text.empty()) return;
   x.out->WriteLine(text);
   std::string& bigVar = ai.kw.BigVar;
-  if (text.size() + bigVar.size() < kBigVarBelow && x.held.insert(text).second) {
+  // A piece that stands anywhere in BigVar between blanks, inside a longer
+  // piece too, is held already.
+  if (text.size() + bigVar.size() < kBigVarBelow && !x.held.contains(text) &&
+      bigVar.find(' ' + text + ' ') == std::string::npos) {
+    x.held.insert(text);
     bigVar += ' ';
     bigVar += text;
     bigVar += ' ';

@@ -209,6 +209,20 @@ TEST_F(Extraction, RepeatsAreWrittenEachTimeAndHeldInBigVarOnce) {
   EXPECT_EQ(Extract({"Same <b>Piece</b>", "other", "same <i>piece</i>"}),
             (std::vector<std::string>{"same piece", "other", "same piece"}));
   EXPECT_EQ(ai.kw.BigVar, " same piece  other ");
+  // A piece found anywhere in BigVar between blanks is held already, inside
+  // a longer earlier piece too; a piece that ends inside a word is not.
+  struct Case {
+    std::vector<std::string> lines;
+    const char* bigVar;
+  };
+  for (const Case& c : {
+           Case{{"the red fox ran", "red fox", "fox ran far"}, " the red fox ran  fox ran far "},
+           Case{{"the red fox", "red f", "the"}, " the red fox  red f "},
+           Case{{"fox", "the red fox"}, " fox  the red fox "},
+       }) {
+    Extract(c.lines);
+    EXPECT_EQ(ai.kw.BigVar, c.bigVar) << c.lines[0];
+  }
   // Mode 2 keeps the markup, lower-cased.
   EXPECT_EQ(Extract({"Same <B>Piece</B>"}, 2), (std::vector<std::string>{"same <b>piece</b>"}));
 }
