@@ -208,4 +208,28 @@ TEST_F(Ftp, FailuresGiveTheirCodes) {
   for (const std::string& call : t.mem.downloads.Calls()) EXPECT_FALSE(common::Contains(call, kPassword));
 }
 
+TEST_F(Ftp, EachStepShowsItsStatusInTurn) {
+  ai.log.DebugMode = 1;
+  ai.kw.CreateAReply.clear();
+  FtpCell(927, Server(), "htdocs/answer.html");
+  t.mem.downloads.HandOnTo(nullptr);
+  struct Case {
+    plat::FtpResult result;
+    std::vector<std::string> shown;
+  };
+  for (const Case& c : {
+           Case{plat::FtpResult::kNoHandle, {"Hopen: 0"}},
+           Case{plat::FtpResult::kConnectFailed, {"Hopen: 1", "Connecting...", "Can't connect"}},
+           Case{plat::FtpResult::kCopied, {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Copied"}},
+           Case{plat::FtpResult::kCopyFailed,
+                {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Can't copy"}},
+       }) {
+    t.mem.debug.lines.clear();
+    t.mem.downloads.SetUploadResult(c.result);
+    FtpUpload(ai);
+    EXPECT_EQ(testkit::LinesAfter(t.mem.debug.lines, "[Ai " + ai.shell.AiName + "] Notifications:"), c.shown)
+        << c.shown.back();
+  }
+}
+
 }  // namespace

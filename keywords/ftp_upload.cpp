@@ -50,11 +50,19 @@ std::int32_t FtpUpload(Mind& ai) {
     SplitServer(cell.Translation10.Str(), login);
     remote = cell.Translation11.Str();
   }
-  // The transfer opens its own handles; the status texts tell its steps.
-  StatusText(ai, "Connecting...");
-  switch (ai.os.downloads.FtpUpload(login, local, remote)) {
+  // The transfer is one call that opens and closes its own handles; its
+  // steps are shown after it in their order. The platform gives out no
+  // handle numbers: an open handle shows as 1.
+  const plat::FtpResult result = ai.os.downloads.FtpUpload(login, local, remote);
+  const bool opened = result != plat::FtpResult::kNoHandle;
+  StatusText(ai, opened ? "Hopen: 1" : "Hopen: 0");
+  if (opened) StatusText(ai, "Connecting...");
+  if (result == plat::FtpResult::kCopied || result == plat::FtpResult::kCopyFailed) {
+    StatusText(ai, "Hconnect: 1");
+    StatusText(ai, "Connected...OK...");
+  }
+  switch (result) {
     case plat::FtpResult::kNoHandle:
-      StatusText(ai, "Hopen: 0");
       break;
     case plat::FtpResult::kConnectFailed:
       StatusText(ai, "Can't connect");
