@@ -31,10 +31,12 @@ std::string TakeWindowText(Messaging& m) {
   return text;
 }
 
-// The tail of every poll that did not end early: the hook cell 1506 for a
-// new payload and the queued input.
+// The tail of every poll that did not end early: the log line of a new
+// packet, the hook cell 1506 for a new payload and the queued input. A poll
+// that brought no packet logs nothing: each packet is logged once.
 void PollTail(Mind& ai, const std::string& payload) {
   Messaging& m = ai.msg;
+  if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
   m.PreviousPollPayload = payload;
   const std::string hookPayload = common::TrimLeft(payload);
   if (m.NNEOnUDP == 1 && hookPayload != m.LastHookPayload) {
@@ -55,11 +57,8 @@ void ReceiveDatagrams(Mind& ai) {
     m.ReceivedPacket.clear();
     std::string payload;
     const msgkit::Datagram got = msgkit::ReceiveDatagram(ai, payload);
-    if (got != msgkit::Datagram::kPicture) {
-      // Each new packet is logged once, a refused one too.
-      if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
-      PollTail(ai, payload);
-    }
+    // Each new packet is logged once, a refused one too.
+    if (got != msgkit::Datagram::kPicture) PollTail(ai, payload);
     if (got == msgkit::Datagram::kNone) return;
     --m.DatagramsLeft;
     if (got == msgkit::Datagram::kAccepted || m.DatagramsLeft <= 0) return;
@@ -74,6 +73,8 @@ void ReceiveOnce(Mind& ai) {
   m.ReceivedPacket.clear();
   if (windowText) {
     if (WindowMessage(ai, TakeWindowText(m))) return;
+    // No packet: the sender is taken to be the peer set.
+    m.IncomingIP = ai.shell.SendToIp;
     PollTail(ai, std::string());
     return;
   }

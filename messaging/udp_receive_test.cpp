@@ -132,6 +132,13 @@ TEST_F(UdpReceive, AutoTXAdoptsOnlyAnAcceptedNewAddress) {
   ai.shell.LearnSwitch[14] = 1;
   Packet(From("hi", "wrong", "o-o", "127.0.0.9"));
   EXPECT_EQ(ai.shell.SendToIp, "127.0.0.2");
+  // A poll that takes a window text takes the address set, as an empty one
+  // does: here one the settings changed since.
+  ai.shell.SendToIp = "127.0.0.3";
+  ai.msg.incoming_message = "window pw: w-x";
+  RecvIt(ai);
+  EXPECT_EQ(ai.msg.IncomingIP, "127.0.0.3");
+  ai.shell.SendToIp = "127.0.0.2";
   Packet(From("hi again", "Secret", "o-o", "127.0.0.9"));
   EXPECT_EQ(ai.shell.SendToIp, "127.0.0.9");
   EXPECT_EQ(ai.msg.UDPStep, -1);
