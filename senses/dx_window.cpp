@@ -42,7 +42,7 @@ void SetUpImageVariable(Mind& ai, const plat::Image& window, int firstRow) {
 void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std::int32_t cell) {
   SetUpImageVariable(ai, window, firstRow);
   if (cell > 1) {
-    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell:" +
+    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell: " +
                              common::NumText(cell));
     plat::Event e;
     e.kind = plat::EventKind::Private;

@@ -52,6 +52,15 @@ TEST(ImageLoadScanOnTheDesktop, TheWorkerFillsTheBufferAndTheGuiThreadActivatesT
                                       [&] { return t.ui().StatusText(ai.senses.UserWin, 1, 0); }));
   WaitForImageWorker(ai);
   EXPECT_FALSE(ai.senses.ImageWorker.joinable());
+  // The worker's line, written by the GUI thread: two blanks before the number.
+  const std::string stopped = ", activating cell: " + common::NumText(cell);
+  EXPECT_TRUE(testkit::WaitForPumping(
+      [&] { t.ui().WaitEvents(20); },
+      [&] {
+        return std::any_of(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end(),
+                           [&](const std::string& l) { return l.ends_with(stopped); });
+      },
+      [&] { return ai.log.ScrollLines.empty() ? std::string() : ai.log.ScrollLines.back(); }));
   EXPECT_EQ(BufferPixel(ai, 1, 1), 255 * 65536);
   EXPECT_EQ(BufferPixel(ai, 309, 229), 255 * 65536);
 }

@@ -1,5 +1,6 @@
 // The pixel buffer, the DX window, the load-and-scan, the BMP writer and the
 // vision block sampler on the in-memory platform.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -141,6 +142,10 @@ TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
     EXPECT_EQ(BufferPixel(ai, 320, 240), kInvalidColour);  // beyond the window's picture
     EXPECT_EQ(BufferPixel(ai, 1, c.firstRow - 1), 0);
     EXPECT_TRUE(Scrolled("TRD:        ImageLoadScan thread stop:"));
+    // The number keeps its sign place: two blanks in front of it.
+    EXPECT_TRUE(std::any_of(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end(), [](const std::string& l) {
+      return l.ends_with(", activating cell:  2005");
+    }));
   }
   EXPECT_TRUE(Traced("ILSControl NNActivateCell...ProcessCellNumber: 2005"));
   EXPECT_EQ(Activated("ILSControl").size(), 2u);
