@@ -1,6 +1,7 @@
 // The User Window's tags "uwimage", "uwtextin", "uwlist", "uwfile" and
 // "uwprint": each acts on the control or the surface of the cell being
 // activated (ProcessCellNumber), with the cell in the record buffer.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -107,7 +108,8 @@ void NNETagsUWPrint(Mind& ai) {
   plat::FontDesc font;
   if (!r.Translation11.Empty()) font.name = r.Translation11.Str();
   if (r.Translation3 > 0) font.size = r.Translation3;
-  font.bold = r.Translation4 >= 600;
+  // The weight as the field gives it; a number off the scale is brought to its nearest end.
+  if (r.Translation4 != 0) font.weight = std::clamp<std::int32_t>(r.Translation4, 1, 1000);
   const plat::Rgb background = Option(ai, "<ex:3>") ? ColourRgb(se.UWBackColour) : plat::kDefaultColour;
   ai.os.ui.DrawText(se.UserWin, kUserWinSurface, r.Translation1, r.Translation2, ai.engine.ToPrint,
                     ColourRgb(ParseColour(r.Translation7.Str())), font, background);

@@ -76,6 +76,8 @@ struct FontDesc {
   int size = 9;  // points
   bool bold = false;
   bool italic = false;
+  // On the scale of 1 to 1000 (400 normal, 700 bold); 0 leaves it to `bold`.
+  int weight = 0;
 };
 
 struct WindowDesc {

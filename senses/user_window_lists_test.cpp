@@ -208,6 +208,26 @@ TEST_F(UserWindowTags, PrintDrawsTheReplyInItsColourAtItsPlace) {
   EXPECT_EQ(drawn[0].text, "red words");
   EXPECT_EQ(drawn[0].colour, plat::MakeRgb(255, 0, 0));
   EXPECT_EQ(drawn[0].background, plat::kDefaultColour);
+  EXPECT_EQ(drawn[0].font.name, "DejaVu Sans");
+  EXPECT_EQ(drawn[0].font.size, 12);
+}
+
+TEST_F(UserWindowTags, PrintTakesTheFontWeightAsANumber) {
+  struct Case {
+    std::int32_t field4;
+    int weight;
+  };
+  for (const Case& c : {Case{0, 0}, Case{300, 300}, Case{400, 400}, Case{650, 650}, Case{900, 900},
+                        Case{5000, 1000}, Case{-20, 1}}) {
+    EditCell(kTags, [&](CellRecord& r) { r.Translation4 = c.field4; });
+    const size_t before = ui.Control(w, kUserWinSurface)->drawnTexts.size();
+    ai.engine.ToPrint = "words";
+    Run(NNETagsUWPrint, kTags);
+    const std::vector<plat::DrawnText> drawn = ui.Control(w, kUserWinSurface)->drawnTexts;
+    ASSERT_EQ(drawn.size(), before + 1) << c.field4;
+    EXPECT_EQ(drawn.back().font.weight, c.weight) << c.field4;
+    EXPECT_FALSE(drawn.back().font.bold) << c.field4;
+  }
 }
 
 class UWSaveTest : public PeripheryTest {

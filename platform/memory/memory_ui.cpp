@@ -410,7 +410,7 @@ Image MemoryUi::GetImage(WindowId w, int id) const {
 
 void MemoryUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, Rgb colour,
                         const FontDesc& font, Rgb background) {
-  if (MemoryControl* c = Ctl(w, id)) c->drawnTexts.push_back({x, y, text, colour, background});
+  if (MemoryControl* c = Ctl(w, id)) c->drawnTexts.push_back({x, y, text, colour, background, font});
 }
 
 bool MemoryUi::LoadImageFile(const std::string& path, Image& out) const {

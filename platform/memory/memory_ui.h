@@ -24,6 +24,7 @@ struct DrawnText {
   std::string text;
   Rgb colour = 0;
   Rgb background = kDefaultColour;
+  FontDesc font;
 };
 
 // Everything a control holds; tests read it through MemoryUi::Control().

@@ -699,7 +699,8 @@ void QtUi::DrawText(WindowId w, int id, int x, int y, const std::string& text, R
 
 const QFont& QtUi::FontOf(const FontDesc& font) {
   const auto same = [&](const FontDesc& f) {
-    return f.name == font.name && f.size == font.size && f.bold == font.bold && f.italic == font.italic;
+    return f.name == font.name && f.size == font.size && f.bold == font.bold && f.italic == font.italic &&
+           f.weight == font.weight;
   };
   if (!lastFont_ || !same(lastFont_->first)) lastFont_.emplace(font, ToFont(font));
   return lastFont_->second;

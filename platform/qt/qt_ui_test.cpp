@@ -206,6 +206,9 @@ TEST_F(QtUiTest, LooksFocusAndPlaces) {
   EXPECT_EQ(Control(w, 7)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
   ui.SetFont(w, 7, FontDesc{"DejaVu Sans", 14, true, false});
   EXPECT_TRUE(Control(w, 7)->font().bold());
+  // A weight given as a number stands over the bold switch.
+  ui.SetFont(w, 7, FontDesc{"DejaVu Sans", 14, true, false, 300});
+  EXPECT_EQ(Control(w, 7)->font().weight(), QFont::Light);
   ui.Focus(w, 5);
   EXPECT_EQ(ui.FocusedControl(w), 5);
   ui.PlaceControl(w, 3, 1, 2, 30, 40);

@@ -133,6 +133,7 @@ QFont ToFont(const FontDesc& font) {
     break;
   }
   f.setBold(font.bold);
+  if (font.weight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   f.setItalic(font.italic);
   return f;
 }
