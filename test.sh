@@ -12,8 +12,12 @@ SANITIZE_OPTION=-DMINDCORE_SANITIZE=OFF
 if [[ "${SANITIZE:-}" == 1 ]]; then
   SANITIZE_OPTION=-DMINDCORE_SANITIZE=ON
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan_suppressions.txt}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions='$PWD/.ci/lsan_suppressions.txt'}"
+  # Everything runs slower there: the tests' waits (testing/wait_for.h) and
+  # ctest's limit per test grow alike.
+  export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
 fi
+TEST_TIMEOUT=$((300 * ${MINDCORE_TEST_WAIT_FACTOR:-1}))
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$SANITIZE_OPTION" >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
-ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout 300
+ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout "$TEST_TIMEOUT"

@@ -46,8 +46,8 @@ TEST(MatrixReplayWithAWorker, BothThreadsActivateCellsWhole) {
   });
   std::string lines;
   for (int k = 0; k < 300; ++k) lines += "2005\r\n";
-  ai.kw.SendToCreateAReply02 = t.folder.Path("weights/matrix.txt");
-  ASSERT_TRUE(common::WriteFileBytes(ai.kw.SendToCreateAReply02, lines));
+  const std::string matrix = t.folder.Path("weights/matrix.txt");
+  ASSERT_TRUE(common::WriteFileBytes(matrix, lines));
 
   std::atomic<int> bad{0};
   std::thread worker([&] {
@@ -58,8 +58,12 @@ TEST(MatrixReplayWithAWorker, BothThreadsActivateCellsWhole) {
     }
   });
   for (int round = 0; round < 5; ++round) {
-    NNWorkMatrix(ai);
+    // Every activation sets the file name argument to its cell's weights
+    // file, so the name is set and used under one hold, as the program's
+    // callers do.
     plat::Hold hold(ai.BDHold);
+    ai.kw.SendToCreateAReply02 = matrix;
+    NNWorkMatrix(ai);
     ASSERT_TRUE(ReadCell(ai, 2005));
     EXPECT_EQ(ai.bd.NNExpandedFields.OutputCode, "000000001");
   }

@@ -22,7 +22,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
-TARGETS=(brain_database settings_file tag_program keyword_cell training_file matrix_file csv_import tagged_text
+TARGETS=(brain_database settings_file tag_program keyword_cell cell_activation training_file matrix_file csv_import tagged_text
          udp_packet image_packet window_message webgate_request webgate_settings companion_files)
 
 if [[ "${1:-}" == list ]]; then
@@ -82,32 +82,58 @@ SYMBOLIZER="$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || tru
 LOG="$OUT/logs/$TARGET.log"
 # A private mount and network namespace: / read-only, a fresh /tmp (a folder
 # of the output folder) and /dev/shm, the output folder writable, and a
-# network with no way out.
+# network with no way out. A checkout under /tmp stays where it is: it is
+# bound into the fresh /tmp at the same place before that covers /tmp. A
+# sandbox that can't be set up ends the run with SETUP_FAILED, no fault found.
+SETUP_FAILED=71
 set +e
+if ! unshare --mount --net --propagation private true 2>/dev/null; then
+  echo "fuzz/run.sh: $TARGET: the sandbox can't be set up here (unshare of the mount and network namespaces was refused)" >&2
+  exit 3
+fi
 # libFuzzer's report of a slow input can lock up when the alarm strikes
 # inside the allocator: the job then waits forever, and the run with it. The
 # whole run is ended 2 minutes after its time.
 timeout -k 30 $((SECONDS_TO_RUN + 120)) unshare --mount --net --propagation private env \
-  BINARY="$BINARY" OUT="$OUT" TARGET="$TARGET" SECS="$SECONDS_TO_RUN" MAXLEN="$(max_len "$TARGET")" \
+  BINARY="$BINARY" OUT="$OUT" ROOT="$ROOT" TARGET="$TARGET" SECS="$SECONDS_TO_RUN" MAXLEN="$(max_len "$TARGET")" \
+  SETUP_FAILED="$SETUP_FAILED" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1${SYMBOLIZER:+:external_symbolizer_path=$SYMBOLIZER}" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan_suppressions.txt" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions='$ROOT/.ci/lsan_suppressions.txt'" \
   bash -c '
-    set -e
+    failed() { echo "fuzz-sandbox: could not set up: $1" >&2; exit "$SETUP_FAILED"; }
     # A folder on disk, not a tmpfs: the Brain Database is a sparse file
     # whose holes a tmpfs would fill with pages as the target reads them.
-    rm -rf "$OUT/tmp/$TARGET" && mkdir -p "$OUT/tmp/$TARGET"
-    mount --bind "$OUT/tmp/$TARGET" /tmp
-    mount -t tmpfs tmpfs /dev/shm
-    mount --bind "$OUT" "$OUT"
-    mount -o remount,bind,ro /
-    cd /tmp
+    fresh="$OUT/tmp/$TARGET"
+    rm -rf "$fresh" && mkdir -p "$fresh" || failed "the fresh folder $fresh"
+    case "$ROOT/" in
+      /tmp/*)
+        inside="$fresh/${ROOT#/tmp/}"
+        mkdir -p "$inside" && mount --bind "$ROOT" "$inside" || failed "the checkout inside the fresh /tmp" ;;
+    esac
+    mount --rbind "$fresh" /tmp || failed "the fresh /tmp"
+    mount -t tmpfs tmpfs /dev/shm || failed "a tmpfs on /dev/shm"
+    mount --bind "$OUT" "$OUT" || failed "the output folder"
+    mount -o remount,bind,ro / || failed "/ read-only"
+    case "$ROOT/" in
+      /tmp/*) mount -o remount,bind,ro "$ROOT" || failed "the checkout read-only" ;;
+    esac
+    cd /tmp || failed "/tmp"
     export TMPDIR=/tmp
-    exec "$BINARY" "$OUT/corpus/$TARGET" "$OUT/seeds/$TARGET" \
+    # libFuzzer starts its jobs through a shell command line with the paths
+    # unquoted: they are named by links without blanks.
+    mkdir -p /tmp/fuzz-run && ln -sfn "$OUT" /tmp/fuzz-run/out && ln -sfn "$BINARY" /tmp/fuzz-run/target ||
+      failed "the links in /tmp/fuzz-run"
+    OUT=/tmp/fuzz-run/out
+    exec /tmp/fuzz-run/target "$OUT/corpus/$TARGET" "$OUT/seeds/$TARGET" \
       -max_total_time="$SECS" -timeout=1 -timeout_exitcode=70 -rss_limit_mb=2048 -max_len="$MAXLEN" \
       -artifact_prefix="$OUT/crashes/$TARGET/" -fork=1 -ignore_timeouts=1 "$@"
   ' fuzz-sandbox "$@" >"$LOG" 2>&1
 status=$?
 set -e
+if ((status == SETUP_FAILED)) && grep -q "^fuzz-sandbox: could not set up" "$LOG"; then
+  echo "fuzz/run.sh: $TARGET: the sandbox can't be set up here, nothing was fuzzed: $(grep "^fuzz-sandbox" "$LOG")" >&2
+  exit 3
+fi
 # In fork mode a run whose jobs only met slow inputs ends with the timeout
 # exit code (70) of its last such job: the inputs are kept, but that is no
 # fault found (run them alone to see whether one hangs).

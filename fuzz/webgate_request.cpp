@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       webgate::ChannelReceipt(g, plat::kBurstStart);
       for (std::size_t k = cut + 1; k < text.size(); ++k)
         webgate::ChannelReceipt(g, static_cast<unsigned char>(text[k]));
+      webgate::AnswerTimer(g);
       webgate::ReplyTimer(g);
     }
     webgate::ServeWaitingRequests(g);

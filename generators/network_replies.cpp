@@ -34,7 +34,10 @@ std::string MatrixFile(Mind& ai, int field) {
   return ai.bd.NNExpandedFields.TextField(field).Str();
 }
 
+// The name is set and the replay taken under one hold: an activation on
+// another thread sets the same argument to its cell's weights file.
 void RunMatrix(Mind& ai, const std::string& file) {
+  plat::Hold hold(ai.BDHold);
   ai.kw.SendToCreateAReply02 = file;
   NNWorkMatrix(ai);
 }
@@ -72,12 +75,16 @@ void NNEProcess(Mind& ai) {
       c.NNUseThisCode.clear();
     }
     const std::string second = MatrixFile(ai, 9);
-    ai.kw.SendToCreateAReply02 = second;
-    if (!second.empty()) NNWorkMatrix(ai);
+    if (second.empty())
+      ai.kw.SendToCreateAReply02 = second;
+    else
+      RunMatrix(ai, second);
     c.NNUseThisCode.clear();
     const std::string third = MatrixFile(ai, 10);
-    ai.kw.SendToCreateAReply02 = third;
-    if (!third.empty()) NNWorkMatrix(ai);
+    if (third.empty())
+      ai.kw.SendToCreateAReply02 = third;
+    else
+      RunMatrix(ai, third);
     if (common::Trim(en.ToPrint).empty()) en.ReplyQuality = 0;
     const std::string shown = common::TrimLeft(en.ToPrint);
     ai.log.ScroleLine = "NNE: RQ:" + NumText(en.ReplyQuality) + "  " + shown;
@@ -150,7 +157,7 @@ void NNEBackward(Mind& ai) {
     }
     // The record buffer ends as a scan that reads every cell leaves it.
     if (count >= first) ReadCell(ai, count);
-    if (!reply.empty()) {
+    if (!common::Trim(reply).empty()) {
       const std::string text = common::TrimLeft(reply);
       en.OutPutFiltre[kBackwardSlot] = text;
       en.OutPutRQ[kBackwardSlot] = rq;
@@ -224,7 +231,7 @@ void NNECellNumbersAt1(Mind& ai) {
     reply += w + " ";
   }
   en.ReplyQuality = 0;
-  if (!reply.empty()) {
+  if (!common::Trim(reply).empty()) {
     en.ReplyQuality = rq;
     en.OutPutFiltre[kCellNumbersSlot] = reply;
     en.OutPutRQ[kCellNumbersSlot] = rq;

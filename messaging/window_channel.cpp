@@ -62,6 +62,17 @@ bool WebCellActivation(Mind& ai, const std::string& text) {
   return true;
 }
 
+// The web server numbers each visitor's text behind its code ("webid:" N);
+// the answer carries the number back.
+void TakeWebAnswerTag(Messaging& m, const std::string& text, size_t pw) {
+  const size_t at = pw > 0 ? common::InStr(text, "webid:", pw) : 0;
+  if (at == 0) return;
+  std::string digits;
+  for (size_t i = at + 5; i < text.size() && digits.size() < 12 && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    digits += text[i];
+  m.WebAnswerTag = digits.empty() ? "" : "webid:" + digits;
+}
+
 // Step 7: "ac:" N activates cell N, with the code behind "in:" when that
 // lies before "pw:"; "na:" stores the code in cell N instead.
 void CellRequest(Mind& ai, const std::string& text) {
@@ -112,12 +123,14 @@ void SendToWindow(Mind& ai) {
     m.WindowSendText = mode;
     if (mode == "i-i" || mode == "i-o") m.WindowSendText = en.LastInput + " pw: " + mode + " ";
     if (mode == "o-i" || mode == "o-o" || mode == "qtf") m.WindowSendText = en.SendOutput + " pw: " + mode + " ";
+    if (m.WindowSendText != mode && !m.WebAnswerTag.empty()) m.WindowSendText += m.WebAnswerTag + " ";
   }
   m.WindowSendText = common::Cut(m.WindowSendText, common::kTextMax);
   if (!tail.empty() && tail.size() + m.WindowSendText.size() < kWindowTextLimit) m.WindowSendText += tail;
   // The reply waits while the UDP peer is asked about a word.
   if (en.WaitForLMReply == 0) {
     ai.os.channel.SendText(title, m.WindowSendText);
+    m.WebAnswerTag.clear();
   }
   Trace(ai, "Send message:" + m.WindowSendText);
   en.SendWindowDone = 1;
@@ -154,6 +167,7 @@ bool WindowMessage(Mind& ai, const std::string& text) {
 
   const size_t pw = common::InStr(text, "pw:");
   const std::string payload = pw > 0 ? common::Left(text, pw - 1) : std::string();
+  TakeWebAnswerTag(m, text, pw);
   const std::string lower = common::Lower(text);
   if (common::Contains(lower, "-i") && !payload.empty() && payload != " ") {
     en.ImmediateInput = common::TrimLeft(payload);

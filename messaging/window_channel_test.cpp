@@ -128,6 +128,27 @@ TEST_F(WindowChannel, AWaitForThePeersAnswerHoldsTheTextButEndsTheCycle) {
   EXPECT_EQ(ai.msg.WindowSendText, "bird pw: o-o ");
 }
 
+// The web server numbers each visitor's text behind its code; the answer to
+// it carries the number back, before the tail, and only that answer does.
+TEST_F(WindowChannel, TheAnswerToAWebTextCarriesItsVisitorsNumberBack) {
+  ai.shell.LearnSwitch[6] = 1;
+  Target("o-o", "send:answer.html");
+  Receive("hello pw: i-i webid:42 aicook:a=1");
+  EXPECT_EQ(ai.engine.ImmediateInput, "hello ");
+  ai.engine.SendOutput = "hi";
+  SendToWindow(ai);
+  ai.engine.SendWindowDone = 0;
+  ai.engine.SendOutput = "typed";
+  SendToWindow(ai);  // the answer to something else: no number
+  // A number in the visitor's own text, before the code, is no number.
+  Receive("webid:7 pw: i-i");
+  ai.engine.SendWindowDone = 0;
+  SendToWindow(ai);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"hi pw: o-o webid:42 send:answer.html",
+                                               "typed pw: o-o send:answer.html",
+                                               "typed pw: o-o send:answer.html"}));
+}
+
 TEST_F(WindowChannel, KeywordSendersAddTheCellsCodeAndCloseOnlyOnClose) {
   EditCell(2050, [](CellRecord& c) { c.InputCode = "000001111"; });
   ai.kw.KeywordCell = 2050;

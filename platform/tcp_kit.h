@@ -6,9 +6,10 @@
 // Notices: a socket asked for a notice gets one message when it becomes
 // readable (a pending connection, arrived data, or the peer's close); the
 // next comes only after the program has accepted from it or read from it,
-// so a socket left unread never floods its window. The event loop tells the
-// kit which descriptors are readable: the Qt loop watches them (Watch), the
-// in-memory loop of the tests calls Poll().
+// so a socket left unread never floods its window. A socket asked for a
+// write notice gets one message when it can take more bytes. The event loop
+// tells the kit which descriptors are ready: the Qt loop watches them (Watch
+// and WriteWatch), the in-memory loop of the tests calls Poll().
 //
 // One kit belongs to one thread.
 #pragma once
@@ -40,6 +41,8 @@ class TcpKit {
 
   void SetNotice(Notice notice) { notice_ = std::move(notice); }
   void SetWatch(Watch watch) { watch_ = std::move(watch); }
+  // The same for watching a descriptor for room to write.
+  void SetWriteWatch(Watch watch) { writeWatch_ = std::move(watch); }
 
   // Makes room for that many data and listening sockets: 0, or negative when
   // the kit is already started.
@@ -54,6 +57,10 @@ class TcpKit {
   int LocalPort(int socket) const;
   // Asks for `msg` to the window whenever the socket has an event.
   int AskNotice(WindowId w, int socket, unsigned msg);
+  // No more read notices for the socket until the next AskNotice.
+  void StopNotice(int socket);
+  // Asks for one `msg` to the window when the socket can take more bytes.
+  int AskWriteNotice(WindowId w, int socket, unsigned msg);
   // Takes a pending connection: its data socket index, or a negative error
   // (kAllTaken when every data socket is in use).
   int Accept(int server);
@@ -70,6 +77,9 @@ class TcpKit {
   // negative when nothing could be read.
   int Read(int socket, std::string& out, int room, int pieceMs);
 
+  // Sends what the socket takes now, without waiting: the bytes taken (0
+  // when it has no room), negative when the peer has gone.
+  long long Send(int socket, std::string_view data);
   // Sends bytes; when the peer takes none for 250 ms that is a failed try,
   // and 12 failed tries in a row end it. Returns the bytes taken, or negative
   // when none could be sent.
@@ -86,11 +96,14 @@ class TcpKit {
 
   // The event loop saw fd readable: sends the notice when one is due.
   void Readable(int fd);
-  // Waits at most timeoutMs for a watched descriptor to become readable and
+  // The event loop saw fd writable: sends the write notice when one is due.
+  void Writable(int fd);
+  // Waits at most timeoutMs for a watched descriptor to become ready and
   // sends the notices due; returns how many were sent.
   int Poll(int timeoutMs);
-  // The descriptors being watched now.
+  // The descriptors being watched now for reading, and for writing.
   std::vector<int> WatchedFds() const;
+  std::vector<int> WriteWatchedFds() const;
 
  private:
   struct Entry {
@@ -99,11 +112,16 @@ class TcpKit {
     WindowId window = 0;
     unsigned msg = 0;
     bool armed = false;  // a notice is due at the next readable event
+    WindowId writeWindow = 0;
+    unsigned writeMsg = 0;
+    bool writeArmed = false;  // a notice is due when the socket can be written
   };
 
   Entry* Find(int socket);
   const Entry* Find(int socket) const;
   void Arm(Entry& e, bool on);
+  void ArmWrite(Entry& e, bool on);
+  void Notify(int fd, bool write);
   int Fail(int error);
 
   std::vector<Entry> entries_;  // data sockets first, then listening ones
@@ -112,6 +130,7 @@ class TcpKit {
   int lastError_ = 0;
   Notice notice_;
   Watch watch_;
+  Watch writeWatch_;
 };
 
 }  // namespace plat

@@ -106,6 +106,20 @@ TEST_F(ImageCore, WithTheDXWindowThePictureGoesToTheScreenAndBufferWithoutAThrea
   EXPECT_EQ(Activated("ILSControl"), std::vector<int32_t>{2005});
 }
 
+TEST_F(ImageCore, ThePresentsOfTheWholeSecondBeforeAreTheFrameRate) {
+  DXWindow(0, 1);  // opening presents once and starts the first second
+  EXPECT_EQ(PresentDXScreen(ai), 0);
+  t.mem.clock.Advance(999);
+  EXPECT_EQ(PresentDXScreen(ai), 0);
+  t.mem.clock.Advance(1);  // a second after the first present: three were made
+  EXPECT_EQ(PresentDXScreen(ai), 3);
+  EXPECT_EQ(PresentDXScreen(ai), 3);
+  t.mem.clock.Advance(5000);  // one present in the second before, however long it lasted
+  EXPECT_EQ(PresentDXScreen(ai), 2);
+  t.mem.clock.Advance(1000);
+  EXPECT_EQ(PresentDXScreen(ai), 1);
+}
+
 TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
   struct Case {
     int field3;
@@ -130,6 +144,32 @@ TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
   }
   EXPECT_TRUE(Traced("ILSControl NNActivateCell...ProcessCellNumber: 2005"));
   EXPECT_EQ(Activated("ILSControl").size(), 2u);
+}
+
+// A picture that can't be loaded is said in the log and the status line, and
+// the one the windows still show is not scanned and passed on in its place.
+TEST_F(ImageCore, APictureThatCannotBeLoadedIsSaidAndTheOldOneIsNotPassedOn) {
+  ui.imageLoader = [](const std::string&, plat::Image&) { return false; };
+  for (const bool dx : {false, true}) {
+    if (dx) DXWindow(0, 1);
+    for (int x = 0; x <= 320; ++x)
+      for (int y = 0; y <= 240; ++y) SetScreenPixel(ai, x, y, kRedColour);
+    ImageWindowShows(kRed);
+    std::fill(ai.senses.PixelBuffer.begin(), ai.senses.PixelBuffer.end(), 0);
+    t.mem.debug.lines.clear();
+    ai.log.PreviousScroleLine.clear();  // the same line twice in a row shows once
+    ai.kw.SendToCreateAReply02 = "short.bmp";
+    ai.kw.KeywordF7 = "2005";
+    ImageLoadScan(ai, 0);
+    WaitForImageWorker(ai);
+    ui.PumpMessages();
+    const std::string said = "IMG:        can't load picture: " + t.Path("image/short.bmp");
+    EXPECT_TRUE(Traced("Scrole..." + said)) << dx;
+    EXPECT_TRUE(Traced("Notifications:" + said)) << dx;
+    EXPECT_FALSE(ai.senses.ImageWorker.joinable()) << dx;
+    EXPECT_EQ(BufferPixel(ai, 5, 5), 0) << dx;
+    EXPECT_TRUE(Activated("ILSControl").empty()) << dx;
+  }
 }
 
 TEST_F(ImageCore, ControlOneCopiesWhatTheImageWindowShowsWithoutLoading) {

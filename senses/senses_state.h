@@ -3,7 +3,6 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -211,6 +210,13 @@ struct Senses {
   // never used) and its header.
   std::array<char, 28> MidiInBuffer{};
   plat::MidiInHeader MidiInHeader;
+  // The hidden window the MIDI thread posts its notes to: made at the first
+  // start, it lives until the program ends, so rebuilding the main window
+  // loses no note.
+  plat::WindowId MidiWin = 0;
+  // Notes posted and not yet taken (the MIDI thread counts up): when they
+  // can't be delivered any more, their EngineBusy is given back.
+  std::atomic<int32_t> MidiWaiting{0};
   // ---- Speech ----------------------------------------------------------------
   // Guards SpeechText, the queue and the counts; SpeechWake tells the worker
   // of a new text and the waiting callers of a spoken one.
@@ -259,9 +265,10 @@ struct Senses {
   plat::Image DXScreen;
   // The picture last loaded for the DX screen by the load-and-scan.
   plat::Image DXImage;
-  // The presents of the DX screen counted since DXFrameSecond, and in the
-  // whole second before it.
-  std::chrono::steady_clock::time_point DXFrameSecond{};
+  // The presents of the DX screen counted since DXFrameSecond (the platform
+  // clock's ticks; -1 before the first present), and in the whole second
+  // before it.
+  std::int64_t DXFrameSecond = -1;
   int32_t DXFrames = 0;
   int32_t DXFramesLast = 0;
   // Set by the load-and-scan worker as its last step.

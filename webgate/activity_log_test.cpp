@@ -18,6 +18,30 @@ TEST_F(Served, EachServedRequestAddsItsActivityLineWithTheHitsOfItsAddress) {
   EXPECT_TRUE(common::Contains(box, ", slot: 0, ip: 127.0.0.1, hits: 2, file: other.html \r\n")) << box;
 }
 
+// What a visitor sends reaches the log box, the traces and the status bar
+// with its control characters as blanks: no forged line, no terminal escape.
+TEST_F(Served, AVisitorsControlCharactersReachTheLogsAsBlanks) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html", "flai: chat.html"});
+  Get("main.html");
+  const int fd = testkit::Connect(port);
+  testkit::SendAll(fd, "GET /chat.html?postvar=hi\x1b[2J\rforged& HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return g.WaitingForAi == 1; }));
+  mp.ui.AdvanceTime(g.TimeOut);  // no Ai here: the wait runs out
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(fd, got); }));
+  ::close(fd);
+  Get("main.html");
+  const std::string box = LogBox();
+  EXPECT_TRUE(common::Contains(box, ", file: chat.html?postvar=hi [2J forged&, FileError")) << box;
+  EXPECT_FALSE(common::Contains(box, "\x1b")) << box;
+  EXPECT_FALSE(common::Contains(box, "\rforged")) << box;
+  for (const std::string& line : mp.debug.lines)
+    EXPECT_EQ(line.find_first_of("\r\n\x1b"), std::string::npos) << line;
+  EXPECT_TRUE(Traced("PDFC...ReadTestString: GET /chat.html?postvar=hi [2J forged& HTTP/1.1    "));
+  EXPECT_EQ(mp.ui.StatusText(g.ServerWindow, kStatusBarId, 0).find_first_of("\r\n\x1b"), std::string::npos);
+}
+
 TEST_F(Served, AnAddressCountsOnlyAmongTheLast997Accepts) {
   Start({});
   g.ClientIP = "10.0.0.1";

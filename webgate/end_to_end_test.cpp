@@ -1,6 +1,7 @@
 // The real webgate, started offscreen in a start folder of its own: pages
 // fetched over HTTP by curl, by a headless browser and by many sockets at
 // once, then closed through the window-message channel.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/posix/channel_socket.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "webgate/webgate_test_kit.h"
 
 namespace webgate {
@@ -33,6 +35,7 @@ class RealWebgate : public ::testing::Test {
     start.Write("htdocs/main.html", kMain);
     std::vector<std::string> ini = {"port: " + std::to_string(port), "servername: " + caption,
                                     "file: main.html", "debug: 0"};
+    for (const auto& line : MoreSettings()) ini.push_back(line);
     for (int c = 0; c < 8; ++c) {
       start.Write("htdocs/" + Name(c), "only " + Name(c));
       ini.push_back("file: " + Name(c));
@@ -47,15 +50,11 @@ class RealWebgate : public ::testing::Test {
       ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 400; ++i) {
-      int fd = testkit::Connect(port);
-      if (fd >= 0) {
-        ::close(fd);
-        return;
-      }
-      ::usleep(50000);
-    }
-    FAIL() << "webgate does not listen on " << port;
+    ASSERT_TRUE(::testkit::WaitFor([&] {
+      const int fd = testkit::Connect(port);
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    })) << "webgate does not listen on " << port;
   }
   void TearDown() override {
     if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -63,21 +62,17 @@ class RealWebgate : public ::testing::Test {
       ::waitpid(pid, nullptr, 0);
     }
   }
+  virtual std::vector<std::string> MoreSettings() const { return {}; }
   static std::string Name(int c) { return "page" + std::to_string(10 + c) + ".html"; }
   std::string Url(const std::string& page) const {
     return "http://127.0.0.1:" + std::to_string(port) + "/" + page;
   }
   // Waits for the program's end; its exit code, or -1.
   int WaitForExit() {
-    for (int i = 0; i < 400; ++i) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ::usleep(50000);
-    }
-    return -1;
+    int status = 0;
+    if (!::testkit::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   static constexpr char kMain[] = "<html><body><p id=\"hi\">Hello from the gate</p></body></html>";
@@ -129,6 +124,76 @@ TEST_F(RealWebgate, ServesCurlABrowserAndManySocketsThenClosesWithItsLog) {
   EXPECT_TRUE(common::Contains(log, ", ip: 127.0.0.1, hits:")) << log;
   EXPECT_TRUE(common::Contains(log, ", file: " + Name(3) + " \r\n")) << log;
   EXPECT_TRUE(common::Contains(start.Read("DaRevidazoINI2"), "\r\n")) << "the window's place";
+}
+
+// A webgate whose Ai is a window that takes no text: its program has
+// stopped. A form forwarded to it waits for its page the whole time-out.
+class StalledAi : public RealWebgate {
+ protected:
+  std::vector<std::string> MoreSettings() const override {
+    return {"window: " + AiTitle(), "flai: chat.html", "timeout: 3000"};
+  }
+  static std::string AiTitle() { return "stalled ai " + std::to_string(::getpid()); }
+  int Ask() {
+    start.Write("htdocs/chat.html", "chat");
+    const int fd = testkit::Connect(port);
+    timeval tv{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    testkit::SendAll(fd, "POST /chat.html HTTP/1.1\r\nContent-Length: 11\r\n\r\npostvar=hi&");
+    return fd;
+  }
+  static std::string ReadAll(int fd) {
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return got;
+  }
+  // Bytes of memory the program holds now.
+  long long Resident() const {
+    const std::string status = Output("grep VmRSS /proc/" + std::to_string(pid) + "/status");
+    return common::TextToInt(common::Mid(status, 7)) * 1024;
+  }
+};
+
+TEST_F(StalledAi, PagesAreServedWhileTheAiTakesNothing) {
+  plat::SocketChannel stalled;  // listens, never answers
+  ASSERT_TRUE(stalled.Listen(AiTitle()));
+  const int asking = Ask();
+  // webgate is inside its send to the Ai once it has connected.
+  pollfd p{stalled.ListenerFds().at(0), POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 30000), 1);
+  EXPECT_EQ(Output("curl -s --max-time 30 " + Url(Name(3))), "only " + Name(3));
+  // The visitor who asked gets the current page when no answer came in time.
+  EXPECT_TRUE(common::Contains(ReadAll(asking), "\r\n\r\nchat"));
+}
+
+// A client that keeps streaming while an answer is awaited: webgate holds
+// one request of it and leaves the rest in the socket, so its memory grows
+// by less than 16 MB.
+TEST_F(StalledAi, MemoryStaysBoundedWhileAClientStreams) {
+  const long long before = Resident();
+  ASSERT_GT(before, 0);
+  const int asking = Ask();
+  const int streamer = testkit::Connect(port);
+  const std::string block(1 << 20, 'x');
+  long long total = 0;
+  // Until the client can send no more (50 tries 10 ms apart) or 256 MB went.
+  for (int idle = 0; idle < 50 && total < (256LL << 20);) {
+    const ssize_t n = ::send(streamer, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      total += n;
+      idle = 0;
+    } else {
+      ++idle;
+      ::usleep(10000);
+    }
+  }
+  const long long after = Resident();
+  EXPECT_LT(total, 256LL << 20);
+  EXPECT_LT(after - before, 16LL << 20) << before << " -> " << after << " bytes, " << total << " streamed";
+  ::close(streamer);
+  ::close(asking);
 }
 
 }  // namespace

@@ -2,17 +2,21 @@
 // answer.
 //
 // SendToAi turns the form text of a request into a text for the Ai's window:
-// the form text, a blank and AiCode, and " aicook:" with the visitor's cookie.
-// The Ai answers over the channel with a text holding "-o"; the reply timer
-// then takes a cookie and a page name out of the answer and sends the page.
+// the form text, a blank and AiCode, the visitor's number (" webid:" N) and
+// " aicook:" with the visitor's cookie. The Ai answers over the channel with
+// a text holding "-o" and the same number; the answer timer then takes a
+// cookie and a page name out of the answer and sends the page.
 //
 // Several visitors share one Ai, so an answer is tied to the connection whose
-// request was forwarded (AwaitedSlot and its serial): the page goes there and
-// nowhere else, and requests that came in meanwhile are served in their turn
-// once it has gone. The visitor's text also never speaks for the server: the
-// marks that make the Ai activate or overwrite a cell ("ac:", "na:") or that
-// fake a cookie ("aicook") are defused before the code is added, and the form
-// text is cut so that it and the code fit in what the Ai keeps of a text.
+// request was forwarded (AwaitedSlot, its serial and its number): the page
+// goes there and nowhere else, an answer that carries another number (one
+// that came after its visitor's wait ran out) goes nowhere, and requests that
+// came in meanwhile are served in their turn once the awaited page has gone.
+// The visitor's text also never speaks for the server: the marks that make
+// the Ai activate or overwrite a cell ("ac:", "na:"), say a text ("-o"), end
+// the input ("pw:"), fake a cookie ("aicook") or a number ("webid:") are
+// defused before the code is added, and the form text is cut so that it and
+// the code fit in what the Ai keeps of a text.
 #include "common/common.h"
 #include "webgate/webgate.h"
 
@@ -58,22 +62,47 @@ std::string FormText(Webgate& g) {
   return form;
 }
 
+const char kTagMark[] = "webid:";
+
 // A visitor's text with the marks that the Ai acts on as orders from the
 // server turned into plain words.
 std::string Defused(const std::string& text) {
   std::string out = common::ReplaceAll(text, "ac:", "ac ");
   out = common::ReplaceAll(out, "na:", "na ");
+  out = common::ReplaceAll(out, "pw:", "pw ");
+  out = common::ReplaceAll(out, "-o", " o");
+  out = common::ReplaceAll(out, "-O", " O");
+  out = common::ReplaceAll(out, kTagMark, "webid ");
   return common::ReplaceAll(out, "aicook", "ai cook");
 }
 
-// The text for the Ai: the form text cut so that it, the code and the
-// cookie fit in what the Ai keeps.
-std::string BuildTextToAi(const Webgate& g, const std::string& form) {
-  const std::string code = " " + g.AiCode;
-  std::string cookie = g.CookieText.empty() ? "" : " aicook:" + Defused(g.CookieText);
-  if (code.size() + cookie.size() >= kAiKeeps) cookie.clear();
-  const size_t room = kAiKeeps > code.size() + cookie.size() ? kAiKeeps - code.size() - cookie.size() : 0;
-  return common::Cut(common::Cut(Defused(form), room) + code + cookie, kTextMax);
+// The parts of the text for the Ai: the form text cut so that it, the code,
+// the visitor's number and the cookie fit in what the Ai keeps.
+struct TextParts {
+  std::string form, code, tag, cookie;
+};
+
+TextParts BuildTextToAi(const Webgate& g, const std::string& form, std::uint64_t tag) {
+  TextParts t;
+  t.code = " " + g.AiCode;
+  t.tag = " " + std::string(kTagMark) + common::BareNum(static_cast<long long>(tag));
+  t.cookie = g.CookieText.empty() ? "" : " aicook:" + Defused(g.CookieText);
+  if (t.code.size() + t.tag.size() + t.cookie.size() >= kAiKeeps) t.cookie.clear();
+  const size_t used = t.code.size() + t.tag.size() + t.cookie.size();
+  t.form = common::Cut(Defused(form), kAiKeeps > used ? kAiKeeps - used : 0);
+  return t;
+}
+
+// The number an answer carries: the digits after its last "webid:", 0 for none.
+std::uint64_t TagOf(const std::string& answer) {
+  const size_t at = common::InStrRev(answer, kTagMark);
+  if (at == 0) return 0;
+  std::uint64_t tag = 0;
+  for (size_t i = at - 1 + sizeof kTagMark - 1; i < answer.size() && tag < (1ULL << 40); ++i) {
+    if (answer[i] < '0' || answer[i] > '9') break;
+    tag = tag * 10 + static_cast<std::uint64_t>(answer[i] - '0');
+  }
+  return tag;
 }
 
 void SendBurst(Webgate& g, const std::string& text) {
@@ -86,12 +115,16 @@ void SendBurst(Webgate& g, const std::string& text) {
 }
 
 void Forward(Webgate& g, const std::string& form) {
-  g.TextToAi = BuildTextToAi(g, form);
+  g.AwaitedTag = ++g.NextTag;
+  const TextParts t = BuildTextToAi(g, form, g.AwaitedTag);
+  // The visitor's number is left out of what the repeat filter and the log
+  // compare: it differs every time.
+  g.TextToAi = common::Cut(t.form + t.code + t.cookie, kTextMax);
   Trace(g, "TextToAi_3: " + g.TextToAi);
   if (g.AiMode == 1 || g.AiMode == 3) g.LastTextToAi += "ODD";
   if (!g.TargetWin.empty() && g.TextToAi != g.LastTextToAi) {
     Trace(g, "TextToAi_4...just before send to Ai SocketSlot:" + NumText(g.SocketSlot));
-    SendBurst(g, g.TextToAi);
+    SendBurst(g, t.form + t.code + t.tag + t.cookie);
   } else {
     Trace(g, "TextToAi NO due to repeat of input or window not found");
     g.ActivityLine += ", TextToAiNO";
@@ -163,18 +196,26 @@ void ChannelReceipt(Webgate& g, std::intptr_t lParam) {
   g.IncomingMessage += static_cast<char>(lParam & 0xFF);
   if (!Contains(g.IncomingMessage, "-o")) return;
   if (g.SendReplyBallence < 3) ++g.SendReplyBallence;
-  g.plat.ui.SetTimer(g.ServerWindow, kReplyTimer, kAnswerEndMs);
+  g.plat.ui.SetTimer(g.ServerWindow, kAnswerTimer, kAnswerEndMs);
 }
 
-void ReplyTimer(Webgate& g) {
-  g.plat.ui.KillTimer(g.ServerWindow, kReplyTimer);
-  Trace(g, "Timer 10...IncomingMessage: " + g.IncomingMessage);
-  Status(g, "Timer...IncomingMessage");
-  // The rest of a burst still on its way is part of the answer.
-  g.plat.ui.PumpMessages();
-  const std::string& answer = g.IncomingMessage;
-  const bool awaited = AwaitedConnectionOpen(g);
-  if (const long long p = Pos(answer, "aicook"); p > 0 && awaited) {
+namespace {
+
+// The answer collected so far, when it is the one the waiting visitor's
+// request asked for: its cookie and page name are taken and the page is sent
+// to that visitor alone. Any other answer goes nowhere. True when the
+// visitor was served.
+bool TakeAnswer(Webgate& g) {
+  const std::string answer = g.IncomingMessage;
+  g.IncomingMessage.clear();
+  Status(g, "FromAi: " + answer);
+  if (!Contains(answer, "-o")) return false;
+  const bool awaited = g.WaitingForAi == 1 && AwaitedConnectionOpen(g) && TagOf(answer) == g.AwaitedTag;
+  if (!awaited) {
+    Trace(g, "Timer 10...no request awaits a page");
+    return false;
+  }
+  if (const long long p = Pos(answer, "aicook"); p > 0) {
     g.CookieText = common::TrimLeft(common::Mid(answer, static_cast<size_t>(p) + 6));
     Trace(g, "cookie: " + g.CookieText);
   }
@@ -184,16 +225,38 @@ void ReplyTimer(Webgate& g) {
     g.CurrentPage = common::Cut(Chars(answer, s + 5, w - s - 6), kTextMax);
     Trace(g, "CurrentPage:**" + g.CurrentPage + "**");
   }
-  Status(g, "FromAi: " + answer);
-  g.IncomingMessage.clear();
-  if (awaited) {
+  g.plat.ui.KillTimer(g.ServerWindow, kReplyTimer);
+  g.SocketSlot = g.AwaitedSlot;
+  SendPage(g, g.CurrentPage, "window message received");
+  EndWait(g);
+  ServeWaitingRequests(g);
+  return true;
+}
+
+}  // namespace
+
+void ReplyTimer(Webgate& g) {
+  g.plat.ui.KillTimer(g.ServerWindow, kReplyTimer);
+  Trace(g, "Timer 10...IncomingMessage: " + g.IncomingMessage);
+  Status(g, "Timer...IncomingMessage");
+  // The rest of a burst still on its way is part of the answer.
+  g.plat.ui.PumpMessages();
+  if (TakeAnswer(g)) return;
+  // No answer in time: the visitor gets the current page, and an answer
+  // that comes later goes to nobody.
+  if (AwaitedConnectionOpen(g) && g.WaitingForAi == 1) {
     g.SocketSlot = g.AwaitedSlot;
     SendPage(g, g.CurrentPage, "window message received");
-  } else {
-    Trace(g, "Timer 10...no request awaits a page");
   }
   EndWait(g);
   ServeWaitingRequests(g);
+}
+
+void AnswerTimer(Webgate& g) {
+  g.plat.ui.KillTimer(g.ServerWindow, kAnswerTimer);
+  Status(g, "Timer...IncomingMessage");
+  g.plat.ui.PumpMessages();
+  TakeAnswer(g);
 }
 
 }  // namespace webgate

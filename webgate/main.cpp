@@ -11,6 +11,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   plat::QtPlatform qt;
+  // A stalled Ai holds up the server no longer than this per text.
+  qt.channelSockets().SetSendLimit(webgate::kAiSendLimitMs);
   plat::TcpKit kit;
   plat::qt::QtTcpWatch watch(kit, qt.platform().ui);
   webgate::Webgate g(qt.platform(), kit, common::ProgramFolder());

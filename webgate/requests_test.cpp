@@ -1,8 +1,10 @@
 // Requests over real sockets: slots, the page of a request line, the
 // responses, the cookie and the pages that are never served.
+#include <atomic>
 #include <thread>
 
 #include "webgate/webgate_test_kit.h"
+#include "testing/wait_for.h"
 
 namespace webgate {
 namespace {
@@ -138,38 +140,130 @@ TEST_F(Served, AFileLargerThanTheBufferIsSentWhole) {
   Start({"file: big.html"});
   // The browser reads on its own thread while webgate sends.
   std::string got;
+  std::atomic<bool> done{false};
   std::thread browser([&] {
     int fd = testkit::Connect(port);
     testkit::SendAll(fd, "GET /big.html HTTP/1.1\r\n\r\n");
     char buf[65536];
     for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
     ::close(fd);
+    done = true;
   });
-  EXPECT_TRUE(PumpUntil([&] { return g.FileSendOK == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
   browser.join();
   EXPECT_TRUE(got == Page(big)) << got.size() << " bytes";
 }
 
-TEST_F(Served, OnlySlotsZeroToEightServeAndTheScanFreesTheSlotsOfGoneBrowsers) {
+// Every slot serves. A full table makes room from its oldest connection that
+// has not brought its request; only when every slot holds a whole request is
+// a further connection refused.
+TEST_F(Served, AFullTableMakesRoomFromItsOldestSilentConnectionAndTheScanFreesTheSlotsOfGoneBrowsers) {
   start.Write("htdocs/main.html", "M");
   Start({"file: main.html"});
   std::vector<int> quiet;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < kServingSlots; ++i) {
     quiet.push_back(testkit::Connect(port));
-    ASSERT_TRUE(PumpUntil([&] { return g.ClientSockets[i] != -1; })) << i;
+    Pump();
   }
-  int tenth = testkit::Connect(port);
+  ASSERT_TRUE(PumpUntil([&] { return FindFreeSlot(g) == -1; }));
+  EXPECT_EQ(Get("main.html"), Page("M"));
   std::string got;
-  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(tenth, got); }));
-  EXPECT_EQ(got, "");
-  EXPECT_EQ(g.ClientSockets[9], -1);
-  ::close(tenth);
+  EXPECT_TRUE(testkit::Drain(quiet[0], got));   // made room
+  EXPECT_FALSE(testkit::Drain(quiet[1], got));  // still open
+  ::close(quiet[0]);
+  quiet.erase(quiet.begin());
 
+  // While an answer is awaited each request waits in its slot, one a slot.
+  g.WaitingForAi = 1;
+  const int visitor = testkit::Connect(port);
+  testkit::SendAll(visitor, "GET /main.html HTTP/1.1\r\n\r\n");
+  for (int fd : quiet) testkit::SendAll(fd, "GET /main.html HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return g.WaitingRequests.size() == static_cast<size_t>(kServingSlots); }));
+  const int refused = testkit::Connect(port);
+  got.clear();
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(refused, got); }));
+  EXPECT_EQ(got, "");
+  EXPECT_EQ(g.ClientSockets[kRefuseEntry], -1);
+  ::close(refused);
+
+  g.WaitingForAi = 0;
+  g.WaitingRequests.clear();
+  ::close(visitor);
   for (int fd : quiet) ::close(fd);
   mp.ui.AdvanceTime(1000);  // the scan armed by the last accept
   EXPECT_EQ(FindFreeSlot(g), 0);
   for (int s = 0; s < kSlotEntries; ++s) EXPECT_EQ(g.ClientSockets[s], -1) << s;
   EXPECT_EQ(Get("main.html"), Page("M"));
+}
+
+// 200 connections that send nothing and one that sends a byte every 90 ms
+// hold only their own slots: another visitor is served while they are all
+// still open.
+TEST_F(Served, SilentAndSlowConnectionsNeverHoldUpAnotherVisitor) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html"});
+  std::vector<int> silent;
+  for (int i = 0; i < 200; ++i) {
+    silent.push_back(testkit::Connect(port));
+    Pump();
+  }
+  const int slow = testkit::Connect(port);
+  const std::string request = "GET /main.html HTTP/1.1\r\nHost: x\r\n\r\n";
+  std::atomic<bool> stop{false};
+  std::atomic<size_t> sent{0};
+  std::thread trickle([&] {
+    for (size_t i = 0; !stop && i + 1 < request.size(); ++i) {  // never the last byte
+      ::send(slow, &request[i], 1, MSG_NOSIGNAL);
+      ++sent;
+      ::usleep(90000);
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] { return sent >= 3; }));
+  EXPECT_EQ(Get("main.html"), Page("M"));
+  const size_t sentMeanwhile = sent;
+  std::string got;
+  for (int fd : silent) EXPECT_FALSE(testkit::Drain(fd, got));
+  EXPECT_FALSE(testkit::Drain(slow, got));
+  EXPECT_EQ(got, "");
+  stop = true;
+  trickle.join();
+  EXPECT_LT(sentMeanwhile, request.size() - 1);  // the slow request was still coming
+  for (int fd : silent) ::close(fd);
+  ::close(slow);
+}
+
+// The waits of a slot: a request that stops short is taken after the wait
+// for a further piece, a connection that brings none is closed after the
+// request wait, and a browser that takes no byte of its page is let go.
+TEST_F(Served, TheWaitsOfASlot) {
+  start.Write("htdocs/main.html", "M");
+  start.Write("htdocs/huge.html", std::string(32 << 20, 'h'));
+  Start({"file: main.html", "file: huge.html"});
+  const int partial = testkit::Connect(port);
+  testkit::SendAll(partial, "GET /main.html HTTP/1.1\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return !g.Connections[0].in.empty(); }));
+  const int silent = testkit::Connect(port);
+  ASSERT_TRUE(PumpUntil([&] { return g.ClientSockets[1] != -1; }));
+  mp.ui.AdvanceTime(kReadPieceMs + kSlotTickMs);
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(partial, got); }));
+  EXPECT_EQ(got, Page("M"));
+
+  const int stalled = testkit::Connect(port);
+  testkit::SendAll(stalled, "GET /huge.html HTTP/1.1\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return g.FileSendOK == 2; }));
+  const int slot = 0;
+  ASSERT_NE(g.ClientSockets[slot], -1);  // the page is still going out
+  EXPECT_LE(g.Connections[slot].out.size(), kOutChunk);
+  got.clear();
+  EXPECT_FALSE(testkit::Drain(silent, got));
+  mp.ui.AdvanceTime(kPutStallMs + kSlotTickMs);
+  EXPECT_EQ(g.ClientSockets[slot], -1);
+  EXPECT_FALSE(testkit::Drain(silent, got));
+  mp.ui.AdvanceTime(kRequestWaitMs);
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(silent, got); }));
+  EXPECT_EQ(got, "");
+  for (int fd : {partial, silent, stalled}) ::close(fd);
 }
 
 TEST_F(Served, ManyBrowsersAtOnceGetTheirOwnFileOrAClosedConnection) {
@@ -208,11 +302,12 @@ TEST_F(Served, ManyBrowsersAtOnceGetTheirOwnFileOrAClosedConnection) {
       ++done;
     });
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (done < kClients && std::chrono::steady_clock::now() < end) {
-    Pump(20);
-    mp.ui.AdvanceTime(20);
-  }
+  EXPECT_TRUE(::testkit::WaitForPumping(
+      [&] {
+        Pump(20);
+        mp.ui.AdvanceTime(20);
+      },
+      [&] { return done == kClients; }));
   for (auto& t : clients) t.join();
   EXPECT_EQ(done, kClients);
   EXPECT_EQ(wrong, 0);

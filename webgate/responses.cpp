@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "platform/date_text.h"
 #include "webgate/webgate.h"
 
@@ -32,12 +33,6 @@ constexpr KindRow kKinds[] = {
 const char kPageType[] = "Content-Type: text/html; charset=UTF-8";
 const char kImageType[] = "Content-Type: image/*";
 const char kNotFound[] = "Page not found!";
-
-long long PutToSlot(Webgate& g, std::string_view data) {
-  const int slot = g.SocketSlot;
-  if (slot < 0 || slot >= kSlotEntries || g.ClientSockets[slot] == -1) return 0;
-  return g.kit.Put(g.ClientSockets[slot], data);
-}
 
 // The header's lines 1 to 3 with the given status line.
 std::string HeaderStart(Webgate& g, const std::string& statusLine) {
@@ -68,10 +63,6 @@ bool InsideDocuments(const Webgate& g, const std::string& path) {
   struct stat st {};
   return std::string(file).rfind(root, 0) == 0 && ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
 }
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -122,11 +113,11 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
   Trace(g, "GetFile: " + path);
   long long last = 0;
   std::unique_ptr<std::FILE, FileCloser> file(
-      InsideDocuments(g, path) ? std::fopen(path.c_str(), "rb") : nullptr);
+      InsideDocuments(g, path) ? common::OpenRegularStream(path) : nullptr);
   struct stat st {};
   if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
     Trace(g, "SendImage Cant open file: " + path);
-    last = PutToSlot(g, "Bad page!");
+    last = PutToSlot(g, g.SocketSlot, "Bad page!");
     g.FileSendResult = " not found";
     if (found) *found = false;
     DisconnectClient(g, g.SocketSlot);
@@ -139,19 +130,18 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
     if (!name.empty()) g.CurrentPage = name;
     Headers(g, size);
   }
-  if (!g.HeaderText.empty()) last = PutToSlot(g, g.HeaderText);
+  const int slot = g.SocketSlot;
+  if (!g.HeaderText.empty()) last = PutToSlot(g, slot, g.HeaderText);
   Trace(g, "SendImage...Just after send header");
-  // The file goes out in pieces of the buffer's size, so any size fits.
-  long long left = size;
-  while (left > 0) {
-    g.FileBuffer.resize(static_cast<size_t>(std::min<long long>(left, kFileBufferSize)));
-    size_t got = std::fread(g.FileBuffer.data(), 1, g.FileBuffer.size(), file.get());
-    if (got == 0) break;
-    last = PutToSlot(g, std::string_view(g.FileBuffer.data(), got));
-    left -= static_cast<long long>(got);
-    if (last < 0) break;
+  // The file goes out a piece at a time as the browser takes it, so any
+  // size fits and a slow browser holds up nobody.
+  if (slot >= 0 && slot < kSlotEntries && g.ClientSockets[slot] != -1 && size > 0) {
+    Connection& c = g.Connections[slot];
+    c.file = std::move(file);
+    c.fileLeft = size;
+    Flush(g, slot);
+    last = g.ClientSockets[slot] == -1 ? -1 : size;
   }
-  g.FileBuffer.clear();
   Trace(g, "SendImage...Just after send main page");
   DisconnectClient(g, g.SocketSlot);
   return last;
@@ -162,7 +152,7 @@ namespace {
 // A refused name gets a short "not found" answer instead of silence.
 void SendNotFound(Webgate& g) {
   const std::string body = kNotFound;
-  PutToSlot(g, HeaderStart(g, "HTTP/1.1 404 Not Found") + "\r\nContent-Length:" +
+  PutToSlot(g, g.SocketSlot, HeaderStart(g, "HTTP/1.1 404 Not Found") + "\r\nContent-Length:" +
                    common::NumText(static_cast<long long>(body.size())) + "\r\n" + kPageType + "\r\n\r\n" +
                    body);
 }
@@ -171,7 +161,9 @@ void FinishActivityLine(Webgate& g) {
   if (g.TextToAi.size() + g.ActivityLine.size() < 200 &&
       !common::Contains(common::TrimRight(g.ActivityLine), g.TextToAi))
     g.ActivityLine += " " + g.TextToAi;
-  if (!common::Trim(g.ActivityLine).empty()) AddLogLine(g, g.ActivityLine);
+  // The line carries what the visitor sent: no control character of it
+  // reaches the log.
+  if (!common::Trim(g.ActivityLine).empty()) AddLogLine(g, common::BlankControls(g.ActivityLine));
 }
 
 }  // namespace

@@ -43,12 +43,14 @@ int ClampInt(long long v) {
 
 }  // namespace
 
+// Traces and the status bar carry what visitors and the Ai sent: a control
+// character there becomes a blank, so no text forges a line of its own.
 void Trace(Webgate& g, const std::string& text) {
-  if (g.Debug == 1) g.plat.debug.Write(text);
+  if (g.Debug == 1) g.plat.debug.Write(common::BlankControls(text));
 }
 
 void Status(Webgate& g, const std::string& text) {
-  g.plat.ui.SetStatusText(g.ServerWindow, kStatusBarId, 0, text);
+  g.plat.ui.SetStatusText(g.ServerWindow, kStatusBarId, 0, common::BlankControls(text));
 }
 
 void ReadSettingsLine(Webgate& g, const std::string& raw) {
@@ -178,6 +180,8 @@ std::intptr_t ServerWinHandler(Webgate& g, plat::WindowId w, const plat::Event& 
     case plat::EventKind::Timer:
       if (e.id == kDisconnectScanTimer) DisconnectScan(g);
       if (e.id == kReplyTimer) ReplyTimer(g);
+      if (e.id == kAnswerTimer) AnswerTimer(g);
+      if (e.id == kSlotTimer) SlotWaits(g);
       return 0;
     case plat::EventKind::Private:
       AcceptConnection(g, e.msg);
@@ -196,7 +200,7 @@ void CloseRequest(Webgate& g) {
 
 void Shutdown(Webgate& g) {
   for (int slot = 0; slot < kRefuseEntry; ++slot)
-    if (g.ClientSockets[slot] != -1) DisconnectClient(g, slot);
+    if (g.ClientSockets[slot] != -1) DropClient(g, slot);
   g.kit.Release();
   g.ServerSocket = -1;
 }

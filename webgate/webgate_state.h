@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -14,21 +16,36 @@
 
 namespace webgate {
 
-// The client slots: 0..8 serve browsers, 9 is never given out, 10 holds a
-// refused connection only while it is closed.
-inline constexpr int kSlotEntries = 11;
-inline constexpr int kRefuseEntry = 10;
-inline constexpr int kLastServingSlot = 8;
-inline constexpr int kNoSlotYet = 20;
-inline constexpr int kReadRoom = 4080;    // bytes of one read
+// The client slots: 0..255 serve browsers, the last entry holds a refused
+// connection only while it is closed. Every slot is read and written without
+// waiting, so a slow or silent browser holds its own slot and nothing else.
+inline constexpr int kServingSlots = 256;
+inline constexpr int kSlotEntries = kServingSlots + 1;
+inline constexpr int kRefuseEntry = kServingSlots;
+inline constexpr int kLastServingSlot = kServingSlots - 1;
+inline constexpr int kNoSlotYet = -1;
+inline constexpr int kReadRoom = 4080;    // bytes of one request at most
 inline constexpr int kReadPieceMs = 100;  // wait for each further piece
-inline constexpr int kBacklog = 12;
+// A connection that has not brought its whole request by then is closed:
+// the wait of the first disconnect scan.
+inline constexpr int kRequestWaitMs = 10000;
+// A browser that takes no byte of its page for that long is let go: the
+// network kit's twelve tries 250 ms apart.
+inline constexpr int kPutStallMs = 3000;
+inline constexpr size_t kOutChunk = 65536;  // bytes of a file queued at a time
+inline constexpr int kBacklog = 64;
+// The longest a text to the Ai may take to be taken by its window.
+inline constexpr int kAiSendLimitMs = 2000;
 
 // Window messages and timers of the server window.
 inline constexpr unsigned kAcceptNotice = 20480;
-inline constexpr unsigned kReadNotice = 20481;  // + slot
+inline constexpr unsigned kReadNotice = 20481;    // + slot
+inline constexpr unsigned kWriteNotice = 21000;   // + slot
 inline constexpr int kDisconnectScanTimer = 4096;  // tmr_disconnectScan
-inline constexpr int kReplyTimer = 10;
+inline constexpr int kSlotTimer = 4097;            // the waits of the slots
+inline constexpr int kSlotTickMs = 100;
+inline constexpr int kReplyTimer = 10;             // no answer came in time
+inline constexpr int kAnswerTimer = 11;            // an answer has come
 inline constexpr int kLogBoxId = 256;
 inline constexpr int kStatusBarId = 10;
 
@@ -37,6 +54,25 @@ inline constexpr size_t kFileBufferSize = 8000000;
 inline constexpr size_t kFileListMax = 8140;
 inline constexpr size_t kFlaiListMax = 250;
 inline constexpr size_t kTextMax = 254;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// What one client slot holds besides its socket: the request as it comes in
+// and the response as it goes out.
+struct Connection {
+  std::string in;            // the request so far, at most kReadRoom bytes
+  bool taken = false;        // the request is whole; nothing more is read
+  std::int64_t openedAt = 0;     // clock ticks of the accept
+  std::int64_t lastPieceAt = 0;  // and of the last piece read
+  std::string out;           // bytes the socket has not taken yet, from outAt
+  size_t outAt = 0;
+  std::unique_ptr<std::FILE, FileCloser> file;  // the rest of the file being sent
+  long long fileLeft = 0;
+  bool closeWhenSent = false;
+  std::int64_t lastSentAt = 0;
+};
 
 struct Webgate {
   Webgate(plat::Platform& platform, plat::TcpKit& tcp, std::string startFolder)
@@ -82,6 +118,7 @@ struct Webgate {
   // a newer browser is not taken for the one that had it before.
   std::array<std::uint64_t, kSlotEntries> SlotSerial{};
   std::uint64_t NextSerial = 0;
+  std::array<Connection, kSlotEntries> Connections;
 
   // Forwarding to the Ai and its answer.
   std::string TextToAi;
@@ -92,6 +129,11 @@ struct Webgate {
   // The connection whose request was forwarded (-1: none awaits a page).
   int AwaitedSlot = -1;
   std::uint64_t AwaitedSerial = 0;
+  // Each forwarded text carries a number of its own ("webid:"), which the
+  // Ai's answer brings back: an answer is served only to the visitor whose
+  // number it carries.
+  std::uint64_t AwaitedTag = 0;
+  std::uint64_t NextTag = 0;
   // Requests that came in while an answer was awaited, in arrival order;
   // each is served in its turn once the awaited page has gone out.
   struct WaitingRequest {
@@ -104,7 +146,6 @@ struct Webgate {
   // Responses.
   std::string CookieText;
   std::string HeaderText;
-  std::string FileBuffer;
 
   // The activity log and hit statistics.
   std::string ActivityLine;

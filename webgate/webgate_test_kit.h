@@ -25,6 +25,7 @@
 #include "webgate/webgate.h"
 #include "testing/temp_folder.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 
 namespace webgate::testkit {
 
@@ -91,14 +92,9 @@ class Served : public ::testing::Test {
     kit.Poll(waitMs);
     mp.ui.PumpMessages();
   }
-  // Pumps until done() holds or 10 s have passed.
-  bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      Pump(20);
-    }
-    return true;
+  // Pumps until done() holds (as testkit::WaitFor waits).
+  testing::AssertionResult PumpUntil(const std::function<bool()>& done) {
+    return ::testkit::WaitForPumping([&] { Pump(20); }, done);
   }
   // Sends a request and returns all that comes back until webgate closes
   // the connection.

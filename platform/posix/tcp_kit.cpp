@@ -52,6 +52,12 @@ void TcpKit::Arm(Entry& e, bool on) {
   if (was != e.armed && watch_) watch_(e.fd, e.armed);
 }
 
+void TcpKit::ArmWrite(Entry& e, bool on) {
+  bool was = e.writeArmed;
+  e.writeArmed = on && e.writeWindow != 0;
+  if (was != e.writeArmed && writeWatch_) writeWatch_(e.fd, e.writeArmed);
+}
+
 int TcpKit::Start(int dataSockets, int serverSockets) {
   if (started_) return Fail(EALREADY);
   entries_.assign(std::max(0, dataSockets) + std::max(0, serverSockets), Entry{});
@@ -107,6 +113,19 @@ int TcpKit::AskNotice(WindowId w, int socket, unsigned msg) {
   e->window = w;
   e->msg = msg;
   Arm(*e, true);
+  return 0;
+}
+
+void TcpKit::StopNotice(int socket) {
+  if (Entry* e = Find(socket)) Arm(*e, false);
+}
+
+int TcpKit::AskWriteNotice(WindowId w, int socket, unsigned msg) {
+  Entry* e = Find(socket);
+  if (!e || e->server || w == 0) return Fail(EBADF);
+  e->writeWindow = w;
+  e->writeMsg = msg;
+  ArmWrite(*e, true);
   return 0;
 }
 
@@ -177,6 +196,19 @@ int TcpKit::Read(int socket, std::string& out, int room, int pieceMs) {
   return n > 0 ? n : std::min(last, 0);
 }
 
+long long TcpKit::Send(int socket, std::string_view data) {
+  Entry* e = Find(socket);
+  if (!e || e->server) return Fail(EBADF);
+  if (data.empty()) return 0;
+  for (;;) {
+    ssize_t n = ::send(e->fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) return static_cast<long long>(n);
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return Fail(errno);
+  }
+}
+
 long long TcpKit::PutData(int socket, std::string_view data) {
   Entry* e = Find(socket);
   if (!e || e->server) return Fail(EBADF);
@@ -228,24 +260,37 @@ void TcpKit::Close(int socket) {
   Entry* e = Find(socket);
   if (!e) return;
   Arm(*e, false);
+  ArmWrite(*e, false);
   ::close(e->fd);
   *e = Entry{};
 }
 
-void TcpKit::Readable(int fd) {
+void TcpKit::Notify(int fd, bool write) {
   auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [fd](const Entry& e) { return e.fd == fd && e.armed; });
+                         [fd, write](const Entry& e) { return e.fd == fd && (write ? e.writeArmed : e.armed); });
   if (it == entries_.end()) return;
-  WindowId w = it->window;
-  unsigned msg = it->msg;
-  Arm(*it, false);  // re-armed by the accept or read the notice leads to
+  WindowId w = write ? it->writeWindow : it->window;
+  unsigned msg = write ? it->writeMsg : it->msg;
+  // One notice until the program asks again (reads, accepts or asks to write).
+  if (write) ArmWrite(*it, false);
+  else Arm(*it, false);
   if (notice_) notice_(w, msg);
 }
+
+void TcpKit::Readable(int fd) { Notify(fd, false); }
+void TcpKit::Writable(int fd) { Notify(fd, true); }
 
 std::vector<int> TcpKit::WatchedFds() const {
   std::vector<int> fds;
   for (const Entry& e : entries_)
     if (e.fd >= 0 && e.armed) fds.push_back(e.fd);
+  return fds;
+}
+
+std::vector<int> TcpKit::WriteWatchedFds() const {
+  std::vector<int> fds;
+  for (const Entry& e : entries_)
+    if (e.fd >= 0 && e.writeArmed) fds.push_back(e.fd);
   return fds;
 }
 
@@ -255,12 +300,14 @@ int TcpKit::Poll(int timeoutMs) {
   for (int round = 0; round < 64; ++round) {
     std::vector<pollfd> fds;
     for (int fd : WatchedFds()) fds.push_back({fd, POLLIN, 0});
+    for (int fd : WriteWatchedFds()) fds.push_back({fd, POLLOUT, 0});
     if (fds.empty()) break;
     int r = ::poll(fds.data(), fds.size(), round == 0 ? timeoutMs : 0);
     if (r <= 0) break;
     auto ready = std::find_if(fds.begin(), fds.end(), [](const pollfd& p) { return p.revents != 0; });
     if (ready == fds.end()) break;
-    Readable(ready->fd);
+    if (ready->events == POLLOUT) Writable(ready->fd);
+    else Readable(ready->fd);
     ++sent;
   }
   return sent;

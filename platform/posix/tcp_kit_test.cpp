@@ -112,6 +112,39 @@ TEST_F(Kit, APutWaitsForASlowReaderAndFailsWhenThePeerHasGone) {
   EXPECT_LT(kit.Put(data, "z"), 0);
 }
 
+// A send takes what the socket has room for and never waits; the write
+// notice tells once when there is room again.
+TEST_F(Kit, ASendNeverWaitsAndTheWriteNoticeSaysWhenThereIsRoomAgain) {
+  int peer = ConnectTo(port);
+  ASSERT_GE(peer, 0);
+  int data = -1;
+  for (int i = 0; i < 250 && data < 0; ++i) data = kit.Accept(server);
+  ASSERT_GE(data, 0);
+  const std::string block(1 << 20, 'z');
+  long long taken = 0;
+  for (long long n; (n = kit.Send(data, block)) > 0;) taken += n;
+  EXPECT_EQ(kit.Send(data, block), 0);  // full: nothing taken, nothing waited
+  ASSERT_EQ(kit.AskWriteNotice(1, data, 77), 0);
+  EXPECT_EQ(kit.Poll(0), 0);
+  std::vector<char> sink(1 << 20);
+  long long read = 0;
+  while (notices.empty() && read < taken) {
+    const ssize_t n = ::recv(peer, sink.data(), sink.size(), MSG_DONTWAIT);
+    if (n > 0) read += n;
+    kit.Poll(0);
+  }
+  ASSERT_EQ(notices, std::vector<unsigned>{77});
+  EXPECT_GT(kit.Send(data, block), 0);
+  EXPECT_EQ(kit.Poll(0), 0);  // once per request
+  ::close(peer);
+  long long last = 0;
+  for (int i = 0; i < 5000 && last >= 0; ++i) {
+    last = kit.Send(data, block);
+    if (last == 0) ::usleep(1000);
+  }
+  EXPECT_LT(last, 0);  // the peer has gone
+}
+
 TEST_F(Kit, AcceptsNoMoreThanItsDataSocketsAndReleaseClosesAll) {
   std::vector<int> clients;
   for (int i = 0; i < 3; ++i) clients.push_back(ConnectTo(port));

@@ -77,5 +77,6 @@ QtPlatform::QtPlatform(const std::string& channelFolder)
 QtPlatform::~QtPlatform() = default;
 
 Platform& QtPlatform::platform() { return services_->platform; }
+SocketChannel& QtPlatform::channelSockets() { return services_->channel.sockets(); }
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/channel_socket.h"
 
 namespace plat {
 
@@ -32,6 +33,8 @@ class QtPlatform {
   QtPlatform& operator=(const QtPlatform&) = delete;
 
   Platform& platform();
+  // The sockets of the channel, for the settings of a program's own.
+  SocketChannel& channelSockets();
 
  private:
   struct Services;

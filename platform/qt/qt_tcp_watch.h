@@ -20,10 +20,11 @@ class QtTcpWatch {
   QtTcpWatch& operator=(const QtTcpWatch&) = delete;
 
  private:
-  void Watch(int fd, bool on);
+  using Notifiers = std::map<int, QPointer<QSocketNotifier>>;
+  void Watch(Notifiers& notifiers, QSocketNotifier::Type type, int fd, bool on);
 
   TcpKit& kit_;
-  std::map<int, QPointer<QSocketNotifier>> notifiers_;
+  Notifiers notifiers_, writeNotifiers_;
 };
 
 }  // namespace plat::qt
