@@ -16,6 +16,7 @@
 #include "common/common.h"
 #include "platform/posix/channel_socket.h"
 #include "platform/qt/qt_platform.h"
+#include "testing/wait_for.h"
 #include "tools/facewin/facewin.h"
 #include "tools/tool_testing.h"
 
@@ -76,9 +77,10 @@ TEST_F(FacewinWindow, TheBandsTextStaysWhileTheFaceTalks) {
   std::thread sender = SendFromAPeer("hello world and more words pw: o-o ");
   plat::Ui& ui = qt.platform().ui;
   // Taken, then two mouth steps on.
-  while (fw.MouthSteps == 0) ui.WaitEvents(20);
+  auto pump = [&] { ui.WaitEvents(20); };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps > 0; }));
   const std::int32_t steps = fw.MouthSteps;
-  while (fw.MouthSteps > steps - 2) ui.WaitEvents(20);
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps <= steps - 2; }));
   sender.join();
   const std::string png = std::string(common::ProgramFolder()) + "facewin-band.png";
   ASSERT_TRUE(ui.SaveWindowPng(fw.FaceWindow, png));
