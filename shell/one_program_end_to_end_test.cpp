@@ -101,7 +101,7 @@ TEST_F(OneProgram, ASecondProgramIsRefusedWhileTheFirstImports) {
   const std::string output = folder.Path("second.txt");
   const pid_t second = StartSecond(output);
   ASSERT_GT(second, 0);
-  EXPECT_EQ(testkit::WaitForExit(second, kWaitMs), 1);
+  EXPECT_EQ(testkit::WaitForExit(second), 1);
   std::string said;
   common::ReadFileBytes(output, said);
   EXPECT_TRUE(common::Contains(said, "Error...Main: Another Ai is already running in this folder")) << said;
