@@ -12,7 +12,7 @@ SANITIZE_OPTION=-DMINDCORE_SANITIZE=OFF
 if [[ "${SANITIZE:-}" == 1 ]]; then
   SANITIZE_OPTION=-DMINDCORE_SANITIZE=ON
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan_suppressions.txt}"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions='$PWD/.ci/lsan_suppressions.txt'}"
   # Everything runs slower there: the tests' waits (testing/wait_for.h) and
   # ctest's limit per test grow alike.
   export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"

@@ -7,6 +7,7 @@ PKGS=(
   libmpg123-dev libasound2-dev  # the song player: MP3 decoding, sound out
   lame                          # MP3 files for the song player's tests
   xvfb xauth
+  trayer xdotool  # a system tray on the test's X server, clicks on it
   curl chromium  # webgate's end-to-end test fetches its pages with them
 )
 # The fuzz targets (fuzz/run.sh): clang and its fuzzer runtime, only when asked.

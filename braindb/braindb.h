@@ -32,10 +32,21 @@ struct Mind;
 bool ReadCell(Mind& ai, std::int32_t n);
 // Stores the buffer as cell n, extending the file past its end. Below 1,
 // with the file closed, or more than kFarCellMargin cells past the end of
-// the file (said in a message) nothing is written; false then. The first
-// write that fails is told to the user, once until a write works again.
+// the file (said in a message) nothing is written; false then. A failed write
+// is told to the user once per outage of its kind (a cell written in place,
+// a cell added past the end); a failed addition leaves no part of a record.
 bool WriteCell(Mind& ai, std::int32_t n);
 inline constexpr std::int32_t kFarCellMargin = 10000;
+
+// The kinds of writes whose failures are told once per outage: the outage of
+// a kind lasts until a write of that kind works again, whatever other writes
+// work meanwhile (on a full disk cells are still written in place, while
+// every addition and every training file fails).
+enum class WriteKind : std::uint8_t { InPlace = 1, Append = 2, TrainingFile = 4 };
+// Records how a write of `kind` went. A failure that begins an outage is
+// said with ShowMessage(message, title); the cell buffer is kept across the
+// message. Returns `ok`.
+bool WriteOutcome(Mind& ai, WriteKind kind, bool ok, const std::string& message, const std::string& title);
 // The number of a new cell at the end: record 1's last cell goes up to it
 // and is written (the buffer holds record 1 then). Never a fixed cell and
 // never a record that already holds a word cell. 0 when record 1 can't be

@@ -84,8 +84,8 @@ struct BrainDb {
   // test stop the program at that moment.
   std::function<void()> SortReplacedHook;
 
-  // 1 from a failed cell write until one works again: the failure is told
-  // once per outage.
+  // The kinds of writes (WriteKind bits) that failed last time: each
+  // failure is told once per outage of its kind.
   std::uint8_t WriteFailing = 0;
 
   // The hour of the last SaveBrain.

@@ -294,6 +294,9 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
     return ok;
   }
   const bool ok = WriteAll(fd_, bytes, kRecordSize, offset);
+  // A failed addition (a full disk, a size limit) may have written part of
+  // the record: the file goes back to its whole records.
+  if (!ok && ftruncate(fd_, fileSize_) != 0) return false;
   struct stat st {};
   Grown(fstat(fd_, &st) == 0 ? st.st_size : fileSize_);
   if (n == 1 && ok) record1Damaged_ = false;

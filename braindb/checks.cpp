@@ -63,7 +63,7 @@ std::int32_t MendLinks(Mind& ai, std::int32_t last) {
 }
 
 bool Confirmed(Mind& ai, const std::string& question) {
-  return ai.os.ui.MessageBox(question, "SetNodeToCells", plat::Buttons::YesNo) == plat::Answer::Yes;
+  return AskUser(ai, question, "SetNodeToCells", plat::Buttons::YesNo) == plat::Answer::Yes;
 }
 
 std::int32_t LastCell(Mind& ai) {

@@ -57,7 +57,8 @@ class CsvTest : public TestBrain {
     return lines;
   }
 
-  std::string Backup() { return "data/BrainDatabase_01-01-2024.dat"; }
+  // The backup of an import at the test clock's time: 1 January 2024, 12:00:00.
+  std::string Backup() { return "data/BrainDatabase_01-01-2024_12-00-00.dat"; }
 };
 
 TEST_F(CsvTest, ExportWritesFortyColumnsACellAndLeavesTheDatabaseAsItIs) {
@@ -94,6 +95,30 @@ TEST_F(CsvTest, AnUnchangedFileImportsBackToTheSameCells) {
   std::string backup;
   common::ReadFileBytes(t.Path(Backup()), backup);
   EXPECT_EQ(backup, before);
+}
+
+// A later import, in the same second or an hour on, never replaces the
+// backup of an earlier one.
+TEST_F(CsvTest, EachImportKeepsABackupOfItsOwn) {
+  const std::string first = Database();
+  ExportBrainToCSV(ai);
+  ImportFromCSV(ai);
+  ReadCell(ai, 2001);
+  buf().Translation6 = "changed";
+  WriteCell(ai, 2001);
+  const std::string second = Database();
+  ImportFromCSV(ai);
+  const std::string third = Database();
+  t.mem.clock.Advance(3600 * 1000);
+  ImportFromCSV(ai);
+  const std::pair<std::string, std::string> backups[] = {{Backup(), first},
+                                                         {"data/BrainDatabase_01-01-2024_12-00-00_2.dat", second},
+                                                         {"data/BrainDatabase_01-01-2024_13-00-00.dat", third}};
+  for (const auto& [name, bytes] : backups) {
+    std::string backup;
+    EXPECT_TRUE(common::ReadFileBytes(t.Path(name), backup)) << name;
+    EXPECT_EQ(backup, bytes) << name;
+  }
 }
 
 TEST_F(CsvTest, TheLastCellFollowsTheNumberOfLines) {

@@ -142,18 +142,28 @@ bool WriteCell(Mind& ai, std::int32_t n) {
                               " cells past the end of BrainDatabase.dat, it was not written");
     return false;
   }
-  if (file.Write(n, bd.NNExpandedFields)) {
-    bd.WriteFailing = 0;
-    return true;
-  }
+  const WriteKind kind = n > file.RecordCount() ? WriteKind::Append : WriteKind::InPlace;
+  if (file.Write(n, bd.NNExpandedFields)) return WriteOutcome(ai, kind, true, "", "");
   // The cell number was reckoned on the file as it was: not written.
   if (ReopenCutShort(ai)) return false;
-  // Once per outage: the next write that works ends it.
-  if (bd.WriteFailing == 0) {
-    bd.WriteFailing = 1;
-    TellKeepingBuffer(ai, "Can't write cell" + common::NumText(n) +
-                              " to BrainDatabase.dat (is the disk full?), what is learned now is not kept");
+  return WriteOutcome(ai, kind, false,
+                      "Can't write cell" + common::NumText(n) +
+                          " to BrainDatabase.dat (is the disk full?), what is learned now is not kept",
+                      "Error...Main");
+}
+
+bool WriteOutcome(Mind& ai, WriteKind kind, bool ok, const std::string& message, const std::string& title) {
+  std::uint8_t& failing = ai.bd.WriteFailing;
+  const auto bit = static_cast<std::uint8_t>(kind);
+  if (ok) {
+    failing = static_cast<std::uint8_t>(failing & ~bit);
+    return true;
   }
+  if ((failing & bit) != 0) return false;
+  failing = static_cast<std::uint8_t>(failing | bit);
+  const CellRecord staged = ai.bd.NNExpandedFields;
+  ShowMessage(ai, message, title);
+  ai.bd.NNExpandedFields = staged;
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,28 @@ class Durability : public TestBrain {
   mode_t Mode(const std::string& name) {
     struct stat st {};
     return ::stat(t.Path(name).c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
+  }
+
+  // Runs `body` in a child process on the words 2001 to 2003, with the
+  // database open; SIGXFSZ is ignored, so that a write past a size limit
+  // fails as it does on a full disk. The child's exit status, or -1; the
+  // test's own database is open again afterwards.
+  int InChild(const std::function<int(Mind&, plat::MemoryPlatform&)>& body) {
+    FillWords(2001, 2003);
+    SetHeader(2003);
+    CloseBrainDatabase(ai);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      plat::MemoryPlatform mem;
+      Mind child(mem.platform(), t.folder.path);
+      if (!OpenBrainDatabase(child)) _exit(2);
+      _exit(body(child, mem));
+    }
+    int status = 0;
+    const bool ended = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    EXPECT_TRUE(OpenBrainDatabase(ai));
+    return ended ? WEXITSTATUS(status) : -1;
   }
 };
 
@@ -60,19 +83,10 @@ TEST_F(Durability, NewCellsGoPastRecordsThatHoldWords) {
 // A child process whose files may not grow past the database's size: the
 // new cells can't be written.
 TEST_F(Durability, AFailedWriteIsToldOnceAndRecordOneStaysAtTheLastWrittenCell) {
-  FillWords(2001, 2003);
-  SetHeader(2003);
-  CloseBrainDatabase(ai);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    plat::MemoryPlatform mem;
-    Mind child(mem.platform(), t.folder.path);
-    if (!OpenBrainDatabase(child)) _exit(2);
-    const rlimit limit{static_cast<rlim_t>(FileSize("data/BrainDatabase.dat")),
-                       static_cast<rlim_t>(FileSize("data/BrainDatabase.dat"))};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+  const int code = InChild([&](Mind& child, plat::MemoryPlatform&) {
+    const std::int64_t size = FileSize("data/BrainDatabase.dat");
+    const rlimit limit{static_cast<rlim_t>(size), static_cast<rlim_t>(size)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
     for (const char* word : {"lost1", "lost2", "lost3"}) {
       child.bd.PutInTFFields.Text[2] = word;
       PutInTF(child);
@@ -81,16 +95,83 @@ TEST_F(Durability, AFailedWriteIsToldOnceAndRecordOneStaysAtTheLastWrittenCell) 
     for (const std::string& line : child.log.ScrollLines) told += line.find("Can't write cell") != std::string::npos;
     ReadCell(child, 1);
     const bool recordOne = child.bd.NNExpandedFields.Node01ToCell == 2003 && child.bd.BDLastEntry <= 2003;
-    _exit(told == 1 && recordOne ? 0 : 10 + told);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 + the number of messages; 10: record 1 ran ahead";
-  ASSERT_TRUE(OpenBrainDatabase(ai));
+    return told == 1 && recordOne ? 0 : 10 + told;
+  });
+  EXPECT_EQ(code, 0) << "10 + the number of messages; 10: record 1 ran ahead";
   ReadCell(ai, 1);
   EXPECT_EQ(buf().Node01ToCell, 2003);
   EXPECT_EQ(ai.bd.Record1Recovered, 0);
+}
+
+// A full disk: cells are still written in place (the counters, record 1),
+// but every new cell fails. Five learning inputs give one message, and no
+// part of a record is left behind; the outage ends only when a new cell is
+// written again, and the next one is told again.
+TEST_F(Durability, AFullDiskIsToldOncePerOutageOfAdditions) {
+  const int code = InChild([&](Mind& child, plat::MemoryPlatform& mem) {
+    const std::int64_t size = FileSize("data/BrainDatabase.dat");
+    child.log.DebugMode = 2;  // every scroll line reaches the debug output
+    // Room for part of a record past the end, not for a whole one.
+    const auto capAt = [](std::int64_t bytes) {
+      const rlimit limit{static_cast<rlim_t>(bytes + 100), RLIM_INFINITY};
+      return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    };
+    const auto learn = [&](const std::string& word) {
+      child.bd.PutInTFFields = {};
+      child.bd.PutInTFFields.Text[2] = word;
+      PutInTF(child);
+      ReadCellOrEmpty(child, 1621);
+      child.bd.NNExpandedFields.InputCode = word.size() % 2 == 0 ? "000000001" : "000000010";
+      WriteCell(child, 1621);
+    };
+    const auto told = [&] {
+      int n = 0;
+      for (const std::string& line : mem.debug.lines) n += line.find("Can't write cell") != std::string::npos;
+      return n;
+    };
+    if (!capAt(size)) return 3;
+    for (const char* word : {"lost1", "lost22", "lost333", "lost4444", "lost55555"}) learn(word);
+    if (told() != 1) return 10 + told();
+    if (FileSize("data/BrainDatabase.dat") != size) return 4;
+    const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_FSIZE, &open) != 0) return 3;
+    learn("kept");
+    if (!capAt(size + cellfmt::kRecordSize)) return 3;
+    learn("lost6");
+    return told() == 2 ? 0 : 20 + told();
+  });
+  EXPECT_EQ(code, 0) << "10 + the messages of the first outage, 20 + all messages, 4: a part record";
+  EXPECT_EQ(Word(2004), "kept");
+  EXPECT_EQ(FileSize("data/BrainDatabase.dat") % cellfmt::kRecordSize, 0);
+}
+
+// Training files that can't be written (here a folder stands in each
+// one's place) are told once until one is written again.
+TEST_F(Durability, ATrainingFileThatCanNotBeWrittenIsToldOncePerOutage) {
+  FillWords(2001, 2003);
+  SetHeader(2003);
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/defalt.nnt"), "000000000:000000000\r\n"));
+  for (int n : {2004, 2005, 2006, 2007, 2008, 2010}) common::MakeFolder(t.Path("weights/" + std::to_string(n) + ".nnt"));
+  ai.log.DebugMode = 2;
+  const auto told = [&] {
+    int n = 0;
+    for (const std::string& line : t.mem.debug.lines) n += line.find("Problem copying default training file") != std::string::npos;
+    return n;
+  };
+  for (const char* word : {"a1", "a2", "a3", "a4", "a5"}) {
+    ai.bd.PutInTFFields = {};
+    ai.bd.PutInTFFields.Text[2] = word;
+    PutInTF(ai);
+  }
+  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(Word(2008), "a5") << "the cells are kept all the same";
+  for (const char* word : {"b1", "b2"}) {
+    ai.bd.PutInTFFields = {};
+    ai.bd.PutInTFFields.Text[2] = word;
+    PutInTF(ai);
+  }
+  EXPECT_TRUE(common::FileExists(t.Path("weights/2009.nnt")));
+  EXPECT_EQ(told(), 2);
 }
 
 TEST_F(Durability, ATaggedTextImportKilledHalfWayLeavesTheOldCells) {
@@ -113,7 +194,8 @@ TEST_F(Durability, ATaggedTextImportKilledHalfWayLeavesTheOldCells) {
     const pid_t self = getpid();
     if (fork() == 0) {
       const std::string work = t.Path("data/IBBrainDatabase.dat");
-      for (int i = 0; i < 200000 && !common::FileExists(work) && getppid() == self; ++i) usleep(100);
+      // It watches until the file is there or the importer has ended.
+      while (!common::FileExists(work) && getppid() == self) usleep(100);
       if (getppid() == self) kill(self, SIGKILL);
       _exit(0);
     }

@@ -1,6 +1,8 @@
 #include "braindb/file_copy.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +19,23 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
     return true;
   std::remove(part.c_str());
   return false;
+}
+
+bool CopyFileNew(const std::string& from, const std::string& to) {
+  const std::string part = to + ".part";
+  std::error_code failed;
+  std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
+  bool ok = !failed && std::filesystem::file_size(part, failed) == std::filesystem::file_size(from, failed) &&
+            !failed && ::chmod(part.c_str(), 0600) == 0;
+  if (ok) {
+    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
+    ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+  }
+  // A link fails when the name is taken: the name is given once, whole.
+  ok = ok && ::link(part.c_str(), to.c_str()) == 0;
+  std::remove(part.c_str());
+  return ok;
 }
 
 }  // namespace braindb

@@ -9,5 +9,8 @@ namespace braindb {
 // beside it first and renamed into place). False when anything failed; `to`
 // is then as it was.
 bool CopyFileOver(const std::string& from, const std::string& to);
+// Copies `from` to `to` only when no file is there: an existing `to` is never
+// replaced. The copy reaches the disk before it takes the name.
+bool CopyFileNew(const std::string& from, const std::string& to);
 
 }  // namespace braindb

@@ -3,20 +3,15 @@
 #include "braindb/internal.h"
 #include "common/common.h"
 #include "mind/mind.h"
-#include "platform/date_text.h"
 
 namespace braindb {
 
 void TraceAlways(Mind& ai, const std::string& text) {
-  ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + text);
+  ai.os.debug.Write(common::BlankControls("[Ai " + ai.shell.AiName + "] " + text));
 }
 
 std::string StartFile(const Mind& ai, const std::string& name) {
   return common::StartPath(ai.StartFolder, name);
-}
-
-std::string DateText(Mind& ai) {
-  return plat::DateText(ai.os.clock.Now());
 }
 
 }  // namespace braindb

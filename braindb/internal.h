@@ -36,8 +36,6 @@ using ::Trace;
 void TraceAlways(Mind& ai, const std::string& text);
 // A name below the start folder ("data\BrainDatabase.dat").
 std::string StartFile(const Mind& ai, const std::string& name);
-// Today's date as "dd-MM-yyyy".
-std::string DateText(Mind& ai);
 
 // Copies the database to the dated backup of an import; false, said in a
 // message, when that failed.

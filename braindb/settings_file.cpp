@@ -15,11 +15,21 @@
 
 bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
   Close();
+  // Opened without waiting: a named pipe or a device in the file's place is
+  // refused at once rather than holding the program.
+  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0600);
+  struct stat st {};
+  if (fd < 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    return false;
+  }
   if (!forWriting) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) ::close(fd);
     return file_ != nullptr;
   }
-  return OpenDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  return OpenDescriptor(fd);
 }
 
 bool SettingsRecordFile::CreateNew(const std::string& path) {
@@ -36,9 +46,10 @@ bool SettingsRecordFile::OpenDescriptor(int fd) {
   return file_ != nullptr;
 }
 
-void SettingsRecordFile::Close() {
-  if (file_ != nullptr) std::fclose(file_);
+bool SettingsRecordFile::Close() {
+  const bool ok = file_ == nullptr || std::fclose(file_) == 0;
   file_ = nullptr;
+  return ok;
 }
 
 namespace {
@@ -89,7 +100,7 @@ bool SettingsPut(Mind& ai, int record) {
   return ai.bd.SettingsFile.Write(record, ai.bd.DaRevidazoRecord);
 }
 
-void SettingsFileClose(Mind& ai) { ai.bd.SettingsFile.Close(); }
+bool SettingsFileClose(Mind& ai) { return ai.bd.SettingsFile.Close(); }
 
 // ---- Settings globals ------------------------------------------------------
 

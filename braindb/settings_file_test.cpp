@@ -89,6 +89,17 @@ TEST(LoadSettings, WithoutAFileTheStartValuesStay) {
   EXPECT_FALSE(common::FileExists(SettingsFilePath(t)));
 }
 
+// A named pipe in the file's place is not waited for: nothing is read.
+TEST(LoadSettings, ANamedPipeInTheFilesPlaceReadsNothing) {
+  TestMind t;
+  ASSERT_EQ(::mkfifo(SettingsFilePath(t).c_str(), 0600), 0);
+  LoadSettings(t.ai);
+  EXPECT_EQ(t.ai.shell.MainTimerMs, 3000);
+  EXPECT_EQ(t.ai.shell.AiName, "");
+  SettingsRecordFile file;
+  EXPECT_FALSE(file.Open(SettingsFilePath(t), true)) << "nor written";
+}
+
 TEST(LoadSettings, EveryKindOfRecordReachesItsGlobal) {
   TestMind t;
   PutRecords(t, {{2, Value(300)},

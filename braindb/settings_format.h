@@ -78,11 +78,13 @@ class SettingsRecordFile {
 
   // Opens for reading only (the file must exist), or for reading and writing,
   // created when missing with owner-only access (the file holds passes).
+  // Only a regular file is opened, and the open never waits.
   bool Open(const std::string& path, bool forWriting);
   // Creates a new file, owner-only; fails when the file exists.
   bool CreateNew(const std::string& path);
   bool IsOpen() const { return file_ != nullptr; }
-  void Close();
+  // False when what was written could not all be flushed.
+  bool Close();
   // Reads record n. A record wholly or partly beyond the end of the file
   // reads its missing bytes as 0: value 0, an empty text.
   bool Read(int record, DaRevidazoRecord& out);

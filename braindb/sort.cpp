@@ -183,10 +183,16 @@ void Renumber(CellRecord& cell, const SortPlan& plan) {
 }
 
 // A training file copied aside (the name with "x" appended) and, for a
-// trained network, the file of the cell's new number it moves to.
+// trained network, the file of the cell's new number it moves to. Or, for a
+// cell that brought no file, the name it takes, claimed: a file found under
+// it is moved out of the way (source to target, nothing aside).
 struct TrainingMove {
   std::string source, aside, target;
+  bool outOfTheWay = false;
 };
+
+// The name a file left at a cell's new number is moved to.
+constexpr const char* kOutOfTheWay = ".old";
 
 // The file a training-file name stands for: a full path as it is, any other
 // name in the folder "weights".
@@ -208,17 +214,30 @@ void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t
   const std::string target = StartFile(ai, "weights\\" + common::BareNum(now) + ".nnt");
   cell.WeightsFile = trained ? target : name + "x";
   if (trained && file == target) return;
-  moves.push_back({file, file + "x", trained ? target : ""});
+  if (common::FileExists(file)) {
+    moves.push_back({file, file + "x", trained ? target : ""});
+    return;
+  }
+  // The cell has no file: nothing is set aside, and nothing said. The name
+  // it now has must not name another cell's pairs: it is claimed, so that no
+  // old file is kept under it, and a file found there is moved out of the way.
+  if (trained) moves.push_back({target, "", target + kOutOfTheWay, true});
 }
 
 // The journal of the training-file moves: one line per file set aside, the
 // name aside (the old name with "x" appended) and its target (empty: it stays
-// aside) separated by a tab. It is whole on
-// disk before the first copy is made, and removed when every move is done;
-// the next start finishes or undoes the work of a sort stopped between.
+// aside) separated by a tab; a file moved out of the way has the line's third
+// part "away". It is whole on disk before the first file is set aside, and
+// removed when every move is done; the next start finishes or undoes the work
+// of a sort stopped between.
+constexpr const char* kAwayMark = "away";
+
 std::string JournalText(const std::vector<TrainingMove>& moves) {
   std::string text;
-  for (const TrainingMove& move : moves) text += move.aside + "\t" + move.target + "\r\n";
+  for (const TrainingMove& move : moves) {
+    text += move.outOfTheWay ? move.source + "\t" + move.target + "\t" + kAwayMark : move.aside + "\t" + move.target;
+    text += "\r\n";
+  }
   return text;
 }
 
@@ -227,9 +246,12 @@ std::vector<TrainingMove> ReadJournal(const std::string& path) {
   common::ReadLines(path, lines);
   std::vector<TrainingMove> moves;
   for (const std::string& line : lines) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    moves.push_back({"", line.substr(0, tab), line.substr(tab + 1)});
+    const std::vector<std::string> parts = common::Split(line, '\t');
+    if (parts.size() == 3 && parts[2] == kAwayMark) {
+      moves.push_back({parts[0], "", parts[1], true});
+    } else if (parts.size() == 2) {
+      moves.push_back({"", parts[0], parts[1]});
+    }
   }
   return moves;
 }
@@ -248,6 +270,7 @@ bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
     return false;
   }
   for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) continue;
     if (std::rename(move.source.c_str(), move.aside.c_str()) != 0)
       Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
   }
@@ -256,14 +279,20 @@ bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
 }
 
 // An old training file stays where it was unless another cell's new number
-// takes its name: each that no move took over is made again, a copy of the
-// file it went to.
+// takes its name: each that no move took over and no cell without a file
+// claimed is made again, a copy of the file it went to.
 void KeepUntakenFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
   std::unordered_set<std::string> taken;
-  for (const TrainingMove& move : moves)
-    if (!move.target.empty()) taken.insert(move.target);
+  for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) {
+      taken.insert(move.source);
+    } else if (!move.target.empty()) {
+      taken.insert(move.target);
+    }
+  }
   bool copied = false;
   for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) continue;
     const std::string source = SourceOf(move);
     const std::string& now = move.target.empty() ? move.aside : move.target;
     if (taken.count(source) != 0 || common::FileExists(source) || !common::FileExists(now)) continue;
@@ -278,6 +307,12 @@ void KeepUntakenFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
 bool MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
   bool done = true;
   for (const TrainingMove& move : moves) {
+    if (move.outOfTheWay) {
+      if (!common::FileExists(move.source) || std::rename(move.source.c_str(), move.target.c_str()) == 0) continue;
+      Scrole(ai, "SB:  ERR:   can't move training file " + move.source + " out of the way");
+      done = false;
+      continue;
+    }
     if (move.target.empty() || !common::FileExists(move.aside)) continue;
     if (std::rename(move.aside.c_str(), move.target.c_str()) == 0) continue;
     if (CopyFileOver(move.aside, move.target) && std::remove(move.aside.c_str()) == 0) continue;
@@ -413,7 +448,7 @@ std::int32_t RemovalChoice(Mind& ai) {
   }
   if (type <= 0) return 0;
   const plat::Answer answer =
-      ai.os.ui.MessageBox("Are you sure you want to remove all type" + common::NumText(type) +
+      AskUser(ai, "Are you sure you want to remove all type" + common::NumText(type) +
                               " entries? \r\nThis opperation can't be undone!",
                           "Defrag...SortBrain", plat::Buttons::YesNo);
   if (answer != plat::Answer::Yes) return 0;
@@ -438,7 +473,7 @@ void FinishSort(Mind& ai, bool startUp) {
 // still there goes), and the journal with them.
 void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
   for (const TrainingMove& move : moves) {
-    if (!common::FileExists(move.aside)) continue;
+    if (move.outOfTheWay || !common::FileExists(move.aside)) continue;
     const std::string source = SourceOf(move);
     if (common::FileExists(source) || std::rename(move.aside.c_str(), source.c_str()) != 0)
       std::remove(move.aside.c_str());
@@ -529,7 +564,11 @@ void SortBrain(Mind& ai, const std::string& caller) {
   if (ReadCell(ai, 1)) {
     const CellRecord header = ai.bd.NNExpandedFields;
     if (header.Node01ToNode == 0) CopyFileOver(ai.bd.BrainDatabaseFile.Path(), StartFile(ai, kFirstSortCopyName));
-    if (startUp && header.Node01ToCell == header.Node01ToNode) return;
+    // Nothing added since the last sort: the status says the sort is over.
+    if (startUp && header.Node01ToCell == header.Node01ToNode) {
+      StatusText(ai, "Finished");
+      return;
+    }
     Progress(ai, startUp, 140);
     Rebuild(ai, startUp, removal, header);
   }

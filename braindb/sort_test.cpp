@@ -65,6 +65,39 @@ class SortTest : public TestBrain {
   // Scroll lines reach the debug output in debug mode 2.
   std::vector<std::string> LogLines() { return t.mem.debug.lines; }
 
+  // The pairs a cell's training file holds in the layouts below.
+  static std::string PairsOf(const std::string& word) { return "pairs of " + word; }
+
+  // Cells 2001 to `last` of mixed types, each naming the training file of its
+  // number; only one in ten has that file, which holds the cell's own pairs.
+  void WordsWithFewTrainingFiles(std::int32_t last, std::int32_t sortLast = 0) {
+    const std::int32_t types[] = {0, 32, 136, 60, 40, 72, 96, 120, 132, 133, 7};
+    for (std::int32_t n = 2001; n <= last; ++n) {
+      const std::string word = "w" + std::to_string(n);
+      PutWord(n, word, types[n % 11]);
+      buf().WeightsFile = std::to_string(n) + ".nnt";
+      ASSERT_TRUE(WriteCell(ai, n));
+      if (n % 10 == 0) ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), PairsOf(word)));
+    }
+    SetHeader(last, sortLast);
+  }
+
+  // Every word cell names its own pairs or a file that is not there, and
+  // the cells that had pairs have them still.
+  void ExpectEachCellNamesOnlyItsOwnPairs(int withFiles) {
+    int found = 0;
+    for (std::int32_t n = 2001; n <= Header().Node01ToCell; ++n) {
+      ReadCell(ai, n);
+      const std::string word = buf().Translation6, name = buf().WeightsFile;
+      if (word.empty() || buf().Translation4 == -1) continue;
+      std::string pairs;
+      if (!common::ReadFileBytes(name.find('/') == std::string::npos ? t.Path("weights/" + name) : name, pairs)) continue;
+      EXPECT_EQ(pairs, PairsOf(word)) << "cell " << n << " names " << name;
+      ++found;
+    }
+    EXPECT_EQ(found, withFiles);
+  }
+
   // Record 1 after any sort: zones in order, sorted at the last cell.
   void ExpectSortedHeader() {
     const CellRecord h = Header();
@@ -283,9 +316,29 @@ TEST_F(SortTest, TrainingFilesMoveWithTheirCells) {
   EXPECT_EQ(buf().WeightsFile, "defalt.nnt");
   for (const char* aside : {"weights/2001.nntx", "weights/2002.nntx", "weights/2004.nntx"})
     EXPECT_FALSE(common::FileExists(t.Path(aside))) << aside;
-  // Cell m named a file that is not there: said so; its name follows it all the same.
-  EXPECT_THAT(LogLines(), testing::Contains(HasSubstr("SB:  ERR:   can't copy training file " +
-                                                      t.Path("weights/2004.nnt"))));
+  // Cell m (now 2002) named a file that is not there: nothing to set aside
+  // and nothing to say; b's old file is not made again under 2002, so m
+  // names no pairs of another cell.
+  EXPECT_THAT(LogLines(), testing::Not(testing::Contains(HasSubstr("SB:  ERR:"))));
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2002.nnt")));
+}
+
+// A file at the number a cell without one takes, which no cell brought (its
+// cell named another file), goes out of the way.
+TEST_F(SortTest, AFileNoCellBroughtMakesWayForACellWithoutOne) {
+  Words({{"x", 0}, {"y", 32}});
+  const std::pair<std::int32_t, const char*> names[] = {{2001, "2001.nnt"}, {2002, "defalt.nnt"}};
+  for (const auto& [n, name] : names) {
+    ReadCell(ai, n);
+    buf().WeightsFile = name;
+    WriteCell(ai, n);
+  }
+  common::WriteFileBytes(t.Path("weights/2002.nnt"), "stray");
+  SortBrain(ai, "Keyword");
+  EXPECT_EQ(Word(2002), "x");
+  EXPECT_EQ(Cell(2002).WeightsFile.Str(), t.Path("weights/2002.nnt"));
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2002.nnt")));
+  EXPECT_EQ(Bytes("weights/2002.nnt.old"), "stray");
 }
 
 TEST_F(SortTest, AnOldTrainingFileStaysUnlessAnotherCellTakesItsNumber) {
@@ -299,6 +352,18 @@ TEST_F(SortTest, AnOldTrainingFileStaysUnlessAnotherCellTakesItsNumber) {
   SortBrain(ai, "Keyword");
   EXPECT_EQ(Bytes("weights/2001.nnt"), "net of c");
   EXPECT_EQ(Bytes("weights/2003.nnt"), "net of c") << "no cell took number 2003's file";
+}
+
+// Most word cells name a training file they do not have; the sort moves
+// nearly every cell. None may end up naming the pairs of another, and none
+// that brought no file is reported.
+TEST_F(SortTest, CellsWithoutATrainingFileNeverNameAnothersPairs) {
+  WordsWithFewTrainingFiles(2400);
+  ai.log.DebugMode = 2;
+  SortBrain(ai, "Keyword");
+  ExpectEachCellNamesOnlyItsOwnPairs(40);
+  EXPECT_THAT(LogLines(), testing::Not(testing::Contains(HasSubstr("SB:  ERR:"))));
+  ExpectSortedHeader();
 }
 
 TEST_F(SortTest, DisabledDefragChangesNothing) {
@@ -320,9 +385,15 @@ TEST_F(SortTest, StartUpSortsOnlyWhenCellsWereAdded) {
 
   Words({{"a", 136}, {"b", 32}}, 2002);
   const std::string sorted = Bytes("data/BrainDatabase.dat");
+  ai.log.DebugMode = 1;
   SortBrain(ai, "StarUp");
   EXPECT_EQ(Bytes("data/BrainDatabase.dat"), sorted);
   EXPECT_EQ(t.mem.ui.Value(ai.senses.UserWin, 1), 0);
+  // The status does not stay on the sort that was not needed.
+  std::vector<std::string> statuses;
+  for (const auto& line : t.mem.debug.lines)
+    if (const size_t at = line.find("Notifications:"); at != std::string::npos) statuses.push_back(line.substr(at + 14));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Defragmenting Brain database...", "Finished"}));
 
   PutWord(2003, "c", 32);
   SetHeader(2003, 2002);
@@ -402,14 +473,9 @@ class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillP
 }
 
 TEST_P(SortKillTest, LeavesAWholeDatabase) {
+  WordsWithFewTrainingFiles(4000, 3990);
   std::multimap<std::string, std::int32_t> words;
-  const std::int32_t types[] = {0, 32, 136, 60, 40, 72, 96, 120, 132, 133, 7};
-  for (std::int32_t n = 2001; n <= 4000; ++n) {
-    const std::int32_t type = types[n % 11];
-    PutWord(n, "w" + std::to_string(n), type);
-    words.emplace("w" + std::to_string(n), type);
-  }
-  SetHeader(4000, 3990);
+  for (const WordCell& c : WordCells()) words.emplace(c.word, c.type);
   const std::string before = Bytes("data/BrainDatabase.dat");
   CloseBrainDatabase(ai);
 
@@ -432,13 +498,15 @@ TEST_P(SortKillTest, LeavesAWholeDatabase) {
   ASSERT_TRUE(reached) << "the sort did not reach the kill point";
   EXPECT_TRUE(WIFSIGNALED(status));
 
-  ASSERT_TRUE(OpenBrainDatabase(ai));
   if (GetParam() == KillPoint::BeforeReplace) {
     EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
   }
+  // The next start finishes or undoes the training-file moves of the sort.
+  ASSERT_TRUE(StartBrainDatabase(ai));
   std::multimap<std::string, std::int32_t> found;
   for (const WordCell& c : WordCells()) found.emplace(c.word, c.type);
   EXPECT_EQ(found, words);
+  ExpectEachCellNamesOnlyItsOwnPairs(200);
 
   // The next sort runs to its end over whatever the killed one left.
   SortBrain(ai, "Keyword");
@@ -446,6 +514,7 @@ TEST_P(SortKillTest, LeavesAWholeDatabase) {
   for (const WordCell& c : WordCells()) found.emplace(c.word, c.type);
   EXPECT_EQ(found, words);
   ExpectSortedHeader();
+  ExpectEachCellNamesOnlyItsOwnPairs(200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SortKillTest, ::testing::Values(KillPoint::BeforeReplace, KillPoint::AfterReplace),

@@ -6,9 +6,9 @@
 // a call the buffer, TFSearchCell and the results hold what that scan would
 // have left: on a hit the hit cell and its number, on a miss the last cell
 // read and the number after the range's end.
-#include <filesystem>
 
 #include "braindb/braindb.h"
+#include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -145,15 +145,10 @@ std::int32_t PutInTF(Mind& ai) {
   const std::string name = common::BareNum(n) + ".nnt";
   const std::string trainFile = StartFile(ai, "weights\\" + name);
   ai.cells.NNTrainFile = name;
-  std::error_code failed;
-  std::filesystem::copy_file(StartFile(ai, "weights\\defalt.nnt"), trainFile,
-                             std::filesystem::copy_options::overwrite_existing, failed);
-  if (failed) {
-    // A message box lets other handlers run; the new cell must survive them.
-    const CellRecord staged = cell;
-    ShowMessage(ai, "Problem copying default training file" + trainFile, "PutInTF");
-    bd.NNExpandedFields = staged;
-  }
+  // The copy is whole or not there; a failure is told once per outage (the
+  // message keeps the new cell in the buffer).
+  WriteOutcome(ai, WriteKind::TrainingFile, CopyFileOver(StartFile(ai, "weights\\defalt.nnt"), trainFile),
+               "Problem copying default training file" + trainFile, "PutInTF");
   bd.NNExpandedFields.WeightsFile = name;
 
   if (!WriteNewCell(ai, n)) return 0;

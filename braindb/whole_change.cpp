@@ -2,6 +2,7 @@
 // or not at all.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "braindb/braindb.h"
@@ -10,13 +11,33 @@
 #include "common/common.h"
 #include "common/replace_file.h"
 #include "mind/mind.h"
+#include "platform/date_text.h"
 
 namespace braindb {
 
+namespace {
+// More imports than this in one second find no name for their backup.
+constexpr int kImportBackupsASecond = 100;
+}  // namespace
+
+// Each import gets a backup of its own, named for the date and the time of
+// day; one already there (an import in the same second) is never replaced,
+// the next number is added instead. The user's way back from a bad import
+// is never overwritten by a later import.
 bool BackUpBeforeImport(Mind& ai) {
-  const std::string backup = "data\\BrainDatabase_" + DateText(ai) + ".dat";
-  if (CopyFileOver(StartFile(ai, "data\\BrainDatabase.dat"), StartFile(ai, backup))) return true;
-  ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
+  const plat::DateTime now = ai.os.clock.Now();
+  std::string stamp = plat::TimeText(now);
+  std::replace(stamp.begin(), stamp.end(), ':', '-');
+  const std::string base = "data\\BrainDatabase_" + plat::DateText(now) + "_" + stamp;
+  const std::string database = StartFile(ai, "data\\BrainDatabase.dat");
+  for (int n = 1; n <= kImportBackupsASecond; ++n) {
+    const std::string backup = base + (n == 1 ? "" : "_" + common::BareNum(n)) + ".dat";
+    if (common::FileExists(StartFile(ai, backup))) continue;
+    if (CopyFileNew(database, StartFile(ai, backup))) return true;
+    ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
+    return false;
+  }
+  ShowMessage(ai, "Can't make the backup " + base + ".dat, nothing was imported", "Stop");
   return false;
 }
 

@@ -32,6 +32,11 @@ constexpr int kChainLimit = 10000;
 // cell while another activation runs) are refused past this depth.
 constexpr int kNestLimit = 40;
 
+// Activation passes and keyword runs one chain may use in all: the depth
+// limit bounds how deep activations nest, not how many run side by side (a
+// cell whose tags run its keyword twice doubles the work at every level).
+constexpr std::int32_t kChainBudget = 20000;
+
 // Counts the activation as nested for its scope; the outermost one starts
 // with no "Loop stick" or "Stop tag" box shown.
 class Nesting {
@@ -328,6 +333,32 @@ void FinishActivation(Mind& ai, const std::string& caller) {
 
 }  // namespace
 
+ChainScope::ChainScope(Mind& ai) : ai_(ai) {
+  Cells& c = ai.cells;
+  if (c.ChainScopes++ != 0) return;
+  c.ChainRuns = 0;
+  c.ChainSpent = 0;
+  OpenChainLines(ai);
+}
+
+ChainScope::~ChainScope() {
+  Cells& c = ai_.cells;
+  if (--c.ChainScopes != 0) return;
+  c.ChainRuns = 0;
+  c.ChainSpent = 0;
+  CloseChainLines(ai_);
+}
+
+bool ChainRunAllowed(Mind& ai, const std::string& caller) {
+  Cells& c = ai.cells;
+  if (c.ChainSpent != 0) return false;
+  if (++c.ChainRuns <= kChainBudget) return true;
+  c.ChainSpent = 1;
+  Scrole(ai, "NNE:        chain of cells stopped after" + Num(kChainBudget) +
+                 " activations and keyword runs, call from: " + caller);
+  return false;
+}
+
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
   // Activations from worker threads wait here until the main thread's own
   // use of the record buffer and the working network is over.
@@ -338,6 +369,8 @@ std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& call
                    " deep, cell:" + Num(cell) + " not activated, call from: " + caller);
     return 0;
   }
+  ChainScope chain(ai);
+  if (c.ChainSpent != 0) return 0;
   Nesting nesting(c);
   c.ProcessCellNumber = cell;
   if (cell == 1) {
@@ -353,6 +386,10 @@ std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& call
   c.CellNumbersAt1.fill(0);
   int passes = 0;
   do {
+    if (!ChainRunAllowed(ai, caller)) {
+      c.ActivationBusy = 0;
+      return 0;
+    }
     if (!RunPass(ai, caller)) return 0;
     if (++passes >= kChainLimit && c.NextCellToActivate != 0) StopChain(ai, caller);
   } while (c.NextCellToActivate != 0);

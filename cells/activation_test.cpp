@@ -1,4 +1,7 @@
 // Cell activation: refusals, the pass over a cell, the links and the chain.
+#include <string>
+#include <vector>
+
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "cells/test_cells.h"
@@ -335,3 +338,64 @@ TEST_F(ActivationTest, ActivationsNestedTooDeepAreRefusedWithALine) {
 }
 
 }  // namespace
+
+// Work that doubles at every level of nesting, which the depth limit alone
+// lets grow to 2^40 activations: a cell whose tags run its keyword twice, the
+// keyword activating the cell again; and a cell whose keyword replays a
+// matrix file that lists the cell twice.
+class ChainBudgetTest : public CellsTest {
+ protected:
+  void SetUp() override {
+    CellsTest::SetUp();
+    ai.log.DebugMode = 2;  // every scroll line to the debug output
+  }
+  std::vector<std::string> Lines(const std::string& prefix) { return t.TracesOf(prefix); }
+};
+
+TEST_F(ChainBudgetTest, BranchingChainsEndWithinTheBudgetWithOneLine) {
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/self.txt"), "2005\r\n2005\r\n"));
+  struct Case {
+    const char* what;
+    const char* keyword;
+    const char* tags;
+  };
+  const Case cases[] = {
+      {"the keyword twice", "nnactivatecell", "<keyword-ifa><keyword-ifa>"},
+      {"a matrix listing the cell twice", "nnworkmatrix", "<keyword-ifa>"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    t.mem.debug.lines.clear();
+    Put(2005, [&k](CellRecord& c) {
+      c.WeightsMiscVar01 = "cell IN to cell OUT";
+      c.Translation5 = k.keyword;
+      c.Translation9 = "weights\\self.txt";
+      c.WeightsMiscVar04 = k.tags;
+    });
+    NNActivateCell(ai, 2005, "Timer1");
+    EXPECT_EQ(Lines("NNE:        chain of cells stopped after 20000 activations and keyword runs").size(), 1u);
+    EXPECT_EQ(ai.cells.ActivationDepth, 0);
+    EXPECT_EQ(ai.cells.ChainScopes, 0);
+    EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  }
+  // The next chain has a budget of its own.
+  PutCopyCell(2006, "110000000");
+  NNActivateCell(ai, 2006, "Timer1");
+  EXPECT_EQ(Get(2006).OutputCode, "110000000");
+}
+
+// A message raised on every pass of a long chain (a tag file that can't be
+// opened, in a cell that activates itself) is shown once per chain.
+TEST_F(ChainBudgetTest, AChainShowsEachMessageOnce) {
+  ai.shell.MessageBoxOn = 1;
+  Put(2005, [](CellRecord& c) {
+    c.Translation9 = "text\\missing.txt";
+    c.WeightsMiscVar04 = "<tagfile><activate cell:2005>";
+  });
+  NNActivateCell(ai, 2005, "Timer1");
+  ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(t.mem.ui.messageBoxes[0].title + ": " + t.mem.ui.messageBoxes[0].text, "Stop: Can't open file");
+  EXPECT_EQ(Lines("SCR:        lines and messages repeated 9999 times").size(), 1u);
+  NNActivateCell(ai, 2005, "Timer1");
+  EXPECT_EQ(t.mem.ui.messageBoxes.size(), 2u);
+}

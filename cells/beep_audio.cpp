@@ -8,6 +8,7 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
+#include "log/log.h"
 #include "mind/mind.h"
 #include "platform/sound.h"
 #include "toolbelt/toolbelt.h"
@@ -22,7 +23,12 @@ constexpr std::int32_t kLastStart = 1993;
 constexpr int kToneMs = 98;
 constexpr int kNewTones = 7;
 
-void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) { ai.os.sound.Beep(hz, ms); }
+// The first tone takes its numbers from the last keyword's fields: held to
+// what a beep can play; the thread waits with the locks let go.
+void Tone(Mind& ai, std::int32_t hz, std::int32_t ms) {
+  int length = ms;
+  if (plat::BoundTone(hz, length)) WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, length); });
+}
 
 }  // namespace
 

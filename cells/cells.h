@@ -24,6 +24,23 @@ struct Mind;
 // Safe to call from a worker thread: the call holds the database for its
 // whole run.
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller);
+// A chain of work for its scope: an activation or a keyword run that starts
+// when no chain runs opens one, and the work it sets off belongs to it. The
+// caller holds BDHold for the scope.
+class ChainScope {
+ public:
+  explicit ChainScope(Mind& ai);
+  ~ChainScope();
+  ChainScope(const ChainScope&) = delete;
+  ChainScope& operator=(const ChainScope&) = delete;
+
+ private:
+  Mind& ai_;
+};
+// Counts one activation pass or keyword run against the budget of the chain
+// that runs. False once the budget is used: the first refusal of a chain
+// says so in one scroll line.
+bool ChainRunAllowed(Mind& ai, const std::string& caller);
 // The board outputs that follow a cell's pass (cells 1504, 1603, 1604).
 void SpecialCellFunctions(Mind& ai);
 // Activation of cell 942: its node links name cells whose references are to

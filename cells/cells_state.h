@@ -152,6 +152,14 @@ struct Cells {
   // 1 once the running outermost activation has shown a "Loop stick" or
   // "Stop tag" box; the later ones only go to the log.
   std::uint8_t StopBoxShown = 0;
+  // The chain of work that runs now: an activation or a keyword run begun
+  // outside any other, with every activation and keyword run it sets off.
+  // How many chain scopes are open (0: no chain runs), the activation passes
+  // and keyword runs the chain has used, and 1 once it has used them all:
+  // every later one of the chain is refused. Guarded by BDHold.
+  std::int32_t ChainScopes = 0;
+  std::int32_t ChainRuns = 0;
+  std::uint8_t ChainSpent = 0;
   // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets

@@ -147,11 +147,41 @@ TEST_F(Tones, AToneRepeatingEitherOfTheLastTwoIsNotPlayed) {
 TEST_F(Tones, TheEighthNewToneIsWhereTheNextScanStarts) {
   ai.cells.NNEEventsOn = 0;
   Values(1000, {2, 3, 4, 5, 6, 7, 8, 9});
+  // No keyword has run: its tone of 0 Hz is not played.
   BeepAudio(ai);
-  EXPECT_EQ(Played().size(), 9u);
+  EXPECT_EQ(Played().size(), 8u);
   EXPECT_EQ(ai.cells.BeepStart, 1007);
   BeepAudio(ai);
-  EXPECT_EQ(Played()[10], "Beep(270, 98)");
+  EXPECT_EQ(Played()[8], "Beep(270, 98)");
+}
+
+// The first tone takes the fields of whatever keyword ran last: it is held
+// to what a beep can play, so a reminder's 23 days neither fill the memory
+// nor hold the input for ever.
+TEST_F(Tones, TheLastKeywordsFieldsAreHeldToAToneThatCanPlay) {
+  ai.cells.NNEEventsOn = 0;
+  struct Case {
+    const char* hz;
+    const char* ms;
+    std::vector<std::string> played;
+  };
+  const Case cases[] = {
+      {"440", "2000000000", {"Beep(440, 10000)", "Beep(111, 196)"}},
+      {"0", "8000", {"Beep(111, 196)"}},
+      {"-440", "200", {"Beep(111, 196)"}},
+      {"2147483647", "200", {"Beep(111, 196)"}},
+      {"440", "-1", {"Beep(111, 196)"}},
+      {"440", "0", {"Beep(111, 196)"}},
+  };
+  for (const Case& c : cases) {
+    const size_t before = Played().size();
+    ai.kw.SendToCreateAReply02 = c.hz;
+    ai.kw.KeywordF10 = c.ms;
+    BeepAudio(ai);
+    const std::vector<std::string> all = Played();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.played)
+        << c.hz << " Hz, " << c.ms << " ms";
+  }
 }
 
 TEST_F(Tones, ChangeFileLinesPlayThreeTimesTheirRest) {

@@ -35,7 +35,7 @@ void NNWorkMatrix(Mind& ai) {
       c.ProcessCellNumber = WholeNumber(line);
       if (c.ProcessCellNumber > 0 && c.NNEStop == 0) NNActivateCell(ai, c.ProcessCellNumber, "NNWorkMatrix");
       Trace(ai, "message...NNWorkMatrix");
-    } while (!file.AtEnd());
+    } while (!file.AtEnd() && c.ChainSpent == 0);
     file.Close();
   }
   c.NNEStop = 0;

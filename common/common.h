@@ -119,7 +119,8 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
 // the cap is left out. False for a device, a FIFO, a folder or a file that
 // can't be opened; it never waits for a writer.
 bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap);
-// Reads or writes a whole file as bytes.
+// Reads or writes a whole file as bytes. Only a regular file of at most
+// kNamedFileCap bytes (regular_file.h) is read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
@@ -128,6 +129,9 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes);
 // existing file for reading and writing; case does not matter.
 class TextFile {
  public:
+  static constexpr std::uint64_t kReadCap = 1ull << 30;
+  static constexpr size_t kLineCap = 1 << 20;
+
   TextFile() = default;
   TextFile(const std::string& path, std::string_view mode) { Open(path, mode); }
   // A file not closed by the caller is closed here, its failure unseen.
@@ -135,12 +139,15 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
+  // Only a regular file opens, and never waits (see regular_file.h); a file
+  // opened to be read ("r") larger than kReadCap is refused.
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when it was not open, or when a write or the
   // close itself failed: what was written may not be in the file.
   bool Close();
-  // Reads the next line without its end; false at the end of the file.
+  // Reads the next line without its end; false at the end of the file. A
+  // line longer than kLineCap is cut there (the rest is skipped).
   bool ReadLine(std::string& line);
   bool AtEnd();
   // Writes the text followed by CR LF.

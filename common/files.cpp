@@ -61,15 +61,7 @@ bool MakeFolder(const std::string& path) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return ReadBoundedFile(path, bytes, kNamedFileCap) == FileRefusal::kNone;
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
@@ -102,24 +94,100 @@ void SplitLines(std::string_view bytes, std::vector<std::string>& lines, bool ke
 }  // namespace
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-  lines.clear();
-  std::string bytes;
-  if (!ReadFileBytes(path, bytes)) return false;
-  SplitLines(bytes, lines, true);
-  return true;
+  return ReadNamedLines(path, lines) == FileRefusal::kNone;
 }
 
-int OpenRegularFile(const std::string& path, std::int64_t* size) {
-  // Opened without waiting, so that a FIFO with no writer does not hold us.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+FileRefusal ReadNamedLines(const std::string& path, std::vector<std::string>& lines, std::uint64_t cap) {
+  lines.clear();
+  std::string bytes;
+  const FileRefusal why = ReadBoundedFile(path, bytes, cap);
+  if (why == FileRefusal::kNone) SplitLines(bytes, lines, true);
+  return why;
+}
+
+int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size) {
+  // Opened without waiting, so that a FIFO with no writer (or no reader)
+  // does not hold us; what is not a regular file is refused once open.
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = errno == ENXIO ? FileRefusal::kNotRegular : FileRefusal::kCannotOpen;
+    return -1;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
+    why = FileRefusal::kNotRegular;
     return -1;
   }
+  const int fl = ::fcntl(fd, F_GETFL);
+  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   if (size) *size = st.st_size;
+  why = FileRefusal::kNone;
   return fd;
+}
+
+int OpenRegularFile(const std::string& path, std::int64_t* size) {
+  FileRefusal why = FileRefusal::kNone;
+  return OpenRegularFile(path, O_RDONLY, why, size);
+}
+
+std::FILE* OpenRegularStream(const std::string& path) {
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+FileRefusal ReadBoundedFile(const std::string& path, std::string& bytes, std::uint64_t cap) {
+  bytes.clear();
+  FileRefusal why = FileRefusal::kNone;
+  std::int64_t size = 0;
+  const int fd = OpenRegularFile(path, O_RDONLY, why, &size);
+  if (fd < 0) return why;
+  if (static_cast<std::uint64_t>(size) > cap) {
+    ::close(fd);
+    return FileRefusal::kTooLarge;
+  }
+  // The file may grow while it is read: never more than the cap.
+  bytes.resize(static_cast<size_t>(size));
+  size_t got = 0;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = got < bytes.size() ? ::read(fd, bytes.data() + got, bytes.size() - got)
+                                         : ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = FileRefusal::kReadError;
+    if (n <= 0) break;
+    if (got < bytes.size()) {
+      got += static_cast<size_t>(n);
+      continue;
+    }
+    if (got + static_cast<size_t>(n) > cap) {
+      why = FileRefusal::kTooLarge;
+      break;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (why != FileRefusal::kNone) {
+    bytes.clear();
+    return why;
+  }
+  bytes.resize(got);
+  return FileRefusal::kNone;
+}
+
+std::string RefusalLine(const std::string& path, FileRefusal why, std::uint64_t cap) {
+  switch (why) {
+    case FileRefusal::kNone: return {};
+    case FileRefusal::kCannotOpen: return "File refused (can't be opened): " + path;
+    case FileRefusal::kNotRegular: return "File refused (not a regular file): " + path;
+    case FileRefusal::kTooLarge: return "File refused (larger than " + std::to_string(cap) + " bytes): " + path;
+    case FileRefusal::kReadError: return "File refused (read error): " + path;
+  }
+  return {};
 }
 
 bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap) {
@@ -158,11 +226,27 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   Close();
   std::string m;
   for (char c : mode) m += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const char* how = m == "r" ? "rb" : m == "w" ? "wb" : m == "a" ? "a+b" : m == "r+" ? "r+b" : nullptr;
-  if (!how) return false;
-  file_ = std::fopen(path.c_str(), how);
+  int flags = 0;
+  const char* how = nullptr;
+  if (m == "r") flags = O_RDONLY, how = "rb";
+  if (m == "w") flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb";
+  if (m == "a") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b";
+  if (m == "r+") flags = O_RDWR, how = "r+b";
   writing_ = false;
   failed_ = false;
+  if (!how) return false;
+  FileRefusal why = FileRefusal::kNone;
+  std::int64_t size = 0;
+  const int fd = OpenRegularFile(path, flags, why, &size);
+  if (fd < 0) return false;
+  // A file read here is read by lines, each kept whole up to kLineCap: one
+  // far past the cap for its use is not read at all.
+  if ((flags & O_ACCMODE) == O_RDONLY && static_cast<std::uint64_t>(size) > kReadCap) {
+    ::close(fd);
+    return false;
+  }
+  file_ = ::fdopen(fd, how);
+  if (!file_) ::close(fd);
   return file_ != nullptr;
 }
 
@@ -188,7 +272,7 @@ bool TextFile::ReadLine(std::string& line) {
   int c = std::fgetc(file_);
   if (c == EOF) return false;
   while (c != EOF && c != '\r' && c != '\n') {
-    line += static_cast<char>(c);
+    if (line.size() < kLineCap) line += static_cast<char>(c);
     c = std::fgetc(file_);
   }
   if (c == '\r') {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "common/common.h"
+#include "common/regular_file.h"
+#include "common/replace_file.h"
 #include "testing/test_mind.h"
 
 namespace common {
@@ -101,6 +107,92 @@ TEST_F(TextFiles, FoldersAndFiles) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(file, bytes));
   EXPECT_EQ(bytes, std::string("a\0b", 3));
+}
+
+// Files named from outside: only a regular file within its cap is read, and
+// nothing waits (a FIFO with no writer would hold every reader below for
+// good). Every reader and writer of the table runs on every name.
+class NamedFiles : public TextFiles {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(MakeFolder(folder));
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(TextFile::kReadCap) + 1), 0);
+    ::close(fd);
+    ASSERT_TRUE(WriteFileBytes(file, "one\r\ntwo"));
+  }
+  std::string fifo = tmp.Path("pipe");
+  std::string folder = tmp.Path("folder");
+  std::string loop = tmp.Path("loop");
+  std::string big = tmp.Path("big.txt");
+};
+
+TEST_F(NamedFiles, OnlyARegularFileWithinTheCapIsRead) {
+  struct Case {
+    std::string path;
+    FileRefusal why;
+    std::string line;
+  };
+  const std::string capText = std::to_string(kNamedFileCap);
+  const Case cases[] = {
+      {file, FileRefusal::kNone, ""},
+      {fifo, FileRefusal::kNotRegular, "File refused (not a regular file): " + fifo},
+      {"/dev/zero", FileRefusal::kNotRegular, "File refused (not a regular file): /dev/zero"},
+      {folder, FileRefusal::kNotRegular, "File refused (not a regular file): " + folder},
+      {tmp.Path("missing.txt"), FileRefusal::kCannotOpen, "File refused (can't be opened): " + tmp.Path("missing.txt")},
+      {loop, FileRefusal::kCannotOpen, "File refused (can't be opened): " + loop},
+      {big, FileRefusal::kTooLarge, "File refused (larger than " + capText + " bytes): " + big},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "old";
+    EXPECT_EQ(ReadBoundedFile(c.path, bytes), c.why) << c.path;
+    EXPECT_EQ(bytes, c.why == FileRefusal::kNone ? "one\r\ntwo" : "") << c.path;
+    EXPECT_EQ(RefusalLine(c.path, c.why), c.line);
+    const bool read = c.why == FileRefusal::kNone;
+    std::vector<std::string> lines;
+    EXPECT_EQ(ReadLines(c.path, lines), read) << c.path;
+    EXPECT_EQ(ReadFileBytes(c.path, bytes), read) << c.path;
+    EXPECT_EQ(ReadNamedLines(c.path, lines), c.why) << c.path;
+    // A stream is read piece by piece: any regular file opens.
+    std::FILE* stream = OpenRegularStream(c.path);
+    EXPECT_EQ(stream != nullptr, read || c.path == big) << c.path;
+    if (stream) std::fclose(stream);
+    // A text file opens on a regular file (the big one, past a text file's
+    // cap too, is only refused for reading), and on nothing else.
+    for (const char* mode : {"r", "r+"}) {
+      TextFile text;
+      const bool opens = read || (c.path == big && std::string(mode) != "r");
+      EXPECT_EQ(text.Open(c.path, mode), opens) << c.path << " " << mode;
+    }
+  }
+  // Nothing is written into a FIFO or a device or over them, nor over a
+  // folder; appending to the big file does not read it.
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) {
+    for (const char* mode : {"w", "a"}) {
+      TextFile text;
+      EXPECT_FALSE(text.Open(path, mode)) << path << " " << mode;
+    }
+  }
+  TextFile append;
+  EXPECT_TRUE(append.Open(big, "a"));
+  EXPECT_FALSE(ReplaceFile(fifo, "x"));
+  EXPECT_FALSE(ReplaceFile(folder, "x"));
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(NamedFiles, ALineFarLongerThanItsCapIsCutThere) {
+  ASSERT_TRUE(WriteFileBytes(file, std::string(TextFile::kLineCap + 10, 'x') + "\r\nnext"));
+  TextFile text(file, "r");
+  std::string line;
+  ASSERT_TRUE(text.ReadLine(line));
+  EXPECT_EQ(line.size(), TextFile::kLineCap);
+  ASSERT_TRUE(text.ReadLine(line));
+  EXPECT_EQ(line, "next");
 }
 
 }  // namespace

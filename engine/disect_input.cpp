@@ -47,9 +47,11 @@ void PresetWords(Mind& ai, const std::string& text) {
   }
   if (stop) {
     sh.Run = 0;
+    ai.engine.StopWordTaken = true;
   } else if (restart) {
     sh.RestartFlag = 1;
     sh.Run = 0;
+    ai.engine.StopWordTaken = true;
   } else {
     ai.log.MessageText = common::Mid(word, 13);
     ShowMessage(ai, ai.log.MessageText, "Keyword");
@@ -191,6 +193,7 @@ void Disect(Mind& ai, bool everyCell) {
   en.STOutputCodes.clear();
   Trace(ai, "DisectInput...ToPrint: " + en.ToPrint);
   const std::string text = en.ToPrint;
+  en.StopWordTaken = false;
   PresetWords(ai, text);
   if (sh.RQSlider[8] != 1) NNCodeDetect(ai);
   if (sh.Run == 0) return;

@@ -48,14 +48,19 @@ void WriteBrain(TempFolder& folder) {
   CloseBrainDatabase(m);
 }
 
-TEST(DTLearningOnTheDesktop, AnEditedDTReplyRetrainsTheCellBehindIt) {
-  QtTestMind t;
-  Mind& ai = t.ai;
+// The program started on the first settings as shipped and that brain.
+void StartOnTheFirstSettings(QtTestMind& t) {
   std::string report;
   ASSERT_TRUE(WriteFirstSettings(FirstSettingsTable(), t.folder.Path("data/DaRevidazo.dat"), report)) << report;
   WriteBrain(t.folder);
-  StartUp(ai, {});
-  ASSERT_EQ(ai.shell.Run, 1);
+  StartUp(t.ai, {});
+  ASSERT_EQ(t.ai.shell.Run, 1);
+}
+
+TEST(DTLearningOnTheDesktop, AnEditedDTReplyRetrainsTheCellBehindIt) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheFirstSettings(t));
   const plat::WindowId w = ai.shell.AiWin;
   auto& ui = t.ui();
   // The start-up's sort may have moved the cells.
@@ -85,6 +90,40 @@ TEST(DTLearningOnTheDesktop, AnEditedDTReplyRetrainsTheCellBehindIt) {
   ReadCell(ai, zorb);
   EXPECT_EQ(ai.bd.NNExpandedFields.NodeToCell(1), moon);
   EXPECT_EQ(ai.bd.NNExpandedFields.WeightsFile.Str(), zorbFile);
+  EXPECT_TRUE(ui.TimerArmed(w, aiwin::kMainTimer));
+}
+
+// With the DT slider at 0 no DT reply is made, so no code is left to learn
+// from: the Enter road of an edited output box changes no training file.
+TEST(DTLearningOnTheDesktop, WithTheDTSliderAtZeroAnEditedReplyChangesNoTrainingFile) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheFirstSettings(t));
+  ai.shell.RQSlider[32] = 0;
+  const std::int32_t zorb = ai.bd.BrainDatabaseFile.FindWord("zorb", 2000, ai.bd.BDLastEntry);
+  ASSERT_NE(zorb, 0);
+  const std::string pairs = t.folder.Path("weights/" + std::to_string(zorb) + ".nnt");
+  const std::string held = "000000000:000000000\r\n100000000:010000000\r\n010000000:001000000\r\n";
+  ASSERT_TRUE(common::WriteFileBytes(pairs, held));
+  const plat::WindowId w = ai.shell.AiWin;
+  auto& ui = t.ui();
+  plat::Event enter;
+  enter.kind = plat::EventKind::Command;
+  enter.id = aiwin::kInputBox;
+  enter.code = plat::Notify::Enter;
+  ui.SetText(w, aiwin::kInputBox, "zorb");
+  AiWinHandler(ai, w, enter);
+  ASSERT_EQ(ai.gen.DTInputCode, "");
+
+  ai.shell.OutputEdited = 1;
+  ui.SetText(w, aiwin::kOutputBox, "moon");
+  enter.id = aiwin::kOutputBox;
+  AiWinHandler(ai, w, enter);
+  EXPECT_EQ(ai.shell.OutputEdited, 0);
+  std::string after;
+  ASSERT_TRUE(common::ReadFileBytes(pairs, after));
+  EXPECT_EQ(after, held);
+  EXPECT_FALSE(common::FileExists(t.folder.Path("TempDT.txt")));
   EXPECT_TRUE(ui.TimerArmed(w, aiwin::kMainTimer));
 }
 

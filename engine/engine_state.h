@@ -173,6 +173,10 @@ struct Engine {
   // 1 while the lines of a file go through DisectInput: the preset words
   // ("exitai" ...) do not act on them.
   std::uint8_t PresetWordsOff = 0;
+  // True when the text DisectInput was given last was an exit or restart
+  // word that took effect: the input ends the cycle there, and no stage runs
+  // on the words of the input before it.
+  bool StopWordTaken = false;
 
   // ---- Short-term memory, subject, expected input and sentence-code functions --
   // (engine/short_term_memory.cpp, subject.cpp, expected_input.cpp,

@@ -122,7 +122,7 @@ void ReadFileToInput(Mind& ai) {
   en.FileToInputText.clear();
   en.FileToInputCount = 1;
   std::vector<std::string> lines;
-  if (!common::ReadLines(en.FileToInputName, lines)) {
+  if (!ReadNamedFileLines(ai, en.FileToInputName, lines)) {
     ++sh.ProcessCounters[37];
     Scrole(ai, "FILE:       ReadFileToInput...file read FAIL... " + en.FileToInputName);
     en.FileToInputLine = 0;
@@ -171,7 +171,7 @@ void ReadFileLine(Mind& ai) {
       static_cast<std::int32_t>(common::RoundHalfEven(common::TextToNumber(ai.bd.NNExpandedFields.Translation7.View())));
   std::string line;
   std::vector<std::string> lines;
-  if (!common::ReadLines(en.FileToInputName, lines)) {
+  if (!ReadNamedFileLines(ai, en.FileToInputName, lines)) {
     ShowMessage(ai, "ReadFile", "Error");
   } else {
     std::int32_t count = 0;

@@ -190,6 +190,13 @@ void RunCycle(Mind& ai) {
   ProcessInput(ai, "Timer1");
   PassCount(ai);
   en.SendWindowDone = 0;
+  // An exit or restart word ends the cycle: no reply is chosen, said or
+  // remembered; the shutdown follows.
+  if (en.StopWordTaken) {
+    ResetVars(ai);
+    BusyColour(ai);
+    return;
+  }
 
   StatusText(ai, "Processing input...CheckOutput...DISABLED");
   LogNoOutput(ai);

@@ -2,6 +2,8 @@
 // length cap, the SR filter, the put-in queue, the immediate input, the input
 // gate of cell 1509 and the deferral of an Enter during a cycle.
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "engine/test_engine.h"
 #include "log/log.h"
@@ -268,6 +270,59 @@ TEST_F(Intake, ExitWordByEnterLeavesTimerOneStopped) {
   PressEnter();
   EXPECT_EQ(ai.shell.Run, 0);
   EXPECT_FALSE(ui().TimerArmed(ai.shell.AiWin, 1));
+}
+
+// An exit word is not dissected, so the word lists still hold the input
+// before it: the cycle ends there, and no keyword of that input runs again
+// (a note written twice, an import that overwrites its own backup, a second
+// sort).
+TEST_F(Intake, AnExitWordRunsNoKeywordOfTheInputBefore) {
+  ai.shell.RQSlider[14] = 5;
+  const auto keywordWord = [this](std::int32_t n, const char* word, const char* keyword, const char* file) {
+    EditCell(n, [&](CellRecord& c) {
+      c.Translation6 = word;
+      c.Translation5 = keyword;
+      c.Translation9 = file;
+    });
+  };
+  keywordWord(2090, "zqnote", "filewriteinput", "notes.txt");
+  keywordWord(2091, "zqimport", "updatebrain", "data\\BrainData.txt");
+  keywordWord(2092, "zqsort", "sortbrain", "");
+  ASSERT_TRUE(common::WriteLines(t.Path("data/BrainData.txt"), {"entry: 2095", "f6:imported", "wmv04:"}));
+  const auto backups = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(t.Path("data")))
+      if (const std::string name = entry.path().filename().string();
+          name.rfind("BrainDatabase_", 0) == 0 && name != "BrainDatabase_COPY.dat")
+        names.push_back(entry.path().string());
+    return names;
+  };
+  const std::function<int()> runs[] = {
+      [this] { return static_cast<int>(FileLines(t.Path("notes.txt")).size()); },
+      [this] { return static_cast<int>(TracesOf("Scrole...TBD:        writing to Brain data from: ").size()); },
+      [this] {
+        const auto statuses = Statuses();
+        return static_cast<int>(std::count(statuses.begin(), statuses.end(), "Defragmenting Brain database..."));
+      }};
+  const char* words[] = {"zqnote", "zqimport", "zqsort"};
+  for (int i = 0; i < 3; ++i) {
+    ai.shell.Run = 1;
+    Type(words[i]);
+    PressEnter();
+    ASSERT_EQ(runs[i](), 1) << words[i];
+    const std::vector<std::string> backupsBefore = backups();
+    std::string backupBytes;
+    if (!backupsBefore.empty()) common::ReadFileBytes(backupsBefore.front(), backupBytes);
+    Type("exitai");
+    PressEnter();
+    EXPECT_EQ(ai.shell.Run, 0) << words[i];
+    EXPECT_EQ(runs[i](), 1) << words[i];
+    EXPECT_EQ(backups(), backupsBefore) << words[i];
+    std::string backupAfter;
+    if (!backupsBefore.empty()) common::ReadFileBytes(backupsBefore.front(), backupAfter);
+    EXPECT_EQ(backupAfter, backupBytes) << words[i];
+  }
+  EXPECT_EQ(backups().size(), 1u) << "the import made its backup";
 }
 
 TEST_F(Intake, EnterAfterAnOutputEditRelearnsAndTakesNothing) {

@@ -316,6 +316,10 @@ void FaceStage(Mind& ai) {
 void ProcessInput(Mind& ai, const std::string& caller) {
   Start(ai);
   Words(ai);
+  // An exit or restart word is not dissected: the word lists still hold the
+  // input before it, and no stage may act on them again (a keyword would run
+  // a second time).
+  if (ai.engine.StopWordTaken) return;
   Stage(ai, "ConnectionsSetUp");
   ConnectionsSetUp(ai);
   NNUseAiInput(ai);

@@ -25,6 +25,7 @@
 #include "braindb/settings_format.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 
 extern char** environ;
 
@@ -147,19 +148,12 @@ class RealProgramTest : public ::testing::Test {
   }
 
   // Waits, while the program runs, until the condition holds.
-  bool WaitFor(const std::function<bool()>& done) {
-    for (int waited = 0; waited < kWaitMs; waited += 100) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-  }
+  testing::AssertionResult WaitFor(const std::function<bool()>& done) { return testkit::WaitFor(done); }
 
   // The exit status of the program, or -1 when it has not ended in time.
   int WaitForExit() {
     int status = 0;
-    const bool ended = WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; });
-    if (!ended) return -1;
+    if (!WaitFor([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
   }

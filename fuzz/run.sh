@@ -22,7 +22,7 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
-TARGETS=(brain_database settings_file tag_program keyword_cell training_file matrix_file csv_import tagged_text
+TARGETS=(brain_database settings_file tag_program keyword_cell cell_activation training_file matrix_file csv_import tagged_text
          udp_packet image_packet window_message webgate_request webgate_settings companion_files)
 
 if [[ "${1:-}" == list ]]; then
@@ -98,7 +98,7 @@ timeout -k 30 $((SECONDS_TO_RUN + 120)) unshare --mount --net --propagation priv
   BINARY="$BINARY" OUT="$OUT" ROOT="$ROOT" TARGET="$TARGET" SECS="$SECONDS_TO_RUN" MAXLEN="$(max_len "$TARGET")" \
   SETUP_FAILED="$SETUP_FAILED" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1${SYMBOLIZER:+:external_symbolizer_path=$SYMBOLIZER}" \
-  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions=$ROOT/.ci/lsan_suppressions.txt" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" LSAN_OPTIONS="suppressions='$ROOT/.ci/lsan_suppressions.txt'" \
   bash -c '
     failed() { echo "fuzz-sandbox: could not set up: $1" >&2; exit "$SETUP_FAILED"; }
     # A folder on disk, not a tmpfs: the Brain Database is a sparse file
@@ -110,7 +110,7 @@ timeout -k 30 $((SECONDS_TO_RUN + 120)) unshare --mount --net --propagation priv
         inside="$fresh/${ROOT#/tmp/}"
         mkdir -p "$inside" && mount --bind "$ROOT" "$inside" || failed "the checkout inside the fresh /tmp" ;;
     esac
-    mount --bind "$fresh" /tmp || failed "the fresh /tmp"
+    mount --rbind "$fresh" /tmp || failed "the fresh /tmp"
     mount -t tmpfs tmpfs /dev/shm || failed "a tmpfs on /dev/shm"
     mount --bind "$OUT" "$OUT" || failed "the output folder"
     mount -o remount,bind,ro / || failed "/ read-only"
@@ -119,7 +119,12 @@ timeout -k 30 $((SECONDS_TO_RUN + 120)) unshare --mount --net --propagation priv
     esac
     cd /tmp || failed "/tmp"
     export TMPDIR=/tmp
-    exec "$BINARY" "$OUT/corpus/$TARGET" "$OUT/seeds/$TARGET" \
+    # libFuzzer starts its jobs through a shell command line with the paths
+    # unquoted: they are named by links without blanks.
+    mkdir -p /tmp/fuzz-run && ln -sfn "$OUT" /tmp/fuzz-run/out && ln -sfn "$BINARY" /tmp/fuzz-run/target ||
+      failed "the links in /tmp/fuzz-run"
+    OUT=/tmp/fuzz-run/out
+    exec /tmp/fuzz-run/target "$OUT/corpus/$TARGET" "$OUT/seeds/$TARGET" \
       -max_total_time="$SECS" -timeout=1 -timeout_exitcode=70 -rss_limit_mb=2048 -max_len="$MAXLEN" \
       -artifact_prefix="$OUT/crashes/$TARGET/" -fork=1 -ignore_timeouts=1 "$@"
   ' fuzz-sandbox "$@" >"$LOG" 2>&1

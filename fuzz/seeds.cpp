@@ -24,6 +24,7 @@
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
 #include "platform/memory/recording_midi.h"
+#include "platform/posix/channel_socket.h"
 #include "senses/senses.h"
 #include "tools/midibridge/midibridge.h"
 
@@ -133,6 +134,14 @@ void TagsAndKeywords(const std::string& out, const std::string& source) {
   for (std::sregex_iterator m(chain.begin(), chain.end(), word), end; m != end; ++m)
     keywords.Add((*m)[1].str() + "\nsix\nseven\n2001\n");
   for (const std::string& word : Literals(fs::path(source) / "keywords", "Run")) keywords.Add(word + "\nsix\nseven\n");
+  // An activated cell: its numbers and links, a training file, its tag
+  // program, codes and fields, and a second cell its first node links to.
+  Seeds activation(out, "cell_activation");
+  for (const std::string& program : Literals(fs::path(source) / "cells", "Walk"))
+    activation.Add("1 0 0 0 2006 1\nt.nnt\n\n\n\n" + program + "\n110000000\n001100000\nna\nsix\nseven\n"
+                   "--\n2006\n0 0 0 0 2005 1\n\n\n\n\n<uwlist>\n");
+  for (std::sregex_iterator m(chain.begin(), chain.end(), word), end; m != end; ++m)
+    activation.Add("0\n\n\n\n\n\n\n\n" + (*m)[1].str() + "\nsix\nseven\n2001\n");
 }
 
 void TrainingAndMatrix(const std::string& out) {
@@ -182,7 +191,12 @@ void ImagePackets(const std::string& out) {
 void ChannelTexts(const std::string& out, const std::string& source) {
   Seeds texts(out, "window_message");
   for (const std::string& text : Literals(fs::path(source) / "messaging", "Receive")) texts.Add(text);
-  texts.Add("one pw: x\ntwo pw: x\naicell 5 pw");
+  texts.Add("one pw: x\x1etwo pw: x\x1eaicell 5 pw");
+  // Requests of the channel's own form: whole, for another caption, and cut short.
+  const plat::ChannelMessages burst{{1, plat::kBurstStart}, {1, 'h'}, {1, 'i'}};
+  const std::string whole = plat::SocketChannel::Request("Ai - ReV021or", plat::kCharMessage, burst);
+  texts.Add(whole + "\x1e" + plat::SocketChannel::Request("another", plat::kCharMessage, burst) + "\x1e" +
+            whole.substr(0, 12));
 }
 
 void Webgate(const std::string& out, const std::string& source) {

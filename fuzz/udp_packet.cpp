@@ -1,6 +1,7 @@
-// Datagrams from the peer, read by the UDP receiver. The input holds up to
-// four datagrams, cut at each record separator (0x1E); each is received in
-// one poll, in turn, from the configured peer.
+// Datagrams read by the UDP receiver. The input holds up to 512 datagrams,
+// cut at each record separator (0x1E), from the configured peer (every third
+// from another address); all wait at once, and the receiver's polls take
+// them until none is left, as floods of the peer and of strangers come.
 #include "engine/test_engine.h"
 #include "fuzz/fuzz_bench.h"
 #include "messaging/messaging.h"
@@ -9,6 +10,8 @@
 namespace {
 constexpr const char* kOwn = "192.168.1.10";  // the recording sockets' own address
 constexpr const char* kPeer = "192.168.1.20";
+constexpr const char* kStranger = "10.0.0.9";
+constexpr int kDatagrams = 512;
 
 auto& TheBench() {
   return fuzzkit::Bench<EngineTest>::Once({}, [](auto& brain) {
@@ -28,13 +31,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Mind& ai = brain.mind();
     const std::string text = fuzzkit::Text(data, size);
     std::size_t from = 0;
-    for (int packet = 0; packet < 4 && from <= text.size(); ++packet) {
+    for (int packet = 0; packet < kDatagrams && from <= text.size(); ++packet) {
       std::size_t end = text.find('\x1e', from);
       if (end == std::string::npos) end = text.size();
-      brain.test().mem.sockets.QueueUdp(ai.msg.RXSocket, kPeer, text.substr(from, end - from));
-      RecvIt(ai);
+      brain.test().mem.sockets.QueueUdp(ai.msg.RXSocket, packet % 3 == 2 ? kStranger : kPeer,
+                                        text.substr(from, end - from));
       from = end + 1;
     }
+    // Each poll takes at least one datagram.
+    for (int poll = 0; poll <= kDatagrams && brain.test().mem.sockets.QueuedUdp(ai.msg.RXSocket) > 0; ++poll)
+      DoUDP(ai);
+    DoUDP(ai);
   });
   return 0;
 }

@@ -244,7 +244,7 @@ void DID(Mind& ai, std::int32_t firstCell) {
     Trace(ai, "DIDWords_4:" + line);
     if (line.size() > reply.size()) reply = line;
   }
-  if (!reply.empty()) {
+  if (!common::Trim(reply).empty()) {
     en.OutPutFiltre[kDidSlot] = reply;
     en.OutPutRQ[kDidSlot] = rq;
     Scrole(ai, "DID: RQ:" + NumText(rq) + "  " + reply);

@@ -35,6 +35,13 @@ std::string Num(long long n) { return common::NumText(n); }
 
 std::string StartFile(const Mind& ai, const std::string& name) { return common::StartPath(ai.StartFolder, name); }
 
+// The code the last DT reply gave its cells: nine "0" and "1" digits. Before
+// any DT reply (the first input, or the DT slider at 0) there is none, and a
+// pair made without it would not be a training pair.
+bool HasReplyCode(const std::string& code) {
+  return code.size() == 9 && code.find_first_not_of("01") == std::string::npos;
+}
+
 bool Readable(const std::string& path) {
   common::TextFile file;
   return common::FolderExists(path) ? false : file.Open(path, "r");
@@ -150,8 +157,8 @@ void RewriteTrainingFile(Mind& ai, std::int32_t cell, const std::string& pair) {
   if (!Readable(path)) {
     Scrole(ai, "DT:         creating new file: " + path);
     common::MakeFolder(StartFile(ai, "weights"));
-    if (!common::ReplaceFileWith(path, std::string(kNoPair) + "\r\n"))
-      ShowMessage(ai, "Can't create new file file: " + path, "Stop");
+    WriteOutcome(ai, WriteKind::TrainingFile, common::ReplaceFileWith(path, std::string(kNoPair) + "\r\n"),
+                 "Can't create new file file: " + path, "Stop");
   }
   const std::string copy = StartFile(ai, kCopyFile);
   std::error_code ec;
@@ -177,8 +184,13 @@ void RewriteTrainingFile(Mind& ai, std::int32_t cell, const std::string& pair) {
     }
   }
   text += pair + "\r\n";
-  if (!common::ReplaceFileWith(path, text))
-    ShowMessage(ai, "Can't write to file: " + StartFile(ai, "weights\\" + common::BareNum(cell)), "Stop");
+  WriteOutcome(ai, WriteKind::TrainingFile, common::ReplaceFileWith(path, text),
+               "Can't write to file: " + StartFile(ai, "weights\\" + common::BareNum(cell)), "Stop");
+}
+
+void FocusInput(Mind& ai) {
+  const plat::WindowId w = ai.shell.AiWin;
+  if (w != 0 && ai.os.ui.ControlExists(w, aiwin::kInputBox)) ai.os.ui.Focus(w, aiwin::kInputBox);
 }
 
 // Steps for the used cell at position p.
@@ -214,6 +226,12 @@ void DTLearning(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   Generators& g = ai.gen;
+  if (!HasReplyCode(g.DTInputCode)) {
+    sh.OutputEdited = 0;
+    Scrole(ai, "DT:         no DT reply to learn from, nothing was learned");
+    FocusInput(ai);
+    return;
+  }
   const CountedCells<300> previous = en.InputCellList;
   en.InputCellList = CountedCells<300>{};
 
@@ -234,7 +252,7 @@ void DTLearning(Mind& ai) {
   for (int p = 1; p <= newCount; ++p) LearnCell(ai, run, p);
 
   DTTrain(ai);
-  if (sh.AiWin != 0 && ai.os.ui.ControlExists(sh.AiWin, aiwin::kInputBox)) ai.os.ui.Focus(sh.AiWin, aiwin::kInputBox);
+  FocusInput(ai);
 }
 
 void DTTrain(Mind& ai) {

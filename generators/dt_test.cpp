@@ -282,6 +282,28 @@ TEST_F(DTLearn, AnEmptyFirstEntryTakesTheFallBackWordOnceThen1508) {
   EXPECT_EQ(ai.gen.DTLearningEntries[2], 1508);
 }
 
+// Only a code of nine digits left by a DT reply makes a pair: without one (no
+// DT reply yet, or the DT slider at 0 all along) no cell and no file changes.
+TEST_F(DTLearn, WithoutTheCodeOfADTReplyNothingIsLearned) {
+  CopyCell(2010, {{1, 2001}});
+  WriteTraining(2010, {"111000000:000000111", "110000000:100000000"});
+  std::string before;
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/2010.nnt"), before));
+  for (const char* code : {"", "11000000", "1100000000", "11000000x", "110000000:"}) {
+    LastReply(code, {2010}, {{1, 2001}});
+    Correct("new2020");
+    std::string after;
+    ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/2010.nnt"), after));
+    EXPECT_EQ(after, before) << code;
+    EXPECT_EQ(Link(2010, 1), 2001) << code;
+    EXPECT_EQ(Cell(2010).WeightsFile.Str(), "") << code;
+    EXPECT_FALSE(common::FileExists(t.Path("TempDT.txt"))) << code;
+    EXPECT_EQ(ai.shell.OutputEdited, 0) << code;
+  }
+  EXPECT_TRUE(testkit::HasLine(Logged(), "DT:         no DT reply to learn from, nothing was learned"));
+  EXPECT_EQ(Trainings(), 0u);
+}
+
 TEST_F(DTLearn, ACopyThatFailsLeavesTheTrainingFileAsItWas) {
   CopyCell(2010, {{1, 2001}});
   WriteTraining(2010, {"111000000:000000111"});

@@ -157,7 +157,7 @@ void NNEBackward(Mind& ai) {
     }
     // The record buffer ends as a scan that reads every cell leaves it.
     if (count >= first) ReadCell(ai, count);
-    if (!reply.empty()) {
+    if (!common::Trim(reply).empty()) {
       const std::string text = common::TrimLeft(reply);
       en.OutPutFiltre[kBackwardSlot] = text;
       en.OutPutRQ[kBackwardSlot] = rq;
@@ -231,7 +231,7 @@ void NNECellNumbersAt1(Mind& ai) {
     reply += w + " ";
   }
   en.ReplyQuality = 0;
-  if (!reply.empty()) {
+  if (!common::Trim(reply).empty()) {
     en.ReplyQuality = rq;
     en.OutPutFiltre[kCellNumbersSlot] = reply;
     en.OutPutRQ[kCellNumbersSlot] = rq;

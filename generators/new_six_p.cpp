@@ -66,7 +66,8 @@ void WalkOut(Mind& ai, Walk& walk, std::int32_t low, std::int32_t high, int r) {
 
 void Report(Mind& ai, const Walk& walk) {
   Engine& en = ai.engine;
-  if (en.OutPutFiltre[kSlot].empty() && !walk.output.empty()) {
+  // A walk that met only blank words offers nothing: a blank reply would win.
+  if (en.OutPutFiltre[kSlot].empty() && !common::Trim(walk.output).empty()) {
     en.OutPutFiltre[kSlot] = walk.output;
     en.OutPutRQ[kSlot] = ai.shell.RQSlider[33];
   }

@@ -322,7 +322,8 @@ std::string Offer(Mind& ai) {
   Engine& en = ai.engine;
   en.OutPutFiltre[kSlot].clear();
   en.OutPutRQ[kSlot] = 0;
-  const bool accepted = common::Contains(en.ToPrint, " ") || LookInTFFor(ai, en.ToPrint, "6p") == 1;
+  const bool accepted = !common::Trim(en.ToPrint).empty() &&
+                        (common::Contains(en.ToPrint, " ") || LookInTFFor(ai, en.ToPrint, "6p") == 1);
   if (!accepted) {
     en.ToPrint.clear();
     en.ReplyQuality = 0;

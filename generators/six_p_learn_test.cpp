@@ -195,6 +195,17 @@ TEST_F(NewSixP, AFullSlotIsKeptWhileTheLineAndCell1041AreWritten) {
   EXPECT_EQ(Cell(1041).Translation7, "alpha ");
 }
 
+// A walk that meets only a cell with an empty word: its blank text is no
+// candidate (it would win at full quality and the user would see nothing).
+TEST_F(NewSixP, AWalkOverAnEmptyWordOffersNothing) {
+  Word(2004, "", 2);
+  ai.gen.GotBothWords = {2000, 2005};
+  New6pMethod(ai);
+  EXPECT_EQ(ai.engine.OutPutFiltre[14], "");
+  EXPECT_EQ(ai.engine.OutPutRQ[14], 0);
+  EXPECT_EQ(ai.engine.NoOutputList, "6P2 ");
+}
+
 TEST_F(NewSixP, NoWordsWithoutASideOrBeyondTheLastRing) {
   Word(2004, "north", 2);
   Word(2001, "centre", 2);

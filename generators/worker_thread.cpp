@@ -1,6 +1,5 @@
 // The worker slot: one worker thread at a time, asked to stop and joined by
 // the GUI thread.
-#include <chrono>
 #include <system_error>
 
 #include "common/common.h"
@@ -14,10 +13,10 @@ namespace {
 // for an answer from the windows gets it; a line when the limit passes.
 void WaitForWorker(Mind& ai) {
   const std::int32_t limitMs = ai.gen.WorkerStopLimitMs;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  const std::int64_t limit = ai.os.clock.Ticks() + limitMs;
   bool told = false;
   while (!ai.gen.WorkerEnded) {
-    if (!told && std::chrono::steady_clock::now() >= limit) {
+    if (!told && ai.os.clock.Ticks() >= limit) {
       told = true;
       Scrole(ai, "TRD:        download thread still running after " + common::BareNum(limitMs) +
                      " ms, waiting for it to stop");

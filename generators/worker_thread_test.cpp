@@ -10,6 +10,7 @@
 #include "log/log.h"
 #include "testing/test_brain.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(WorkerSlot, AWorkerReadingCellsStopsBetweenReadsAndTheSlotIsEmptied) {
       ++reads;
     }
   }));
-  while (reads < 50) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(testkit::WaitFor([&] { return reads >= 50; }));
   TerminateDownloadThread(ai);
   EXPECT_FALSE(WorkerRunning(ai));
   EXPECT_FALSE(ai.gen.WorkerThread.joinable());

@@ -2,7 +2,10 @@
 // worker, the search download of the pattern stage, the download answer that
 // says the line of the page holding the search words, and the download that
 // is sorted into a word list.
+#include <atomic>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -22,6 +25,9 @@
 namespace {
 
 constexpr std::int32_t kDownloadCounter = 146;
+// How long the GUI thread waits for window events at a time while a
+// download runs.
+constexpr int kServeStepMs = 20;
 // Search words go into a web address as data, percent-encoded, joined by
 // "%20".
 std::string EncodedWords(const std::string& words) {
@@ -39,15 +45,44 @@ void PumpOnGuiThread(Mind& ai) {
   if (ai.os.ui.OnGuiThread()) ai.os.ui.PumpMessages();
 }
 
+// The transfer on a thread of its own, while the GUI thread serves the
+// windows with the database and the log let go; a close request ends it.
+int TransferServingWindows(Mind& ai, const std::string& url, const std::string& file, int limitMs) {
+  plat::Downloads& downloads = ai.os.downloads;
+  std::atomic<bool> done{false};
+  std::atomic<int> code{0};
+  auto transfer = [&](std::stop_token stop) {
+    code = downloads.Download(url, file, stop, limitMs);
+    done = true;
+  };
+  WithLocksLetGo(ai, [&] {
+    std::jthread worker;
+    try {
+      worker = std::jthread(transfer);
+    } catch (const std::system_error&) {
+      transfer({});
+    }
+    while (!done) {
+      if (ai.shell.Run == 0) worker.request_stop();
+      ai.os.ui.WaitEvents(kServeStepMs);
+    }
+  });
+  return code;
+}
+
 // The transfer and its log lines; on the worker the log lines take the log's
 // section and no window events run.
 void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file, std::stop_token stop) {
   Keywords& kw = ai.kw;
   Scrole(ai, "GET:        downloading: " + url);
   kw.DownloadResult = 1;
-  const int code = ai.os.downloads.Download(url, file, stop);
+  const int limitMs = kw.DownloadLimitMs;
+  const int code = ai.os.ui.OnGuiThread() ? TransferServingWindows(ai, url, file, limitMs)
+                                          : ai.os.downloads.Download(url, file, stop, limitMs);
   kw.DownloadResult = code;
   PumpOnGuiThread(ai);
+  if (code == plat::kDownloadTimedOut)
+    Scrole(ai, "GET:        download stopped at its time limit of" + common::NumText(limitMs) + " ms");
   Scrole(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
                                    : "GET:        download finished...ERROR code:") +
                  common::NumText(code));

@@ -1,11 +1,16 @@
 // A download on the worker thread beside the main cycle, on the real toolkit
 // with both threads live: the worker's log lines reach the scroll lines, the
-// main timer goes on, and "stopdownload" ends a transfer that stalls.
+// main timer goes on, and "stopdownload" ends a transfer that stalls; a
+// waited download from a server that never answers ends at its time limit
+// or at a close request, the window served and the database free meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "braindb/braindb.h"
 #include "braindb/settings_format.h"
@@ -16,6 +21,7 @@
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/downloads.h"
 #include "shell/shell.h"
 #include "testing/qt_test_mind.h"
 #include "testing/tiny_servers.h"
@@ -143,6 +149,59 @@ TEST_F(ThreadDownloadWord, AWordThatGoesOnLeavesTheStatusToTheIdlePass) {
   TerminateDownloadThread(ai);
   RunUntil([&] { return ai.kw.DownloadStatusPending == 0; });
   EXPECT_EQ(Status(), "001100000");
+}
+
+// "filedownloadwait" from a server that takes the connection and never
+// answers: the word runs under the database hold, as every keyword does.
+class SilentServerDownload : public ThreadDownloadWord {
+ protected:
+  void Wait(const std::string& url) {
+    {
+      plat::Hold hold(ai.BDHold);
+      ReadCellOrEmpty(ai, kWordCell);
+      CellRecord& c = ai.bd.NNExpandedFields;
+      c = CellRecord{};
+      c.Translation5 = "filedownloadwait";
+      c.Translation9 = "text/page.htm";
+      c.Translation10 = url;
+      ASSERT_TRUE(WriteCell(ai, kWordCell));
+    }
+    DoCellKeyword(ai, kWordCell);
+  }
+  testkit::SilentServer silent;
+};
+
+TEST_F(SilentServerDownload, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
+  ai.kw.DownloadLimitMs = 1500;
+  const std::int32_t passes = ai.log.Pass;
+  // Another thread takes the database while the transfer waits for the
+  // server: the GUI thread does not keep it.
+  std::atomic<bool> heldMeanwhile{false}, back{false};
+  std::thread other([&] {
+    while (silent.Accepted() == 0 && !back) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    plat::Hold hold(ai.BDHold);
+    heldMeanwhile = ai.kw.DownloadResult == 1;
+  });
+  Wait(silent.Base() + "/page.htm");
+  back = true;
+  other.join();
+  EXPECT_EQ(ai.kw.DownloadResult, plat::kDownloadTimedOut);
+  EXPECT_TRUE(Scrolled("GET:        download stopped at its time limit of 1500 ms"));
+  EXPECT_EQ(Status(), "001100000");
+  EXPECT_TRUE(heldMeanwhile);
+  EXPECT_GT(ai.log.Pass, passes);  // the main cycle ran meanwhile
+}
+
+TEST_F(SilentServerDownload, ACloseRequestEndsAWaitedDownload) {
+  // The close box of the main window, clicked while the word waits.
+  plat::Event close;
+  close.kind = plat::EventKind::Close;
+  t.ui().Post(ai.shell.AiWin, close);
+  Wait(silent.Base() + "/page.htm");
+  EXPECT_EQ(ai.shell.Run, 0);
+  EXPECT_NE(ai.kw.DownloadResult, 0);
+  EXPECT_NE(ai.kw.DownloadResult, 1);
+  EXPECT_NE(ai.kw.DownloadResult, plat::kDownloadTimedOut);
 }
 
 }  // namespace

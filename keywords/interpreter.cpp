@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "braindb/braindb.h"
+#include "cells/cells.h"
 #include "common/common.h"
 #include "keywords/interpreter.h"
 #include "keywords/internal.h"
@@ -315,6 +316,12 @@ void Keywords(Mind& ai) {
   auto& kw = ai.kw;
   if (kw.CreateAReply.empty() || kw.CreateAReply == "na") return;
   plat::Hold hold(ai.BDHold);
+  ChainScope chain(ai);
+  if (!ChainRunAllowed(ai, "keywords")) {
+    kw.CreateAReply.clear();
+    kw.KeywordCell = 0;
+    return;
+  }
   kw.CreateAReply = common::Lower(kw.CreateAReply);
   if (kw.KeywordCell == 0) kw.KeywordCell = ai.cells.ProcessCellNumber;
   // Cell 0 reads nothing: the blocks then work on the cell last read.
@@ -324,6 +331,13 @@ void Keywords(Mind& ai) {
     if (Run(ai, e)) return;
   kw.CreateAReply.clear();
   kw.KeywordCell = 0;
+}
+
+std::vector<std::string> KeywordWords() {
+  std::vector<std::string> words;
+  for (const ChainEntry& e : kChain)
+    if (!e.word.empty() && e.family != Family::kPut8Step && e.family != Family::kPut7Step) words.emplace_back(e.word);
+  return words;
 }
 
 void FillKeywordArgs(Mind& ai, const CellRecord& cell, std::int32_t number) {

@@ -32,13 +32,15 @@ TEST_F(KeywordInTheProgram, TheKeywordOfATypedWordAnswers) {
   EXPECT_TRUE(WaitFor([&] { return LoggedWith("output:", "ReV021or"); }));
 }
 
+void NoteWord(CellRecord& c) {
+  c.Translation6 = "note";
+  c.Translation5 = "filewriteinput";
+  c.Translation9 = "notes.txt";
+  c.Translation10 = "!";
+}
+
 TEST_F(KeywordInTheProgram, TheInputIsWrittenToTheFileOfItsWord) {
-  WriteBrain(kWordCell, {{kWordCell, [](CellRecord& c) {
-                            c.Translation6 = "note";
-                            c.Translation5 = "filewriteinput";
-                            c.Translation9 = "notes.txt";
-                            c.Translation10 = "!";
-                          }}});
+  WriteBrain(kWordCell, {{kWordCell, NoteWord}});
   Start("note to self");
   // The first input is queued: the queue hands it to the input box behind a
   // blank, and the shipped settings leave the input filter, which would trim
@@ -47,6 +49,17 @@ TEST_F(KeywordInTheProgram, TheInputIsWrittenToTheFileOfItsWord) {
   EXPECT_TRUE(WaitFor([&] { return FileLines(notes) == std::vector<std::string>{" note to self !"}; }))
       << ::testing::PrintToString(FileLines(notes));
   EXPECT_TRUE(Logged("IN:          note to self"));
+}
+
+// The exit word after a keyword input ends the program without running the
+// keyword again: one note. The start-up cell 814 queues "exitai" behind the
+// command line's input.
+TEST_F(KeywordInTheProgram, TheExitWordAfterANoteLeavesOneNote) {
+  WriteBrain(kWordCell, {{kWordCell, NoteWord}, {814, [](CellRecord& c) { c.Translation8 = "exitai"; }}});
+  Start("note to self");
+  EXPECT_EQ(WaitForExit(), 0);
+  EXPECT_EQ(FileLines(folder.Path("notes.txt")), std::vector<std::string>{" note to self !"});
+  EXPECT_TRUE(Logged("IN:          exitai"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
@@ -47,7 +48,7 @@ void ToDoReminder(Mind& ai) {
     return;
   }
   const std::string todoPath = keywords::CompletePath(ai, kw.SendToCreateAReply02);
-  std::FILE* todo = todoPath.empty() || !common::FileExists(todoPath) ? nullptr : std::fopen(todoPath.c_str(), "rb");
+  std::FILE* todo = todoPath.empty() || !common::FileExists(todoPath) ? nullptr : common::OpenRegularStream(todoPath);
   if (!todo) {
     keywords::BlockLogText(ai, 3, "TODO:       Unable to find file: " + todoPath);
   } else {

@@ -102,12 +102,28 @@ TEST_F(CellWords, DtlearnTakesTheRestOfTheInputAsTheCorrection) {
   PutWord(2021, "words", 2);
   ai.engine.AiInput = "wrong answer more words";
   ai.engine.PreviousOutputProcess = "DT";
+  ai.gen.DTInputCode = "100000000";  // a DT reply came before
   Type("typed");
   Run("dtlearn", [](CellRecord& c) { c.Translation7 = "wrong answer"; });
   EXPECT_EQ(Box(aiwin::kOutputBox), "more words");
   EXPECT_EQ(Box(aiwin::kInputBox), "");
   EXPECT_EQ(ai.engine.InputCellList.Count, 2);
   EXPECT_TRUE(common::FileExists(t.Path("TempDT.txt")));
+}
+
+// The first input of a session: no DT reply has left a code, so the pairs of
+// the cell DT learning would fall back on stay as they are.
+TEST_F(CellWords, DtlearnAsTheFirstInputLeavesTheTrainingFileByteForByte) {
+  PutWord(2020, "more", 2);
+  const std::string pairs = "000000000:000000000\r\n110000000:001000000\r\n101000000:000000011\r\n";
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/1508.nnt"), pairs));
+  ai.engine.AiInput = "dtlearn more";
+  Run("dtlearn", [](CellRecord& c) { c.Translation6 = "dtlearn"; });
+  std::string after;
+  ASSERT_TRUE(common::ReadFileBytes(t.Path("weights/1508.nnt"), after));
+  EXPECT_EQ(after, pairs);
+  EXPECT_FALSE(common::FileExists(t.Path("TempDT.txt")));
+  EXPECT_TRUE(WasLogged("DT:         no DT reply to learn from, nothing was learned"));
 }
 
 TEST_F(CellWords, DtlearnCorrectsTheLastBDAndSTAnswers) {

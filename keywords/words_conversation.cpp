@@ -51,10 +51,10 @@ void MessageBoxYesNo(Mind& ai) {
     kw.CreateAReply.clear();
     return;
   }
-  const plat::Answer answer = ai.os.ui.MessageBox(kw.KeywordF8, kw.KeywordF11, plat::Buttons::YesNoCancel);
+  const plat::Answer answer = AskUser(ai, kw.KeywordF8, kw.KeywordF11, plat::Buttons::YesNoCancel);
   // The button's number as the system numbers it: Yes 6, No 7, Cancel 2.
   const int number = answer == plat::Answer::Yes ? 6 : answer == plat::Answer::No ? 7 : 2;
-  ai.os.ui.MessageBox(NumText(number), "Stop...", plat::Buttons::Ok, plat::BoxIcon::Warning);
+  AskUser(ai, NumText(number), "Stop...", plat::Buttons::Ok, plat::BoxIcon::Warning);
   kw.CreateAReply.clear();
 }
 

@@ -92,12 +92,7 @@ void ImageLoad(Mind& ai) {
   std::string name = kw.SendToCreateAReply02;
   if (name.find(':') == std::string::npos && Buffer(ai).Translation3 != 1) name = "image\\" + name;
   plat::Image& picture = kw.CurrentImageHandle;
-  picture = plat::Image{};
-  if (!ai.os.ui.LoadImageFile(common::StartPath(ai.StartFolder, name), picture) || picture.width <= 0 ||
-      picture.height <= 0) {
-    picture = plat::Image{};
-    return;
-  }
+  if (!LoadPictureOrSay(ai, common::StartPath(ai.StartFolder, name), picture)) return;
   Shell& sh = ai.shell;
   Senses& se = ai.senses;
   if (sh.ImageWindowOn == 1 && where != 1) {
@@ -240,15 +235,25 @@ void Face(Mind& ai) {
   DrawAiFace(ai, "", kFaceX, kFaceY);
 }
 
-// Field 9 the pitch in Hz, field 10 the length in ms; the thread waits.
-void Beep(Mind& ai) { ai.os.sound.Beep(Number(ai.kw.SendToCreateAReply02), Number(ai.kw.KeywordF10)); }
+// Field 9 the pitch in Hz, field 10 the length in ms; the thread waits, with
+// the locks let go.
+void Beep(Mind& ai) {
+  const int hz = Number(ai.kw.SendToCreateAReply02);
+  int ms = Number(ai.kw.KeywordF10);
+  if (plat::BoundTone(hz, ms)) WithLocksLetGo(ai, [&] { ai.os.sound.Beep(hz, ms); });
+}
 
 // A wave file of the "sounds" folder; field 1 = 1 waits until it has played.
 void PlayWavSound(Mind& ai) {
   Keywords& kw = ai.kw;
   if (kw.SendToCreateAReply02.empty()) kw.SendToCreateAReply02 = Buffer(ai).Translation9.Str();
   const bool wait = Buffer(ai).Translation1 == 1;
-  ai.os.sound.PlayWave(common::StartPath(ai.StartFolder, "sounds\\" + kw.SendToCreateAReply02), wait);
+  const std::string path = common::StartPath(ai.StartFolder, "sounds\\" + kw.SendToCreateAReply02);
+  if (wait) {
+    WithLocksLetGo(ai, [&] { ai.os.sound.PlayWave(path, true); });
+  } else {
+    ai.os.sound.PlayWave(path, false);
+  }
   BlockLogText(ai, 4, "PS:         wav sound: " + kw.SendToCreateAReply02);
 }
 

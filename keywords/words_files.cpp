@@ -59,9 +59,9 @@ CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
 // Writes `text` into the file, anew or behind what it holds. The file is
 // replaced whole: on failure it is as it was.
-bool WriteToFile(const std::string& path, const std::string& text, bool anew) {
+bool WriteToFile(Mind& ai, const std::string& path, const std::string& text, bool anew) {
   std::string bytes;
-  if (!anew && common::FileExists(path) && !common::ReadFileBytes(path, bytes)) return false;
+  if (!anew && common::FileExists(path) && !ReadNamedFile(ai, path, bytes)) return false;
   return common::ReplaceFile(path, bytes + text);
 }
 
@@ -172,7 +172,7 @@ void FileCopy(Mind& ai) {
   const std::string target = CompletePath(ai, kw.KeywordF10);
   if (mode < 2 && mode != 0 && common::FileExists(target)) return;
   std::string bytes;
-  if (source != target && common::ReadFileBytes(source, bytes)) common::ReplaceFile(target, bytes);
+  if (source != target && ReadNamedFile(ai, source, bytes)) common::ReplaceFile(target, bytes);
 }
 
 void Rand(Mind& ai) { ShowMessage(ai, NumText(ai.os.random.Between(1, 9)), "Rand"); }
@@ -194,7 +194,7 @@ void BulkWrite(Mind& ai) {
       text += TaggedTextBlock(n, Buffer(ai));
     }
   }
-  if (WriteToFile(path, text, !common::Contains(named, "NewBrainData.txt"))) {
+  if (WriteToFile(ai, path, text, !common::Contains(named, "NewBrainData.txt"))) {
     Scrole(ai, "KEY:        writing cell data to file: " + path);
   } else {
     ScroleWhenShort(ai, "KEY:        problem writing file: " + path, path.size(), 210);
@@ -231,7 +231,7 @@ void FileWriteOutput(Mind& ai) {
     kw.SendToCreateAReply02 = CompletePath(ai, kw.SendToCreateAReply02);
     const std::string reply = en.ToPrint.empty() ? en.LastNonEmptyOutput : en.ToPrint;
     const std::string line = kw.KeywordF8 + reply + kw.KeywordF10 + "\r\n";
-    if (!WriteToFile(kw.SendToCreateAReply02, line, Buffer(ai).Translation1 == 1))
+    if (!WriteToFile(ai, kw.SendToCreateAReply02, line, Buffer(ai).Translation1 == 1))
       ScroleWhenShort(ai, "KEY:        problem creating file: " + kw.SendToCreateAReply02,
                       kw.SendToCreateAReply02.size(), 219);
     ai.os.ui.PumpMessages();
@@ -306,7 +306,7 @@ void FileWrite(Mind& ai, bool input) {
   ai.kw.OneWriteFlag = 1;
   const std::string line = input ? en.AiInput + " " + kw.KeywordF10 : kw.KeywordF8;
   const bool anew = input && Buffer(ai).Translation1 == 1;
-  if (WriteToFile(CompletePath(ai, kw.SendToCreateAReply02), line + "\r\n", anew)) {
+  if (WriteToFile(ai, CompletePath(ai, kw.SendToCreateAReply02), line + "\r\n", anew)) {
     ++ai.shell.ProcessCounters[kWriteOK];
   } else {
     WriteFailed(ai, kw.SendToCreateAReply02);

@@ -209,9 +209,16 @@ void FileDownloadThread(Mind& ai) {
     return;
   }
   Scrole(ai, "GET:        atempting to access internet...downloading using thread...");
-  do {
-    WaitForEvents(ai);
-  } while (kw.DownloadThreadBusy != 0);
+  {
+    // The wait keeps neither the database nor the log; a close request
+    // ends the download.
+    WithLocksLetGo(ai, [&] {
+      do {
+        if (ai.shell.Run == 0) ai.gen.WorkerThread.request_stop();
+        WaitForEvents(ai);
+      } while (kw.DownloadThreadBusy != 0);
+    });
+  }
   if (wait) {
     WriteDownloadStatus(ai);
   } else {

@@ -12,6 +12,7 @@
 #include "keywords/keywords.h"
 #include "keywords/test_keywords.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "testing/test_mind.h"
 
 namespace {
@@ -359,10 +360,10 @@ TEST_F(DownloadWords, TheThreadDownloadWaitsOnlyWhenAskedAndTellsItsEndAfterTheW
 
   // A second download on the slot, the first worker ended but not yet
   // joined; this one fails.
-  ASSERT_TRUE(testkit::WaitUntil([&] { return !WorkerRunning(ai); }, 20000));
+  ASSERT_TRUE(testkit::WaitFor([&] { return !WorkerRunning(ai); }));
   Run("filedownloadthread", Download("text/t.htm", "http://example.org/missing", 0, 0));
   EXPECT_EQ(ai.kw.DownloadStatusPending, 1);
-  EXPECT_TRUE(testkit::WaitUntil([&] { return !WorkerRunning(ai); }, 20000));
+  EXPECT_TRUE(testkit::WaitFor([&] { return !WorkerRunning(ai); }));
   DownloadStatusAfterWorker(ai);
   EXPECT_EQ(ai.kw.DownloadStatusPending, 0);
   EXPECT_EQ(Code(1503), "001100000");

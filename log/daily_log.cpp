@@ -50,7 +50,8 @@ void LogToFile(Mind& ai) {
   }
   ++sh.ProcessCounters[46];
   bool ok = true;
-  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(line) && ok; };
+  // Each entry stays one line, whatever the input or reply holds.
+  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(common::BlankControls(line)) && ok; };
   put("****");
   put("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
       common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +

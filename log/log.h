@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "common/regular_file.h"
 #include "platform/platform.h"
 
 struct Mind;
@@ -16,7 +19,28 @@ void Scrole(Mind& ai);
 // Fills ScroleLine and calls Scrole as one step of the shared critical section;
 // the form for worker threads.
 void Scrole(Mind& ai, std::string_view line);
+// Scrole for a worker thread: the line waits for the GUI thread, which writes
+// it when the main window takes kScroleMessage. On the GUI thread, or with no
+// main window, it is written at once.
+void ScroleFromWorker(Mind& ai, const std::string& line);
+// Writes the lines that workers left; the GUI thread's part of the above.
+void ScrolePostedLines(Mind& ai);
 void PassCount(Mind& ai);
+// The lines of a chain of cell activations, on the calling thread: from the
+// opening to the closing, a scroll line or a message already written in the
+// chain is counted instead of repeated, and the closing writes one line with
+// the count.
+void OpenChainLines(Mind& ai);
+void CloseChainLines(Mind& ai);
+// True, and counted, when the text was already written or shown in the
+// chain that the calling thread runs; else it is noted as written.
+bool RepeatedInChain(Mind& ai, const std::string& text);
+// Reads a file named by a cell, a tag, a keyword or a peer through the
+// bounded opener (common/regular_file.h). A file that exists but is refused
+// (no regular file, larger than the cap) is said in the scroll box with the
+// refusal line; the caller then takes its own failure path.
+bool ReadNamedFile(Mind& ai, const std::string& path, std::string& bytes, std::uint64_t cap = common::kNamedFileCap);
+bool ReadNamedFileLines(Mind& ai, const std::string& path, std::vector<std::string>& lines);
 // Prints the pass counter on the full display's strip, without counting.
 void PrintPassCounter(Mind& ai);
 void BusyColour(Mind& ai);
@@ -45,6 +69,13 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+// Runs `wait` (a wait for the user, a device or another thread) with the
+// database hold and the log section that the calling thread holds let go, and
+// takes them again afterwards: the holder reads again what it needs.
+void WithLocksLetGo(Mind& ai, const std::function<void()>& wait);
+// A box that waits for the user's answer, asked with the locks let go.
+plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
+                     plat::BoxIcon icon = plat::BoxIcon::None);
 
 // ---- Daily event log ---------------------------------------------------------
 void LogToFile(Mind& ai);

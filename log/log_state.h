@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct Mind;
 
@@ -37,6 +40,19 @@ struct Log {
   // Set from a failed write to the daily log until a write works again: the
   // user is told of the failure once in between.
   bool LogOutage = false;
+
+  // ---- The lines of one chain of cell activations ------------------------
+  // While a chain runs, the thread that runs it: a scroll line or a message
+  // it has already written or shown in the chain is counted, not repeated.
+  // Guarded by ScroleSection.
+  bool ChainOpen = false;
+  std::thread::id ChainThread;
+  std::set<std::string> ChainSeen;
+  std::int32_t ChainRepeats = 0;
+
+  // Scroll lines of worker threads, waiting for the GUI thread to write them
+  // (kScroleMessage). Guarded by ScroleSection.
+  std::vector<std::string> PostedLines;
 
   // ---- Tracing ---------------------------------------------------------------
   // 0 off, 1 trace lines, 2 scroll lines only.

@@ -46,6 +46,8 @@ inline constexpr unsigned kLampMessage = 0x8101;
 inline constexpr unsigned kStatsMessage = 0x8102;
 // A MIDI message (wParam) handed from the MIDI thread to the main thread.
 inline constexpr unsigned kMidiMessage = 0x8103;
+// Scroll lines that worker threads left for the window to write.
+inline constexpr unsigned kScroleMessage = 0x8104;
 
 // The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
 inline constexpr int kLampY = 2;

@@ -1,11 +1,13 @@
 // The status line, the input queue and messages to the user.
 #include <mutex>
 
+#include "common/common.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 
-void StatusText(Mind& ai, const std::string& text) {
+void StatusText(Mind& ai, const std::string& given) {
+  const std::string text = common::BlankControls(given);
   if (ControlReady(ai, ai.shell.AiWin, aiwin::kStatusBar)) {
     ai.os.ui.SetText(ai.shell.AiWin, aiwin::kStatusBar, text);
   }
@@ -25,7 +27,24 @@ void QueueInput(Mind& ai, const std::string& text) {
   ai.shell.PutInInputTwoOutside = 0;
 }
 
+void WithLocksLetGo(Mind& ai, const std::function<void()>& wait) {
+  // Let go in the reverse of the lock order, taken again in it.
+  plat::Unhold section(ai.ScroleSection);
+  plat::Unhold database(ai.BDHold);
+  wait();
+}
+
+plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
+                     plat::BoxIcon icon) {
+  plat::Answer answer = plat::Answer::Ok;
+  WithLocksLetGo(ai, [&] { answer = ai.os.ui.MessageBox(text, title, buttons, icon); });
+  return answer;
+}
+
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title) {
+  // A chain of cells that raises the same message again and again shows it
+  // once (the scroll line at its end counts the others).
+  if (RepeatedInChain(ai, "MSG " + title + "\n" + message)) return;
   // The box is shown outside the section: a box waits for the user.
   if (ai.shell.MessageBoxOn == 1) ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
   plat::Hold section(ai.ScroleSection);

@@ -2,6 +2,9 @@
 // Scrole, which filters them, shows them in the scroll box (or lights a lamp
 // of the small display), traces them and appends them to the daily log.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <thread>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +16,10 @@
 namespace {
 
 constexpr size_t kStoredLines = 40;
+// The texts of one chain of cells remembered for the repeat count.
+constexpr size_t kChainTextsKept = 1000;
+// Worker lines kept for the GUI thread at most.
+constexpr size_t kPostedLinesKept = 200;
 constexpr int kMaxRows = 38;
 const plat::Rgb kLampOff = plat::MakeRgb(41, 57, 41);
 const plat::Rgb kLampLit = plat::MakeRgb(0, 255, 0);
@@ -122,6 +129,24 @@ void AppendToScrollLog(Mind& ai, const std::string& line) {
 
 static_assert(kStoredLines == std::tuple_size_v<decltype(Log::ScrollLines)>);
 
+namespace {
+
+bool Refused(Mind& ai, const std::string& path, common::FileRefusal why, std::uint64_t cap) {
+  if (why == common::FileRefusal::kNone) return false;
+  if (why != common::FileRefusal::kCannotOpen) Scrole(ai, "FILE:       " + common::RefusalLine(path, why, cap));
+  return true;
+}
+
+}  // namespace
+
+bool ReadNamedFile(Mind& ai, const std::string& path, std::string& bytes, std::uint64_t cap) {
+  return !Refused(ai, path, common::ReadBoundedFile(path, bytes, cap), cap);
+}
+
+bool ReadNamedFileLines(Mind& ai, const std::string& path, std::vector<std::string>& lines) {
+  return !Refused(ai, path, common::ReadNamedLines(path, lines), common::kNamedFileCap);
+}
+
 void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image& picture, int x, int y,
                           int width, int height) {
   if (!ControlReady(ai, w, id) || picture.width <= 0 || picture.height <= 0) return;
@@ -130,10 +155,17 @@ void DrawPictureStretched(Mind& ai, plat::WindowId w, int id, const plat::Image&
     const plat::WindowPlace place = ai.os.ui.ControlPlace(w, id);
     canvas.Resize(place.width, place.height);
   }
-  for (int row = 0; row < height; ++row) {
-    const int from = static_cast<int>(static_cast<long long>(row) * picture.height / height);
-    for (int col = 0; col < width; ++col)
-      canvas.Set(x + col, y + row, picture.At(static_cast<int>(static_cast<long long>(col) * picture.width / width), from));
+  // Only the rows and columns that fall on the canvas are drawn: a place or
+  // a size from a cell may reach far past it.
+  const long long firstRow = std::max(0LL, -static_cast<long long>(y));
+  const long long endRow = std::min<long long>(height, static_cast<long long>(canvas.height) - y);
+  const long long firstCol = std::max(0LL, -static_cast<long long>(x));
+  const long long endCol = std::min<long long>(width, static_cast<long long>(canvas.width) - x);
+  for (long long row = firstRow; row < endRow; ++row) {
+    const int from = static_cast<int>(row * picture.height / height);
+    for (long long col = firstCol; col < endCol; ++col)
+      canvas.Set(static_cast<int>(x + col), static_cast<int>(y + row),
+                 picture.At(static_cast<int>(col * picture.width / width), from));
   }
   ai.os.ui.SetImage(w, id, canvas);
 }
@@ -159,7 +191,7 @@ plat::Rgb ColourRgb(int32_t colour) {
 
 void Trace(Mind& ai, std::string_view text) {
   if (ai.log.DebugMode != 1) return;
-  ai.os.debug.Write("[Ai " + ai.shell.AiName + "] " + std::string(text));
+  ai.os.debug.Write(common::BlankControls("[Ai " + ai.shell.AiName + "] " + std::string(text)));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
@@ -168,10 +200,73 @@ void Scrole(Mind& ai, std::string_view line) {
   Scrole(ai);
 }
 
+void ScroleFromWorker(Mind& ai, const std::string& line) {
+  if (ai.os.ui.OnGuiThread() || !MainWindowUp(ai)) {
+    Scrole(ai, line);
+    return;
+  }
+  {
+    plat::Hold section(ai.ScroleSection);
+    // A window that no longer takes its messages leaves them here; they are
+    // few, as each comes from a worker's start or end.
+    if (ai.log.PostedLines.size() >= kPostedLinesKept) return;
+    ai.log.PostedLines.push_back(line);
+  }
+  ai.os.ui.Post(ai.shell.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
+}
+
+void ScrolePostedLines(Mind& ai) {
+  std::vector<std::string> lines;
+  {
+    plat::Hold section(ai.ScroleSection);
+    lines.swap(ai.log.PostedLines);
+  }
+  for (const std::string& line : lines) Scrole(ai, line);
+}
+
+void OpenChainLines(Mind& ai) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  l.ChainOpen = true;
+  l.ChainThread = std::this_thread::get_id();
+  l.ChainSeen.clear();
+  l.ChainRepeats = 0;
+}
+
+void CloseChainLines(Mind& ai) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  const std::int32_t repeats = l.ChainRepeats;
+  l.ChainOpen = false;
+  l.ChainSeen.clear();
+  l.ChainRepeats = 0;
+  if (repeats > 0)
+    Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
+                   " times in one chain of cells, not shown again");
+}
+
+bool RepeatedInChain(Mind& ai, const std::string& text) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  if (!l.ChainOpen || l.ChainThread != std::this_thread::get_id()) return false;
+  if (l.ChainSeen.count(text) != 0) {
+    if (l.ChainRepeats < INT32_MAX) ++l.ChainRepeats;
+    return true;
+  }
+  // The texts of one chain are few unless a cell writes numbers that
+  // change; past the cap a text is shown as if new.
+  if (l.ChainSeen.size() < kChainTextsKept) l.ChainSeen.insert(text);
+  return false;
+}
+
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
+  // A line may carry what a peer or a file sent: it stays one line, with no
+  // line break or terminal escape of its own.
+  ai.log.ScroleLine = common::BlankControls(ai.log.ScroleLine);
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
+  if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);
   MeasureAiWin(ai);
 

@@ -260,3 +260,34 @@ TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {
     EXPECT_TRUE(line.rfind("A line ", 0) == 0 || line.rfind("B line ", 0) == 0) << line;
   }
 }
+
+// What a peer or a file sent may hold line breaks and terminal escapes: each
+// writer of the log layer keeps it one line of plain text.
+TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  t.ai.shell.LogScroll = 1;
+  t.ai.shell.LogActivity = 1;
+  t.ai.log.DebugMode = 1;
+  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f end";
+  const std::string blanked = "hi  WIN: RX:    forged [2J   end";
+
+  Scrole(t.ai, "UDP: RX:    " + hostile);
+  Trace(t.ai, "trace " + hostile);
+  StatusText(t.ai, "status " + hostile);
+  t.ai.engine.AiInput = hostile;
+  t.ai.log.LogText[4] = hostile;
+  LogToFile(t.ai);
+
+  const std::vector<std::string> lines = FileLines(ScrollLogPath(t));
+  ASSERT_GE(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "UDP: RX:    " + blanked);
+  EXPECT_THAT(lines, ::testing::Contains("input: " + blanked));
+  EXPECT_THAT(lines, ::testing::Contains("message: " + blanked));
+  for (const std::string& line : lines) EXPECT_FALSE(common::Contains(line, "\x1b")) << line;
+  EXPECT_THAT(BoxText(t), EndsWith(" \r\n UDP: RX:    " + blanked));
+  EXPECT_EQ(t.mem.ui.StatusText(t.ai.shell.AiWin, aiwin::kStatusBar, 0), "status " + blanked);
+  EXPECT_THAT(t.mem.debug.lines, ::testing::Contains("[Ai ] trace " + blanked));
+  for (const std::string& line : t.mem.debug.lines)
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == 127) << line;
+}

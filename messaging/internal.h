@@ -49,9 +49,10 @@ std::string UDPPacket(Mind& ai, const std::string& front, const std::string& ver
 std::string MaskPass(const std::string& packet);
 // Sends a packet to the peer and logs it; a failed send closes the transport.
 bool SendDatagram(Mind& ai, const std::string& packet);
-// Steps 4 to 11 of a poll without a window text: one datagram read and acted
-// on. False when a picture packet ended the poll; `payload` is the payload of
-// the poll's text packet (empty when none).
-bool ReceiveDatagram(Mind& ai, std::string& payload);
+// What one datagram read brought.
+enum class Datagram { kNone, kPicture, kRefused, kAccepted };
+// One datagram read and acted on; `payload` is the payload of its text
+// packet (empty when none). kNone still set the poll's packet texts.
+Datagram ReceiveDatagram(Mind& ai, std::string& payload);
 
 }  // namespace msgkit

@@ -47,6 +47,16 @@ struct Messaging {
   // 1 = every new payload activates the hook cell 1506.
   std::uint8_t NNEOnUDP = 0;
 
+  // Set while a receive poll runs; a poll started inside it (a step after a
+  // query answer, a timer run by a pump) reads on, but takes no further
+  // steps itself.
+  bool Receiving = false;
+  // 1 when a stored query answer asks for a messaging step after its packet.
+  std::uint8_t StepAfterAnswer = 0;
+  // Datagrams the running poll may still read: a flood waits for the next
+  // poll instead of holding the main thread.
+  std::int32_t DatagramsLeft = 0;
+
   // The datagram buffer of a poll (also the picture sender's buffer).
   std::string UDPReceiveBuffer;
 

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::int32_t kHookCell = 1506;
 constexpr std::int32_t kQuickTimerMs = 2000;
+// Datagrams one poll reads at most: about what the system keeps waiting for
+// a socket.
+constexpr std::int32_t kDatagramsPerPoll = 256;
 
 bool WindowTextWaiting(const Messaging& m) {
   return !m.PendingWindowMessages.empty() || !m.incoming_message.empty();
@@ -42,6 +45,41 @@ void PollTail(Mind& ai, const std::string& payload) {
   if (!ai.shell.PutInInput.empty() && ai.shell.MainTimerMs < kQuickTimerMs) ShowQueuedInput(ai);
 }
 
+// The datagram road of a poll: datagrams that are not acted on (refused
+// texts, pictures, empty ones) are read on, so that a burst of junk never
+// holds back a peer's packet for more than a poll; the first accepted
+// packet ends the poll, as does an empty socket or the poll's share.
+void ReceiveDatagrams(Mind& ai) {
+  Messaging& m = ai.msg;
+  for (;;) {
+    m.ReceivedPacket.clear();
+    std::string payload;
+    const msgkit::Datagram got = msgkit::ReceiveDatagram(ai, payload);
+    if (got != msgkit::Datagram::kPicture) {
+      // Each new packet is logged once, a refused one too.
+      if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
+      PollTail(ai, payload);
+    }
+    if (got == msgkit::Datagram::kNone) return;
+    --m.DatagramsLeft;
+    if (got == msgkit::Datagram::kAccepted || m.DatagramsLeft <= 0) return;
+  }
+}
+
+// One poll: the oldest window text, or else the waiting datagrams.
+void ReceiveOnce(Mind& ai) {
+  Messaging& m = ai.msg;
+  const bool windowText = WindowTextWaiting(m);
+  if (ai.shell.UDPRXOn != 1 && !windowText) return;
+  m.ReceivedPacket.clear();
+  if (windowText) {
+    if (WindowMessage(ai, TakeWindowText(m))) return;
+    PollTail(ai, std::string());
+    return;
+  }
+  ReceiveDatagrams(ai);
+}
+
 }  // namespace
 
 void DoUDP(Mind& ai) {
@@ -66,19 +104,22 @@ void DoUDP(Mind& ai) {
 
 void RecvIt(Mind& ai) {
   Messaging& m = ai.msg;
-  const bool windowText = WindowTextWaiting(m);
-  if (ai.shell.UDPRXOn != 1 && !windowText) return;
-  m.ReceivedPacket.clear();
-  if (windowText) {
-    if (WindowMessage(ai, TakeWindowText(m))) return;
-    PollTail(ai, std::string());
+  if (m.Receiving) {
+    ReceiveOnce(ai);
     return;
   }
-  std::string payload;
-  if (!msgkit::ReceiveDatagram(ai, payload)) return;
-  // Each new packet is logged once, a refused one too.
-  if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
-  PollTail(ai, payload);
+  m.Receiving = true;
+  m.DatagramsLeft = kDatagramsPerPoll;
+  ReceiveOnce(ai);
+  // Each stored query answer asks for one more step (the window text, then
+  // the next datagram): taken here one after the other, within the poll's
+  // share of datagrams.
+  while (m.StepAfterAnswer == 1 && m.DatagramsLeft > 0) {
+    m.StepAfterAnswer = 0;
+    DoUDP(ai);
+  }
+  m.StepAfterAnswer = 0;
+  m.Receiving = false;
 }
 
 void ShowQueuedInput(Mind& ai) {

@@ -15,6 +15,7 @@
 #include "platform/posix/channel_socket.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -102,23 +103,17 @@ bool RealMindcore::Start(const std::vector<std::string>& args) {
   }
   if (pid_ < 0) return false;
   plat::SocketChannel channel;
-  for (int i = 0; i < 1200; ++i) {
-    if (channel.Exists(Title())) return true;
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      return false;
-    }
-    ::usleep(50000);
-  }
-  return false;
+  bool ended = false;
+  testkit::WaitFor([&] {
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) ended = true;
+    return ended || channel.Exists(Title());
+  });
+  if (ended) pid_ = -1;
+  return !ended && channel.Exists(Title());
 }
 
 std::vector<std::string> RealMindcore::LogLines() const { return testkit::DailyLogLines(folder.path); }
 
 bool RealMindcore::WaitForLogLine(const std::string& part) const {
-  for (int i = 0; i < 900; ++i) {
-    if (testkit::AnyHolds(LogLines(), part)) return true;
-    ::usleep(100000);
-  }
-  return false;
+  return static_cast<bool>(testkit::WaitFor([&] { return testkit::AnyHolds(LogLines(), part); }));
 }

@@ -145,7 +145,7 @@ void SendQueryAnswer(Mind& ai, const std::string& word) {
 
 namespace msgkit {
 
-bool ReceiveDatagram(Mind& ai, std::string& payload) {
+Datagram ReceiveDatagram(Mind& ai, std::string& payload) {
   Messaging& m = ai.msg;
   Shell& sh = ai.shell;
   payload.clear();
@@ -155,7 +155,7 @@ bool ReceiveDatagram(Mind& ai, std::string& payload) {
   m.UDPReceiveBuffer = data;
   if (got && (data.size() >= kPictureSize || (data.size() > 1 && static_cast<unsigned char>(data[1]) == 255))) {
     PicturePacket(ai, static_cast<std::int32_t>(data.size()), from);
-    return false;
+    return Datagram::kPicture;
   }
   std::string packet = data;
   m.ReceivedPacket = packet;
@@ -180,7 +180,7 @@ bool ReceiveDatagram(Mind& ai, std::string& payload) {
   const long long p = static_cast<long long>(common::InStr(packet, "pw:")) - 1;
   const long long keep = 18 + p + static_cast<long long>(sh.OwnPass.size() + m.IncomingIP.size());
   if (keep < static_cast<long long>(packet.size())) packet = common::Left(packet, keep < 0 ? 0 : keep);
-  if (packet.empty()) return true;
+  if (packet.empty()) return got ? Datagram::kRefused : Datagram::kNone;
 
   payload = p > 0 ? common::Left(packet, static_cast<size_t>(p)) : std::string();
   if (payload != m.LastPayload) {
@@ -188,10 +188,10 @@ bool ReceiveDatagram(Mind& ai, std::string& payload) {
     m.LastPayload = payload;
   }
   m.UDPRXInfo = "UDP: RX:    " + common::TrimLeft(msgkit::MaskPass(packet));
-  if (!PassAccepted(ai, packet)) return true;
+  if (!PassAccepted(ai, packet)) return Datagram::kRefused;
   ++sh.ProcessCounters[112];
   ActOnPacket(ai, packet, payload);
-  return true;
+  return Datagram::kAccepted;
 }
 
 }  // namespace msgkit
@@ -232,7 +232,13 @@ void StoreQueryAnswer(Mind& ai) {
     SayPrint(ai, description, "RecvIt");
     ai.os.ui.PumpMessages();
     en.SendWindowDone = 0;
-    DoUDP(ai);
+    // The step that sends the window text: inside a receive poll it is
+    // taken after this packet, so that answer after answer never nests.
+    if (m.Receiving) {
+      m.StepAfterAnswer = 1;
+    } else {
+      DoUDP(ai);
+    }
     Scrole(ai, line);
     return;
   }

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "engine/test_engine.h"
+#include "log/log.h"
 #include "messaging/messaging.h"
 #include "messaging/udp_test_kit.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -33,9 +35,7 @@ class UdpReceive : public EngineTest {
     RecvIt(ai);
   }
   void WaitForDatagram() {
-    // The datagram is on the loopback at once; a short pause covers a
-    // loaded machine.
-    for (int i = 0; i < 50 && !Waiting(); ++i) ::usleep(10000);
+    EXPECT_TRUE(testkit::WaitFor([&] { return Waiting(); }));
   }
   bool Waiting() {
     pollfd p{ai.msg.RXSocket, POLLIN, 0};
@@ -192,12 +192,12 @@ TEST_F(UdpReceive, AWordQueryBetweenTwoMindsTeachesTheWord) {
     en.WaitForLMReply = 1;
     en.SendInput = std::string("what is a ") + word;
     DoUDP(ai);
-    for (int i = 0; i < 100 && en.WaitForLMReply == 1; ++i) {
-      ::usleep(20000);
-      DoUDP(b.t.ai);
-      ::usleep(20000);
-      DoUDP(ai);
-    }
+    testkit::WaitForPumping(
+        [&] {
+          DoUDP(b.t.ai);
+          DoUDP(ai);
+        },
+        [&] { return en.WaitForLMReply != 1; });
     EXPECT_EQ(en.WaitForLMReply, 0) << word;
   };
   ask("zebra");
@@ -213,6 +213,105 @@ TEST_F(UdpReceive, AWordQueryBetweenTwoMindsTeachesTheWord) {
   ask("lion");
   EXPECT_EQ(TracesOf("SayPrint...from: RecvIt_do:ret2, ToPrint: ").size(), 1u);
   EXPECT_EQ(ai.bd.BDLastEntry, last);
+}
+
+// The receiver fed by the recording sockets: floods larger than the system
+// would keep waiting, read poll by poll.
+class UdpFlood : public EngineTest {
+ protected:
+  static constexpr const char* kOwn = "192.168.1.10";  // the recording sockets' own address
+  static constexpr const char* kPeer = "192.168.1.20";
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    udptest::Configure(ai, kOwn, kPeer, 7000, "Secret", "theirs");
+    for (int i = 0; i < 5; ++i) DoUDP(ai);
+    ASSERT_EQ(ai.msg.UDPStep, 5);
+  }
+  void Queue(const std::string& data, const std::string& from = kPeer) {
+    t.mem.sockets.QueueUdp(ai.msg.RXSocket, from, data);
+  }
+  static std::string From(const std::string& payload, const std::string& pass, const std::string& verb) {
+    return payload + " pw:" + pass + "do:" + verb + "ip:" + kPeer + "en:";
+  }
+};
+
+TEST_F(UdpFlood, TenThousandQueryAnswersAreStoredOneAfterTheOther) {
+  ai.log.DebugMode = 0;  // no traces kept for ten thousand answers
+  constexpr int kAnswers = 10000;
+  for (int i = 0; i < kAnswers; ++i) {
+    const std::string n = std::to_string(i);
+    Queue("meaning " + n + "w|word" + n + "|3" + From("", "Secret", "ret"));
+  }
+  const std::int32_t last = ai.bd.BDLastEntry;
+  int polls = 0;
+  while (ai.bd.BDLastEntry < last + kAnswers && polls < kAnswers) {
+    DoUDP(ai);
+    ++polls;
+  }
+  EXPECT_EQ(ai.bd.BDLastEntry, last + kAnswers);
+  // A poll takes a share of the flood, not all of it.
+  EXPECT_GT(polls, 1);
+  for (const char* word : {"word0", "word4321", "word9999"}) {
+    ASSERT_EQ(LookInTFFor(ai, word, "test"), 1) << word;
+    EXPECT_EQ(ai.bd.TFFoundFields.Translation12, "meaning " + std::string(word).substr(4)) << word;
+    EXPECT_EQ(ai.bd.From4TF, 3);
+  }
+}
+
+TEST_F(UdpFlood, AJunkBurstHoldsAPeersPacketBackOnePollAtMost) {
+  // More junk than the system keeps waiting for a socket: refused texts,
+  // pictures and empty datagrams, from the peer and from elsewhere.
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 4) {
+      case 0: Queue("junk " + n + From("", "wrong", "i-i")); break;
+      case 1: Queue(std::string(400, 'x') + n, "10.0.0.9"); break;
+      case 2: Queue(""); break;
+      default: Queue("no pass at all " + n, "10.0.0.9"); break;
+    }
+  }
+  Queue(From("take this ", "Secret", "i-i"));
+  Queue(From("and this", "Secret", "i-i"));
+  RecvIt(ai);
+  EXPECT_EQ(ai.shell.PutInInput, "");
+  RecvIt(ai);
+  EXPECT_EQ(ai.shell.PutInInput, "take this");
+  // An accepted packet ends its poll: the next one waits for the next poll.
+  EXPECT_EQ(ai.shell.PutInInputTwo, "");
+  RecvIt(ai);
+  EXPECT_EQ(ai.shell.PutInInputTwo, "and this");
+}
+
+TEST_F(UdpFlood, ThePassIsHiddenWhereverItStands) {
+  EditCell(809, [](CellRecord& c) { c.Translation9 = "o-o"; });
+  for (const std::string payload : {"my pw: 1 do: 2", "a pw:", " pw:do: pw:x", "pw: pw: do:do:"}) {
+    SCOPED_TRACE(payload);
+    ClearTraces();
+    // Sent: the peer's pass stays out of the log and the traces.
+    ai.engine.SendOutput = payload;
+    SendIt(ai);
+    ASSERT_FALSE(t.mem.sockets.Sent().empty());
+    EXPECT_TRUE(common::Contains(t.mem.sockets.Sent().back().data, " pw:theirsdo:o-o"));
+    // Received: our own pass stays out of the log, traces and cell 1111.
+    Queue(payload + From("", "Secret", "o-o"));
+    RecvIt(ai);
+    for (const std::string& line : t.mem.debug.lines) {
+      EXPECT_FALSE(common::Contains(line, "theirs")) << line;
+      EXPECT_FALSE(common::Contains(line, "Secret")) << line;
+    }
+    EXPECT_FALSE(common::Contains(Cell(1111).Translation8.Str(), "Secret"));
+  }
+}
+
+TEST_F(UdpFlood, ARefusedDatagramWithLineBreaksLeavesOneLogLine) {
+  ai.shell.LogScroll = 1;
+  Queue("hello\r\nUDP: RX:    forged\x1b[31m pw:nopedo:o-oip:1.2.3.4en:", "10.0.0.9");
+  RecvIt(ai);
+  std::vector<std::string> lines;
+  for (const std::string& line : FileLines(DailyLogPath(ai)))
+    if (common::Contains(line, "forged")) lines.push_back(line);
+  EXPECT_EQ(lines, std::vector<std::string>{"UDP: RX:    hello  UDP: RX:    forged [31m pw:*****do:o-oip:1.2.3.4en:"});
 }
 
 }  // namespace

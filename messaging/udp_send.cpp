@@ -25,12 +25,18 @@ std::string UDPPacket(Mind& ai, const std::string& front, const std::string& ver
 }
 
 std::string MaskPass(const std::string& packet) {
-  const size_t pw = common::InStr(packet, " pw:");
-  if (pw == 0) return packet;
-  const size_t from = pw + 4;
-  const size_t doAt = common::InStr(packet, "do:", from);
-  const std::string rest = doAt > 0 ? common::Mid(packet, doAt) : std::string();
-  return common::Left(packet, from - 1) + "*****" + rest;
+  // The payload may hold " pw:" and "do:" of its own: every stretch from a
+  // " pw:" to the next "do:" is hidden, so the real pass is hidden wherever
+  // it stands. A " pw:" with no "do:" behind it hides the rest.
+  std::string masked;
+  size_t from = 1;
+  while (const size_t pw = common::InStr(packet, " pw:", from)) {
+    masked += common::Mid(packet, from, pw + 4 - from) + "*****";
+    const size_t doAt = common::InStr(packet, "do:", pw + 4);
+    if (doAt == 0) return masked;
+    from = doAt;
+  }
+  return masked + common::Mid(packet, from);
 }
 
 bool SendDatagram(Mind& ai, const std::string& packet) {

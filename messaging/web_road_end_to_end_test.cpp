@@ -18,6 +18,7 @@
 #include "gtest/gtest.h"
 #include "messaging/real_mindcore.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ class Webgate {
     }
     if (pid_ < 0) return false;
     // Listening: a connection is taken.
-    for (int i = 0; i < 600; ++i) {
+    return static_cast<bool>(testkit::WaitFor([&] {
       const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
@@ -54,10 +55,8 @@ class Webgate {
       a.sin_port = htons(static_cast<std::uint16_t>(port_));
       const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
       ::close(fd);
-      if (up) return true;
-      ::usleep(100000);
-    }
-    return false;
+      return up;
+    }));
   }
   std::string Url(const std::string& page) const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/" + page;

@@ -35,8 +35,10 @@ class Downloads {
   // Fetches url into the file at path, following redirects; an HTTP error
   // fails. The file is replaced only by a whole download: on failure it stays
   // as it was. 0 on success, else the library's error code (-1: the file
-  // could not be written). A stop requested on `stop` ends the transfer.
-  virtual int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) = 0;
+  // could not be written). A stop requested on `stop` ends the transfer, and
+  // so does the time limit `totalMs` (0: none), with kDownloadTimedOut.
+  virtual int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
+                       int totalMs = 0) = 0;
   // Connects and logs in (passive mode), then puts the local file at
   // remotePath on the server as text (ASCII).
   virtual FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
@@ -45,10 +47,14 @@ class Downloads {
 
 // The library's code of a failed download in NoDownloads: "couldn't connect".
 inline constexpr int kNoDownloadCode = 7;
+// The library's code of a transfer ended by its time limit.
+inline constexpr int kDownloadTimedOut = 28;
 
 class NoDownloads : public Downloads {
  public:
-  int Download(const std::string&, const std::string&, std::stop_token) override { return kNoDownloadCode; }
+  int Download(const std::string&, const std::string&, std::stop_token = {}, int = 0) override {
+    return kNoDownloadCode;
+  }
   FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&) override {
     return FtpResult::kConnectFailed;
   }
@@ -57,7 +63,8 @@ class NoDownloads : public Downloads {
 // Transfers through libcurl.
 class CurlDownloads : public Downloads {
  public:
-  int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) override;
+  int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
+               int totalMs = 0) override;
   FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath) override;
 };
 
@@ -67,7 +74,8 @@ class RecordingDownloads : public Downloads {
   // Writes the content a test set for the url into the file; code 7 (and no
   // file) for any other url. With a real implementation handed in, the call
   // goes on to it instead.
-  int Download(const std::string& url, const std::string& path, std::stop_token stop = {}) override;
+  int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
+               int totalMs = 0) override;
   FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
                       const std::string& remotePath) override;
 

@@ -70,4 +70,26 @@ class Hold {
   Lock& lock_;
 };
 
+// Lets go of every hold the calling thread has of a lock for the scope it
+// lives in, and takes them again, as deep as before, when the scope ends: for
+// a wait on another thread that must not keep the lock (the holder reads
+// again what it needs afterwards). Take locks again in the lock order: an
+// Unhold of BDHold lives longer than one of ScroleSection.
+template <class Lock>
+class Unhold {
+ public:
+  explicit Unhold(Lock& lock) : lock_(lock), depth_(Lock::Depth()) {
+    for (int i = 0; i < depth_; ++i) lock_.unlock();
+  }
+  ~Unhold() {
+    for (int i = 0; i < depth_; ++i) lock_.lock();
+  }
+  Unhold(const Unhold&) = delete;
+  Unhold& operator=(const Unhold&) = delete;
+
+ private:
+  Lock& lock_;
+  const int depth_;
+};
+
 }  // namespace plat

@@ -55,6 +55,7 @@ enum : unsigned {
   kStyleDropList = 1u << 7,    // combo box without an edit part
   kStyleNoWrap = 1u << 8,      // multi-line edits that scroll sideways
   kStyleScrollBars = 1u << 9,  // multi-line edits and list boxes
+  kStyleEscape = 1u << 10,     // a button the Esc key presses, in the whole window (a dialog's cancel)
   // window styles
   kStyleBorderless = 1u << 16, // window without a title bar
   kStyleToolWindow = 1u << 17,
@@ -472,6 +473,12 @@ class Channel {
                             const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) = 0;
   // The burst of a text: start marker, then one message per byte.
   bool SendText(const std::string& caption, const std::string& text);
+  // Why other programs can't reach this program's window with that caption
+  // (the channel could not open for it); "" when they can.
+  virtual std::string ListenProblem(const std::string& caption) {
+    (void)caption;
+    return "";
+  }
   // Asks the window with that caption to close (its handler decides).
   bool CloseWindow(const std::string& caption) {
     return SendMessages(caption, kCloseMessage, {{0, 0}});

@@ -51,6 +51,13 @@ TEST(Image, ReadsBottomUpBmp) {
   EXPECT_EQ(img.At(1, 0), MakeRgb(255, 255, 255));
   EXPECT_FALSE(DecodeBmp(bmp.substr(0, bmp.size() - 1), img));  // short pixel data
   EXPECT_FALSE(DecodeBmp("BM", img));
+  // What a toolkit's reader is given only when whole: a BMP whose rows are
+  // all there (any other file is not this check's business).
+  EXPECT_TRUE(BmpComplete(bmp));
+  EXPECT_FALSE(BmpComplete(bmp.substr(0, bmp.size() - 1)));
+  EXPECT_FALSE(BmpComplete(bmp.substr(0, 54)));
+  EXPECT_FALSE(BmpComplete("BM"));
+  EXPECT_TRUE(BmpComplete("\x89PNG"));
 }
 
 class FixedRandom : public Random {

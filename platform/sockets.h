@@ -114,6 +114,7 @@ class RecordingSockets : public Sockets {
   // ---- What a test reads ----
   std::vector<Datagram> Sent() const;    // UDP sends and TCP writes (port 0)
   bool IsOpen(int socket) const;
+  size_t QueuedUdp(int socket) const;    // datagrams not received yet
   int PortOf(int socket) const;          // 0 when not open
 
  private:

@@ -13,10 +13,25 @@
 
 namespace plat {
 
+// The tones a beep plays: 37 to 32767 Hz, for at most 10 s.
+inline constexpr int kToneLowHz = 37;
+inline constexpr int kToneHighHz = 32767;
+inline constexpr int kToneMostMs = 10000;
+
+// Holds a tone asked for by outside input to what a beep can play: false
+// when nothing is to be played (a frequency outside the range, no length),
+// else true with the length cut to kToneMostMs.
+inline bool BoundTone(int hz, int& ms) {
+  if (hz < kToneLowHz || hz > kToneHighHz || ms <= 0) return false;
+  if (ms > kToneMostMs) ms = kToneMostMs;
+  return true;
+}
+
 class Sound {
  public:
   virtual ~Sound() = default;
-  // A tone of frequencyHz for durationMs; returns when it has sounded.
+  // A tone of frequencyHz for durationMs; returns when it has sounded. One
+  // that BoundTone refuses plays nothing and returns at once.
   virtual bool Beep(int frequencyHz, int durationMs) = 0;
   // Plays a wave file; wait: returns when it has played, else at once.
   virtual bool PlayWave(const std::string& path, bool wait) = 0;

@@ -42,14 +42,15 @@ void SetUpImageVariable(Mind& ai, const plat::Image& window, int firstRow) {
 void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std::int32_t cell) {
   SetUpImageVariable(ai, window, firstRow);
   if (cell > 1) {
-    Scrole(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell:" + common::NumText(cell));
+    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell:" +
+                             common::NumText(cell));
     plat::Event e;
     e.kind = plat::EventKind::Private;
     e.msg = kImageScanDoneMessage;
     e.wParam = cell;
     ai.os.ui.Post(ai.senses.ImageWin, e);
   } else {
-    Scrole(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai));
+    ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai));
   }
 }
 
@@ -197,7 +198,8 @@ std::intptr_t ImageWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) 
       break;
     case plat::EventKind::Close: ai.os.ui.Show(w, plat::ShowMode::Hide); break;
     case plat::EventKind::Private:
-      if (e.msg == kImageScanDoneMessage) {
+      // A shutdown takes no more activations.
+      if (e.msg == kImageScanDoneMessage && ai.shell.ShuttingDown == 0) {
         WaitForImageWorker(ai);
         NNActivateCell(ai, static_cast<std::int32_t>(e.wParam), kILSCaller);
       }
@@ -215,18 +217,30 @@ void WaitForImageWorker(Mind& ai) {
   if (se.ImageWorker.joinable()) se.ImageWorker.join();
 }
 
+bool LoadPictureOrSay(Mind& ai, const std::string& path, plat::Image& out) {
+  out = plat::Image{};
+  if (ai.os.ui.LoadImageFile(path, out) && out.width > 0 && out.height > 0) return true;
+  out = plat::Image{};
+  const std::string line = "IMG:        can't load picture: " + path;
+  Scrole(ai, line);
+  StatusText(ai, line);
+  return false;
+}
+
 void ImageLoadScan(Mind& ai, std::int32_t control) {
   Senses& se = ai.senses;
   plat::Ui& ui = ai.os.ui;
   Trace(ai, "ImageLoadScan ILSControlL:" + common::NumText(control));
   // A second load-and-scan waits for the one still copying.
   WaitForImageWorker(ai);
+  if (ai.shell.ShuttingDown != 0) return;
   const std::string& name = ai.kw.SendToCreateAReply02;
   if (control != 1) {
     if (!DXOn(ai)) Scrole(ai, "TRD:        ImageLoadScan thread start: " + TimeOfDay(ai));
     if (!name.empty()) {
-      se.ImageWinPicture = plat::Image{};
-      ui.LoadImageFile(ImagePath(ai, name), se.ImageWinPicture);
+      // A picture that can't be loaded is not scanned: the windows still
+      // show the one before it.
+      if (!LoadPictureOrSay(ai, ImagePath(ai, name), se.ImageWinPicture)) return;
       if (ai.shell.SmallDisplay == 0) {
         const plat::WindowPlace client = ui.WindowExists(se.ImageWin) ? ui.ClientArea(se.ImageWin) : plat::WindowPlace{};
         DrawPictureStretched(ai, se.ImageWin, kImageWinCanvas, se.ImageWinPicture, 0, 0, client.width, client.height);
@@ -237,7 +251,7 @@ void ImageLoadScan(Mind& ai, std::int32_t control) {
   }
   if (DXOn(ai)) {
     se.DXImage = plat::Image{};
-    ui.LoadImageFile(ImagePath(ai, name), se.DXImage);
+    if (!name.empty() && !LoadPictureOrSay(ai, ImagePath(ai, name), se.DXImage)) return;
     DrawIntoScreen(ai, se.DXImage);
     DXWindowToBuffer(ai);
     const std::int32_t cell = static_cast<std::int32_t>(common::TextToInt(ai.kw.KeywordF7));

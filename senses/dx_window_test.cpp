@@ -146,6 +146,32 @@ TEST_F(ImageCore, WithoutItAWorkerCopiesTheImageWindowFromCell936sRow) {
   EXPECT_EQ(Activated("ILSControl").size(), 2u);
 }
 
+// A picture that can't be loaded is said in the log and the status line, and
+// the one the windows still show is not scanned and passed on in its place.
+TEST_F(ImageCore, APictureThatCannotBeLoadedIsSaidAndTheOldOneIsNotPassedOn) {
+  ui.imageLoader = [](const std::string&, plat::Image&) { return false; };
+  for (const bool dx : {false, true}) {
+    if (dx) DXWindow(0, 1);
+    for (int x = 0; x <= 320; ++x)
+      for (int y = 0; y <= 240; ++y) SetScreenPixel(ai, x, y, kRedColour);
+    ImageWindowShows(kRed);
+    std::fill(ai.senses.PixelBuffer.begin(), ai.senses.PixelBuffer.end(), 0);
+    t.mem.debug.lines.clear();
+    ai.log.PreviousScroleLine.clear();  // the same line twice in a row shows once
+    ai.kw.SendToCreateAReply02 = "short.bmp";
+    ai.kw.KeywordF7 = "2005";
+    ImageLoadScan(ai, 0);
+    WaitForImageWorker(ai);
+    ui.PumpMessages();
+    const std::string said = "IMG:        can't load picture: " + t.Path("image/short.bmp");
+    EXPECT_TRUE(Traced("Scrole..." + said)) << dx;
+    EXPECT_TRUE(Traced("Notifications:" + said)) << dx;
+    EXPECT_FALSE(ai.senses.ImageWorker.joinable()) << dx;
+    EXPECT_EQ(BufferPixel(ai, 5, 5), 0) << dx;
+    EXPECT_TRUE(Activated("ILSControl").empty()) << dx;
+  }
+}
+
 TEST_F(ImageCore, ControlOneCopiesWhatTheImageWindowShowsWithoutLoading) {
   ImageWindowShows(kRed);
   ai.kw.SendToCreateAReply02 = "pic.bmp";

@@ -2,6 +2,7 @@
 // level with up to sixteen neighbours to its right and below it; their
 // column bands become the keyword cell's input code and their counts a code
 // text matched against the region code list.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -59,7 +60,9 @@ void CPGreyType(Mind& ai) {
   const std::int32_t keywordCell = ai.kw.KeywordCell;
   ReadCell(ai, keywordCell);
   const std::int64_t tolerance = cell.Translation3;
-  const std::int32_t refRow = cell.Translation4;
+  // A row far above the first or below the last means the same as one just
+  // outside: held there, so that the marks drawn around it stay small.
+  const std::int32_t refRow = std::clamp<std::int32_t>(cell.Translation4, -20, hMax + 20);
   const std::int32_t threshold = cell.Translation2;
   const bool inColour = common::Contains(cell.Translation11.View(), "26") || cell.Translation1 == 26;
   StatusText(ai, "GreyType...GTSen:" + common::NumText(cell.Translation3));

@@ -129,7 +129,7 @@ void PlayTune(Mind& ai) {
       frequency = 880;
     else if (blues > reds && blues > greens)
       frequency = 1320;
-    ai.os.sound.Beep(frequency, kBeepMs);
+    WithLocksLetGo(ai, [&] { ai.os.sound.Beep(frequency, kBeepMs); });
   }
 }
 

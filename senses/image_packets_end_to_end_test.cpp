@@ -17,6 +17,7 @@
 #include "messaging/real_mindcore.h"
 #include "messaging/udp_test_kit.h"
 #include "platform/posix/image_files.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -90,21 +91,17 @@ std::string Logs(const RealMindcore& a, const RealMindcore& b) {
 
 // Waits until the daily log holds the record of an input that was `word`.
 bool TookInput(const RealMindcore& program, const std::string& word) {
-  for (int waited = 0; waited < 90000; waited += 100) {
+  return static_cast<bool>(testkit::WaitFor([&] {
     for (const auto& line : program.LogLines())
       if (line.rfind("input:", 0) == 0 && common::Trim(line.substr(6)) == word) return true;
-    ::usleep(100000);
-  }
-  return false;
+    return false;
+  }));
 }
 
 // Waits until the program has saved its screen (the file appears whole).
 bool Saved(const RealMindcore& program, plat::Image& picture) {
-  for (int waited = 0; waited < 90000; waited += 100) {
-    if (plat::LoadBmpFile(program.folder.Path("screen.bmp"), picture)) return true;
-    ::usleep(100000);
-  }
-  return false;
+  return static_cast<bool>(
+      testkit::WaitFor([&] { return plat::LoadBmpFile(program.folder.Path("screen.bmp"), picture); }));
 }
 
 // Where a picture first differs from the expected one (x, y from 1, the top

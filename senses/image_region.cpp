@@ -92,10 +92,9 @@ void ImageMerge(Mind& ai) {
   if (name.find(':') == std::string::npos && (name.empty() || name[0] != '/'))
     name = common::StartPath(ai.StartFolder, "image\\" + name);
   Senses& se = ai.senses;
-  se.DXImage = plat::Image{};
-  if (ai.os.ui.LoadImageFile(name, se.DXImage) && se.DXImage.width > 0 && se.DXImage.height > 0 &&
-      se.DXScreen.width > 0)
-    se.DXScreen.DrawScaled(se.DXImage, 0, 0, w, h);
+  // A picture that can't be loaded is said; the merge then runs on what the
+  // screen shows.
+  if (LoadPictureOrSay(ai, name, se.DXImage) && se.DXScreen.width > 0) se.DXScreen.DrawScaled(se.DXImage, 0, 0, w, h);
   WaitForImageWorker(ai);
   const int step = se.DXStep > 0 ? se.DXStep : 1;
   for (int x = 1; x <= w; x += step)

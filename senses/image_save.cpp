@@ -52,7 +52,9 @@ void ImageSaveHTML(Mind& ai, std::int32_t source) {
       bytes += static_cast<char>(c & 255);
     }
   const std::string& name = ai.kw.SendToCreateAReply02;
-  if (name.empty() || !common::ReplaceFile(name, bytes)) {
+  // A name without a folder lies in the start folder, as every file name
+  // of a cell does.
+  if (name.empty() || !common::ReplaceFile(common::StartPath(ai.StartFolder, name), bytes)) {
     ShowMessage(ai, "Can't create file", "ImageSaveHTML");
     StatusText(ai, "Image not saved");
     return;

@@ -338,12 +338,13 @@ void ImageInstructions(Mind& ai) {
   std::int64_t x0 = cell.Translation1, y0 = cell.Translation2, w = cell.Translation3, h = cell.Translation4;
   std::int64_t step = common::TextToInt(cell.Translation12.View());
   if (step < 1) step = 1;
-  // The rectangle stays inside 320 x 240, in either size mode.
-  if (x0 + w > 319) {
+  // The rectangle stays inside 320 x 240, in either size mode, on all four
+  // sides: one that reaches out of it is the whole screen.
+  if (x0 < 0 || w < 0 || x0 + w > 319) {
     x0 = 1;
     w = 319;
   }
-  if (y0 + h > 239) {
+  if (y0 < 0 || h < 0 || y0 + h > 239) {
     y0 = 1;
     h = 239;
   }
@@ -358,7 +359,7 @@ void ImageInstructions(Mind& ai) {
   const std::string& codes = ai.kw.KeywordF11;
   std::int64_t written = 0;
   common::FileReplacer out;
-  if (!out.Begin(cell.Translation9.Str())) {
+  if (cell.Translation9.Empty() || !out.Begin(common::StartPath(ai.StartFolder, cell.Translation9.View()))) {
     ShowMessage(ai, "can't write file", "ImageInstructions");
   } else {
     std::string text;

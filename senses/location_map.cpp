@@ -176,8 +176,9 @@ bool PatternHolds(const std::string& pattern, std::int32_t n) {
 void BuildMap(Mind& ai, MapFile& file, std::int32_t stride) {
   StatusText(ai, "LocationMap...building map...");
   MapRecord r;
-  for (std::int32_t p = 1; p <= kRecordCount; p += stride) {
-    file.Write(p, r);
+  // The stride may be any number: counted wide, it never wraps.
+  for (std::int64_t p = 1; p <= kRecordCount; p += stride) {
+    file.Write(static_cast<std::int32_t>(p), r);
     if (++r.x > kColumns - 1) {
       r.x = 0;
       ++r.y;
@@ -324,8 +325,8 @@ void ShowMap(Mind& ai, MapFile& file, std::int32_t step, std::int32_t stride, bo
   }
   const bool blueRule = !mover.Translation11.Empty();
   MapCanvas canvas(ai, step);
-  for (std::int32_t p = 1; p <= kRecordCount; p += stride) {
-    MapRecord r = file.Read(p);
+  for (std::int64_t p = 1; p <= kRecordCount; p += stride) {
+    MapRecord r = file.Read(static_cast<std::int32_t>(p));
     const bool blue = blueRule && common::Contains(r.marks, kNearMark);
     if (!fade) {
       const std::int32_t colour = blue ? kBlue : r.colour;
@@ -338,7 +339,7 @@ void ShowMap(Mind& ai, MapFile& file, std::int32_t step, std::int32_t stride, bo
     } else if (r.colour == kGreen) {
       r.colour = r.value > kLasting ? kRed : kBlack;
     }
-    if (!(r == was)) file.Write(p, r);
+    if (!(r == was)) file.Write(static_cast<std::int32_t>(p), r);
     if (blue)
       canvas.Point(r.x, r.y, kBlue);
     else if (r.colour == kWhite || r.colour == kRed || r.colour == kGreen || r.state == kSeen)

@@ -290,11 +290,14 @@ TEST_F(LocationMapTest, WithAStepTheMapGoesToTheDXPicture) {
   MapRecord red = At(315, 235);
   red.colour = mapfmt::kRed;
   Put(235 * 320 + 316, red);
+  // A point of the show before, faded since: the blank covers it.
+  SetScreenPixel(ai, 100, 100, mapfmt::kGreen);
   const plat::Image before = ImageWindow();
   ai.engine.MiscInt = 77;
   Run(0, 0, 3, 1);
   EXPECT_EQ(ScreenPixel(ai, 315, 235), mapfmt::kRed);
   EXPECT_EQ(ui.GetImage(ai.senses.DXWin, kImageWinCanvas).At(315, 235), plat::MakeRgb(255, 0, 0));
+  EXPECT_EQ(ui.GetImage(ai.senses.DXWin, kImageWinCanvas).At(100, 100), kBlank);
   EXPECT_EQ(ai.engine.MiscInt, 0);
   EXPECT_EQ(ImageWindow().pixels, before.pixels);
 }

@@ -18,6 +18,7 @@
 #include "platform/posix/simulated_devices.h"
 #include "senses/senses.h"
 #include "shell/test_periphery.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -195,21 +196,17 @@ TEST(MidiSequencer, ANoteFromAVirtualPortReachesTheInput) {
                                m.dmx,     m.media,  m.sound,  m.sockets,  m.downloads, m.speech,  *system,
                                m.midiOut};
   Mind ai(withSequencer, t.folder.path);
-  plat::WindowDesc d;
-  ai.shell.AiWin = t.mem.ui.CreateWindow(d, [&ai](plat::WindowId, const plat::Event& e) -> std::intptr_t {
-    if (e.kind == plat::EventKind::Private && e.msg == aiwin::kMidiMessage)
-      MidiInMessage(ai, static_cast<std::int32_t>(e.wParam));
-    return 0;
-  });
   MidiStartInputWord(ai, "1630");
   const std::vector<unsigned char> note = {144, 60, 100};
   out->sendMessage(&note);
   // No cell lies past the offset in this empty brain: the message is split
   // and dropped, and the flag comes free.
-  for (int k = 0; k < 200 && ai.senses.MidiData1 != 60; ++k) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    t.mem.ui.PumpMessages();
-  }
+  testkit::WaitForPumping(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        t.mem.ui.PumpMessages();
+      },
+      [&] { return ai.senses.MidiData1 == 60; });
   const bool arrived = ai.senses.MidiData1 == 60;
   EXPECT_TRUE(arrived);
   EXPECT_EQ(ai.senses.MidiStatus, 144);

@@ -2,10 +2,11 @@
 // zone, MidiNoteOffset + the note number, with the velocity as input code.
 //
 // The device calls MidiInProc on its own thread. There it only takes the
-// EngineBusy flag (one atomic test-and-set) and posts the message to the
-// main window; the split, the log line and the activation run on the main
-// thread, which clears the flag. A message that finds the flag taken (an
-// input cycle runs, or an earlier message still waits) is dropped.
+// EngineBusy flag (one atomic test-and-set) and posts the message to a hidden
+// window of its own, which outlives rebuilds of the main window; the split,
+// the log line and the activation run on the main thread, which clears the
+// flag. A message that finds the flag taken (an input cycle runs, or an
+// earlier message still waits) is dropped.
 #include "cells/cells.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -20,6 +21,26 @@ namespace {
 constexpr int kDevice = 0;
 constexpr std::int32_t kDefaultNoteOffset = 1630;
 const char* const kCaller = "MidiInProc";
+
+// The MIDI thread's post box; a note still waiting when it goes can't be
+// delivered, and gives the flag back.
+plat::WindowId MidiWindow(Mind& ai) {
+  Senses& se = ai.senses;
+  plat::Ui& ui = ai.os.ui;
+  if (se.MidiWin != 0 && ui.WindowExists(se.MidiWin)) return se.MidiWin;
+  plat::WindowDesc d;
+  d.visible = false;
+  se.MidiWin = ui.CreateWindow(d, [&ai](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+    if (e.kind == plat::EventKind::Private && e.msg == aiwin::kMidiMessage)
+      MidiInMessage(ai, static_cast<std::int32_t>(e.wParam));
+    if (e.kind == plat::EventKind::Destroy) {
+      ai.senses.MidiWin = 0;
+      if (ai.senses.MidiWaiting.exchange(0) > 0) ai.engine.EngineBusy = 0;
+    }
+    return 0;
+  });
+  return se.MidiWin;
+}
 
 }  // namespace
 
@@ -38,12 +59,14 @@ std::int32_t MidiInProc(Mind& ai, const plat::MidiInEvent& event, plat::WindowId
   e.kind = plat::EventKind::Private;
   e.msg = aiwin::kMidiMessage;
   e.wParam = static_cast<std::intptr_t>(event.message);
+  ++ai.senses.MidiWaiting;
   ai.os.ui.Post(target, e);
   return 0;
 }
 
 void MidiInMessage(Mind& ai, std::int32_t message) {
   Senses& se = ai.senses;
+  if (se.MidiWaiting > 0) --se.MidiWaiting;
   MidiUnpack(ai, message);
   const std::int32_t cell = se.MidiNoteOffset + se.MidiData1;
   // The status is not looked at: notes, note-offs and controllers all count.
@@ -72,7 +95,7 @@ std::string MidiInputStart(Mind& ai) {
   const int devices = device.DeviceCount();
   codes += common::NumText(devices);
   Scrole(ai, std::string("RX:  MIDI:  ") + "device: " + (devices != 0 ? name : "NOTHING"));
-  const plat::WindowId target = ai.shell.AiWin;
+  const plat::WindowId target = MidiWindow(ai);
   codes += common::NumText(
       device.Open(kDevice, [&ai, target](const plat::MidiInEvent& event) { MidiInProc(ai, event, target); }));
   // A buffer the device still holds from an earlier start is left alone.

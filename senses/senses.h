@@ -166,6 +166,11 @@ void ImageLoadScan(Mind& ai, std::int32_t control);
 // Waits (serving the window events) until a running load-and-scan worker
 // has ended. Every routine that touches PixelBuffer calls it first.
 void WaitForImageWorker(Mind& ai);
+// Loads a picture file into `out`; one that can't be loaded (missing, no
+// picture, not a regular file, a BMP cut short) leaves `out` empty, is said
+// in the log and the status line ("IMG:        can't load picture: " +
+// path), and gives false.
+bool LoadPictureOrSay(Mind& ai, const std::string& path, plat::Image& out);
 // "imagesave": the picture as a 24-bit BMP file named SendToCreateAReply02,
 // from PixelBuffer (source 1) or from the DX screen.
 void ImageSaveHTML(Mind& ai, std::int32_t source);
@@ -243,7 +248,7 @@ void PlayTune(Mind& ai, const std::string& tune);
 // Ends the tune player and sends all notes off. For the shutdown.
 void StopTunes(Mind& ai);
 
-// ---- Called by the tag interpreter; not built yet, they do nothing ------------------
+// ---- Called by the tag interpreter: the browsers and the playlist ------------------
 // Browser k of the User Window goes to the address (senses/user_window_browsers.cpp).
 void UWBrowserNavigate(Mind& ai, std::int32_t k, const std::string& address);
 // The playlist: play it from track PlayListTrack (0 counts as 1), stop the

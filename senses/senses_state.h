@@ -210,6 +210,13 @@ struct Senses {
   // never used) and its header.
   std::array<char, 28> MidiInBuffer{};
   plat::MidiInHeader MidiInHeader;
+  // The hidden window the MIDI thread posts its notes to: made at the first
+  // start, it lives until the program ends, so rebuilding the main window
+  // loses no note.
+  plat::WindowId MidiWin = 0;
+  // Notes posted and not yet taken (the MIDI thread counts up): when they
+  // can't be delivered any more, their EngineBusy is given back.
+  std::atomic<int32_t> MidiWaiting{0};
   // ---- Speech ----------------------------------------------------------------
   // Guards SpeechText, the queue and the counts; SpeechWake tells the worker
   // of a new text and the waiting callers of a spoken one.

@@ -34,7 +34,8 @@ void SpeakCom(Mind& ai, const Utterance& u) {
     plat::Hold section(ai.ScroleSection);
     ai.log.LogText[3] = error;
   }
-  if (u.trace) ai.os.debug.Write("[Ai " + u.aiName + "] Speak " + error + " text rejected: " + u.text);
+  if (u.trace)
+    ai.os.debug.Write(common::BlankControls("[Ai " + u.aiName + "] Speak " + error + " text rejected: " + u.text));
 }
 
 // SpeechText is emptied once nothing queued is left to say. Under SpeechLock.

@@ -19,6 +19,7 @@
 #include "testing/main_window.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ std::vector<long> PlayedSamples(const plat::RecordingSound& sound) {
 
 // Waits in real time for the worker (generous: a loaded machine).
 template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return done();
+testing::AssertionResult WaitFor(Done done) {
+  return testkit::WaitFor(done);
 }
 
 class SpeechTest : public ::testing::Test {

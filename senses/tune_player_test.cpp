@@ -1,6 +1,10 @@
 // The tune player: tune texts read into timed MIDI messages, and the worker
 // that sends them through the recording MIDI out as the test's clock moves.
+#include <rtmidi/RtMidi.h>
+
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -12,6 +16,8 @@
 #include "platform/midi.h"
 #include "senses/senses.h"
 #include "testing/test_brain.h"
+#include "testing/test_mind.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -67,9 +73,8 @@ TEST(ParseTune, GarbageAndLongTextsGiveABoundedOrderedList) {
 
 // Waits in real time for the worker (generous: a loaded machine).
 template <typename Done>
-bool WaitFor(Done done) {
-  for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return done();
+testing::AssertionResult WaitFor(Done done) {
+  return testkit::WaitFor(done);
 }
 
 class TunePlayerTest : public TestBrain {
@@ -151,6 +156,38 @@ TEST_F(TunePlayerTest, WithoutMidiOutTunesAreDroppedAndThatIsSaidOnce) {
   int said = 0;
   for (const auto& line : ai.log.ScrollLines) said += line == "MIDI:       no MIDI output device: tunes are not played";
   EXPECT_EQ(said, 1);
+}
+
+// Where the machine has an ALSA sequencer: a tune's notes reach a virtual
+// port of the test through the system's MIDI out.
+TEST(TuneSequencer, ATunesNotesReachAVirtualPort) {
+  if (!std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "no ALSA sequencer on this machine";
+  std::unique_ptr<RtMidiIn> ears;
+  try {
+    ears = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, "tune-test");
+    ears->openVirtualPort("tune-test ears");
+    RtMidiOut probe(RtMidi::LINUX_ALSA, "tune-test probe");
+    if (probe.getPortCount() == 0 || probe.getPortName(0).find("tune-test") == std::string::npos)
+      GTEST_SKIP() << "the first MIDI out port is another one";
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no virtual port: " << e.what();
+  }
+  std::unique_ptr<plat::MidiOut> system = plat::MakeSystemMidiOut();
+  TestMind t;
+  plat::Platform& m = t.mem.platform();
+  plat::Platform withSequencer{m.ui,     m.clock,  m.random,  m.launcher, m.debug,   m.channel, m.board, m.dmx,
+                               m.media,  m.sound,  m.sockets, m.downloads, m.speech, m.midiIn,  *system};
+  Mind ai(withSequencer, t.folder.path);
+  PlayTune(ai, "t120 c");
+  const plat::MidiParts first = plat::SplitMidi(ParseTune("t120 c").front().message);
+  std::vector<unsigned char> heard;
+  ASSERT_TRUE(WaitFor([&] {
+    while (ears->getMessage(&heard) >= 0 && !heard.empty())
+      if (heard.size() == 3 && heard[0] == first.status && heard[1] == first.data1) return true;
+    return false;
+  })) << "the first note did not arrive";
+  EXPECT_EQ(heard[2], first.data2);
+  StopTunes(ai);
 }
 
 }  // namespace

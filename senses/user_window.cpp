@@ -20,6 +20,9 @@
 namespace {
 
 constexpr std::int32_t kWindowCell = 933;
+// The widest and highest the window is made: more than one screen shows, and
+// its surface stays within 64 MB.
+constexpr std::int32_t kLargestSide = 4096;
 constexpr std::int32_t kImagePlaceCell = 948;
 constexpr std::int32_t kKeyDownCell = 943, kKeyUpCell = 944, kRightClickCell = 945, kLeftClickCell = 934;
 constexpr int kImageWidth = 310, kImageHeight = 230;
@@ -398,8 +401,8 @@ void OpenUserWindow(Mind& ai) {
   d.caption = r.Translation11.Str();
   d.x = std::max(0, r.Translation1);
   d.y = std::max(0, r.Translation2);
-  d.width = r.Translation3 > 0 ? r.Translation3 : 50;
-  d.height = r.Translation4 > 0 ? r.Translation4 : 50;
+  d.width = r.Translation3 > 0 ? std::min(r.Translation3, kLargestSide) : 50;
+  d.height = r.Translation4 > 0 ? std::min(r.Translation4, kLargestSide) : 50;
   const bool maximised = d.caption.empty();
   if (maximised) d.style = plat::kStyleBorderless;
   d.visible = false;

@@ -30,6 +30,16 @@ void PutCell(Mind& ai, std::int32_t n, const std::string& tags, int x, int y, in
   ASSERT_TRUE(WriteCell(ai, n));
 }
 
+// The brain ends at cell 2010: the window is built from the cells before it.
+void OpenWindowOfCellsUpTo2010(Mind& ai) {
+  ReadCellOrEmpty(ai, 1);
+  ai.bd.NNExpandedFields.Node01ToCell = 2010;
+  ASSERT_TRUE(WriteCell(ai, 1));
+  ai.bd.BDLastEntry = 2010;
+  OpenUserWindow(ai);
+  ASSERT_NE(ai.senses.UserWin, 0);
+}
+
 TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   QtTestMind t;
   Mind& ai = t.ai;
@@ -51,14 +61,8 @@ TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   ASSERT_TRUE(WriteCell(ai, 2007));
   ASSERT_TRUE(common::WriteLines(t.folder.Path("things.txt"), {"pear", "apple", "grape"}));
   PutCell(ai, 2008, "<uwface>", 110, 110, 0, 0);
-  ReadCellOrEmpty(ai, 1);
-  ai.bd.NNExpandedFields.Node01ToCell = 2010;
-  ASSERT_TRUE(WriteCell(ai, 1));
-  ai.bd.BDLastEntry = 2010;
-
-  OpenUserWindow(ai);
+  OpenWindowOfCellsUpTo2010(ai);
   const plat::WindowId w = ai.senses.UserWin;
-  ASSERT_NE(w, 0);
   plat::Ui& ui = t.ui();
   for (int id : {2005, 2006}) EXPECT_TRUE(ui.ControlExists(w, id)) << id;
   EXPECT_EQ(t.PictureSize(w), std::make_pair(760, 300));
@@ -76,6 +80,40 @@ TEST(UserWindowOnTheDesktop, IsBuiltFromItsCellsAndItsButtonActivatesItsCell) {
   EXPECT_EQ(button->text(), "Press me");
   // The picture a person looks at after the tests.
   EXPECT_TRUE(ui.SaveWindowPng(w, common::ProgramFolder() + "user-window.png"));
+  ui.DestroyWindow(w);
+}
+
+// Text typed into a text box goes there, the box's Enter activates its cell
+// with the whole text, and the window's key cells 943 and 944 hear nothing
+// of it.
+TEST(UserWindowOnTheDesktop, ATextBoxTakesTheTypedTextAndItsEnter) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  PutCell(ai, 933, "", 0, 0, 400, 200);
+  ai.bd.NNExpandedFields.Translation11 = "Vesk - User";
+  ASSERT_TRUE(WriteCell(ai, 933));
+  for (std::int32_t key : {943, 944}) {
+    PutCell(ai, key, "", 0, 0, 0, 0);
+    ai.bd.NNExpandedFields.InputCode = "000000000";
+    ASSERT_TRUE(WriteCell(ai, key));
+  }
+  PutCell(ai, 2009, "<uwtextin>", 20, 20, 200, 26);
+  OpenWindowOfCellsUpTo2010(ai);
+  const plat::WindowId w = ai.senses.UserWin;
+  plat::Ui& ui = t.ui();
+  QWidget* box = static_cast<plat::qt::QtUi&>(ui).ControlWidget(w, 2009);
+  ASSERT_NE(box, nullptr);
+  box->setFocus();
+  QTest::keyClicks(box, "hello world");
+  QTest::keyClick(box, Qt::Key_Return);
+  // The cell took the whole text as its output and emptied the box.
+  EXPECT_EQ(ui.StatusText(w, 1, 0), "UWH_TextIn activating cell: 2009, output: hello world");
+  EXPECT_EQ(ui.Text(w, 2009), "");
+  for (std::int32_t key : {943, 944}) {
+    ASSERT_TRUE(ReadCell(ai, key));
+    EXPECT_EQ(ai.bd.NNExpandedFields.InputCode.Str(), "000000000") << key;
+  }
   ui.DestroyWindow(w);
 }
 

@@ -135,7 +135,7 @@ void Sample(Mind& ai, Loop& l) {
     l.v = static_cast<std::int32_t>(common::RoundHalfEven(ai.os.random.Next() * 255.0));
     l.label = "RND:";
   }
-  if (On(l, 9)) ai.os.sound.Beep(l.v * 10, l.beepMs);
+  if (On(l, 9)) WithLocksLetGo(ai, [&] { ai.os.sound.Beep(l.v * 10, l.beepMs); });
   if (l.v < 3) l.v = 0;
 }
 

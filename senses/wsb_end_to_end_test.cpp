@@ -21,6 +21,7 @@
 #include "messaging/real_mindcore.h"
 #include "platform/platform.h"
 #include "platform/posix/channel_socket.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -29,14 +30,6 @@ std::string FileText(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int limitMs = 90000) {
-  for (int waited = 0; waited < limitMs; waited += 100) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
 }
 
 TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
@@ -80,7 +73,7 @@ TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
   ASSERT_TRUE(peer.Send(program.Title(), plat::kCharMessage, burst));
   for (int i = 0; i < 900 && !common::Contains(received, " pw: o-o "); ++i) peer.Poll(100);
   EXPECT_TRUE(common::Contains(received, " pw: o-o ")) << received;
-  EXPECT_TRUE(WaitUntil([&] { return common::Contains(FileText(traces), "] Notifications:RND: FPS:"); }));
+  EXPECT_TRUE(testkit::WaitFor([&] { return common::Contains(FileText(traces), "] Notifications:RND: FPS:"); }));
   // All that happened inside the loop.
   for (const std::string& line : program.LogLines()) EXPECT_FALSE(common::Contains(line, closing)) << line;
 
@@ -90,7 +83,7 @@ TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
     const std::string all = FileText(traces);
     return all.substr(all.size() > 3000 ? all.size() - 3000 : 0);
   }();
-  EXPECT_TRUE(WaitUntil([&] { return !peer.Exists(program.Title()); }));
+  EXPECT_TRUE(testkit::WaitFor([&] { return !peer.Exists(program.Title()); }));
 }
 
 }  // namespace

@@ -76,11 +76,17 @@ void SaveRecords(Mind& ai) {
   if (!open) {
     ShowMessage(ai, "The settings were not saved: can't open " + ai.bd.SettingsPath, "Error...ApplySettings");
   }
+  // Every record written is checked: the first that fails is said once the
+  // save is done (on a full disk the records past the file's end fail).
+  int failedRecord = 0;
+  auto put = [&](int n) {
+    if (!SettingsPut(ai, n) && failedRecord == 0) failedRecord = n;
+  };
   auto putValue = [&](int n, int32_t value) {
     if (!open) return;
     r.value = value;
     r.text.clear();
-    SettingsPut(ai, n);
+    put(n);
   };
   auto saveCheck = [&](int n) {
     if (IsCheckBox(ai, n)) putValue(n, State(ai, n));
@@ -97,14 +103,23 @@ void SaveRecords(Mind& ai) {
     if (!open || !IsEdit(ai, n)) continue;
     r.value = 0;
     r.text = Text(ai, n);
-    SettingsPut(ai, n);
+    put(n);
   }
   for (int n = rec::kLearnSwitchBase + 1; n <= rec::kLearnSwitchBase + rec::kLearnSwitchCount; ++n) {
     if (!IsCheckBox(ai, n)) continue;
     sh.LearnSwitch[n - rec::kLearnSwitchBase] = ByteState(ai, n);
     putValue(n, State(ai, n));
   }
-  if (open) SettingsFileClose(ai);
+  if (!open) return;
+  const bool closed = SettingsFileClose(ai);
+  if (failedRecord != 0 || !closed) {
+    const std::string what =
+        failedRecord != 0 ? "record" + common::NumText(static_cast<long long>(failedRecord)) + " of " : "";
+    ShowMessage(ai,
+                "The settings were not all saved: " + what + ai.bd.SettingsPath +
+                    " could not be written (is the disk full?)",
+                "Error...ApplySettings");
+  }
 }
 
 void ApplyUserWindow(Mind& ai) {

@@ -1,5 +1,8 @@
 // The save of the Settings window: records, globals and the running program.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "braindb/settings_file.h"
 #include "mind/mind.h"
@@ -75,15 +78,27 @@ TEST_F(ApplySettingsTest, RecordsWithoutAControlKeepWhatTheFileHolds) {
   EXPECT_EQ(Record(128).value, 0);
 }
 
+// No folder, a named pipe or a device in the file's place: refused at once
+// (a pipe would hold the save for good), said, and the globals set all the same.
 TEST_F(ApplySettingsTest, ASaveThatCannotOpenTheFileSaysSoAndStillSetsTheGlobals) {
-  Open();
-  t.mem.ui.TypeText(w, 37, "Ruby");
-  std::filesystem::remove_all(t.Path("data"));
-  ASSERT_TRUE(Click(setwin::kUpdate));
-  EXPECT_EQ(Scrolled("MSG:        Error...ApplySettings, The settings were not saved: can't open " + SettingsPath()),
-            1);
-  EXPECT_EQ(ai.shell.AiName, "Ruby");
-  EXPECT_FALSE(common::FileExists(SettingsPath()));
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"no data folder", [&] { std::filesystem::remove_all(t.Path("data")); }},
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(SettingsPath().c_str(), 0600), 0); }},
+      {"a device", [&] { std::filesystem::create_symlink("/dev/null", SettingsPath()); }}};
+  for (const auto& [name, make] : cases) {
+    std::filesystem::remove(SettingsPath());
+    common::MakeFolder(t.Path("data"));
+    Open();
+    t.mem.ui.TypeText(w, 37, name);
+    make();
+    ai.log.LogText[3].clear();
+    ASSERT_TRUE(Click(setwin::kUpdate)) << name;
+    EXPECT_EQ(ai.log.LogText[3],
+              "Error...ApplySettings - The settings were not saved: can't open " + SettingsPath())
+        << name;
+    EXPECT_EQ(ai.shell.AiName, name);
+    EXPECT_FALSE(std::filesystem::is_regular_file(SettingsPath())) << name;
+  }
 }
 
 class ApplyUDPTest : public SettingsTest {

@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) args.push_back(common::Utf8ToCp1252(argv[i]));
   plat::QtPlatform qt;
   Mind ai(qt.platform(), common::ProgramFolder());
-  AiMain(ai, args);
-  return 0;
+  ai.shell.NoDesktop = !plat::HasDesktop();
+  return AiMain(ai, args) ? 0 : 1;
 }

@@ -27,6 +27,10 @@ using aiwin::kClipboardTimer, aiwin::kDigitalInTimer, aiwin::kFastScriptTimer, a
 
 constexpr int32_t kPictureButtonCell = 26;
 constexpr size_t kIncomingMax = 200;
+// Window texts that wait for their polls at most, and how much of a dropped
+// one its log line shows.
+constexpr size_t kWaitingTextsMax = 16;
+constexpr size_t kDroppedShown = 60;
 
 void StopTimer(Mind& ai, int id) { ai.os.ui.KillTimer(ai.shell.AiWin, id); }
 
@@ -215,6 +219,12 @@ void CollectChannelCharacter(Mind& ai, std::intptr_t value) {
   if (value == plat::kBurstStart) {
     if (!m.incoming_message.empty()) m.PendingWindowMessages.push_back(m.incoming_message);
     m.incoming_message.clear();
+    // Each poll takes one text: a flood would hold back every newer one.
+    if (m.PendingWindowMessages.size() > kWaitingTextsMax) {
+      Scrole(ai, "WIN: RX:    too many texts waiting, dropped: " +
+                     common::Left(m.PendingWindowMessages.front(), kDroppedShown));
+      m.PendingWindowMessages.pop_front();
+    }
     return;
   }
   const char c = static_cast<char>(value & 255);
@@ -284,7 +294,7 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (e.msg == aiwin::kLampMessage)
         DrawLamp(ai, static_cast<int>(e.wParam), static_cast<plat::Rgb>(e.lParam), static_cast<plat::Rgb>(e.x));
       if (e.msg == aiwin::kStatsMessage) ShowStats(ai);
-      if (e.msg == aiwin::kMidiMessage) MidiInMessage(ai, static_cast<std::int32_t>(e.wParam));
+      if (e.msg == aiwin::kScroleMessage) ScrolePostedLines(ai);
       break;
     default: break;
   }

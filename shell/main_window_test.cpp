@@ -204,6 +204,26 @@ TEST_F(MainWindow, ChannelKeepsTheFirst200Characters) {
   EXPECT_EQ(ai.msg.incoming_message, "next");
 }
 
+TEST_F(MainWindow, AFloodOfTextsDropsTheOldestWithALogLine) {
+  sh.LearnSwitch[7] = 1;
+  t.ai.log.DebugMode = 1;
+  for (int i = 1; i <= 300; ++i) t.mem.channel.SendText(Caption(), "text " + std::to_string(i));
+  // Sixteen wait for their polls, besides the newest being collected.
+  ASSERT_EQ(ai.msg.PendingWindowMessages.size(), 16u);
+  EXPECT_EQ(ai.msg.PendingWindowMessages.front(), "text 284");
+  EXPECT_EQ(ai.msg.incoming_message, "text 300");
+  EXPECT_EQ(t.TracesOf("Scrole...WIN: RX:    too many texts waiting, dropped: ").size(), 283u);
+  EXPECT_EQ(t.TracesOf("Scrole...WIN: RX:    too many texts waiting, dropped: ").front(), "text 1");
+}
+
+TEST_F(MainWindow, AChannelThatCanNotOpenIsLogged) {
+  t.ai.log.DebugMode = 1;
+  t.mem.channel.listenProblems[Caption()] = "the folder /tmp/x belongs to user 65534, not to this user (0)";
+  Reopen();
+  EXPECT_EQ(t.TracesOf("Scrole...WIN:        window messages can't reach this Ai: "),
+            std::vector<std::string>{"the folder /tmp/x belongs to user 65534, not to this user (0)"});
+}
+
 TEST_F(MainWindow, CloseBoxEndsTheRunOrGoesToTheTray) {
   ui.RequestClose(win);
   EXPECT_EQ(sh.Run, 0);

@@ -2,6 +2,7 @@
 // control of its description stands where the description puts it, every
 // text of it and of the Brain editor fits its control at the font the
 // desktop draws, and the RQ sliders show their ten steps plainly apart.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -13,10 +14,13 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 
 #include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "braineditor/braineditor.h"
 #include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
@@ -135,6 +139,46 @@ TEST(SettingsWindowOnTheDesktop, RQSliderThumbsStandPlainlyApart) {
   EXPECT_EQ(bar->maximum(), 9);
   EXPECT_GE(zero.top() - nine.top(), 30) << "thumb at 0: " << zero.top() << ", at 9: " << nine.top();
   EXPECT_GT(nine.height(), 0);
+}
+
+// A full disk: the settings file may not grow, so every record past its end
+// fails. Update says so (here as the "MSG:" line, the message boxes being off).
+// The size limit is set in this process for the click alone: a child forked
+// from a process whose toolkit runs threads may hang.
+TEST(SettingsWindowOnTheDesktop, UpdateSaysWhenTheRecordsCanNotBeWritten) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  const std::string settings = t.folder.Path("data/DaRevidazo.dat");
+  ASSERT_TRUE(SettingsFileOpen(ai, true));
+  ai.bd.DaRevidazoRecord = {0, "Vesk"};
+  ASSERT_TRUE(SettingsPut(ai, 37));
+  ASSERT_TRUE(SettingsFileClose(ai));
+  std::string before;
+  ASSERT_TRUE(common::ReadFileBytes(settings, before));
+  SettingsWindow(ai);
+  OpenSettings(ai);
+  auto* update = qobject_cast<QPushButton*>(Qt(t).ControlWidget(ai.shell.SettingsWin, setwin::kUpdate));
+  ASSERT_NE(update, nullptr);
+
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  const rlimit cap{static_cast<rlim_t>(before.size()), was.rlim_max};
+  const bool capped = setrlimit(RLIMIT_FSIZE, &cap) == 0;
+  if (capped) {
+    update->click();
+    QApplication::processEvents();
+  }
+  setrlimit(RLIMIT_FSIZE, &was);
+  signal(SIGXFSZ, oldSignal);
+  ASSERT_TRUE(capped);
+
+  const std::string& said = ai.log.LogText[3];
+  EXPECT_EQ(said.rfind("Error...ApplySettings - The settings were not all saved: record", 0), 0u) << said;
+  EXPECT_TRUE(common::Contains(said, "could not be written (is the disk full?)")) << said;
+  std::string after;
+  ASSERT_TRUE(common::ReadFileBytes(settings, after));
+  EXPECT_EQ(after.size(), before.size());
 }
 
 }  // namespace

@@ -39,9 +39,17 @@ void CountersReport(Mind& ai);
 // ---- Start-up and shutdown -------------------------------------------------------
 // The whole run of the program: start-up, the message loop while Run is not 0,
 // then the shutdown. args are the program's arguments after its own name.
-void AiMain(Mind& ai, const std::vector<std::string>& args);
+// False when another program runs on the start folder: this one then ends
+// at once, having touched no file.
+bool AiMain(Mind& ai, const std::vector<std::string>& args);
 // Start-up up to and including Run = 1; the main window's timer 1 is armed.
-void StartUp(Mind& ai, const std::vector<std::string>& args);
+// It first takes the start folder (TakeStartFolder); when another program
+// holds it, nothing else happens and the result is false.
+bool StartUp(Mind& ai, const std::vector<std::string>& args);
+// Takes the start folder for this program's life. When another program
+// holds it: says so (a message box, or the debug output where there is no
+// desktop), drops Run and returns false.
+bool TakeStartFolder(Mind& ai);
 // Handles window messages until Run is 0.
 void MessageLoop(Mind& ai);
 // Reads the computer name and the words "log" and "debug"; queues the

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/folder_lock.h"
 #include "platform/platform.h"
 
 struct Shell {
@@ -89,7 +90,17 @@ struct Shell {
   // ---- Run flags and the main window's state, read by the conversation engine ----
   // 0 ends the run after this pass; 1 = start the relaunch program afterwards.
   int32_t Run = 1;
+  // Held from the first step of the start-up to the end of the program: no
+  // second program starts on the same start folder.
+  common::FolderLock StartFolderLock;
+  // Set by main() when no one can see a message box (no display, or the
+  // offscreen platform): the refusal of a second program then goes to the
+  // debug output instead of a box that would wait for ever.
+  bool NoDesktop = false;
   int32_t RestartFlag = 0;
+  // 1 from the start of the shutdown: posted activations and new image loads
+  // are no longer taken.
+  int32_t ShuttingDown = 0;
   // 1 = the main pass does not re-arm timer 1.
   int32_t HoldMainTimer = 0;
   // 1 while the main window is hidden in the tray.

@@ -56,6 +56,7 @@ void SaveWindowPlace(Mind& ai) {
 void ShutDown(Mind& ai) {
   Shell& sh = ai.shell;
   Senses& se = ai.senses;
+  sh.ShuttingDown = 1;
   ai.os.dmx.StopDevice();
   Trace(ai, "EXIT_02...program END...DeleteImage... ");
   ai.log.LogText[4] = "program END";
@@ -64,6 +65,10 @@ void ShutDown(Mind& ai) {
   // database nor the log section when they go (a worker in the slot is
   // ended whatever its busy flag says).
   if (ai.gen.WorkerThreadBusy == 1 || ai.gen.WorkerThread.joinable()) TerminateDownloadThread(ai);
+  // The image worker reads the database's cells and writes the log: it ends
+  // first, and the lines it left are written while the window is there.
+  WaitForImageWorker(ai);
+  ScrolePostedLines(ai);
   StopSpeech(ai);
   StopTunes(ai);
   TrayDelete(ai, sh.AiWin);
@@ -80,7 +85,6 @@ void ShutDown(Mind& ai) {
 
   Trace(ai, "EXIT_04...program END...close windows... ");
   se.DXWindowUp = 0;
-  WaitForImageWorker(ai);
   ReleaseDXScreen(ai);
   CloseWindow(ai, se.DXWin);
   CloseWindow(ai, sh.AiWin);
@@ -100,4 +104,7 @@ void ShutDown(Mind& ai) {
   } else {
     Trace(ai, "Ai Shutdown");
   }
+  // The last step: relaunch waits for this process to end before it starts
+  // the next program on the folder.
+  sh.StartFolderLock.Release();
 }

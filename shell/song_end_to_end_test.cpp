@@ -13,6 +13,7 @@
 
 #include "common/common.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "testing/test_mind.h"
 #include "testing/tone_files.h"
 #include "testing/traces.h"
@@ -55,7 +56,7 @@ TEST(SongOnTheDesktop, AnMp3NamedOnTheCommandLineIsPlayedAndLogged) {
   ASSERT_GT(child, 0);
   const std::string wanted = "PLY:        track: 0 length: 0:02";
   const bool logged =
-      testkit::WaitUntil([&] { return testkit::AnyHolds(testkit::DailyLogLines(start.path), wanted); }, 60000);
+      static_cast<bool>(testkit::WaitFor([&] { return testkit::AnyHolds(testkit::DailyLogLines(start.path), wanted); }));
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(logged) << "the day's log lacks: " << wanted;

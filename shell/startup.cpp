@@ -262,9 +262,27 @@ void ReadCommandLine(Mind& ai, const std::vector<std::string>& args) {
   if (!first.empty()) QueueInput(ai, first);
 }
 
-void StartUp(Mind& ai, const std::vector<std::string>& args) {
+bool TakeStartFolder(Mind& ai) {
+  Shell& sh = ai.shell;
+  if (sh.StartFolderLock.Take(ai.StartFolder) != common::FolderLock::Result::HeldByAnother) return true;
+  const std::string text = "Another Ai is already running in this folder (" + ai.StartFolder +
+                           "): only one Ai at a time may use a folder's brain and files. This one ends without "
+                           "changing anything.";
+  const std::string title = "Error...Main";
+  if (sh.NoDesktop) {
+    ai.os.debug.Write(title + ": " + text);
+  } else {
+    ai.os.ui.MessageBox(text, title, plat::Buttons::Ok);
+  }
+  sh.Run = 0;
+  return false;
+}
+
+bool StartUp(Mind& ai, const std::vector<std::string>& args) {
   Shell& sh = ai.shell;
   plat::Ui& ui = ai.os.ui;
+  // Before any file of the start folder is read or written.
+  if (!TakeStartFolder(ai)) return false;
   sh.VersionLabel = "ReV021or";
   OpenStartWindow(ai);
   FirstValues(ai);
@@ -284,6 +302,9 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   StartTrace(ai, "program START... b4 USB and Settings... 1 ...");
 
   LoadSettings(ai);
+  // The start window is named once the name is known: a window manager
+  // lists it under the Ai's name.
+  if (ai.senses.UserWin != 0 && ai.os.ui.WindowExists(ai.senses.UserWin)) ai.os.ui.SetCaption(ai.senses.UserWin, sh.AiName);
   SettingsWindow(ai);
   OpenDevices(ai);
   StartTrace(ai, "program START... b4 UDP... 2 ...");
@@ -382,6 +403,7 @@ void StartUp(Mind& ai, const std::vector<std::string>& args) {
   // The window is up: the ".bak" copy is made meanwhile.
   StartBackup(ai);
   sh.Run = 1;
+  return true;
 }
 
 void MessageLoop(Mind& ai) {
@@ -395,9 +417,10 @@ void CheckRun(Mind& ai) {
   if (ai.shell.Run == 0 && ai.shell.MessageLoopOn == 1) ai.os.ui.Quit();
 }
 
-void AiMain(Mind& ai, const std::vector<std::string>& args) {
+bool AiMain(Mind& ai, const std::vector<std::string>& args) {
   const ToolbeltBoxLoan box(ai);
-  StartUp(ai, args);
+  if (!StartUp(ai, args)) return false;
   MessageLoop(ai);
   ShutDown(ai);
+  return true;
 }

@@ -1,11 +1,14 @@
 // The start-up of the Ai on the in-memory platform.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <thread>
 #include <initializer_list>
 
 #include "braindb/braindb.h"
 #include "common/common.h"
+#include "common/folder_lock.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
@@ -13,6 +16,7 @@
 #include "shell/shell.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
+#include "testing/wait_for.h"
 #include "toolbelt/toolbelt.h"
 
 namespace {
@@ -69,9 +73,7 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     StartUp(ai, {});
     EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.dat")));
     // The ".bak" copy is made by a worker meanwhile.
-    for (int i = 0; i < 1000 && !common::FileExists(folder.Path("data/BrainDatabase.bak")); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(common::FileExists(folder.Path("data/BrainDatabase.bak")));
+    EXPECT_TRUE(testkit::WaitFor([&] { return common::FileExists(folder.Path("data/BrainDatabase.bak")); }));
     EXPECT_FALSE(ScrolledLine(ai, std::string("MSG:        Error...Main, ") + kMissingDatabase));
     // The system cells are there: record 1 and the fonts-and-colours cell.
     ASSERT_TRUE(ReadCell(ai, 1));
@@ -81,6 +83,60 @@ TEST(StartUp, EmptyStartFolderMakesTheDataFoldersAndTellsTheUserThenASecondStart
     EXPECT_EQ(ai.bd.NNExpandedFields.Translation12, "Courier New");
     ShutDown(ai);
   }
+}
+
+// Every file below the folder, with its bytes, and every folder.
+std::map<std::string, std::string> FolderContents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string bytes;
+    if (entry.is_regular_file()) common::ReadFileBytes(entry.path().string(), bytes);
+    contents[entry.path().string()] = entry.is_directory() ? "(folder)" : bytes;
+  }
+  return contents;
+}
+
+// A second program on a start folder that another holds says so and ends
+// before it reads or writes any file there; once the first has ended, the
+// start goes on as usual.
+TEST(StartUp, ASecondProgramOnTheStartFolderSaysSoAndTouchesNoFile) {
+  TempFolder folder{DataFolders()};
+  WriteSettings(folder.path, {{rec::kAiName, 0, "Vesk"}, {rec::kMessageBoxOn, 0, ""}});
+  ASSERT_TRUE(common::WriteFileBytes(folder.Path("data/BrowserInfo2.dat"), "kept"));
+  ASSERT_TRUE(common::WriteFileBytes(folder.Path("data/IBBrainDatabase.dat"), "the first program's import"));
+  common::FolderLock first;
+  ASSERT_EQ(first.Take(folder.path), common::FolderLock::Result::Taken);
+  const auto before = FolderContents(folder.path);
+  {
+    plat::MemoryPlatform mem;
+    Mind ai(mem.platform(), folder.path);
+    EXPECT_FALSE(AiMain(ai, {"hello"}));
+    EXPECT_EQ(ai.shell.Run, 0);
+    ASSERT_EQ(mem.ui.messageBoxes.size(), 1u);
+    EXPECT_TRUE(common::Contains(mem.ui.messageBoxes[0].text, "Another Ai is already running in this folder (" + folder.path));
+    EXPECT_EQ(mem.ui.messageBoxes[0].title, "Error...Main");
+    EXPECT_EQ(mem.ui.Windows().size(), 0u) << "no window was opened";
+  }
+  {
+    // Without a desktop the same words go to the debug output.
+    plat::MemoryPlatform mem;
+    Mind ai(mem.platform(), folder.path);
+    ai.shell.NoDesktop = true;
+    EXPECT_FALSE(StartUp(ai, {}));
+    EXPECT_TRUE(mem.ui.messageBoxes.empty());
+    EXPECT_TRUE(testkit::AnyHolds(mem.debug.lines, "Error...Main: Another Ai is already running in this folder"));
+  }
+  EXPECT_EQ(FolderContents(folder.path), before);
+
+  first.Release();
+  plat::MemoryPlatform mem;
+  Mind ai(mem.platform(), folder.path);
+  EXPECT_TRUE(StartUp(ai, {}));
+  EXPECT_EQ(ai.shell.Run, 1);
+  common::FolderLock third;
+  EXPECT_EQ(third.Take(folder.path), common::FolderLock::Result::HeldByAnother) << "held while the Ai runs";
+  ShutDown(ai);
+  EXPECT_EQ(third.Take(folder.path), common::FolderLock::Result::Taken);
 }
 
 TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {

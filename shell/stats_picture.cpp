@@ -56,7 +56,13 @@ void ClearStatsPicture(Mind& ai, int32_t mode) {
   LoadBlankPicture(ai);
   // Measured on the image window in both modes: the DX screen takes its size.
   ReadClientArea(ai, se.ImageWin);
-  const plat::WindowId target = mode > 0 ? se.DXWin : se.ImageWin;
-  DrawPictureStretched(ai, target, kImageWinCanvas, se.ImageWinPicture, 0, 0, ai.shell.WinWidth,
+  if (mode > 0) {
+    // The DX window shows its screen: the blank goes there, under what is
+    // drawn next, or the next present would bring the old picture back.
+    if (se.DXScreen.width > 0 && se.ImageWinPicture.width > 0)
+      se.DXScreen.DrawScaled(se.ImageWinPicture, 0, 0, ai.shell.WinWidth, ai.shell.WinHeight);
+    return;
+  }
+  DrawPictureStretched(ai, se.ImageWin, kImageWinCanvas, se.ImageWinPicture, 0, 0, ai.shell.WinWidth,
                        ai.shell.WinHeight);
 }

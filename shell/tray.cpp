@@ -52,7 +52,7 @@ void ToTray(Mind& ai) {
   Shell& sh = ai.shell;
   plat::Ui& ui = ai.os.ui;
   if (sh.TrayRequest == 1) {
-    TrayAdd(ai, sh.AiWin, "Double click to restore Ai " + sh.AiName, sh.TrayIconFile);
+    TrayAdd(ai, sh.AiWin, "Double click to restore " + sh.AiName, sh.TrayIconFile);
     // Hidden without a tray, the window could never be reached again.
     if (sh.AiWin != 0 && ui.WindowExists(sh.AiWin))
       ui.Show(sh.AiWin, ui.HasTray() ? plat::ShowMode::Hide : plat::ShowMode::Minimise);

@@ -23,12 +23,16 @@ class Tray : public PeripheryTest {
 };
 
 TEST_F(Tray, TheWindowGoesIntoTheTrayOnceAndComesBackOnADoubleClick) {
-  sh.AiName = std::string(60, 'n');
-  SendToTray();
+  // The tip names the Ai once; the tip field keeps 63 characters.
+  for (const auto& [name, tip] : {std::pair<std::string, std::string>{"Ai", "Double click to restore Ai"},
+                                  {std::string(60, 'n'), "Double click to restore " + std::string(39, 'n')}}) {
+    sh.AiName = name;
+    SendToTray();
+    EXPECT_EQ(ui.tray.tip, tip);
+  }
   SendToTray();
   EXPECT_TRUE(ui.tray.shown);
   EXPECT_EQ(ui.tray.owner, win);
-  EXPECT_EQ(ui.tray.tip, ("Double click to restore Ai " + sh.AiName).substr(0, 63));
   EXPECT_FALSE(ui.IsVisible(win));
   EXPECT_EQ(sh.AiWinHidden, 1);
 

@@ -147,6 +147,10 @@ void OpenAiWin(Mind& ai) {
   }
   sh.AiWin = ai.os.ui.CreateWindow(
       desc, [&ai](plat::WindowId w, const plat::Event& e) { return AiWinHandler(ai, w, e); });
+  // Other programs reach this window by its title; say so when they can't.
+  const std::string problem = ai.os.channel.ListenProblem(desc.caption);
+  if (!problem.empty())
+    Scrole(ai, common::Cut("WIN:        window messages can't reach this Ai: " + problem, common::kScrollLineMax));
   // The place and size read at shutdown are the outer rectangle's: the full
   // display gets them back as such.
   if (!SmallDisplay(ai)) ai.os.ui.Place(sh.AiWin, {sh.WinX, sh.WinY, sh.WinWidth, kFullHeight});

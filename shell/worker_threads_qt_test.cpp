@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -25,6 +26,8 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
+#include "platform/midi.h"
+#include "senses/senses.h"
 #include "shell/shell.h"
 #include "testing/qt_test_mind.h"
 
@@ -235,6 +238,40 @@ TEST_F(WorkerThreads, AWorkerSlowToStopIsToldOfAndStillJoined) {
   RunUntil([&] { return third.load(); });
   TerminateDownloadThread(ai);
   EXPECT_FALSE(ai.gen.WorkerThread.joinable());
+}
+
+// Notes from the MIDI thread after the main window was made again (the
+// "Small display" setting rebuilds it): each reaches its cell and gives the
+// busy flag back, so typed input is taken again.
+TEST_F(WorkerThreads, MidiNotesAfterAMainWindowRebuildReachTheirCells) {
+  Watchdog watchdog(kWatchdogSeconds, "MIDI notes after a rebuild");
+  const std::int32_t offset = cell - 70;
+  MidiStartInputWord(ai, std::to_string(offset));
+  const plat::WindowId before = ai.shell.AiWin;
+  ai.shell.SmallDisplay = 1;
+  RebuildAiWin(ai);
+  ASSERT_NE(ai.shell.AiWin, before);
+  ASSERT_FALSE(t.ui().WindowExists(before));
+  for (const auto& [note, velocity, code] : {std::tuple{60, 100, "001100100"}, std::tuple{61, 3, "000000011"}}) {
+    // Played again until it comes through: a note that finds the main
+    // cycle busy with an input is dropped, as it should be.
+    std::atomic<bool> arrived{false};
+    std::atomic<bool> played{true};
+    std::thread keyboard([&, note = note, velocity = velocity] {
+      while (!arrived && played) {
+        played = t.midiIn.Play(plat::PackMidi(144, note, velocity));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    RunUntil([&] { return (ai.senses.MidiData1 == note && ai.engine.EngineBusy == 0) || !played; });
+    arrived = true;
+    keyboard.join();
+    RunUntil([&] { return ai.senses.MidiWaiting == 0 && ai.engine.EngineBusy == 0; });
+    EXPECT_TRUE(played);
+    plat::Hold hold(ai.BDHold);
+    ASSERT_TRUE(ReadCell(ai, offset + note));
+    EXPECT_EQ(ai.bd.NNExpandedFields.InputCode.Str(), code);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace testkit {
 
 struct PageDownloads : plat::Downloads {
-  int Download(const std::string& url, const std::string& path, std::stop_token) override {
+  int Download(const std::string& url, const std::string& path, std::stop_token, int) override {
     existedAtDownload = common::FileExists(path);
     if (code != 0) return code;
     if (write && !common::WriteLines(path, lines)) return -1;

@@ -1,4 +1,5 @@
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -8,10 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace testkit {
 
@@ -37,24 +36,14 @@ pid_t StartOffscreen(const std::string& folder, const std::string& program, cons
   _exit(127);
 }
 
-int WaitForExit(pid_t pid, int ms) {
+int WaitForExit(pid_t pid) {
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-  if (!ended) {
+  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
 }
 
 int ClosedPort() {

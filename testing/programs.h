@@ -17,11 +17,10 @@ std::string RuntimeFolder(const std::string& folder);
 // XDG_RUNTIME_DIR `runtime`; the child's id, -1 when it could not fork.
 pid_t StartOffscreen(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
                      const std::string& runtime);
-// Waits up to `ms` for the program to end; its exit code, or -1 when it did
-// not end by itself in time (it is then killed) or did not end normally.
-int WaitForExit(pid_t pid, int ms);
-// Polls `done` every 50 ms for up to `ms`; true when it held.
-bool WaitUntil(const std::function<bool()>& done, int ms);
+// Waits for the program to end (as testkit::WaitFor does); its exit code, or
+// -1 when it did not end by itself in time (it is then killed) or did not end
+// normally.
+int WaitForExit(pid_t pid);
 // A port of 127.0.0.1 where nothing listens.
 int ClosedPort();
 // What a shell command writes to its standard output.

@@ -7,11 +7,12 @@
 
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/memory/recording_midi.h"
 #include "platform/qt/qt_platform.h"
 #include "testing/test_mind.h"
 
 struct QtTestMind {
-  QtTestMind() : qt(RunFolder(folder)), ai(qt.platform(), folder.path) {}
+  QtTestMind() : qt(RunFolder(folder)), platform(WithMidiIn(qt.platform(), midiIn)), ai(platform, folder.path) {}
 
   plat::Ui& ui() { return qt.platform().ui; }
 
@@ -36,7 +37,15 @@ struct QtTestMind {
     return f.path + "run";
   }
 
+  // The real toolkit's platform with a MIDI keyboard the test plays on.
+  static plat::Platform WithMidiIn(plat::Platform& p, plat::MidiIn& midi) {
+    return plat::Platform{p.ui,    p.clock,   p.random, p.launcher,  p.debug,  p.channel, p.board, p.dmx,
+                          p.media, p.sound, p.sockets, p.downloads, p.speech, midi,      p.midiOut};
+  }
+
   TempFolder folder{DataFolders()};
   plat::QtPlatform qt;
+  plat::RecordingMidiIn midiIn;
+  plat::Platform platform;
   Mind ai;
 };

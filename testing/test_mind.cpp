@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "common/common.h"
 #include "testing/traces.h"
 
@@ -20,6 +22,51 @@ std::vector<std::string> FileLines(const std::string& path) {
   std::vector<std::string> lines;
   common::ReadLines(path, lines);
   return lines;
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+}  // namespace
+
+void RunCappedChild(std::uint64_t room, unsigned seconds, const std::function<int()>& body) {
+  if (!kAddressSanitizer) {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    statm >> pages;
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + room;
+    const rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+  }
+  ::alarm(seconds);
+  int code = 6;
+  try {
+    code = body();
+  } catch (...) {
+  }
+  ::_exit(code);
+}
+
+std::string CappedChildOutcome(int status) {
+  if (WIFSIGNALED(status))
+    return WTERMSIG(status) == SIGALRM ? "did not end in time" : "died of signal " + std::to_string(WTERMSIG(status));
+  switch (WEXITSTATUS(status)) {
+    case 0: return {};
+    case 3: return "could not set the memory cap";
+    case 6: return "threw an exception";
+    default: return "ended with " + std::to_string(WEXITSTATUS(status));
+  }
 }
 
 int WithFilesCappedAt(std::uint64_t bytes, const std::function<int()>& body) {

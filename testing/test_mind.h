@@ -51,5 +51,14 @@ struct TestMind {
 // child did not end normally.
 int WithFilesCappedAt(std::uint64_t bytes, const std::function<int()>& body);
 
+// For a child made by fork(): caps its address space at what it holds now
+// plus `room` bytes (not under AddressSanitizer, whose shadow memory a cap
+// would starve), kills it with SIGALRM after `seconds`, runs `body` and ends
+// the child with its result (6 when it threw: nothing may leave the child,
+// or the test would go on in it; 3 when the cap could not be set).
+[[noreturn]] void RunCappedChild(std::uint64_t room, unsigned seconds, const std::function<int()>& body);
+// What became of such a child, "" when it ended with 0.
+std::string CappedChildOutcome(int status);
+
 // The lines of a text file as written (without their CR LF), none when missing.
 std::vector<std::string> FileLines(const std::string& path);

@@ -143,6 +143,31 @@ void HttpServer::Loop() {
   }
 }
 
+// ---- Silent ----------------------------------------------------------------------
+
+SilentServer::SilentServer() {
+  listen_ = ListenLocal(port_);
+  thread_ = std::thread([this] { Loop(); });
+}
+
+SilentServer::~SilentServer() {
+  stop_ = true;
+  thread_.join();
+  for (int c : open_) ::close(c);
+  if (listen_ >= 0) ::close(listen_);
+}
+
+std::string SilentServer::Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void SilentServer::Loop() {
+  while (!stop_ && listen_ >= 0) {
+    const int c = AcceptWithin(listen_, stop_, kForever);
+    if (c < 0) continue;
+    open_.push_back(c);
+    ++accepted_;
+  }
+}
+
 // ---- FTP -------------------------------------------------------------------------
 
 FtpServer::FtpServer(std::string folder, std::string user, std::string password)

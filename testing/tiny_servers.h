@@ -49,6 +49,29 @@ class HttpServer {
   std::thread thread_;
 };
 
+// Accepts every connection and never says a word, until it ends.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  // "http://127.0.0.1:<port>"
+  std::string Base() const;
+  // The connections accepted so far.
+  int Accepted() const { return accepted_; }
+
+ private:
+  void Loop();
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::vector<int> open_;  // the loop's own
+  std::thread thread_;
+};
+
 // Stores the files put to it in `folder`; logs in `user` with `password`.
 class FtpServer {
  public:

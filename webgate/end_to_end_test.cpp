@@ -11,6 +11,7 @@
 
 #include "platform/posix/channel_socket.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "webgate/webgate_test_kit.h"
 
 namespace webgate {
@@ -49,15 +50,11 @@ class RealWebgate : public ::testing::Test {
       ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    for (int i = 0; i < 400; ++i) {
-      int fd = testkit::Connect(port);
-      if (fd >= 0) {
-        ::close(fd);
-        return;
-      }
-      ::usleep(50000);
-    }
-    FAIL() << "webgate does not listen on " << port;
+    ASSERT_TRUE(::testkit::WaitFor([&] {
+      const int fd = testkit::Connect(port);
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    })) << "webgate does not listen on " << port;
   }
   void TearDown() override {
     if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -72,15 +69,10 @@ class RealWebgate : public ::testing::Test {
   }
   // Waits for the program's end; its exit code, or -1.
   int WaitForExit() {
-    for (int i = 0; i < 400; ++i) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ::usleep(50000);
-    }
-    return -1;
+    int status = 0;
+    if (!::testkit::WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
   static constexpr char kMain[] = "<html><body><p id=\"hi\">Hello from the gate</p></body></html>";

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "webgate/webgate_test_kit.h"
+#include "testing/wait_for.h"
 
 namespace webgate {
 namespace {
@@ -301,11 +302,12 @@ TEST_F(Served, ManyBrowsersAtOnceGetTheirOwnFileOrAClosedConnection) {
       ++done;
     });
   }
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (done < kClients && std::chrono::steady_clock::now() < end) {
-    Pump(20);
-    mp.ui.AdvanceTime(20);
-  }
+  EXPECT_TRUE(::testkit::WaitForPumping(
+      [&] {
+        Pump(20);
+        mp.ui.AdvanceTime(20);
+      },
+      [&] { return done == kClients; }));
   for (auto& t : clients) t.join();
   EXPECT_EQ(done, kClients);
   EXPECT_EQ(wrong, 0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "platform/date_text.h"
 #include "webgate/webgate.h"
 
@@ -112,7 +113,7 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
   Trace(g, "GetFile: " + path);
   long long last = 0;
   std::unique_ptr<std::FILE, FileCloser> file(
-      InsideDocuments(g, path) ? std::fopen(path.c_str(), "rb") : nullptr);
+      InsideDocuments(g, path) ? common::OpenRegularStream(path) : nullptr);
   struct stat st {};
   if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
     Trace(g, "SendImage Cant open file: " + path);

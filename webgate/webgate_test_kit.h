@@ -92,9 +92,9 @@ class Served : public ::testing::Test {
     kit.Poll(waitMs);
     mp.ui.PumpMessages();
   }
-  // Pumps until done() holds (a failure after the kit's generous deadline).
+  // Pumps until done() holds (as testkit::WaitFor waits).
   testing::AssertionResult PumpUntil(const std::function<bool()>& done) {
-    return ::testkit::WaitForPumping([this] { Pump(20); }, done);
+    return ::testkit::WaitForPumping([&] { Pump(20); }, done);
   }
   // Sends a request and returns all that comes back until webgate closes
   // the connection.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -108,8 +109,14 @@ class MemoryChannel : public Channel {
   bool SendMessages(const std::string& caption, unsigned msg,
                     const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) override;
   void AddProgram(MemoryUi& other) { uis_.push_back(&other); }
+  std::string ListenProblem(const std::string& caption) override {
+    auto found = listenProblems.find(caption);
+    return found == listenProblems.end() ? std::string() : found->second;
+  }
 
   std::vector<SentBurst> sent;
+  // What ListenProblem says, by caption (a test sets it).
+  std::map<std::string, std::string> listenProblems;
 
  private:
   std::vector<MemoryUi*> uis_;

@@ -81,7 +81,8 @@ void RecordingSpeech::SetResult(bool result) {
 
 // ---- Downloads ---------------------------------------------------------------
 
-int RecordingDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop) {
+int RecordingDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop,
+                                 int totalMs) {
   std::string content;
   Downloads* real = nullptr;
   {
@@ -92,7 +93,7 @@ int RecordingDownloads::Download(const std::string& url, const std::string& path
     if (!real && it == content_.end()) return kNoDownloadCode;
     if (!real) content = it->second;
   }
-  if (real) return real->Download(url, path, stop);
+  if (real) return real->Download(url, path, stop, totalMs);
   return common::ReplaceFile(path, content) ? 0 : -1;
 }
 
@@ -169,6 +170,12 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   data = queue.front().second;
   queue.pop_front();
   return true;
+}
+
+size_t RecordingSockets::QueuedUdp(int socket) const {
+  std::lock_guard lock(lock_);
+  auto found = incoming_.find(socket);
+  return found == incoming_.end() ? 0 : found->second.size();
 }
 
 int RecordingSockets::MakeUdp() { return OpenUdp(0); }

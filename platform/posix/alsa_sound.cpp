@@ -167,6 +167,7 @@ std::vector<std::int16_t> ToneSamples(int frequencyHz, int durationMs, int rate)
 }
 
 bool AlsaSound::Beep(int frequencyHz, int durationMs) {
+  if (!BoundTone(frequencyHz, durationMs)) return false;
   return PlayPcm(ToneSamples(frequencyHz, durationMs, kToneRate), kToneRate, 1);
 }
 

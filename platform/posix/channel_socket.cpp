@@ -16,18 +16,16 @@
 namespace plat {
 namespace {
 
-long long SteadyMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 constexpr char kMagic[4] = {'M', 'C', 'W', '1'};
 constexpr std::uint32_t kMaxCaption = 64 * 1024;
 constexpr std::uint32_t kMaxMessages = 1u << 20;
 constexpr size_t kMessageBytes = 4 + 8 + 8;
-// A client writes its whole request right after connecting; one that stalls
-// longer than this is dropped so that it can't hold our GUI thread.
+// A client writes its whole request right after connecting; one whose
+// request is not whole this long after it connected is dropped.
 constexpr int kRequestTimeoutMs = 5000;
+// Clients whose requests are not whole yet; a further one drops the oldest.
+constexpr size_t kMaxClients = 64;
+constexpr size_t kReadPiece = 64 * 1024;
 
 void PutU32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
@@ -52,44 +50,21 @@ bool MakeAddress(const std::string& path, sockaddr_un& addr) {
   return true;
 }
 
-// Reads exactly n bytes from a non-blocking socket, waiting at most
-// timeoutMs for each piece.
-bool ReadFull(int fd, void* buffer, size_t n, int timeoutMs) {
-  auto* p = static_cast<char*>(buffer);
-  while (n > 0) {
-    ssize_t got = recv(fd, p, n, 0);
-    if (got > 0) {
-      p += got;
-      n -= size_t(got);
-      continue;
-    }
-    if (got == 0) return false;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, timeoutMs) <= 0) return false;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-  auto* p = static_cast<const char*>(data);
-  while (n > 0) {
-    ssize_t put = send(fd, p, n, MSG_NOSIGNAL);
-    if (put > 0) {
-      p += put;
-      n -= size_t(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd pfd{fd, POLLOUT, 0};
-      if (poll(&pfd, 1, kRequestTimeoutMs) <= 0) return false;
-      continue;
-    }
-    return false;
-  }
-  return true;
+// The bytes a request still lacks: 0 when it is whole, -1 when it is
+// malformed (a wrong start or a length over its cap).
+long long Missing(const std::string& request) {
+  const auto* p = reinterpret_cast<const unsigned char*>(request.data());
+  const size_t have = request.size();
+  if (have < 8) return static_cast<long long>(8 - have);
+  if (std::memcmp(p, kMagic, 4) != 0) return -1;
+  const auto captionLength = std::uint32_t(GetLe(p + 4, 4));
+  if (captionLength > kMaxCaption) return -1;
+  const size_t countAt = 8 + size_t(captionLength);
+  if (have < countAt + 4) return static_cast<long long>(countAt + 4 - have);
+  const auto count = std::uint32_t(GetLe(p + countAt, 4));
+  if (count > kMaxMessages) return -1;
+  const size_t whole = countAt + 4 + size_t(count) * kMessageBytes;
+  return have >= whole ? 0 : static_cast<long long>(whole - have);
 }
 
 bool SameUser(int fd) {
@@ -126,22 +101,39 @@ std::string DefaultChannelFolder() {
   return "/tmp/mindcore-channel-" + std::to_string(geteuid());
 }
 
-SocketChannel::SocketChannel(std::string folder) : folder_(std::move(folder)) {
+SocketChannel::SocketChannel(std::string folder)
+    : folder_(std::move(folder)), requestLimitMs_(kRequestTimeoutMs) {
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 }
 
 SocketChannel::~SocketChannel() {
+  while (!clients_.empty()) DropClient(clients_.front().fd);
   for (auto& [caption, listener] : listeners_) Close(listener);
 }
 
 bool SocketChannel::PrepareFolder(const std::string& folder, bool create) {
+  return FolderProblem(folder, create).empty();
+}
+
+std::string SocketChannel::FolderProblem(const std::string& folder, bool create) {
   struct stat st {};
   if (lstat(folder.c_str(), &st) != 0) {
-    if (errno != ENOENT || !create) return false;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (lstat(folder.c_str(), &st) != 0) return false;
+    if (errno != ENOENT || !create) return "the folder " + folder + ": " + std::strerror(errno);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      return "the folder " + folder + " can't be made: " + std::strerror(errno);
+    if (lstat(folder.c_str(), &st) != 0) return "the folder " + folder + ": " + std::strerror(errno);
   }
-  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+  if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+  if (st.st_uid != geteuid())
+    return "the folder " + folder + " belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+           std::to_string(geteuid()) + ")";
+  if ((st.st_mode & 077) != 0) return "the folder " + folder + " is open to other users";
+  return "";
+}
+
+std::string SocketChannel::Problem(const std::string& caption) const {
+  auto found = problems_.find(caption);
+  return found == problems_.end() ? std::string() : found->second;
 }
 
 std::string SocketChannel::SocketPath(const std::string& caption) const {
@@ -170,31 +162,44 @@ bool SocketChannel::Listen(const std::string& caption) {
     ++found->second.count;
     return true;
   }
-  if (!PrepareFolder(folder_, true)) return false;
+  std::string& problem = problems_[caption];
+  problem = FolderProblem(folder_, true);
+  if (!problem.empty()) return false;
   Listener listener;
   listener.path = SocketPath(caption);
   sockaddr_un addr;
-  if (!MakeAddress(listener.path, addr)) return false;
+  if (!MakeAddress(listener.path, addr)) {
+    problem = "the socket name " + listener.path + " is too long";
+    return false;
+  }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    problem = std::string("no socket: ") + std::strerror(errno);
+    return false;
+  }
   auto* sa = reinterpret_cast<sockaddr*>(&addr);
   if (bind(fd, sa, sizeof addr) != 0) {
     // A socket file of a program that died is taken over; a live one is not.
     if (errno != EADDRINUSE || Alive(listener.path)) {
+      problem = errno == EADDRINUSE ? "another running program has a window of this title"
+                                    : std::string("the socket can't be bound: ") + std::strerror(errno);
       close(fd);
       return false;
     }
     RemoveStale(listener.path);
     if (bind(fd, sa, sizeof addr) != 0) {
+      problem = std::string("the socket can't be bound: ") + std::strerror(errno);
       close(fd);
       return false;
     }
   }
   struct stat st {};
   if (listen(fd, SOMAXCONN) != 0 || lstat(listener.path.c_str(), &st) != 0) {
+    problem = std::string("the socket can't listen: ") + std::strerror(errno);
     close(fd);
     return false;
   }
+  problems_.erase(caption);
   listener.fd = fd;
   listener.count = 1;
   listener.dev = st.st_dev;
@@ -235,8 +240,9 @@ std::vector<int> SocketChannel::ListenerFds() const {
 }
 
 int SocketChannel::Poll(int timeoutMs) {
+  DropLateClients();
   std::vector<pollfd> fds;
-  for (int fd : ListenerFds()) fds.push_back(pollfd{fd, POLLIN, 0});
+  for (int fd : ServedFds()) fds.push_back(pollfd{fd, POLLIN, 0});
   if (fds.empty()) {
     if (timeoutMs != 0) poll(nullptr, 0, timeoutMs < 0 ? 0 : timeoutMs);
     return 0;
@@ -244,13 +250,34 @@ int SocketChannel::Poll(int timeoutMs) {
   if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return 0;
   int served = 0;
   for (const pollfd& p : fds)
-    if (p.revents & POLLIN) served += ServeListener(p.fd);
+    if (p.revents != 0) served += ServeListener(p.fd);
   return served;
 }
 
+std::vector<int> SocketChannel::ServedFds() const {
+  std::vector<int> fds = ListenerFds();
+  for (const Client& client : clients_) fds.push_back(client.fd);
+  return fds;
+}
+
+std::int64_t SocketChannel::Now() const {
+  if (clock_) return clock_();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 int SocketChannel::ServeListener(int fd) {
+  DropLateClients();
+  for (const Client& client : clients_)
+    if (client.fd == fd) return ServeClient(fd);
+  return Accept(fd);
+}
+
+int SocketChannel::Accept(int fd) {
   int served = 0;
-  for (;;) {
+  // Bounded: clients that keep connecting can't hold us here.
+  for (size_t taken = 0; taken < 2 * kMaxClients; ++taken) {
     // A handler may have closed this socket while we served the last request.
     std::vector<int> live = ListenerFds();
     if (std::find(live.begin(), live.end(), fd) == live.end()) break;
@@ -259,43 +286,92 @@ int SocketChannel::ServeListener(int fd) {
       if (errno == EINTR) continue;
       break;
     }
-    ServeConnection(conn);
-    close(conn);
-    ++served;
+    if (!SameUser(conn)) {
+      close(conn);
+      continue;
+    }
+    if (clients_.size() >= kMaxClients) DropClient(clients_.front().fd);
+    clients_.push_back(Client{conn, {}, Now() + requestLimitMs_});
+    if (watch_) watch_(conn, true);
+    served += ServeClient(conn);
   }
   return served;
 }
 
-void SocketChannel::ServeConnection(int fd) {
-  if (!SameUser(fd)) return;
-  unsigned char head[8];
-  if (!ReadFull(fd, head, sizeof head, kRequestTimeoutMs)) return;
-  if (std::memcmp(head, kMagic, 4) != 0) return;
-  auto captionLength = std::uint32_t(GetLe(head + 4, 4));
-  if (captionLength > kMaxCaption) return;
-  std::string caption(captionLength, '\0');
-  if (captionLength && !ReadFull(fd, caption.data(), captionLength, kRequestTimeoutMs)) return;
-  unsigned char countBytes[4];
-  if (!ReadFull(fd, countBytes, 4, kRequestTimeoutMs)) return;
-  auto count = std::uint32_t(GetLe(countBytes, 4));
-  if (count > kMaxMessages) return;
-  std::vector<unsigned char> body(size_t(count) * kMessageBytes);
-  if (!body.empty() && !ReadFull(fd, body.data(), body.size(), kRequestTimeoutMs)) return;
+int SocketChannel::ServeClient(int fd) {
+  auto it = std::find_if(clients_.begin(), clients_.end(), [fd](const Client& c) { return c.fd == fd; });
+  if (it == clients_.end()) return 0;
+  for (;;) {
+    const long long missing = Missing(it->data);
+    if (missing < 0) {
+      DropClient(fd);
+      return 0;
+    }
+    if (missing == 0) break;
+    char piece[kReadPiece];
+    const ssize_t got = recv(fd, piece, std::min<size_t>(size_t(missing), sizeof piece), 0);
+    if (got > 0) {
+      it->data.append(piece, size_t(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The rest comes later; a client past its time is dropped.
+      if (Now() > it->deadline) DropClient(fd);
+      return 0;
+    }
+    DropClient(fd);
+    return 0;
+  }
+  // Whole: out of the waiting clients before the handler runs, since the
+  // handler may serve the channel again.
+  std::string request = std::move(it->data);
+  clients_.erase(it);
+  if (watch_) watch_(fd, false);
+  Answer(fd, request);
+  close(fd);
+  return 1;
+}
 
+void SocketChannel::Answer(int fd, const std::string& request) {
+  const auto* p = reinterpret_cast<const unsigned char*>(request.data());
+  const auto captionLength = std::uint32_t(GetLe(p + 4, 4));
+  std::string caption(request, 8, captionLength);
+  const size_t countAt = 8 + size_t(captionLength);
+  const auto count = std::uint32_t(GetLe(p + countAt, 4));
+  const unsigned char* body = p + countAt + 4;
   unsigned msg = 0;
   ChannelMessages messages;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const unsigned char* p = body.data() + size_t(i) * kMessageBytes;
-    unsigned m = unsigned(GetLe(p, 4));
+    const unsigned char* at = body + size_t(i) * kMessageBytes;
+    unsigned m = unsigned(GetLe(at, 4));
     if (i == 0) msg = m;
     // One request carries one message number; a mixed one is malformed.
     if (m != msg) return;
-    messages.emplace_back(std::intptr_t(std::int64_t(GetLe(p + 4, 8))),
-                          std::intptr_t(std::int64_t(GetLe(p + 12, 8))));
+    messages.emplace_back(std::intptr_t(std::int64_t(GetLe(at + 4, 8))),
+                          std::intptr_t(std::int64_t(GetLe(at + 12, 8))));
   }
   bool taken = IsListening(caption) && (messages.empty() || Deliver(caption, msg, messages));
-  unsigned char answer = taken ? 1 : 0;
-  WriteAll(fd, &answer, 1);
+  // One byte into a fresh connection: it never has to wait.
+  const unsigned char answer = taken ? 1 : 0;
+  while (send(fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+  }
+}
+
+void SocketChannel::DropClient(int fd) {
+  auto it = std::find_if(clients_.begin(), clients_.end(), [fd](const Client& c) { return c.fd == fd; });
+  if (it == clients_.end()) return;
+  clients_.erase(it);
+  if (watch_) watch_(fd, false);
+  close(fd);
+}
+
+void SocketChannel::DropLateClients() {
+  const std::int64_t now = Now();
+  std::vector<int> late;
+  for (const Client& client : clients_)
+    if (now > client.deadline) late.push_back(client.fd);
+  for (int fd : late) DropClient(fd);
 }
 
 bool SocketChannel::Deliver(const std::string& caption, unsigned msg,
@@ -325,16 +401,17 @@ int SocketChannel::Connect(const std::string& caption) {
   return fd;
 }
 
-bool SocketChannel::WaitServing(int fd, short events, long long deadline) {
+bool SocketChannel::WaitServing(int fd, short events, std::int64_t deadline) {
   for (;;) {
+    DropLateClients();
     std::vector<pollfd> fds{pollfd{fd, events, 0}};
-    for (int l : ListenerFds()) fds.push_back(pollfd{l, POLLIN, 0});
+    for (int l : ServedFds()) fds.push_back(pollfd{l, POLLIN, 0});
+    // Wake for the send limit and for the first client whose time runs out.
+    std::int64_t wake = deadline;
+    for (const Client& client : clients_) wake = wake < 0 ? client.deadline : std::min(wake, client.deadline);
     int wait = -1;
-    if (deadline >= 0) {
-      const long long left = deadline - SteadyMs();
-      if (left <= 0) return false;
-      wait = static_cast<int>(std::min<long long>(left, 1000000));
-    }
+    if (wake >= 0) wait = static_cast<int>(std::clamp<std::int64_t>(wake - Now(), 0, 1000000));
+    if (deadline >= 0 && Now() >= deadline) return false;
     int rc = poll(fds.data(), fds.size(), wait);
     if (rc == 0) continue;
     if (rc < 0) {
@@ -343,17 +420,11 @@ bool SocketChannel::WaitServing(int fd, short events, long long deadline) {
     }
     if (fds[0].revents) return true;
     for (size_t i = 1; i < fds.size(); ++i)
-      if (fds[i].revents & POLLIN) ServeListener(fds[i].fd);
+      if (fds[i].revents != 0) ServeListener(fds[i].fd);
   }
 }
 
-bool SocketChannel::Send(const std::string& caption, unsigned msg,
-                         const ChannelMessages& messages) {
-  if (IsListening(caption)) return Deliver(caption, msg, messages);
-  if (messages.size() > kMaxMessages || caption.size() > kMaxCaption) return false;
-  int fd = Connect(caption);
-  if (fd < 0) return false;
-
+std::string SocketChannel::Request(const std::string& caption, unsigned msg, const ChannelMessages& messages) {
   std::string request(kMagic, 4);
   PutU32(request, std::uint32_t(caption.size()));
   request += caption;
@@ -363,11 +434,22 @@ bool SocketChannel::Send(const std::string& caption, unsigned msg,
     PutI64(request, wParam);
     PutI64(request, lParam);
   }
+  return request;
+}
+
+bool SocketChannel::Send(const std::string& caption, unsigned msg,
+                         const ChannelMessages& messages) {
+  if (IsListening(caption)) return Deliver(caption, msg, messages);
+  if (messages.size() > kMaxMessages || caption.size() > kMaxCaption) return false;
+  int fd = Connect(caption);
+  if (fd < 0) return false;
+
+  const std::string request = Request(caption, msg, messages);
 
   // The receiver may itself be waiting on a send to us: keep serving while
   // the request goes out and while the answer is awaited.
   bool ok = fcntl(fd, F_SETFL, O_NONBLOCK) == 0;
-  const long long deadline = sendLimitMs_ < 0 ? -1 : SteadyMs() + sendLimitMs_;
+  const std::int64_t deadline = sendLimitMs_ < 0 ? -1 : Now() + sendLimitMs_;
   size_t done = 0;
   while (ok && done < request.size()) {
     ssize_t put = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "platform/platform.h"
 #include "testing/temp_folder.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -207,31 +209,153 @@ TEST_F(SocketChannelTest, FolderMustBeOwnerOnly) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> make;
+    const char* problem;  // part of what Problem() says
   };
   std::vector<Case> cases = {
-      {"open to the group", [](const std::string& f) { mkdir(f.c_str(), 0750); chmod(f.c_str(), 0750); }},
-      {"open to all", [](const std::string& f) { mkdir(f.c_str(), 0777); chmod(f.c_str(), 0777); }},
+      {"open to the group", [](const std::string& f) { mkdir(f.c_str(), 0750); chmod(f.c_str(), 0750); },
+       "is open to other users"},
+      {"open to all", [](const std::string& f) { mkdir(f.c_str(), 0777); chmod(f.c_str(), 0777); },
+       "is open to other users"},
       {"a link to a good folder",
        [this](const std::string& f) {
          std::string real = root_ + "/real";
          mkdir(real.c_str(), 0700);
          symlink(real.c_str(), f.c_str());
-       }},
-      {"a file", [](const std::string& f) { close(creat(f.c_str(), 0600)); }},
+       },
+       "is not a folder"},
+      {"a file", [](const std::string& f) { close(creat(f.c_str(), 0600)); }, "is not a folder"},
   };
   if (geteuid() == 0)
-    cases.push_back({"owned by another user", [](const std::string& f) {
+    cases.push_back({"owned by another user",
+                     [](const std::string& f) {
                        mkdir(f.c_str(), 0700);
                        ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
-                     }});
+                     },
+                     "belongs to user 65534, not to this user (0)"});
   int n = 0;
   for (const Case& c : cases) {
     std::string folder = root_ + "/case" + std::to_string(n++);
     c.make(folder);
     SocketChannel ch(folder);
     EXPECT_FALSE(ch.Listen(caption)) << c.what;
+    EXPECT_NE(ch.Problem(caption).find(folder + " " + c.problem), std::string::npos)
+        << c.what << ": " << ch.Problem(caption);
     EXPECT_FALSE(ch.Send(caption, kCharMessage, Burst("x"))) << c.what;
   }
+  // A caption that listens has no problem.
+  SocketChannel good(folder_);
+  ASSERT_TRUE(good.Listen(caption + " 2"));
+  EXPECT_EQ(good.Problem(caption + " 2"), "");
+}
+
+// ---- Clients that are slow, silent or many -----------------------------------
+
+// Serves until `done` holds.
+testing::AssertionResult Served(SocketChannel& ch, const std::function<bool()>& done) {
+  return testkit::WaitForPumping([&] { ch.Poll(10); }, done);
+}
+
+// A raw client of the channel: connects to a caption's socket and writes
+// what a test gives it, piece by piece.
+class RawClient {
+ public:
+  RawClient(const SocketChannel& ch, const std::string& caption) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = ch.SocketPath(caption);
+    std::memcpy(addr.sun_path, path.data(), path.size());
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~RawClient() { close(fd_); }
+  bool connected() const { return connected_; }
+  void Write(const std::string& bytes) { EXPECT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
+  // The answer byte, or -1 when the channel closed the connection without
+  // one; waits for either.
+  int Answer() {
+    unsigned char answer = 0;
+    return recv(fd_, &answer, 1, 0) == 1 ? answer : -1;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+std::string Request(const std::string& caption, const std::string& text) {
+  return SocketChannel::Request(caption, kCharMessage, Burst(text));
+}
+
+TEST_F(SocketChannelTest, SlowSilentAndManyClientsNeverHoldTheReceiver) {
+  std::string caption = Caption("slow");
+  SocketChannel receiver(folder_);
+  std::vector<Received> got;
+  Record(receiver, got);
+  receiver.SetClock([] { return std::int64_t(0); });  // no client runs out of time here
+  ASSERT_TRUE(receiver.Listen(caption));
+  const std::string slowRequest = Request(caption, "slow");
+
+  // A client that has sent three bytes of its request, and a hundred that
+  // sent nothing: at most 64 wait at once, the oldest go first.
+  RawClient slow(receiver, caption);
+  ASSERT_TRUE(slow.connected());
+  slow.Write(slowRequest.substr(0, 3));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 1; }));
+  std::vector<std::unique_ptr<RawClient>> silent;
+  for (int i = 0; i < 100; ++i) silent.push_back(std::make_unique<RawClient>(receiver, caption));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 64; }));
+
+  // A whole burst from another program is taken meanwhile.
+  std::atomic<bool> sent{false};
+  std::thread sender([&] {
+    SocketChannel ch(folder_);
+    sent = ch.Send(caption, kCharMessage, Burst("quick"));
+  });
+  EXPECT_TRUE(Served(receiver, [&] { return sent.load(); }));
+  sender.join();
+  EXPECT_EQ(got, Expect(caption, "quick"));
+  // Its place was made by pushing out one more silent client.
+  EXPECT_EQ(receiver.WaitingClients(), 63u);
+
+  // The oldest clients were pushed out and closed; the newest wait on.
+  EXPECT_EQ(slow.Answer(), -1);
+  EXPECT_EQ(silent.front()->Answer(), -1);
+  // A new client finishes its request byte by byte between serves, and is
+  // answered.
+  RawClient late(receiver, caption);
+  ASSERT_TRUE(late.connected());
+  for (char c : slowRequest) {
+    late.Write(std::string(1, c));
+    receiver.Poll(0);
+  }
+  EXPECT_TRUE(Served(receiver, [&] { return got.size() == Expect(caption, "quick").size() + 5; }));
+  EXPECT_EQ(late.Answer(), 1);
+}
+
+TEST_F(SocketChannelTest, ARequestMustBeWholeWithinItsTimeFromTheConnection) {
+  std::string caption = Caption("limit");
+  SocketChannel receiver(folder_);
+  std::vector<Received> got;
+  Record(receiver, got);
+  std::int64_t now = 0;
+  receiver.SetClock([&now] { return now; });
+  ASSERT_TRUE(receiver.Listen(caption));
+  const std::string request = Request(caption, "drip");
+
+  // One byte every 4 s: each piece in time, the whole request not.
+  RawClient drip(receiver, caption);
+  ASSERT_TRUE(drip.connected());
+  drip.Write(request.substr(0, 1));
+  EXPECT_TRUE(Served(receiver, [&] { return receiver.WaitingClients() == 1; }));
+  now += 4000;
+  drip.Write(request.substr(1, 1));
+  receiver.Poll(0);
+  EXPECT_EQ(receiver.WaitingClients(), 1u);
+  now += 4000;
+  drip.Write(request.substr(2, 1));
+  receiver.Poll(0);
+  EXPECT_EQ(receiver.WaitingClients(), 0u);
+  EXPECT_EQ(drip.Answer(), -1);
+  EXPECT_TRUE(got.empty());
 }
 
 // ---- Two processes ---------------------------------------------------------

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "common/replace_file.h"
 #include "platform/downloads.h"
 
 namespace plat {
+
+static_assert(CURLE_OPERATION_TIMEDOUT == kDownloadTimedOut);
 
 namespace {
 
@@ -101,7 +104,7 @@ class Easy {
 
 }  // namespace
 
-int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop) {
+int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop, int totalMs) {
   // The download goes beside the target first: a failed one leaves the file
   // that was there as it was.
   common::FileReplacer out;
@@ -119,6 +122,7 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  if (totalMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WritePiece);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -155,7 +159,7 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   if (curl_easy_perform(curl) != CURLE_OK) return FtpResult::kConnectFailed;
 
   // Then put the file over the same connection, as text.
-  std::FILE* in = std::fopen(localPath.c_str(), "rb");
+  std::FILE* in = common::OpenRegularStream(localPath);
   if (!in) return FtpResult::kCopyFailed;
   const std::string target = server + EscapedPath(curl, remotePath.empty() || remotePath[0] != '/' ? "/" + remotePath
                                                                                                      : remotePath);

@@ -139,6 +139,23 @@ bool SaveBmp(const std::string& path, const Image& image) {
   return common::WriteFileBytes(path, EncodeBmp(image));
 }
 
+bool BmpComplete(const std::string& s) {
+  if (s.size() < 2 || s[0] != 'B' || s[1] != 'M') return true;
+  if (s.size() < 30) return false;
+  const std::uint32_t offset = Le(s, 10, 4);
+  if (offset > s.size()) return false;
+  const auto width = static_cast<std::int32_t>(Le(s, 18, 4));
+  const auto height = static_cast<std::int32_t>(Le(s, 22, 4));
+  const std::uint32_t bits = Le(s, 28, 2);
+  const std::uint32_t compression = s.size() >= 34 ? Le(s, 30, 4) : 0;
+  // Compressed rows have no fixed length: their own decoder checks them.
+  if (compression != 0 && compression != 3) return true;
+  if (width <= 0 || height == 0 || height == INT32_MIN || bits == 0 || bits > 32) return false;
+  const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+  const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+  return s.size() - offset >= stride * rows;
+}
+
 bool DecodeBmp(const std::string& s, Image& out) {
   if (s.size() < 54 || s[0] != 'B' || s[1] != 'M') return false;
   std::uint32_t offset = Le(s, 10, 4);

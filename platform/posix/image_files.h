@@ -18,6 +18,9 @@ bool SavePng(const std::string& path, const Image& image);
 std::string EncodeBmp(const Image& image);
 bool SaveBmp(const std::string& path, const Image& image);
 
+// False for a BMP file shorter than its header says (its missing rows would
+// be made up); true for a whole BMP and for any other file.
+bool BmpComplete(const std::string& bytes);
 // Reads an uncompressed 24- or 32-bit BMP file.
 bool DecodeBmp(const std::string& bytes, Image& out);
 bool LoadBmpFile(const std::string& path, Image& out);

@@ -1,7 +1,8 @@
 // The desktop's media player behind the command strings: MP3 files decoded
-// with libmpg123, WAV files read directly; sound to ALSA's default device
-// when the machine has one. The position is kept by the platform clock, so
-// a machine without sound plays silently but keeps time.
+// with libmpg123, WAV files read directly; sound to ALSA's default device, as
+// speech, waves and beeps (a sound server or a plugin serves without a sound
+// card). The position is kept by the platform clock, so where the device
+// can't be opened the song plays silently but keeps time.
 #include <alsa/asoundlib.h>
 #include <mpg123.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "platform/media.h"
 #include "platform/platform.h"
 
@@ -86,7 +88,7 @@ class WavSource : public Source {
   }
 
   bool Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = common::OpenRegularStream(path);
     if (!file_) return false;
     unsigned char head[12];
     if (std::fread(head, 1, 12, file_) != 12 || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
@@ -254,7 +256,7 @@ class FileMediaPlayer : public Media {
 
   // Sound goes out on a thread of its own; the clock alone keeps the position.
   void StartSound() {
-    if (!soundOut_ || !common::FolderExists("/dev/snd")) return;
+    if (!soundOut_) return;
     stop_ = false;
     Source* source = source_.get();
     const std::int64_t first = position_ * source->rate / 1000;

@@ -11,6 +11,7 @@
 
 #include "common/common.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "testing/temp_folder.h"
 
 namespace plat {
@@ -18,7 +19,7 @@ namespace {
 
 std::string WaitForFile(const std::string& path) {
   std::string out;
-  testkit::WaitUntil([&] { return common::ReadFileBytes(path, out) && !out.empty(); }, 20000);
+  testkit::WaitFor([&] { return common::ReadFileBytes(path, out) && !out.empty(); });
   return out;
 }
 

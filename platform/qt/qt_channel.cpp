@@ -44,6 +44,10 @@ bool QtChannel::Deliver(const std::string& caption, unsigned msg, std::intptr_t 
   return true;
 }
 
+std::string QtChannel::ListenProblem(const std::string& caption) {
+  return OnGui([&] { return socket_.Problem(caption); });
+}
+
 bool QtChannel::WindowExists(const std::string& caption) {
   return OnGui([&] { return ui_.FindWindow(caption) != 0 || socket_.Exists(caption); });
 }

@@ -26,6 +26,8 @@ class QtChannel : public Channel {
   bool SendMessages(const std::string& caption, unsigned msg,
                     const std::vector<std::pair<std::intptr_t, std::intptr_t>>& wl) override;
 
+  std::string ListenProblem(const std::string& caption) override;
+
   SocketChannel& sockets() { return socket_; }
 
  private:

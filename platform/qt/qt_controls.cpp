@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextBlock>
@@ -224,6 +225,15 @@ void QtUi::Connect(WindowId w, QtControl& c) {
     case ControlKind::PictureButton:
       QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
                        [notify] { notify(plat::Notify::Clicked); });
+      if (c.desc.style & plat::kStyleEscape) {
+        // Esc anywhere in the window, whichever control has the keys; the
+        // button may be hidden.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), widget->window());
+        QObject::connect(escape, &QShortcut::activated, widget, [notify, widget] {
+          if (widget->isEnabled()) notify(plat::Notify::Clicked);
+        });
+        QObject::connect(widget, &QObject::destroyed, escape, &QObject::deleteLater);
+      }
       break;
     case ControlKind::Edit:
     case ControlKind::EditMasked: {

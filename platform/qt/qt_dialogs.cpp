@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "common/regular_file.h"
 #include "platform/hold.h"
+#include "platform/posix/image_files.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
 
@@ -44,7 +46,7 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
   // (the box's own event loop would run handlers that want the hold another
   // thread waits in). The event loop shows it a moment later.
   if (buttons == Buttons::Ok && (!OnGuiThread() || HoldsHeld() > 0)) {
-    Later(&QtUi::MessageBox, text, title, buttons, icon);
+    PendBox(text, title, icon);
     return Answer::Ok;
   }
   return OnGui([&] {
@@ -68,6 +70,30 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
   });
+}
+
+void QtUi::PendBox(const std::string& text, const std::string& title, BoxIcon icon) {
+  {
+    std::lock_guard lock(pendingLock_);
+    pendingBoxes_.push_back({text, title, icon});
+  }
+  // The GUI thread's timer tries it until no hold is held there.
+  QMetaObject::invokeMethod(postBox_.get(), [this] { WatchPendingBoxes(); }, Qt::QueuedConnection);
+}
+
+void QtUi::ShowPendingBoxes() {
+  // Inside a message pump of a caller that holds a lock the boxes stay
+  // where they are until a later tick: a box shown there would run handlers
+  // that want the lock, and one put back on the event queue would come round
+  // again in the same pump.
+  if (HoldsHeld() > 0) return;
+  boxTimer_->stop();
+  std::vector<PendingBox> boxes;
+  {
+    std::lock_guard lock(pendingLock_);
+    boxes.swap(pendingBoxes_);
+  }
+  for (const PendingBox& box : boxes) MessageBox(box.text, box.title, Buttons::Ok, box.icon);
 }
 
 std::string QtUi::OpenFileRequester(const std::string& title, const std::string& folder,
@@ -160,10 +186,18 @@ void QtUi::SetTrayTip(const std::string& tip) {
   });
 }
 
+QSystemTrayIcon* QtUi::TrayIcon() const { return tray_.data(); }
+
 void QtUi::RemoveTrayIcon() {
   if (Queued(&QtUi::RemoveTrayIcon)) return;
   Call([&] {
-    delete tray_.data();
+    // The icon may be what runs this (its menu's Restore, its double click):
+    // it goes, and hides, once its own event has returned (hiding it now
+    // would already delete the widget that is handling the click).
+    if (tray_) {
+      tray_->deleteLater();
+      tray_ = nullptr;
+    }
     trayOwner_ = 0;
   });
 }
@@ -180,9 +214,15 @@ bool QtUi::SaveWindowPng(WindowId w, const std::string& path) {
 }
 
 bool QtUi::LoadImageFile(const std::string& path, Image& out) const {
+  // Read through the bounded opener: a FIFO or a device named as a picture
+  // is refused at once, and a BMP cut short is not filled up.
+  std::string bytes;
+  if (common::ReadBoundedFile(path, bytes) != common::FileRefusal::kNone || !BmpComplete(bytes)) return false;
   return Call([&] {
-    QImage image(ToQ(path));
-    if (image.isNull()) return false;
+    QImage image;
+    if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size())) ||
+        image.isNull())
+      return false;
     out = FromQImage(image);
     return true;
   });

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_page.h"
 
 #include <curl/curl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "common/regular_file.h"
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -81,7 +83,14 @@ PageView::PageView(QWidget* parent) : QTextBrowser(parent) {
 
 PageView::~PageView() {
   if (cancel_) cancel_->store(true);
-  for (std::thread& t : fetches_) t.join();
+  for (auto& [n, thread] : fetches_) thread.join();
+}
+
+void PageView::Reap(int fetch) {
+  auto it = fetches_.find(fetch);
+  if (it == fetches_.end()) return;
+  it->second.join();  // its last call came: it is ending
+  fetches_.erase(it);
 }
 
 QVariant PageView::loadResource(int, const QUrl&) { return {}; }
@@ -130,12 +139,19 @@ void PageView::Go(const std::string& address) {
     auto fetch = std::make_shared<Fetch>();
     fetch->cancel = cancel_;
     const std::string url = a.toStdString();
-    fetches_.emplace_back([this, fetch, url, generation] {
+    const int n = ++fetchCount_;
+    fetches_.emplace(n, [this, fetch, url, generation, n] {
       QString error;
       const bool ok = FetchPage(url, *fetch, error);
-      if (fetch->cancel->load()) return;
+      const bool cancelled = fetch->cancel->load();
+      // The thread's last call: the page (unless another address took its
+      // place) and its own join.
       QMetaObject::invokeMethod(
-          this, [this, fetch, ok, error, generation] { Show(generation, ok, fetch->body, true, error); },
+          this,
+          [this, fetch, ok, error, generation, cancelled, n] {
+            if (!cancelled) Show(generation, ok, fetch->body, true, error);
+            Reap(n);
+          },
           Qt::QueuedConnection);
     });
     return;
@@ -149,12 +165,16 @@ void PageView::Go(const std::string& address) {
   const QString path = fileUrl ? QUrl(a).toLocalFile() : a;
   base_ = QUrl::fromLocalFile(path);
   StatusLater("Opening file " + path + "...");
-  QFile file(path);
-  const bool ok = file.open(QIODevice::ReadOnly);
+  // Through the bounded opener: a FIFO or a device given as a page is refused
+  // at once instead of holding the window.
+  QFile file;
+  const int fd = common::OpenRegularFile(path.toStdString());
+  const bool ok = fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  if (fd >= 0 && !ok) ::close(fd);
   const QByteArray body = ok ? file.read(static_cast<qint64>(kMaxPage)) : QByteArray();
   const QString suffix = QFileInfo(path).suffix().toLower();
   const bool html = suffix == "htm" || suffix == "html";
-  const QString error = ok ? QString() : file.errorString();
+  const QString error = ok ? QString() : fd < 0 ? QString("no regular file") : file.errorString();
   QMetaObject::invokeMethod(this, [this, generation, ok, body, html, error] { Show(generation, ok, body, html, error); },
                             Qt::QueuedConnection);
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@ class PageView : public QTextBrowser {
   // "file://..."), or "" for the home page (empty).
   void Go(const std::string& address);
   QString Status() const { return status_; }
+  // The fetch threads not joined yet (for tests): each is joined on the
+  // turn of the event loop its last call comes on.
+  size_t FetchThreads() const { return fetches_.size(); }
   // Told after each change of the status text.
   std::function<void()> statusChanged;
 
@@ -35,12 +39,14 @@ class PageView : public QTextBrowser {
   void SetStatus(const QString& text);
   void StatusLater(const QString& text);
   void Show(int generation, bool ok, const QByteArray& body, bool html, const QString& error);
+  void Reap(int fetch);
 
   QString status_;
   QUrl base_;
   int generation_ = 0;
   std::shared_ptr<std::atomic<bool>> cancel_;
-  std::vector<std::thread> fetches_;
+  int fetchCount_ = 0;
+  std::map<int, std::thread> fetches_;
 };
 
 // Swaps a button's picture while the mouse is over it.

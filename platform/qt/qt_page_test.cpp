@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_page.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
+#include "testing/tiny_servers.h"
 
 namespace plat {
 namespace {
@@ -54,6 +56,29 @@ TEST_F(QtPageTest, ALocalPageLoadsWithItsStatusTexts) {
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->toPlainText().contains("Hello page"));
   EXPECT_FALSE(view->toPlainText().contains("ran"));
+  ui.DestroyWindow(w);
+}
+
+// Every web page is fetched on a thread of its own; the threads of pages
+// that came, and of one left for another address, are joined at once.
+TEST_F(QtPageTest, TheThreadsOfFetchedPagesAreJoined) {
+  testkit::HttpServer http;
+  http.Serve("/page.htm", "<p>Web page</p>");
+  http.Stall("/slow.htm");
+  const WindowId w = Browser();
+  auto* view = qobject_cast<qt::PageView*>(qui.ControlWidget(w, 1));
+  ASSERT_NE(view, nullptr);
+  for (int k = 1; k <= 3; ++k) {
+    ui.Navigate(w, 1, http.Base() + "/page.htm");
+    ASSERT_TRUE(WaitForStatus(2 * k)) << k;
+    EXPECT_EQ(statuses.back(), "Done") << k;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FetchThreads() == 0; }, 20000)) << k;
+  }
+  ui.Navigate(w, 1, http.Base() + "/slow.htm");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return http.Requests().size() == 4; }, 20000));
+  ui.Navigate(w, 1, http.Base() + "/page.htm");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return view->FetchThreads() == 0 && statuses.back() == "Done"; }, 20000));
+  EXPECT_TRUE(view->toPlainText().contains("Web page"));
   ui.DestroyWindow(w);
 }
 

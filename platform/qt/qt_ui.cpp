@@ -433,6 +433,15 @@ bool QtUi::WaitEvents(int maxMs) {
   });
 }
 
+void QtUi::WatchPendingBoxes() {
+  if (!boxTimer_) {
+    boxTimer_ = std::make_unique<QTimer>();
+    boxTimer_->setInterval(kPendingBoxMs);
+    QObject::connect(boxTimer_.get(), &QTimer::timeout, [this] { ShowPendingBoxes(); });
+  }
+  if (!boxTimer_->isActive()) boxTimer_->start();
+}
+
 void QtUi::Post(WindowId w, const Event& e) {
   QMetaObject::invokeMethod(postBox_.get(), [this, w, e] { Dispatch(w, e); }, Qt::QueuedConnection);
 }

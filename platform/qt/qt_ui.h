@@ -70,6 +70,8 @@ class QtUi : public Ui {
   // The widget of a window (for tests and for the channel), or nullptr.
   QWidget* Widget(WindowId w) const;
   QWidget* ControlWidget(WindowId w, int id) const;
+  // The tray icon while one shows (for tests), or nullptr.
+  QSystemTrayIcon* TrayIcon() const;
 
   WindowId CreateWindow(const WindowDesc& desc, Handler handler) override;
   void DestroyWindow(WindowId w) override;
@@ -203,6 +205,21 @@ class QtUi : public Ui {
     QMetaObject::invokeMethod(postBox_.get(), [this, call, args...] { (this->*call)(args...); },
                               Qt::QueuedConnection);
   }
+  // A box with only an OK that can't be shown now: kept, and shown by a
+  // timer of the GUI thread at its first tick with no hold held.
+  struct PendingBox {
+    std::string text, title;
+    BoxIcon icon;
+  };
+  static constexpr int kPendingBoxMs = 50;
+  void PendBox(const std::string& text, const std::string& title, BoxIcon icon);
+  // On the GUI thread: starts the timer (made on first use).
+  void WatchPendingBoxes();
+  void ShowPendingBoxes();
+  std::mutex pendingLock_;
+  std::vector<PendingBox> pendingBoxes_;  // guarded by pendingLock_
+  std::unique_ptr<QTimer> boxTimer_;       // the GUI thread's
+
   // The windows and controls that exist, for the answers to other threads;
   // kept by the GUI thread as they come and go. No id: the window itself
   // (which takes its controls along when it goes).

@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -18,11 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 
 #include "common/common.h"
 #include "platform/hold.h"
+#include "platform/posix/image_files.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
@@ -230,6 +236,27 @@ TEST_F(QtUiTest, PicturesDrawAndShowInTheWindowPng) {
   EXPECT_EQ(saved.At(20 + 39, 10 + 29), MakeRgb(255, 0, 0));
   EXPECT_NE(saved.At(5, 5), MakeRgb(255, 0, 0));
   EXPECT_FALSE(ui.LoadImageFile(dir.path().toStdString() + "/none.png", saved));
+}
+
+// A BMP cut short is refused, not filled up with whatever memory held; a
+// FIFO named as a picture is refused at once instead of holding the window.
+TEST_F(QtUiTest, APictureFileCutShortOrNoFileIsRefused) {
+  Image picture;
+  picture.Resize(40, 30, MakeRgb(10, 200, 30));
+  const std::string whole = EncodeBmp(picture);
+  const std::string folder = dir.path().toStdString();
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/whole.bmp", whole));
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/short.bmp", whole.substr(0, whole.size() - 3 * 40 * 10)));
+  ASSERT_TRUE(common::WriteFileBytes(folder + "/header.bmp", whole.substr(0, 54)));
+  ASSERT_EQ(::mkfifo((folder + "/pipe.bmp").c_str(), 0600), 0);
+  Image loaded;
+  ASSERT_TRUE(ui.LoadImageFile(folder + "/whole.bmp", loaded));
+  EXPECT_EQ(loaded.width, 40);
+  EXPECT_EQ(loaded.At(39, 29), MakeRgb(10, 200, 30));
+  for (const char* name : {"/short.bmp", "/header.bmp", "/pipe.bmp"}) {
+    Image refused;
+    EXPECT_FALSE(ui.LoadImageFile(folder + name, refused)) << name;
+  }
 }
 
 // A counter redrawn many times before the event loop turns is painted once,
@@ -571,6 +598,47 @@ TEST_F(QtUiTest, WindowEvents) {
 // A window's place is its outer rectangle, frame included, both ways: what
 // is read back and made again comes back at the same place and size, start
 // after start, however thick the window's frame.
+// Keys typed into a control are the control's (a text box lets its key
+// releases go up to the window); a held key's auto-repeat, release/press
+// pairs on X11, is no new press.
+TEST_F(QtUiTest, KeysInAControlStayThereAndAHeldKeyIsOneDownOneUp) {
+  WindowId w = MakeWith(300, 100, {{ControlKind::Edit, 1, "", 10, 10, 200, 24}});
+  QWidget* edit = Control(w, 1);
+  edit->setFocus();
+  QTest::keyClicks(edit, "hello world");
+  EXPECT_EQ(ui.Text(w, 1), "hello world");
+  EXPECT_EQ(Count(EventKind::KeyDown) + Count(EventKind::KeyUp), 0);
+
+  ui.Focus(w, 0);
+  QWidget* host = qui.Widget(w);
+  auto key = [&](QEvent::Type type, bool repeat) {
+    QKeyEvent e(type, Qt::Key_X, Qt::NoModifier, "x", repeat);
+    QApplication::sendEvent(host, &e);
+  };
+  key(QEvent::KeyPress, false);
+  for (int k = 0; k < 5; ++k) {
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+  }
+  key(QEvent::KeyRelease, false);
+  EXPECT_EQ(Count(EventKind::KeyDown), 1);
+  EXPECT_EQ(Count(EventKind::KeyUp), 1);
+}
+
+// A dialog's hidden cancel button: Esc presses it wherever the keys are.
+TEST_F(QtUiTest, EscPressesTheButtonMarkedForIt) {
+  WindowId w = MakeWith(300, 100, {{ControlKind::Edit, 1, "", 10, 10, 200, 24},
+                                   {ControlKind::Button, 2, "cancel", 10, 40, 60, 20, kStyleHidden | kStyleEscape},
+                                   {ControlKind::Button, 3, "other", 80, 40, 60, 20}});
+  QWidget* host = qui.Widget(w);
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+  Control(w, 1)->setFocus();
+  QTest::keyClick(Control(w, 1), Qt::Key_Escape);
+  EXPECT_EQ(Count(2, Notify::Clicked), 1);
+  EXPECT_EQ(Count(3, Notify::Clicked), 0);
+}
+
 TEST_F(QtUiTest, AWindowMadeAgainWhereItWasComesBackThere) {
   WindowDesc d;
   d.caption = "Placed";
@@ -822,6 +890,54 @@ TEST_F(QtUiTest, ClipboardAndTray) {
   EXPECT_FALSE(ui.ShowTrayIcon(w, "icon.ico", "tip"));
   ui.SetTrayTip("tip");
   ui.RemoveTrayIcon();
+}
+
+// A real tray (the run under X beside a tray program, testing/with_tray.sh):
+// the icon goes from inside its own double click and its own menu's Restore,
+// as the main window's tray code does, and the window comes back.
+TEST_F(QtUiTest, ATrayIconRemovedFromItsOwnClickOrMenuBringsTheWindowBack) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  ASSERT_TRUE(WaitFor([&] { return ui.HasTray(); })) << "no tray program runs";
+  constexpr int kRestore = 308;
+  WindowId w = Make(WindowDesc{});
+  onEvent = [&](WindowId id, const Event& e) -> std::intptr_t {
+    if (e.kind != EventKind::Tray) return 0;
+    if (e.code == Notify::RightClick && ui.PopupMenu(id, {{kRestore, "Restore"}, {0, ""}, {310, "Exit"}}) != kRestore)
+      return 0;
+    if (e.code != Notify::RightClick && e.code != Notify::DoubleClick) return 0;
+    ui.RemoveTrayIcon();
+    ui.Show(id, ShowMode::Restore);
+    return 0;
+  };
+  struct Way {
+    const char* name;
+    QStringList clicks;
+    bool menu;
+  };
+  for (const Way& way : {Way{"double click", {"click", "--repeat", "2", "--delay", "60", "1"}, false},
+                         Way{"menu", {"click", "3"}, true}}) {
+    ASSERT_TRUE(ui.ShowTrayIcon(w, "", "Double click to restore Ai")) << way.name;
+    ui.Show(w, ShowMode::Hide);
+    // The icon is embedded in the tray a moment later: until then it
+    // stands at the screen's corner.
+    ASSERT_TRUE(WaitFor([&] {
+      return qui.TrayIcon() && qui.TrayIcon()->geometry().width() > 0 && !qui.TrayIcon()->geometry().topLeft().isNull();
+    })) << way.name;
+    const QPoint at = qui.TrayIcon()->geometry().center();
+    if (way.menu)
+      WhenShown([] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        menu->setActiveAction(menu->actions().front());
+        QTest::keyClick(menu, Qt::Key_Return);
+        return true;
+      });
+    ASSERT_EQ(QProcess::execute("xdotool", QStringList{"mousemove", QString::number(at.x()), QString::number(at.y())} +
+                                               way.clicks),
+              0)
+        << "xdotool";
+    EXPECT_TRUE(WaitFor([&] { return ui.IsVisible(w) && !qui.TrayIcon(); })) << way.name;
+  }
 }
 
 }  // namespace

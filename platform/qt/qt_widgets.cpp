@@ -193,21 +193,25 @@ void HostWindow::ResizeOuter(const QSize& outer) {
 }
 
 void HostWindow::PlaceOuter(const QRect& outer) {
-  if (outer.width() == 0 || outer.height() == 0) {
-    move(outer.topLeft());
-    return;
-  }
-  ResizeOuter(outer.size());
+  const bool moveOnly = outer.width() == 0 || outer.height() == 0;
+  if (!moveOnly) ResizeOuter(outer.size());
   move(outer.topLeft());  // a top-level widget's place is its frame's
-  // No frame yet: the window manager may add one when it takes the window.
-  wantedOuter_ = FrameExtra().isNull() ? outer.size() : QSize();
+  // No frame yet: the window manager may add one when it takes the window,
+  // and the place and size are then made good.
+  if (FrameExtra().isNull()) {
+    const QSize size = !moveOnly ? outer.size() : wantedOuter_ ? wantedOuter_->size() : QSize();
+    wantedOuter_ = QRect(outer.topLeft(), size);
+  } else {
+    wantedOuter_.reset();
+  }
 }
 
 void HostWindow::FitOuterSize() {
-  if (!wantedOuter_.isValid() || FrameExtra().isNull()) return;
-  const QSize wanted = wantedOuter_;
-  wantedOuter_ = QSize();
-  ResizeOuter(wanted);
+  if (!wantedOuter_ || FrameExtra().isNull()) return;
+  const QRect wanted = *wantedOuter_;
+  wantedOuter_.reset();
+  if (!wanted.size().isEmpty()) ResizeOuter(wanted.size());
+  move(wanted.topLeft());
 }
 
 bool HostWindow::PaintLater() {
@@ -284,12 +288,22 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 void HostWindow::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(EventKind::DoubleClick, e); }
 
+// A key the window hears of itself: not one typed into a child control that
+// the control let go up to its window (a text box takes no key releases), and
+// not the auto-repeat of a held key (on X11 release/press pairs), so a held
+// key gives one key down and one key up.
+bool HostWindow::OwnKey(QKeyEvent* e) const {
+  if (e->isAutoRepeat()) return false;
+  QWidget* focus = focusWidget();
+  return !focus || focus == this;
+}
+
 void HostWindow::keyPressEvent(QKeyEvent* e) {
-  if (send) send(Event{.kind = EventKind::KeyDown, .id = KeyCode(*e)});
+  if (send && OwnKey(e)) send(Event{.kind = EventKind::KeyDown, .id = KeyCode(*e)});
 }
 
 void HostWindow::keyReleaseEvent(QKeyEvent* e) {
-  if (send) send(Event{.kind = EventKind::KeyUp, .id = KeyCode(*e)});
+  if (send && OwnKey(e)) send(Event{.kind = EventKind::KeyUp, .id = KeyCode(*e)});
 }
 
 // ---- Canvas -------------------------------------------------------------------

@@ -165,6 +165,7 @@ class HostWindow : public QWidget {
 
  private:
   void Mouse(EventKind kind, QMouseEvent* e);
+  bool OwnKey(QKeyEvent* e) const;
   QSize FrameExtra() const;
   void ResizeOuter(const QSize& outer);
   void FitOuterSize();
@@ -176,7 +177,9 @@ class HostWindow : public QWidget {
 
   QElapsedTimer painted_;  // since the window was last painted
   QTimer paintTimer_;
-  QSize wantedOuter_;  // valid until the frame is known
+  // The place (and size, when not empty) asked for before the window
+  // manager's frame was known: made good once it is.
+  std::optional<QRect> wantedOuter_;
   bool dragging_ = false;
   QPoint dragOffset_;  // the mouse from the window's outer top left corner
 };

@@ -1,13 +1,14 @@
 // braincrash: the kill-and-verify loop of the Brain Database.
 //
-// Lays down a brain of --cells cells (word cells 2001 on, each with a
-// training file that names its word), then --kills times: starts a child
+// Lays down a brain of --cells cells (word cells 2001 on, each naming the
+// training file of its number; one cell in --files-every has that file,
+// holding pairs that name its word), then --kills times: starts a child
 // that opens the brain as the Ai's start-up does and learns words, sorts,
 // and imports tagged text and CSV at random, kills it with SIGKILL at a
 // random moment, opens the brain again (start-up steps: open, system cells,
 // sort) and checks that every word cell is there once, that every word the
 // child reported learned is there, and that every cell's training file holds
-// that cell's own pairs. Prints the figures; exit status 1 when anything was
+// that cell's own pairs (a cell laid down without one names no file there). Prints the figures; exit status 1 when anything was
 // lost or mixed up.
 #include <signal.h>
 #include <stdlib.h>
@@ -35,6 +36,7 @@ struct Options {
   int kills = 100;
   unsigned seed = 1;
   int maxRunMs = 4000;
+  std::int32_t filesEvery = 1;
   std::string folder;
 };
 
@@ -58,7 +60,9 @@ bool LayDown(const Options& o) {
       cell.Translation6 = word;
       cell.Translation4 = (n % 7 == 0) ? 32 : (n % 11 == 0) ? 60 : 7;
       cell.WeightsFile = std::to_string(n) + ".nnt";
-      if (!common::WriteFileBytes(o.folder + "weights/" + std::to_string(n) + ".nnt", Pairs(word))) return false;
+      if (n % o.filesEvery == 0 &&
+          !common::WriteFileBytes(o.folder + "weights/" + std::to_string(n) + ".nnt", Pairs(word)))
+        return false;
     }
     EncodeCell(cell, reinterpret_cast<unsigned char*>(bytes.data()) + static_cast<size_t>(n - 1) * cellfmt::kRecordSize);
   }
@@ -142,9 +146,13 @@ void Verify(const Options& o, const std::set<std::string>& learned, Figures& f) 
     if (word.empty() || ai.bd.NNExpandedFields.Translation4 == -1) continue;
     if (++seen[word] == 2) ++f.doubled;
     std::string pairs;
-    common::ReadFileBytes(TrainingFile(o.folder, ai.bd.NNExpandedFields.WeightsFile), pairs);
+    const bool named = common::ReadFileBytes(TrainingFile(o.folder, ai.bd.NNExpandedFields.WeightsFile), pairs);
+    // An original word laid down without a file names none.
+    const bool fileless = word[0] == 'w' && common::TextToInt(word.substr(1)) % o.filesEvery != 0;
     // A learned word whose pairs were not yet written keeps the default pairs.
-    const bool own = pairs == Pairs(word) || (word[0] == 'l' && pairs == "default pairs\r\n" && !learned.count(word));
+    const bool own = fileless ? !named
+                              : pairs == Pairs(word) ||
+                                    (word[0] == 'l' && pairs == "default pairs\r\n" && !learned.count(word));
     if (!own) ++f.mixedFiles;
   }
   for (std::int32_t n = 2001; n <= o.cells; ++n) f.lostOriginal += seen.count("w" + std::to_string(n)) == 0;
@@ -160,6 +168,7 @@ bool Parse(int argc, char** argv, Options& o) {
     else if (name == "--kills") o.kills = static_cast<int>(value);
     else if (name == "--seed") o.seed = static_cast<unsigned>(value);
     else if (name == "--max-run-ms") o.maxRunMs = static_cast<int>(std::max(10L, value));
+    else if (name == "--files-every") o.filesEvery = static_cast<std::int32_t>(std::max(1L, value));
     else if (name == "--folder") o.folder = argv[i + 1];
     else return false;
   }
@@ -171,7 +180,7 @@ bool Parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) {
-    std::fprintf(stderr, "braincrash [--cells N] [--kills K] [--seed S] [--max-run-ms MS] [--folder DIR]\n");
+    std::fprintf(stderr, "braincrash [--cells N] [--kills K] [--seed S] [--max-run-ms MS] [--files-every F] [--folder DIR]\n");
     return 2;
   }
   const bool ownFolder = o.folder.empty();

@@ -116,7 +116,7 @@ void OpenCamgrab(CamState& c, plat::Ui& ui, plat::Capture& capture, const std::s
       {K::GroupBox, kGroup, "Group", 7, 9, 355, 309},
       {K::ComboBox, kDriver, "", 14, 25, 256, 22, plat::kStyleDropList},
       {K::Picture, kView, "", 14, 50, kViewWidth, kViewHeight, plat::kStyleBorder},
-      {K::Button, kCancel, "cancel", 27, 313, 60, 16, plat::kStyleHidden},
+      {K::Button, kCancel, "cancel", 27, 313, 60, 16, plat::kStyleHidden | plat::kStyleEscape},
       {K::Label, kProgramIdLabel, "Program id", 7, 328, 68, 20},
       {K::Edit, kProgramId, "", 75, 325, 40, 24, plat::kStyleBorder},
       {K::Label, kRateLabel, "Framerate", 120, 328, 100, 20},

@@ -13,6 +13,7 @@
 #include "platform/posix/channel_socket.h"
 #include "platform/posix/image_files.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "tools/tool_testing.h"
 
 namespace fs = std::filesystem;
@@ -169,7 +170,7 @@ TEST(CamgrabProgram, AStartMarkerSavesAFrameBeforeTheSendReturns) {
   ASSERT_GT(child, 0);
   plat::SocketChannel channel(runtime + "/mindcore-channel");
   const std::string title = "3 - camgrabV002";
-  EXPECT_TRUE(testkit::WaitUntil([&] { return channel.Exists(title); }, 60000));
+  EXPECT_TRUE(testkit::WaitFor([&] { return channel.Exists(title); }));
   EXPECT_TRUE(channel.Send(title, plat::kCharMessage, {{1, plat::kBurstStart}}));
   // Already there when the send returns.
   plat::Image frame;
@@ -181,7 +182,7 @@ TEST(CamgrabProgram, AStartMarkerSavesAFrameBeforeTheSendReturns) {
   EXPECT_EQ(bytes[28], 24);  // bits per pixel
 
   EXPECT_TRUE(channel.Send(title, plat::kCloseMessage, {{0, 0}}));
-  EXPECT_EQ(testkit::WaitForExit(child, 60000), 0);
+  EXPECT_EQ(testkit::WaitForExit(child), 0);
   EXPECT_EQ(Read(start.path + camgrab::kSetupFile), "3\r\n");
 }
 

@@ -138,12 +138,16 @@ void DrawFace(FaceWin& fw, std::string eyes, std::string mouth) {
 
   if (fw.BubbleText.empty()) {
     Show(fw);
+    // The picture covers the band's text: it is written again.
+    if (fw.FaceWindow != 0 && !fw.BandText.empty())
+      Ui(fw).DrawText(fw.FaceWindow, kFace, 0, kBandTop, fw.BandText, kBlack, FaceFont(fw));
     return;
   }
   const plat::FontDesc font = FaceFont(fw);
   const plat::WindowPlace size = Ui(fw).TextSize(font, fw.BubbleText);
   c.Rectangle(0, kBandTop, size.width, size.height + 2, kBlack, kGreen);
   Show(fw);
+  fw.BandText = fw.BubbleText;
   if (fw.FaceWindow != 0) Ui(fw).DrawText(fw.FaceWindow, kFace, 0, kBandTop, fw.BubbleText, kBlack, font);
   StartTimer(fw, 2, 260);
 }
@@ -151,6 +155,7 @@ void DrawFace(FaceWin& fw, std::string eyes, std::string mouth) {
 void DrawBubble(FaceWin& fw) {
   if (fw.FaceWindow == 0) return;
   plat::Ui& ui = Ui(fw);
+  fw.BandText.clear();
   const plat::FontDesc font = FaceFont(fw);
   const plat::WindowPlace text = ui.TextSize(font, fw.BubbleText);
   const int width = fw.BubbleText.empty() ? 315 : std::max(100, text.width);

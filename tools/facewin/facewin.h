@@ -74,6 +74,9 @@ struct FaceWin {
   plat::WindowId SettingsDialog = 0;
   std::string ReceivedText;
   std::string BubbleText;
+  // The text the band shows: it stays while the face talks, drawn again
+  // over every redraw of the face, until the band goes.
+  std::string BandText;
   std::int32_t MouthSteps = 0;
   std::string FacePattern;
   std::uint8_t EditBoxShown = 0;

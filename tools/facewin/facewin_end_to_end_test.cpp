@@ -20,6 +20,7 @@
 #include "platform/posix/channel_socket.h"
 #include "tools/facewin/facewin.h"
 #include "tools/tool_testing.h"
+#include "testing/wait_for.h"
 
 namespace facewin {
 namespace {
@@ -27,13 +28,7 @@ namespace {
 // True as soon as done() holds (asked once a round: it may reap a child).
 // The bound is generous: facewin's start under the sanitizers on a loaded
 // machine takes far longer than its usual second.
-bool WaitFor(const std::function<bool()>& done, int ms = 120000) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+testing::AssertionResult WaitFor(const std::function<bool()>& done) { return testkit::WaitFor(done); }
 
 class RealFacewin : public ::testing::Test {
  protected:

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "platform/posix/channel_socket.h"
 #include "platform/qt/qt_platform.h"
 #include "tools/facewin/facewin.h"
+#include "testing/wait_for.h"
 #include "tools/tool_testing.h"
 
 namespace facewin {
@@ -30,12 +30,15 @@ class FacewinWindow : public ::testing::Test {
     lines[1] = " 20";
     common::WriteLines(start.path + kSettingsFile, lines);
   }
-  // Lets the windows run for about ms.
-  void RunFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) qt.platform().ui.WaitEvents(20);
+  // A text sent to the face window by a peer of the channel, on a thread.
+  std::thread SendFromAPeer(const std::string& text) {
+    return std::thread([this, text] {
+      plat::SocketChannel channel(start.path + "channel");
+      plat::ChannelMessages burst = {{1, plat::kBurstStart}};
+      for (char c : text) burst.push_back({1, static_cast<unsigned char>(c)});
+      channel.Send(kCaption, plat::kCharMessage, burst);
+    });
   }
-
   tooltest::TempFolder start{"facewin-qt"};
   plat::QtPlatform qt;
   FaceWin fw;
@@ -44,24 +47,46 @@ class FacewinWindow : public ::testing::Test {
 TEST_F(FacewinWindow, AReceivedTextShowsTheGreenBandBelowTheFace) {
   StartFacewin(fw);
   CreateFaceWindow(fw);
-  const std::string text = "hello world pw: o-o ";
-  std::thread sender([&] {
-    plat::SocketChannel channel(start.path + "channel");
-    plat::ChannelMessages burst = {{1, plat::kBurstStart}};
-    for (char c : text) burst.push_back({1, static_cast<unsigned char>(c)});
-    channel.Send(kCaption, plat::kCharMessage, burst);
-  });
-  RunFor(1300);
-  sender.join();
+  std::thread sender = SendFromAPeer("hello world pw: o-o ");
+  // The windows run until the band shows in the window's picture.
   const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
-  ASSERT_TRUE(qt.platform().ui.SaveWindowPng(fw.FaceWindow, png));
   plat::Image shot;
-  ASSERT_TRUE(qt.platform().ui.LoadImageFile(png, shot));
+  const auto band = [&] {
+    return qt.platform().ui.SaveWindowPng(fw.FaceWindow, png) && qt.platform().ui.LoadImageFile(png, shot) &&
+           shot.height > 104 && shot.At(3, 108) == plat::MakeRgb(0, 255, 0);
+  };
+  EXPECT_TRUE(testkit::WaitForPumping([&] { qt.platform().ui.WaitEvents(20); }, band,
+                                      [&] { return "a picture of height " + std::to_string(shot.height); }));
+  sender.join();
   ASSERT_GT(shot.height, 104);
-  EXPECT_EQ(shot.At(3, 108), plat::MakeRgb(0, 255, 0)) << "the band";
   EXPECT_EQ(shot.At(3, 95), plat::MakeRgb(0, 0, 0)) << "above the band, outside the face";
   EXPECT_EQ(shot.At(50, 10), plat::MakeRgb(255, 255, 0)) << "the head";
   EXPECT_EQ(qt.platform().ui.Placement(fw.FaceWindow).x, 30);
+  CloseFaceWindow(fw);
+}
+
+// The mouth moves while the band's text stays readable: a picture of the
+// window after the first mouth step has the text's dark pixels in the band.
+TEST_F(FacewinWindow, TheBandsTextStaysWhileTheFaceTalks) {
+  StartFacewin(fw);
+  CreateFaceWindow(fw);
+  std::thread sender = SendFromAPeer("hello world and more words pw: o-o ");
+  plat::Ui& ui = qt.platform().ui;
+  // Taken, then two mouth steps on.
+  const auto pump = [&] { ui.WaitEvents(20); };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps != 0; }));
+  const std::int32_t steps = fw.MouthSteps;
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps <= steps - 2; }));
+  sender.join();
+  const std::string png = std::string(common::ProgramFolder()) + "facewin-band.png";
+  ASSERT_TRUE(ui.SaveWindowPng(fw.FaceWindow, png));
+  plat::Image shot;
+  ASSERT_TRUE(ui.LoadImageFile(png, shot));
+  int dark = 0;
+  // The band is wider than this text's first words.
+  for (int y = 104; y < std::min(shot.height, 118); ++y)
+    for (int x = 2; x < std::min(shot.width, 60); ++x) dark += ((shot.At(x, y) >> 8) & 255) < 100;
+  EXPECT_GT(dark, 20) << "the text's pixels in the green band";
   CloseFaceWindow(fw);
 }
 

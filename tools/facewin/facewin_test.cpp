@@ -11,6 +11,7 @@
 #include "platform/memory/memory.h"
 #include "tools/facewin/facewin.h"
 #include "tools/tool_testing.h"
+#include "testing/wait_for.h"
 
 namespace facewin {
 namespace {
@@ -88,7 +89,7 @@ class FacewinTest : public ::testing::Test {
     return texts;
   }
   bool SaidCount(size_t n) {
-    for (int i = 0; i < 500 && Said().size() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testkit::WaitFor([&] { return Said().size() >= n; });
     return Said().size() == n;
   }
   // Every random draw of the mouth gives 255: all positions "1".
@@ -122,11 +123,17 @@ TEST_F(FacewinTest, AMessageShowsItsBandAndTalksStepByStep) {
                                                {1, "open"},    {230, "open"},   {229, "open"},
                                                {1, "closing"}, {2999, "closing"}, {1, "plain"}};
   int at = 0;
+  const auto& texts = mem.ui.Control(fw.FaceWindow, kFace)->drawnTexts;
+  const size_t textsBefore = texts.size();
   for (const auto& [ms, mouth] : steps) {
     mem.ui.AdvanceTime(ms);
     at += ms;
     EXPECT_EQ(Mouth(), mouth) << at << " ms after the text was taken";
   }
+  // Each of the four redraws of the talking face (three open mouths, the
+  // closing one) covers the band's text and writes it again.
+  ASSERT_EQ(texts.size(), textsBefore + 4);
+  for (size_t k = textsBefore; k < texts.size(); ++k) EXPECT_EQ(texts[k].text, " hello world ") << k;
   EXPECT_EQ(mem.random.forced.size(), 7u) << "three random faces";
   EXPECT_FALSE(BandShown()) << "the plain face without its band";
   EXPECT_EQ(mem.ui.Window(fw.FaceWindow)->shape.size(), 1u);

@@ -112,7 +112,9 @@ void LoadBridgeSetup(BridgeState& b) {
     b.StatusText = "cant load setup data...";
     ShowStatus(b);
   }
-  b.ui->Place(b.Window, {b.Left, b.Top, kWidth, kHeight});
+  // Moved only: the client area keeps the size its controls were laid out
+  // for, inside whatever frame the window manager gives it.
+  b.ui->Place(b.Window, {b.Left, b.Top, 0, 0});
 }
 
 bool SaveBridgeSetup(BridgeState& b) {

@@ -12,6 +12,7 @@
 #include "platform/memory/recording_midi.h"
 #include "platform/posix/channel_socket.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 #include "tools/tool_testing.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,9 @@ TEST_F(Bridge, TheSetupFileKeepsPlaceTitleAndOffset) {
   midibridge::OpenBridge(again, mem.ui, mem.channel, device, folder.path);
   EXPECT_EQ(mem.ui.Placement(again.Window).x, 40);
   EXPECT_EQ(mem.ui.Placement(again.Window).y, -7);
+  // Only moved: the client area its controls were laid out for stays.
+  EXPECT_EQ(mem.ui.ClientArea(again.Window).width, midibridge::kWidth - 16);
+  EXPECT_EQ(mem.ui.ClientArea(again.Window).height, midibridge::kHeight - 39);
   EXPECT_EQ(mem.ui.Text(again.Window, midibridge::kTitle), "Other Ai");
   EXPECT_EQ(mem.ui.Text(again.Window, midibridge::kOffset), "1630");
 }
@@ -154,9 +158,9 @@ TEST(BridgeProgram, StartsLogsAndEndsOnACloseRequest) {
   const pid_t child = testkit::StartOffscreen(start.path, start.path + "midibridge", {}, runtime);
   ASSERT_GT(child, 0);
   plat::SocketChannel channel(runtime + "/mindcore-channel");
-  EXPECT_TRUE(testkit::WaitUntil([&] { return channel.Exists(midibridge::kCaption); }, 60000));
+  EXPECT_TRUE(testkit::WaitFor([&] { return channel.Exists(midibridge::kCaption); }));
   EXPECT_TRUE(channel.Send(midibridge::kCaption, plat::kCloseMessage, {{0, 0}}));
-  EXPECT_EQ(testkit::WaitForExit(child, 60000), 0);
+  EXPECT_EQ(testkit::WaitForExit(child), 0);
   std::vector<std::string> lines;
   ASSERT_TRUE(common::ReadLines(start.path + midibridge::kSetupFile, lines));
   ASSERT_EQ(lines.size(), 4u);

@@ -21,6 +21,7 @@
 #include "common/common.h"
 #include "platform/memory/memory_icmp.h"
 #include "tools/tool_testing.h"
+#include "testing/wait_for.h"
 
 namespace fs = std::filesystem;
 using tooltest::Read;
@@ -170,13 +171,10 @@ Outcome RunCommand(const std::string& folder, std::vector<std::string> args) {
   }
   Outcome out;
   int status = 0;
-  for (int waited = 0; waited < 30000; waited += 20) {
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      out.errors = Read(errors);
-      return out;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (testkit::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.errors = Read(errors);
+    return out;
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);

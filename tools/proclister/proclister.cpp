@@ -123,6 +123,10 @@ bool X11TopWindows(std::vector<TopWindow>& out) {
       top.titleBar = !attr->override_redirect;
       std::free(attr);
       const xcb_window_t client = ClientOf(c, a, kids[i]);
+      // A window without a class is a toolkit's hidden helper (its client
+      // leader, its selection owner), named after the program or not at all:
+      // no window of a program.
+      if (!HasProperty(c, client, XCB_ATOM_WM_CLASS)) continue;
       top.caption = common::Utf8ToCp1252(Property(c, client, a.netName, a.utf8));
       if (top.caption.empty()) top.caption = Property(c, client, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
       top.caption = common::Cut(top.caption, common::kTextMax);

@@ -62,6 +62,9 @@ TEST_F(Proclister, ListsTheCaptionedWindowsOfTheXServerHiddenOnesToo) {
   EXPECT_TRUE(Has(lines, "First captioned window")) << Read(List());
   EXPECT_TRUE(Has(lines, "Second captioned window")) << Read(List());
   EXPECT_FALSE(std::count(lines.begin(), lines.end(), "Frameless window")) << Read(List());
+  // The toolkit's hidden helper windows of both programs are none of theirs.
+  for (const std::string& line : lines)
+    EXPECT_TRUE(line.find("Qt ") != 0 && line != "proclister" && line != "proclister_test_windows") << line;
   EXPECT_EQ(Read(List()).find("\n\n"), std::string::npos);
 }
 

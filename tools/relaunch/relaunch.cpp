@@ -51,10 +51,12 @@ std::vector<int> ProcessesOf(const std::string& program) {
 }
 
 bool WaitUntilEnded(const std::string& program, int maxMs, int pollMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-  while (!ProcessesOf(program).empty()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+  // The limit counts pauses, not the clock: on a busy machine each pause
+  // lasts at least pollMs, so the wait is never shorter than maxMs.
+  const int step = pollMs > 0 ? pollMs : 1;
+  for (int waited = 0; !ProcessesOf(program).empty(); waited += step) {
+    if (waited >= maxMs) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
   }
   return true;
 }

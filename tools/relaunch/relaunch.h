@@ -10,8 +10,8 @@ namespace relaunch {
 // The ids of the processes whose program file is `program` (an absolute path).
 std::vector<int> ProcessesOf(const std::string& program);
 
-// Waits until no process of `program` runs; false when one still runs after
-// `maxMs` milliseconds.
+// Waits until no process of `program` runs, looking every `pollMs`; false
+// when one still runs after pauses of `maxMs` milliseconds in all.
 bool WaitUntilEnded(const std::string& program, int maxMs, int pollMs = 100);
 
 // Starts `program` without arguments in `folder`, as a session of its own

@@ -1,6 +1,7 @@
 // relaunch: finding a program's processes, waiting for them, starting it.
 #include "tools/relaunch/relaunch.h"
 #include "testing/temp_folder.h"
+#include "testing/wait_for.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,12 +34,8 @@ pid_t Spawn(const std::string& program, const char* argument) {
   return pid;
 }
 
-bool WaitForFile(const fs::path& file, int maxMs) {
-  for (int waited = 0; waited < maxMs; waited += 50) {
-    if (fs::exists(file)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return fs::exists(file);
+testing::AssertionResult WaitForFile(const fs::path& file) {
+  return testkit::WaitFor([&] { return fs::exists(file); }, [&] { return file.string() + " missing"; });
 }
 
 TEST(Relaunch, FindsTheProcessesOfAProgramFile) {
@@ -55,8 +52,7 @@ TEST(Relaunch, WaitsUntilTheProgramHasEnded) {
   const pid_t pid = Spawn(program.string(), "30");
   ASSERT_GT(pid, 0);
   // Still running: the wait gives up.
-  for (int i = 0; i < 100 && relaunch::ProcessesOf(program.string()).empty(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(testkit::WaitFor([&] { return !relaunch::ProcessesOf(program.string()).empty(); }));
   EXPECT_FALSE(relaunch::WaitUntilEnded(program.string(), 200, 20));
   ::kill(pid, SIGTERM);
   int status = 0;
@@ -75,7 +71,7 @@ TEST(Relaunch, StartsTheMindcoreOfItsOwnFolder) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // mindcore runs in its own folder.
-  EXPECT_TRUE(WaitForFile(folder.path / "started.txt", 10000));
+  EXPECT_TRUE(WaitForFile(folder.path / "started.txt"));
 }
 
 TEST(Relaunch, ReportsAProgramThatCanNotBeStarted) {

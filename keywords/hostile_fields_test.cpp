@@ -1,0 +1,130 @@
+// Every command word of the interpreter run through a real keyword cell whose
+// fields hold hostile values: the extreme numbers, and names of a FIFO, a
+// device, a folder, a missing file, a symlink loop and a sparse 3 GB file.
+// Each case runs in a child of its own under a memory cap and a time limit;
+// it must end, and the child must take the next typed input afterwards.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "keywords/test_keywords.h"
+#include "testing/test_mind.h"
+
+namespace {
+
+// The room a case may take beyond what the process held before it.
+constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
+// A case that is still running after this long is taken for hung.
+constexpr unsigned kCaseSeconds = 120;
+// Cases run side by side.
+constexpr int kAtOnce = 4;
+
+struct Hostile {
+  std::string label;
+  // The text of fields 6 to 12, and the number of fields 1 to 4.
+  std::string text;
+  std::int32_t value;
+};
+
+class HostileFields : public KeywordsTest {
+ protected:
+  void SetUp() override {
+    KeywordsTest::SetUp();
+    const std::string fifo = t.Path("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(common::MakeFolder(t.Path("folder")));
+    // The device is reached through a link of the start folder: a writer
+    // that replaced the name would replace the link, never /dev/zero itself
+    // (the tests may run as root).
+    ASSERT_EQ(::symlink("/dev/zero", t.Path("zero").c_str()), 0);
+    const std::string loop = t.Path("loop");
+    ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+    const std::string sparse = t.Path("sparse.txt");
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
+  }
+
+  std::vector<Hostile> Values() {
+    std::vector<Hostile> values;
+    for (const std::int32_t n : {INT_MIN, INT_MAX, -1, 0})
+      values.push_back({"number " + std::to_string(n), std::to_string(n), n});
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"a FIFO", t.Path("pipe")},           {"/dev/zero", t.Path("zero")},
+        {"a folder", t.Path("folder")},       {"a missing file", t.Path("missing.txt")},
+        {"a symlink loop", t.Path("loop")},   {"a sparse 3 GB file", t.Path("sparse.txt")}};
+    // A name comes with fields 1 to 4 at 0, 1 and 2: the modes of the words
+    // that read or write it.
+    for (const auto& [label, path] : names)
+      for (const std::int32_t mode : {0, 1, 2})
+        values.push_back({label + ", mode " + std::to_string(mode), path, mode});
+    return values;
+  }
+
+  // The case, in the child: the keyword, then a typed line; 4 when the line
+  // was not taken. Children side by side each have a keyword cell of their
+  // own.
+  int Case(const std::string& word, const Hostile& v, std::int32_t cell) {
+    EditCell(cell, [&](CellRecord& c) {
+      c = CellRecord{};
+      c.Translation5 = word;
+      for (int k = 1; k <= 4; ++k) c.NumberField(k) = v.value;
+      for (int k = 6; k <= 12; ++k) c.TextField(k) = v.text;
+    });
+    DoCellKeyword(ai, cell);
+    // The taken line is seen in the traces ("debugoff" turns them off).
+    ClearTraces();
+    ai.log.DebugMode = 1;
+    Type("hello there");
+    ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
+    return WasLogged("IN:         hello there") ? 0 : 4;
+  }
+};
+
+TEST_F(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
+  const std::vector<std::string> words = KeywordWords();
+  ASSERT_GT(words.size(), 200u);
+  const std::vector<Hostile> values = Values();
+  struct Child {
+    std::string name;
+    int slot;
+  };
+  std::map<pid_t, Child> running;
+  std::vector<std::string> faults;
+  auto reap = [&] {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    ASSERT_GT(pid, 0);
+    const auto it = running.find(pid);
+    ASSERT_NE(it, running.end());
+    std::string what = WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
+                                                                     : CappedChildOutcome(status);
+    if (!what.empty()) faults.push_back(it->second.name + ": " + what);
+    running.erase(it);
+  };
+  for (const auto& word : words) {
+    for (const auto& v : values) {
+      if (running.size() == kAtOnce) reap();
+      int slot = 0;
+      for (bool taken = true; taken; slot += taken ? 1 : 0) {
+        taken = false;
+        for (const auto& [pid, child] : running) taken = taken || child.slot == slot;
+      }
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) RunCappedChild(kMemoryRoom, kCaseSeconds, [&] { return Case(word, v, kCell + slot); });
+      running[pid] = {"\"" + word + "\" with " + v.label, slot};
+    }
+  }
+  while (!running.empty()) reap();
+  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+}
+
+}  // namespace
