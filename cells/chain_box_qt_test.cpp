@@ -1,10 +1,9 @@
 // A message box raised inside a long chain of cells on the real toolkit: the
 // chain holds the database, so the box waits; it is shown once, after the
-// chain, when the event loop comes back to wait.
+// chain, at a turn of the event loop with no hold held.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -16,6 +15,7 @@
 #include "cells/cells.h"
 #include "mind/mind.h"
 #include "testing/qt_test_mind.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -38,25 +38,20 @@ TEST(ChainBoxes, AMessageOfALongChainIsShownOnceAfterTheChain) {
 
   // Every box that shows is read and answered.
   std::vector<std::string> shown;
-  QEventLoop loop;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     shown.push_back(box->text().toStdString());
     box->button(QMessageBox::Ok)->click();
-    // A second box of the chain would be the next modal one when this runs.
-    QTimer::singleShot(0, &loop, [&] {
-      if (QApplication::activeModalWidget() == nullptr) loop.quit();
-    });
   });
   answer.start(5);
 
   NNActivateCell(ai, 2005, "Timer1");
   EXPECT_TRUE(shown.empty());  // not while the chain held the database
-  // A guard against a box that never comes; the box itself ends the loop.
-  QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-  loop.exec();
+  // The boxes held back are shown one after the other within one turn of
+  // the event loop: when the wait sees the first, every one has been shown.
+  ASSERT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return !shown.empty(); }));
   EXPECT_EQ(shown, std::vector<std::string>{"Can't open file"});
   CloseBrainDatabase(ai);
 }
