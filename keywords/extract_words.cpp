@@ -2,7 +2,10 @@
 // lower-case pieces of plain text, one per line of a companion file, the
 // distinct pieces collected in BigVar.
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "common/common.h"
@@ -52,7 +55,44 @@ struct Extraction {
   std::string filtered;
   // The pieces added to BigVar: a repeat is known without a scan.
   std::unordered_set<std::string> held;
+  // Where each word of BigVar starts (the blank in front of it), by the
+  // word: a piece is looked for only where its first word stands. Valid
+  // while BigVar is `indexed` long, that is while only this run added to it.
+  std::unordered_map<std::string, std::vector<size_t>> wordsAt;
+  size_t indexed = 0;
 };
+
+// The word that follows the blank at `at`: up to the next blank or the end.
+std::string_view WordAfter(std::string_view text, size_t at) {
+  const size_t from = at + 1;
+  const size_t to = text.find(' ', from);
+  return text.substr(from, (to == std::string_view::npos ? text.size() : to) - from);
+}
+
+// The piece stands in BigVar between blanks.
+bool InBigVar(const std::string& bigVar, Extraction& x, const std::string& text) {
+  const std::string needle = ' ' + text + ' ';
+  if (x.indexed != bigVar.size() || text[0] == ' ') return bigVar.find(needle) != std::string::npos;
+  const auto at = x.wordsAt.find(std::string(WordAfter(needle, 0)));
+  if (at == x.wordsAt.end()) return false;
+  for (const size_t k : at->second)
+    if (bigVar.compare(k, needle.size(), needle) == 0) return true;
+  return false;
+}
+
+void AddToBigVar(std::string& bigVar, Extraction& x, const std::string& text) {
+  const bool valid = x.indexed == bigVar.size();
+  const size_t start = bigVar.size();
+  bigVar += ' ';
+  bigVar += text;
+  bigVar += ' ';
+  if (!valid) return;
+  for (size_t k = start; k + 1 < bigVar.size(); ++k) {
+    if (bigVar[k] != ' ' || bigVar[k + 1] == ' ') continue;
+    x.wordsAt[std::string(WordAfter(bigVar, k))].push_back(k);
+  }
+  x.indexed = bigVar.size();
+}
 
 void ProcessPiece(Mind& ai, Extraction& x, std::string& piece, bool counted) {
   std::string text = common::Lower(piece);
@@ -63,12 +103,9 @@ void ProcessPiece(Mind& ai, Extraction& x, std::string& piece, bool counted) {
   std::string& bigVar = ai.kw.BigVar;
   // A piece that stands anywhere in BigVar between blanks, inside a longer
   // piece too, is held already.
-  if (text.size() + bigVar.size() < kBigVarBelow && !x.held.contains(text) &&
-      bigVar.find(' ' + text + ' ') == std::string::npos) {
+  if (text.size() + bigVar.size() < kBigVarBelow && !x.held.contains(text) && !InBigVar(bigVar, x, text)) {
     x.held.insert(text);
-    bigVar += ' ';
-    bigVar += text;
-    bigVar += ' ';
+    AddToBigVar(bigVar, x, text);
   }
   if (!counted) return;
   ++x.count;
