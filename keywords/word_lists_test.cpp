@@ -219,6 +219,8 @@ TEST_F(Extraction, RepeatsAreWrittenEachTimeAndHeldInBigVarOnce) {
            Case{{"the red fox ran", "red fox", "fox ran far"}, " the red fox ran  fox ran far "},
            Case{{"the red fox", "red f", "the"}, " the red fox  red f "},
            Case{{"fox", "the red fox"}, " fox  the red fox "},
+           // The first word stands twice; the piece only at the second place.
+           Case{{"a b c a d e", "a d", "a c"}, " a b c a d e  a c "},
        }) {
     Extract(c.lines);
     EXPECT_EQ(ai.kw.BigVar, c.bigVar) << c.lines[0];
