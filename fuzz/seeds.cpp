@@ -191,7 +191,7 @@ void ImagePackets(const std::string& out) {
 void ChannelTexts(const std::string& out, const std::string& source) {
   Seeds texts(out, "window_message");
   for (const std::string& text : Literals(fs::path(source) / "messaging", "Receive")) texts.Add(text);
-  texts.Add("one pw: x\x1etwo pw: x\x1eaicell 5 pw");
+  texts.Add("one pw: x\x1e" "two pw: x\x1e" "aicell 5 pw");
   // Requests of the channel's own form: whole, for another caption, and cut short.
   const plat::ChannelMessages burst{{1, plat::kBurstStart}, {1, 'h'}, {1, 'i'}};
   const std::string whole = plat::SocketChannel::Request("Ai - ReV021or", plat::kCharMessage, burst);
