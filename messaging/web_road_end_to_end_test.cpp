@@ -158,14 +158,15 @@ TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
   Webgate gate(start, port);
   ASSERT_TRUE(gate.Start());
 
-  // What the chat page's form sends when "hello" is typed.
+  // What a browser sends from the chat page's form when "how are you" is typed.
   const std::string page =
-      CommandOutput("curl -s --max-time 60 -d 'postvar=hello&end=1' " + gate.Url("chat.html"));
+      CommandOutput("curl -s --max-time 60 -d 'postvar=how+are+you&end=1' " + gate.Url("chat.html"));
   const std::string mark = "<p id=\"ai\">Ai: ";
   const size_t at = page.find(mark);
   ASSERT_NE(at, std::string::npos) << page;
   const std::string reply = page.substr(at + mark.size(), page.find("</p>", at) - at - mark.size());
   EXPECT_FALSE(common::Trim(reply).empty()) << page;
+  EXPECT_TRUE(ai.WaitForLogLine("input: how are you"));
   EXPECT_TRUE(ai.WaitForLogLine("output: " + reply)) << reply;
 
   std::string dom;
