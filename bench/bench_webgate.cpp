@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -82,7 +83,10 @@ class PageServer {
                           "servername: webgate bench " + std::to_string(::getpid())});
       pid_ = testkit::StartOffscreen(folder_.path, folder_.path + "webgate", {}, testkit::RuntimeFolder(folder_.path));
     }
-    up_ = testkit::WaitUntil([&] { return Fetch(port_) > Page().size(); }, 30000);
+    // Up once it serves the page (a bench may wait by the clock).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(up_ = Fetch(port_) > Page().size()) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ~PageServer() {
     if (pid_ <= 0) return;

@@ -181,7 +181,7 @@ TEST(TuneSequencer, ATunesNotesReachAVirtualPort) {
   PlayTune(ai, "t120 c");
   const plat::MidiParts first = plat::SplitMidi(ParseTune("t120 c").front().message);
   std::vector<unsigned char> heard;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(testkit::WaitFor([&] {
     while (ears->getMessage(&heard) >= 0 && !heard.empty())
       if (heard.size() == 3 && heard[0] == first.status && heard[1] == first.data1) return true;
     return false;

@@ -13,6 +13,7 @@
 
 #include "engine/test_real_program.h"
 #include "testing/programs.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST_F(OneProgram, ASecondProgramIsRefusedWhileTheFirstImports) {
   // fast enough to finish it between two looks).
   const std::string work = folder.Path("data/IBBrainDatabase.dat");
   const auto imported = [&] { return LoggedWith("TBD:        writing to Brain data from:"); };
-  ASSERT_TRUE(testkit::WaitUntil([&] { return common::FileExists(work) || imported(); }, kWaitMs));
+  ASSERT_TRUE(testkit::WaitFor([&] { return common::FileExists(work) || imported(); }));
 
   const auto starts = [&] {
     int n = 0;
@@ -100,7 +101,7 @@ TEST_F(OneProgram, ASecondProgramIsRefusedWhileTheFirstImports) {
   const std::string output = folder.Path("second.txt");
   const pid_t second = StartSecond(output);
   ASSERT_GT(second, 0);
-  EXPECT_EQ(testkit::WaitForExit(second, kWaitMs), 1);
+  EXPECT_EQ(testkit::WaitForExit(second), 1);
   std::string said;
   common::ReadFileBytes(output, said);
   EXPECT_TRUE(common::Contains(said, "Error...Main: Another Ai is already running in this folder")) << said;

@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "common/common.h"
 #include "platform/media.h"
@@ -19,6 +17,7 @@
 #include "platform/posix/espeak_speech.h"
 #include "testing/temp_folder.h"
 #include "testing/tone_files.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -95,11 +94,8 @@ TEST_F(SoundRoad, ASongsSamplesReachTheDefaultDevice) {
   std::unique_ptr<Media> player = MakeSystemMedia(clock, true);
   ASSERT_EQ(player->Command("open \"" + folder.Path("song.mp3") + "\" type MpegVideo alias mymp3"), "");
   player->Command("play mymp3");
-  // The deadline only stops a broken test from hanging.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (Loud(Taken()) < 1000 && std::chrono::steady_clock::now() < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_GE(Loud(Taken()), 1000u);
+  EXPECT_TRUE(testkit::WaitFor([&] { return Loud(Taken()) >= 1000; },
+                               [&] { return std::to_string(Taken().size()) + " bytes taken"; }));
   player->Command("close mymp3");
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,8 +16,8 @@
 #include "common/common.h"
 #include "platform/posix/channel_socket.h"
 #include "platform/qt/qt_platform.h"
-#include "tools/facewin/facewin.h"
 #include "testing/wait_for.h"
+#include "tools/facewin/facewin.h"
 #include "tools/tool_testing.h"
 
 namespace facewin {
@@ -39,6 +40,12 @@ class FacewinWindow : public ::testing::Test {
       channel.Send(kCaption, plat::kCharMessage, burst);
     });
   }
+  // Lets the windows run for about ms.
+  void RunFor(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) qt.platform().ui.WaitEvents(20);
+  }
+
   tooltest::TempFolder start{"facewin-qt"};
   plat::QtPlatform qt;
   FaceWin fw;
@@ -48,17 +55,14 @@ TEST_F(FacewinWindow, AReceivedTextShowsTheGreenBandBelowTheFace) {
   StartFacewin(fw);
   CreateFaceWindow(fw);
   std::thread sender = SendFromAPeer("hello world pw: o-o ");
-  // The windows run until the band shows in the window's picture.
-  const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
-  plat::Image shot;
-  const auto band = [&] {
-    return qt.platform().ui.SaveWindowPng(fw.FaceWindow, png) && qt.platform().ui.LoadImageFile(png, shot) &&
-           shot.height > 104 && shot.At(3, 108) == plat::MakeRgb(0, 255, 0);
-  };
-  EXPECT_TRUE(testkit::WaitForPumping([&] { qt.platform().ui.WaitEvents(20); }, band,
-                                      [&] { return "a picture of height " + std::to_string(shot.height); }));
+  RunFor(1300);
   sender.join();
+  const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
+  ASSERT_TRUE(qt.platform().ui.SaveWindowPng(fw.FaceWindow, png));
+  plat::Image shot;
+  ASSERT_TRUE(qt.platform().ui.LoadImageFile(png, shot));
   ASSERT_GT(shot.height, 104);
+  EXPECT_EQ(shot.At(3, 108), plat::MakeRgb(0, 255, 0)) << "the band";
   EXPECT_EQ(shot.At(3, 95), plat::MakeRgb(0, 0, 0)) << "above the band, outside the face";
   EXPECT_EQ(shot.At(50, 10), plat::MakeRgb(255, 255, 0)) << "the head";
   EXPECT_EQ(qt.platform().ui.Placement(fw.FaceWindow).x, 30);
@@ -73,8 +77,8 @@ TEST_F(FacewinWindow, TheBandsTextStaysWhileTheFaceTalks) {
   std::thread sender = SendFromAPeer("hello world and more words pw: o-o ");
   plat::Ui& ui = qt.platform().ui;
   // Taken, then two mouth steps on.
-  const auto pump = [&] { ui.WaitEvents(20); };
-  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps != 0; }));
+  auto pump = [&] { ui.WaitEvents(20); };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps > 0; }));
   const std::int32_t steps = fw.MouthSteps;
   ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps <= steps - 2; }));
   sender.join();
