@@ -5,9 +5,9 @@
 # start folder gets the first settings and the files in dist/; an existing
 # brain, settings and any file already there are kept.
 set -euo pipefail
+BUILD="$(realpath -m "${1:?build folder}")"
+AI="$(realpath -m "${2:?start folder}")"
 cd "$(dirname "$0")"
-BUILD="${1:?build folder}"
-AI="${2:?start folder}"
 PROGRAMS=(mindcore webgate camgrab facewin fetcher midibridge pinger playlister proclister relaunch libTOOLBELT.so)
 mkdir -p "$AI"
 for d in data weights logs image readout scripts sounds text help htdocs; do mkdir -p "$AI/$d"; done
