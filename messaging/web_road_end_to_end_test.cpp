@@ -145,7 +145,9 @@ TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
   const std::string& start = ai.folder.path;
   const std::filesystem::path dist = std::filesystem::path(__FILE__).parent_path().parent_path() / "dist";
   std::error_code error;
-  std::filesystem::copy(dist / "htdocs", start + "htdocs", std::filesystem::copy_options::overwrite_existing, error);
+  std::filesystem::copy(dist / "htdocs", start + "htdocs",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        error);
   ASSERT_FALSE(error) << error.message();
   std::vector<std::string> ini;
   ASSERT_TRUE(common::ReadLines((dist / "webgateINI.ini").string(), ini));

@@ -17,7 +17,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 want="camgrab facewin fetcher libTOOLBELT.so midibridge mindcore pinger playlister proclister relaunch webgate"
 got=$(cd "$AI" && for f in $(find . -type f | sort); do
-  [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = "177ELF" ] && basename "$f"; done | sort | xargs)
+  if [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = "177ELF" ]; then basename "$f"; fi; done | sort | xargs)
 [ "$got" = "$want" ] || fail "programs installed: '$got', expected '$want'"
 big=$(find "$AI" -type f -size +"${MAX_BYTES}"c)
 [ -z "$big" ] || fail "over $MAX_BYTES bytes: $big"
