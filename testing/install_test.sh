@@ -28,6 +28,11 @@ for f in facewin.ini midibridgeINI.txt data/PingInformation.txt data/TempPlayLis
   [ -f "$AI/$f" ] || fail "$f is missing"
 done
 
+# pinger's first start finds its target file (without a desktop its boxes go
+# to standard error).
+said=$(cd "$AI" && QT_QPA_PLATFORM=offscreen ./pinger 2>&1 >/dev/null) || fail "pinger ended with $?"
+case "$said" in *"information file"*) fail "pinger: $said" ;; esac
+
 (cd "$AI" && QT_QPA_PLATFORM=offscreen ./mindcore exitai >/dev/null 2>&1) || fail "mindcore exitai ended with $?"
 [ -s "$AI/data/BrainDatabase.dat" ] || fail "no brain after the first start"
 
