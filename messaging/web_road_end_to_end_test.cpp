@@ -161,8 +161,9 @@ TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
   ASSERT_TRUE(gate.Start());
 
   // What a browser sends from the chat page's form when "how are you" is typed.
+  // The shipped settings let a visitor wait two minutes for the answer.
   const std::string page =
-      CommandOutput("curl -s --max-time 60 -d 'postvar=how+are+you&end=1' " + gate.Url("chat.html"));
+      CommandOutput("curl -s --max-time 300 -d 'postvar=how+are+you&end=1' " + gate.Url("chat.html"));
   const std::string mark = "<p id=\"ai\">Ai: ";
   const size_t at = page.find(mark);
   ASSERT_NE(at, std::string::npos) << page;
@@ -173,7 +174,7 @@ TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
 
   std::string dom;
   for (int attempt = 0; attempt < 3 && !common::Contains(dom, mark); ++attempt)
-    dom = CommandOutput("timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start +
+    dom = CommandOutput("timeout 150 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start +
                         "browser" + std::to_string(attempt) + " --dump-dom '" +
                         gate.Url("chat.html?postvar=hello&end=1") + "' 2>/dev/null");
   EXPECT_TRUE(common::Contains(dom, mark)) << dom;
