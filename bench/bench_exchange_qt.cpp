@@ -1,6 +1,7 @@
 // One exchange on the real toolkit without a display (offscreen): the main
-// window's widgets are drawn as the exchange runs, on a grown brain of
-// 100,000 cells and on the new brain of the first start.
+// window's widgets are drawn as the exchange runs, on grown brains of 100,000
+// and 400,000 cells (bench/brain_cache.h) and on the new brain of the first
+// start: median, 99th percentile and largest of 1,000 exchanges.
 #include <QApplication>
 
 #include "bench/exchange.h"
@@ -17,7 +18,7 @@ void BM_ExchangeQtPlatform(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(run, ec);
 }
-BENCHMARK(BM_ExchangeQtPlatform)->Arg(100000)->Arg(2004)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ExchangeQtPlatform)->Apply(benchbrain::BrainSizes)->Arg(2004)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace
 

@@ -1,17 +1,17 @@
-// The start-up of the Ai on a grown brain of 100,000 cells, from the first
-// step to the main window up (the shutdown is not timed): with nothing learned
-// since the last start, and with one word learned since, which the start-up
-// sort then files. Also the first sort of a grown brain that was never sorted,
-// each of its cells with a training file.
+// The start-up of the Ai on grown brains of 100,000 and 400,000 cells
+// (bench/brain_cache.h), from the first step to the main window up (the
+// shutdown is not timed): the first start of a copied folder (no backup yet),
+// then starts with nothing learned since the last, and with one word learned
+// since, which the start-up sort then files. Also the first sort of a grown
+// brain that was never sorted, each of its cells with a training file.
 #include <chrono>
 
+#include "bench/brain_cache.h"
 #include "bench/exchange.h"
 #include "bench/realistic_brain.h"
 #include "benchmark/benchmark.h"
 
 namespace {
-
-constexpr std::int32_t kCells = 100000;
 
 // Adds one word cell after the last cell, as learning does.
 void LearnOneWord(const std::string& folder, int k) {
@@ -30,62 +30,57 @@ void LearnOneWord(const std::string& folder, int k) {
   CloseBrainDatabase(ai);
 }
 
-// A sorted brain of kCells cells in a new start folder; "" (the benchmark
-// skipped) when it can't be built.
-std::string GrownBrain(benchmark::State& state, const char* name) {
-  const std::string folder = benchbrain::TempStartFolder(name);
-  benchbrain::Options options;
-  options.cells = kCells;
-  const std::string failed = folder.empty() ? "no folder" : benchbrain::BuildBrain(folder, options);
-  if (failed.empty()) return folder;
-  state.SkipWithError(failed.c_str());
-  return "";
+// Times one start-up to the main window.
+double TimedStart(benchmark::State& state, const std::string& folder, std::vector<double>& times) {
+  plat::MemoryPlatform mem;
+  Mind ai(mem.platform(), folder);
+  const auto start = std::chrono::steady_clock::now();
+  StartUp(ai, {});
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  times.push_back(took * 1e3);
+  // The heap the store's indexes of the cells hold.
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  state.counters["index_bytes_per_cell"] = static_cast<double>(store.IndexBytes()) / std::max(store.RecordCount(), 1);
+  ai.shell.Run = 0;
+  ShutDown(ai);
+  return took;
 }
 
 void StartUps(benchmark::State& state, bool learn) {
-  const std::string folder = GrownBrain(state, "bench_startup");
+  const auto cells = static_cast<std::int32_t>(state.range(0));
+  benchbrain::Options options;
+  options.cells = cells;
+  options.trainingFiles = true;
+  const std::string folder = benchbrain::CopyOfBrain(state, options, "bench_startup");
   if (folder.empty()) return;
-  // A first start makes the backup and settles the start-up cells.
-  {
-    plat::MemoryPlatform mem;
-    Mind ai(mem.platform(), folder);
-    StartUp(ai, {});
-    ai.shell.Run = 0;
-    ShutDown(ai);
-  }
+  // The first start of the copy makes the backup and settles the start-up
+  // cells.
+  std::vector<double> first, times;
+  TimedStart(state, folder, first);
   int k = 0;
-  std::vector<double> times;
   for (auto _ : state) {
     if (learn) LearnOneWord(folder, ++k);
-    plat::MemoryPlatform mem;
-    Mind ai(mem.platform(), folder);
-    const auto start = std::chrono::steady_clock::now();
-    StartUp(ai, {});
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(took);
-    times.push_back(took * 1e3);
-    // The heap the store's indexes of the cells hold.
-    const CellStore& store = ai.bd.BrainDatabaseFile;
-    state.counters["index_bytes_per_cell"] = static_cast<double>(store.IndexBytes()) / store.RecordCount();
-    ai.shell.Run = 0;
-    ShutDown(ai);
+    state.SetIterationTime(TimedStart(state, folder, times));
   }
-  state.counters["median_ms"] = benchexchange::Median(times);
-  state.counters["cells"] = kCells;
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  state.counters["first_start_ms"] = first.front();
+  benchexchange::TimeCounters(state, "", times);
+  state.counters["cells"] = cells;
+  benchbrain::RemoveFolder(folder);
 }
 
 void BM_StartUpNothingLearned(benchmark::State& state) { StartUps(state, false); }
-BENCHMARK(BM_StartUpNothingLearned)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUpNothingLearned)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_StartUpOneWordLearned(benchmark::State& state) { StartUps(state, true); }
-BENCHMARK(BM_StartUpOneWordLearned)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_StartUpOneWordLearned)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The anonymous memory the store's indexes take: resident anonymous bytes
 // before and after opening the grown brain, per cell.
 void BM_IndexMemory(benchmark::State& state) {
-  const std::string folder = GrownBrain(state, "bench_indexmemory");
+  benchbrain::Options options;
+  options.cells = static_cast<std::int32_t>(state.range(0));
+  options.trainingFiles = true;
+  const std::string folder = benchbrain::CopyOfBrain(state, options, "bench_indexmemory");
   if (folder.empty()) return;
   plat::MemoryPlatform mem;
   Mind ai(mem.platform(), folder);
@@ -100,24 +95,19 @@ void BM_IndexMemory(benchmark::State& state) {
     CloseBrainDatabase(ai);
   }
   state.counters["anon_bytes_per_cell"] = benchexchange::Median(anon);
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  benchbrain::RemoveFolder(folder);
 }
-BENCHMARK(BM_IndexMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IndexMemory)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FirstSortWithTrainingFiles(benchmark::State& state) {
+  benchbrain::Options options;
+  options.cells = static_cast<std::int32_t>(state.range(0));
+  options.sort = false;
+  options.trainingFiles = true;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string folder = benchbrain::TempStartFolder("bench_firstsort");
-    benchbrain::Options options;
-    options.cells = kCells;
-    options.sort = false;
-    options.trainingFiles = true;
-    const std::string failed = folder.empty() ? "no folder" : benchbrain::BuildBrain(folder, options);
-    if (!failed.empty()) {
-      state.SkipWithError(failed.c_str());
-      return;
-    }
+    const std::string folder = benchbrain::CopyOfBrain(state, options, "bench_firstsort");
+    if (folder.empty()) return;
     plat::MemoryPlatform mem;
     Mind ai(mem.platform(), folder);
     OpenBrainDatabase(ai);
@@ -125,11 +115,11 @@ void BM_FirstSortWithTrainingFiles(benchmark::State& state) {
     SortBrain(ai, "Keyword");
     state.PauseTiming();
     CloseBrainDatabase(ai);
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
+    benchbrain::RemoveFolder(folder);
     state.ResumeTiming();
   }
+  state.counters["cells"] = static_cast<double>(options.cells);
 }
-BENCHMARK(BM_FirstSortWithTrainingFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstSortWithTrainingFiles)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -71,6 +71,7 @@ class PageServer {
     if (python) {
       pid_ = ::fork();
       if (pid_ == 0) {
+        std::freopen("/dev/null", "w", stderr);  // its line per request
         const std::string port = std::to_string(port_), docs = folder_.path + "htdocs";
         ::execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1", "--directory",
                  docs.c_str(), static_cast<char*>(nullptr));

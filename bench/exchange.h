@@ -1,6 +1,6 @@
-// The exchange benchmark shared by the platforms: a brain is built, the Ai
-// started on it as the program starts, and each iteration hands the main
-// window one typed line and its Enter.
+// The exchange benchmark shared by the platforms: the Ai started on a brain as
+// the program starts, and each iteration hands the main window one typed line
+// and its Enter.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/brain_cache.h"
 #include "bench/realistic_brain.h"
 #include "benchmark/benchmark.h"
 #include "log/main_window_ids.h"
@@ -30,24 +31,59 @@ inline double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The value below which `share` (0..1) of the values lie.
+inline double Quantile(std::vector<double> values, double share) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const auto at = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+  return values[std::min(at, values.size() - 1)];
+}
+
+// Median, 99th percentile and largest of the times, as counters.
+inline void TimeCounters(benchmark::State& state, const std::string& prefix, const std::vector<double>& ms) {
+  state.counters[prefix + "median_ms"] = Median(ms);
+  state.counters[prefix + "p99_ms"] = Quantile(ms, 0.99);
+  state.counters[prefix + "max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+
+// The inputs of a series: words of the brain, and in one input of ten a word
+// it does not hold yet, for the Ai to learn.
+inline std::vector<std::string> SeriesInputs(std::int32_t cells, int count) {
+  std::vector<std::string> inputs = benchbrain::Inputs(std::max(cells - 3000, 1000), 11, count);
+  for (int i = 0; i < count; i += 10) inputs[static_cast<size_t>(i)] += " zunknown" + std::to_string(i) + "q";
+  return inputs;
+}
+
+// A series of exchanges, one an iteration, on a copy of the cached grown brain
+// of `cells` cells (with training files), or on the new brain of the first
+// start for a smaller number. The backup the start-up begins is stopped first:
+// the series measures the exchanges alone.
 inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t cells) {
-  const std::string folder = benchbrain::TempStartFolder("bench_exchange");
   benchbrain::Options options;
   options.cells = cells;
-  const std::string failed = folder.empty() ? "no folder" : benchbrain::BuildBrain(folder, options);
-  if (!failed.empty()) {
-    state.SkipWithError(failed.c_str());
-    return;
+  options.trainingFiles = true;
+  const std::string folder = cells >= benchbrain::kGrownCells
+                                 ? benchbrain::CopyOfBrain(state, options, "bench_exchange")
+                                 : benchbrain::TempStartFolder("bench_exchange");
+  if (folder.empty()) return;
+  if (cells < benchbrain::kGrownCells) {
+    const std::string failed = benchbrain::BuildBrain(folder, options);
+    if (!failed.empty()) {
+      state.SkipWithError(failed.c_str());
+      benchbrain::RemoveFolder(folder);
+      return;
+    }
   }
   {
     const double anonBefore = benchbrain::ResidentBytes("RssAnon");
     const double heapBefore = static_cast<double>(mallinfo2().uordblks);
     Mind ai(platform, folder);
     StartUp(ai, {});
+    EndBackup(ai);
     // The heap the started Ai holds, its indexes of the cells included.
     state.counters["heap_bytes_per_cell"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / cells;
     const plat::WindowId w = ai.shell.AiWin;
-    const std::vector<std::string> inputs = benchbrain::Inputs(std::max(cells - 3000, 1000), 11, 50);
+    const std::vector<std::string> inputs = SeriesInputs(cells, 1000);
     size_t next = 0;
     std::vector<double> times, cpuTimes;
     for (auto _ : state) {
@@ -65,16 +101,15 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cpuTimes.push_back(ThreadCpuMs() - cpuStart);
     }
-    state.counters["median_ms"] = Median(times);
-    state.counters["median_cpu_ms"] = Median(cpuTimes);
+    TimeCounters(state, "", times);
+    TimeCounters(state, "cpu_", cpuTimes);
     state.counters["cells"] = cells;
     state.counters["anon_bytes_per_cell"] = (benchbrain::ResidentBytes("RssAnon") - anonBefore) / cells;
     state.counters["file_resident_MB"] = benchbrain::ResidentBytes("RssFile") / 1e6;
     ai.shell.Run = 0;
     ShutDown(ai);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  benchbrain::RemoveFolder(folder);
 }
 
 }  // namespace benchexchange

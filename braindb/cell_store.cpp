@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 using namespace cellfmt;
 
@@ -100,6 +101,28 @@ void ForEachMarkBit(std::string_view text, Fn set) {
   }
 }
 
+// The bits of a text in a block's summary (see CellStore::detailBlocks_):
+// one for each character, pair and three characters, out of many more bits
+// than a record's mark has, so that the summary of a block of records stays
+// telling.
+template <typename Fn>
+void ForEachSummaryBit(std::string_view text, Fn set) {
+  constexpr unsigned kBits = 4096;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto a = static_cast<unsigned char>(text[i]);
+    std::uint32_t h = a * 2654435761u;
+    set((h >> 20) % kBits);
+    if (i + 1 < text.size()) {
+      h = (h ^ static_cast<unsigned char>(text[i + 1])) * 2246822519u;
+      set((h >> 20) % kBits);
+      if (i + 2 < text.size()) {
+        h = (h ^ static_cast<unsigned char>(text[i + 2])) * 3266489917u;
+        set((h >> 20) % kBits);
+      }
+    }
+  }
+}
+
 template <size_t Words>
 std::array<std::uint64_t, Words> MarkOf(std::string_view text) {
   std::array<std::uint64_t, Words> mark{};
@@ -135,6 +158,7 @@ bool CellStore::Open(const std::string& path) {
   // One pass over the records fills every index. They are read in large
   // blocks: a copy costs less than reading scattered fields through the map.
   for (auto& column : detailMarks_) column.resize(static_cast<size_t>(count_));
+  detailBlocks_.assign(((static_cast<size_t>(count_) >> kBlockShift) + 1) * kSummaryWords, 0);
   facts_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
   constexpr std::int32_t kBlockRecords = 256;
@@ -186,6 +210,7 @@ void CellStore::Close() {
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
   std::vector<std::int32_t>().swap(newCodes_);
   for (auto& column : detailMarks_) std::vector<std::uint64_t>().swap(column);
+  std::vector<std::uint64_t>().swap(detailBlocks_);
   std::vector<RecordFacts>().swap(facts_);
   tracking_ = false;
   std::vector<std::int32_t>().swap(written_);
@@ -334,7 +359,14 @@ void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
 }
 
 void CellStore::MarkDetail(std::int32_t n, const unsigned char* record) {
-  const DetailMark mark = MarkOf<kMarkWords>(CellDetailOf(record));
+  const std::string_view detail = CellDetailOf(record);
+  // A block's summary only gains bits: one left by an older text of a record
+  // costs a look at the block, never a record missed.
+  const size_t block = static_cast<size_t>(n - 1) >> kBlockShift;
+  if (detailBlocks_.size() < (block + 1) * kSummaryWords) detailBlocks_.resize((block + 1) * kSummaryWords);
+  std::uint64_t* summary = detailBlocks_.data() + block * kSummaryWords;
+  ForEachSummaryBit(detail, [&](unsigned bit) { summary[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
+  const DetailMark mark = MarkOf<kMarkWords>(detail);
   for (int k = 0; k < kMarkWords; ++k) {
     std::vector<std::uint64_t>& column = detailMarks_[static_cast<size_t>(k)];
     if (column.size() < static_cast<size_t>(n)) column.resize(static_cast<size_t>(n));
@@ -415,16 +447,37 @@ std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t fi
     if (std::popcount(want[k]) > std::popcount(want[best])) best = k;
   const std::uint64_t* column = detailMarks_[best].data();
   const std::uint64_t wanted = want[best];
-  for (std::int32_t n = last; n >= first; --n) {
-    if ((column[n - 1] & wanted) != wanted) continue;
-    bool holds = true;
-    for (size_t k = 0; k < want.size() && holds; ++k)
-      holds = (detailMarks_[k][static_cast<size_t>(n) - 1] & want[k]) == want[k];
-    if (!holds) continue;
-    const bool found = CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos;
-    AfterMapReads();
-    if (CutShort()) return 0;
-    if (found) return n;
+  // The words of the text's summary bits: a block lacking one of them holds
+  // no record with the text.
+  std::vector<std::pair<size_t, std::uint64_t>> summaryWants;
+  {
+    std::array<std::uint64_t, kSummaryWords> summary{};
+    ForEachSummaryBit(text, [&](unsigned bit) { summary[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
+    for (size_t k = 0; k < summary.size(); ++k)
+      if (summary[k] != 0) summaryWants.emplace_back(k, summary[k]);
+  }
+  for (std::int32_t n = last; n >= first;) {
+    const size_t block = static_cast<size_t>(n - 1) >> kBlockShift;
+    const std::int32_t blockFirst = std::max(first, static_cast<std::int32_t>(block << kBlockShift) + 1);
+    const std::uint64_t* summary = detailBlocks_.data() + block * kSummaryWords;
+    bool mayHold = true;
+    for (size_t i = 0; i < summaryWants.size() && mayHold; ++i)
+      mayHold = (summary[summaryWants[i].first] & summaryWants[i].second) == summaryWants[i].second;
+    if (!mayHold) {
+      n = blockFirst - 1;
+      continue;
+    }
+    for (; n >= blockFirst; --n) {
+      if ((column[n - 1] & wanted) != wanted) continue;
+      bool holds = true;
+      for (size_t k = 0; k < want.size() && holds; ++k)
+        holds = (detailMarks_[k][static_cast<size_t>(n) - 1] & want[k]) == want[k];
+      if (!holds) continue;
+      const bool found = CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos;
+      AfterMapReads();
+      if (CutShort()) return 0;
+      if (found) return n;
+    }
   }
   return 0;
 }
@@ -439,6 +492,7 @@ std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std:
 size_t CellStore::IndexBytes() const {
   size_t bytes = byWord_.HeapBytes() + facts_.capacity() * sizeof(RecordFacts);
   for (const auto& column : detailMarks_) bytes += column.capacity() * sizeof(std::uint64_t);
+  bytes += detailBlocks_.capacity() * sizeof(std::uint64_t);
   for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
   bytes += newCodes_.capacity() * sizeof(std::int32_t);
   return bytes;

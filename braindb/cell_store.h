@@ -177,6 +177,14 @@ class CellStore {
   static constexpr int kMarkWords = 8;
   using DetailMark = std::array<std::uint64_t, kMarkWords>;
   std::array<std::vector<std::uint64_t>, kMarkWords> detailMarks_;
+  // For each block of 64 records, a summary of 4096 bits: every bit that the
+  // characters, pairs and threes of any of its fields 12 set. A look-up
+  // passes over a block whose summary lacks a bit of the text's own in one
+  // step, so that a text few details hold costs little however many records
+  // there are. Block b's words are detailBlocks_[b * kSummaryWords ..].
+  static constexpr int kBlockShift = 6;
+  static constexpr size_t kSummaryWords = 64;
+  std::vector<std::uint64_t> detailBlocks_;
   void MarkDetail(std::int32_t n, const unsigned char* record);
   // Record n's facts at n - 1.
   std::vector<RecordFacts> facts_;

@@ -247,7 +247,8 @@ TEST_F(Walker, TheTraceListsTheGroups) {
   ai.log.DebugMode = 1;
   Walk("<rq:5> <words-ifa:hi>");
   const auto& lines = t.mem.debug.lines;
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "[Ai ] NNActivateCell...NNETags:\r\n<rq:5>\r\n<words-ifa:hi>\r\n"),
+  // The line breaks between the groups show as blanks: a trace stays one line.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[Ai ] NNActivateCell...NNETags:  <rq:5>  <words-ifa:hi>  "),
             lines.end());
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "common/common.h"
+#include "log/line_text.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
@@ -51,7 +52,7 @@ void LogToFile(Mind& ai) {
   ++sh.ProcessCounters[46];
   bool ok = true;
   // Each entry stays one line, whatever the input or reply holds.
-  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(common::BlankControls(line)) && ok; };
+  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(logline::Plain(line)) && ok; };
   put("****");
   put("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
       common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +

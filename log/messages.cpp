@@ -1,13 +1,13 @@
 // The status line, the input queue and messages to the user.
 #include <mutex>
 
-#include "common/common.h"
+#include "log/line_text.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 
 void StatusText(Mind& ai, const std::string& given) {
-  const std::string text = common::BlankControls(given);
+  const std::string text = logline::Plain(given);
   if (ControlReady(ai, ai.shell.AiWin, aiwin::kStatusBar)) {
     ai.os.ui.SetText(ai.shell.AiWin, aiwin::kStatusBar, text);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "log/line_text.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
@@ -191,7 +192,7 @@ plat::Rgb ColourRgb(int32_t colour) {
 
 void Trace(Mind& ai, std::string_view text) {
   if (ai.log.DebugMode != 1) return;
-  ai.os.debug.Write(common::BlankControls("[Ai " + ai.shell.AiName + "] " + std::string(text)));
+  ai.os.debug.Write(logline::Plain("[Ai " + ai.shell.AiName + "] " + std::string(text)));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
@@ -264,7 +265,7 @@ void Scrole(Mind& ai) {
   Shell& sh = ai.shell;
   // A line may carry what a peer or a file sent: it stays one line, with no
   // line break or terminal escape of its own.
-  ai.log.ScroleLine = common::BlankControls(ai.log.ScroleLine);
+  ai.log.ScroleLine = logline::Plain(ai.log.ScroleLine);
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
   if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);

@@ -269,8 +269,8 @@ TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
   t.ai.shell.LogScroll = 1;
   t.ai.shell.LogActivity = 1;
   t.ai.log.DebugMode = 1;
-  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f end";
-  const std::string blanked = "hi  WIN: RX:    forged [2J   end";
+  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f\tend";
+  const std::string blanked = "hi  WIN: RX:    forged [2J  \tend";  // a tab stays
 
   Scrole(t.ai, "UDP: RX:    " + hostile);
   Trace(t.ai, "trace " + hostile);
@@ -289,5 +289,5 @@ TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
   EXPECT_EQ(t.mem.ui.StatusText(t.ai.shell.AiWin, aiwin::kStatusBar, 0), "status " + blanked);
   EXPECT_THAT(t.mem.debug.lines, ::testing::Contains("[Ai ] trace " + blanked));
   for (const std::string& line : t.mem.debug.lines)
-    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 32 || c == 127) << line;
+    for (char c : line) EXPECT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) << line;
 }

@@ -49,8 +49,9 @@ std::string UDPPacket(Mind& ai, const std::string& front, const std::string& ver
 std::string MaskPass(const std::string& packet);
 // Sends a packet to the peer and logs it; a failed send closes the transport.
 bool SendDatagram(Mind& ai, const std::string& packet);
-// What one datagram read brought.
-enum class Datagram { kNone, kPicture, kRefused, kAccepted };
+// What one datagram read brought: nothing, a picture not from the peer
+// (dropped), the peer's picture, a refused or an accepted text packet.
+enum class Datagram { kNone, kDropped, kPicture, kRefused, kAccepted };
 // One datagram read and acted on; `payload` is the payload of its text
 // packet (empty when none). kNone still set the poll's packet texts.
 Datagram ReceiveDatagram(Mind& ai, std::string& payload);

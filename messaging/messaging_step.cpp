@@ -46,23 +46,24 @@ void PollTail(Mind& ai, const std::string& payload) {
 }
 
 // The datagram road of a poll: datagrams that are not acted on (refused
-// texts, pictures, empty ones) are read on, so that a burst of junk never
-// holds back a peer's packet for more than a poll; the first accepted
-// packet ends the poll, as does an empty socket or the poll's share.
+// texts, strangers' pictures, empty ones) are read past, so that a burst of
+// junk never holds back a peer's packet for more than a poll; the first
+// accepted packet or picture of the peer ends the poll, as does an empty
+// socket or the poll's share.
 void ReceiveDatagrams(Mind& ai) {
   Messaging& m = ai.msg;
   for (;;) {
     m.ReceivedPacket.clear();
     std::string payload;
     const msgkit::Datagram got = msgkit::ReceiveDatagram(ai, payload);
-    if (got != msgkit::Datagram::kPicture) {
+    if (got != msgkit::Datagram::kPicture && got != msgkit::Datagram::kDropped) {
       // Each new packet is logged once, a refused one too.
       if (!m.ReceivedPacket.empty() && payload != m.PreviousPollPayload) Scrole(ai, m.UDPRXInfo);
       PollTail(ai, payload);
     }
     if (got == msgkit::Datagram::kNone) return;
     --m.DatagramsLeft;
-    if (got == msgkit::Datagram::kAccepted || m.DatagramsLeft <= 0) return;
+    if (got == msgkit::Datagram::kAccepted || got == msgkit::Datagram::kPicture || m.DatagramsLeft <= 0) return;
   }
 }
 

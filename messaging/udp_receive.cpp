@@ -114,15 +114,16 @@ void ActOnPacket(Mind& ai, const std::string& packet, const std::string& payload
 }
 
 // Step 4 for a picture packet: the image receiver, for a packet from the
-// peer only; a new picture activates cell 1743 with a code of its size in
-// thousands.
-void PicturePacket(Mind& ai, std::int32_t n, const std::string& sender) {
-  if (!ICSFromPeer(ai, sender)) return;
+// peer only (false for any other); a new picture activates cell 1743 with a
+// code of its size in thousands.
+bool PicturePacket(Mind& ai, std::int32_t n, const std::string& sender) {
+  if (!ICSFromPeer(ai, sender)) return false;
   Scrole(ai, "UDP: RX:    ICS: bytes received:" + common::NumText(n));
-  if (ICSReceive(ai, n) != 1) return;
+  if (ICSReceive(ai, n) != 1) return true;
   const std::int32_t code = std::min<std::int32_t>(n <= 1000 ? 1 : n / 1000, 510);
   ai.cells.NNUseThisCode = ConvertToBinary09(code);
   NNActivateCell(ai, kPictureCell, "ICS_UDPActOnID");
+  return true;
 }
 
 // The answer to a word query: detail "w|" word "|" type.
@@ -154,8 +155,8 @@ Datagram ReceiveDatagram(Mind& ai, std::string& payload) {
   if (data.size() > kReceiveBufferSize) data.resize(kReceiveBufferSize);
   m.UDPReceiveBuffer = data;
   if (got && (data.size() >= kPictureSize || (data.size() > 1 && static_cast<unsigned char>(data[1]) == 255))) {
-    PicturePacket(ai, static_cast<std::int32_t>(data.size()), from);
-    return Datagram::kPicture;
+    return PicturePacket(ai, static_cast<std::int32_t>(data.size()), from) ? Datagram::kPicture
+                                                                          : Datagram::kDropped;
   }
   std::string packet = data;
   m.ReceivedPacket = packet;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/common.h"
+#include "log/line_text.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/speech.h"
@@ -35,7 +36,7 @@ void SpeakCom(Mind& ai, const Utterance& u) {
     ai.log.LogText[3] = error;
   }
   if (u.trace)
-    ai.os.debug.Write(common::BlankControls("[Ai " + u.aiName + "] Speak " + error + " text rejected: " + u.text));
+    ai.os.debug.Write(logline::Plain("[Ai " + u.aiName + "] Speak " + error + " text rejected: " + u.text));
 }
 
 // SpeechText is emptied once nothing queued is left to say. Under SpeechLock.
