@@ -111,12 +111,15 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
                                      "<html><body><form method=\"post\"><input name=\"postvar\"></form></body></html>"));
   ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini",
                                  {"port: " + std::to_string(port), "servername: " + gateTitle,
-                                  "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0"}));
+                                  "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0",
+                                  // A loaded machine's Ai may take longer than webgate's
+                                  // 20 s to answer.
+                                  "timeout: 120000"}));
   ASSERT_TRUE(ai.Start());
   Webgate gate(start, port);
   ASSERT_TRUE(gate.Start());
 
-  const std::string page = CommandOutput("curl -s --max-time 60 -d 'postvar=hello&' " + gate.Url("chat.html"));
+  const std::string page = CommandOutput("curl -s --max-time 300 -d 'postvar=hello&' " + gate.Url("chat.html"));
   EXPECT_TRUE(common::Contains(page, "<p id=\"ai\">Ai: ReV021or.</p>")) << page;
   EXPECT_TRUE(ai.WaitForLogLine("WIN: RX:    hello pw: i-i"));
 
@@ -124,7 +127,7 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   // (a fresh browser is tried again when one hangs on a loaded machine).
   std::string dom;
   for (int attempt = 0; attempt < 3 && !common::Contains(dom, "ReV021or."); ++attempt)
-    dom = CommandOutput("timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start + "browser" +
+    dom = CommandOutput("timeout 150 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start + "browser" +
                  std::to_string(attempt) + " --dump-dom '" + gate.Url("chat.html?postvar=hello") +
                  "' 2>/dev/null");
   EXPECT_TRUE(common::Contains(dom, "Ai: ReV021or.")) << dom;
