@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "braindb/settings_format.h"
@@ -68,25 +69,34 @@ class Webgate {
   pid_t pid_ = -1;
 };
 
+// The Ai's side of the web road, as README.md has the user set it: the
+// Settings window's "Send message to window 918", "Receive window message"
+// and "Create HTML 831"; cell 918 naming webgate's window, the tail that
+// asks for the answer page and the output verb; cell 831 naming the
+// template and the answer page. False when a cell could not be written.
+bool PutWebRoad(Mind& m, const std::string& gateTitle) {
+  PutSetting(m, 215, 1);
+  PutSetting(m, 216, 1);
+  PutSetting(m, rec::kCreateHTML, 1);
+  ReadCellOrEmpty(m, 918);
+  m.bd.NNExpandedFields.Translation9 = gateTitle;
+  m.bd.NNExpandedFields.Translation10 = "send:answer.html";
+  m.bd.NNExpandedFields.Translation11 = "o-o";
+  if (!WriteCell(m, 918)) return false;
+  ReadCellOrEmpty(m, 831);
+  m.bd.NNExpandedFields.Translation9 = "htdocs\\template.html";
+  m.bd.NNExpandedFields.Translation10 = "htdocs\\answer.html";
+  return WriteCell(m, 831);
+}
+
 TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   RealMindcore ai("Web");
   const int port = testkit::ClosedPort();
   ASSERT_GT(port, 0);
   const std::string gateTitle = "webgateV020";
   ai.Prepare([&](Mind& m) {
-    PutSetting(m, 215, 1);              // send to the window of cell 918
-    PutSetting(m, 216, 1);              // receive window messages
-    PutSetting(m, rec::kCreateHTML, 1);  // the answer page through cell 831
-    PutSetting(m, rec::kLogScroll, 1);   // the scroll lines go to the day's log
-    ReadCellOrEmpty(m, 918);
-    m.bd.NNExpandedFields.Translation9 = gateTitle;
-    m.bd.NNExpandedFields.Translation10 = "send:answer.html";
-    m.bd.NNExpandedFields.Translation11 = "o-o";
-    ASSERT_TRUE(WriteCell(m, 918));
-    ReadCellOrEmpty(m, 831);
-    m.bd.NNExpandedFields.Translation9 = "htdocs\\template.html";
-    m.bd.NNExpandedFields.Translation10 = "htdocs\\answer.html";
-    ASSERT_TRUE(WriteCell(m, 831));
+    ASSERT_TRUE(PutWebRoad(m, gateTitle));
+    PutSetting(m, rec::kLogScroll, 1);  // the scroll lines go to the day's log
     // The word of the visitor's text answers with the program's version.
     ReadCellOrEmpty(m, 2001);
     m.bd.NNExpandedFields = CellRecord{};
@@ -101,12 +111,15 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
                                      "<html><body><form method=\"post\"><input name=\"postvar\"></form></body></html>"));
   ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini",
                                  {"port: " + std::to_string(port), "servername: " + gateTitle,
-                                  "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0"}));
+                                  "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0",
+                                  // A loaded machine's Ai may take longer than webgate's
+                                  // 20 s to answer.
+                                  "timeout: 120000"}));
   ASSERT_TRUE(ai.Start());
   Webgate gate(start, port);
   ASSERT_TRUE(gate.Start());
 
-  const std::string page = CommandOutput("curl -s --max-time 60 -d 'postvar=hello&' " + gate.Url("chat.html"));
+  const std::string page = CommandOutput("curl -s --max-time 300 -d 'postvar=hello&' " + gate.Url("chat.html"));
   EXPECT_TRUE(common::Contains(page, "<p id=\"ai\">Ai: ReV021or.</p>")) << page;
   EXPECT_TRUE(ai.WaitForLogLine("WIN: RX:    hello pw: i-i"));
 
@@ -114,10 +127,60 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   // (a fresh browser is tried again when one hangs on a loaded machine).
   std::string dom;
   for (int attempt = 0; attempt < 3 && !common::Contains(dom, "ReV021or."); ++attempt)
-    dom = CommandOutput("timeout 90 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start + "browser" +
+    dom = CommandOutput("timeout 150 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start + "browser" +
                  std::to_string(attempt) + " --dump-dom '" + gate.Url("chat.html?postvar=hello") +
                  "' 2>/dev/null");
   EXPECT_TRUE(common::Contains(dom, "Ai: ReV021or.")) << dom;
+}
+
+// The web front end as README.md sets it up, on a fresh start folder: the
+// pages and webgate's settings file as dist/ ships them (only the port and
+// the Ai's title differ, so that tests run side by side), the three check
+// boxes of the Settings window and the fields of cells 918 and 831 as the
+// README gives them (PutWebRoad). The answer page holds the reply the Ai gave.
+TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
+  RealMindcore ai("Recipe");
+  const int port = testkit::ClosedPort();
+  ASSERT_GT(port, 0);
+  ai.Prepare([&](Mind& m) {
+    ASSERT_TRUE(PutWebRoad(m, "webgateV020"));
+  });
+  const std::string& start = ai.folder.path;
+  const std::filesystem::path dist = std::filesystem::path(__FILE__).parent_path().parent_path() / "dist";
+  std::error_code error;
+  std::filesystem::copy(dist / "htdocs", start + "htdocs",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                        error);
+  ASSERT_FALSE(error) << error.message();
+  std::vector<std::string> ini;
+  ASSERT_TRUE(common::ReadLines((dist / "webgateINI.ini").string(), ini));
+  for (std::string& line : ini) {
+    if (line.rfind("port:", 0) == 0) line = "port: " + std::to_string(port);
+    if (line.rfind("window:", 0) == 0) line = "window: " + ai.Title();
+  }
+  ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini", ini));
+  ASSERT_TRUE(ai.Start());
+  Webgate gate(start, port);
+  ASSERT_TRUE(gate.Start());
+
+  // What a browser sends from the chat page's form when "how are you" is typed.
+  // The shipped settings let a visitor wait two minutes for the answer.
+  const std::string page =
+      CommandOutput("curl -s --max-time 300 -d 'postvar=how+are+you&end=1' " + gate.Url("chat.html"));
+  const std::string mark = "<p id=\"ai\">Ai: ";
+  const size_t at = page.find(mark);
+  ASSERT_NE(at, std::string::npos) << page;
+  const std::string reply = page.substr(at + mark.size(), page.find("</p>", at) - at - mark.size());
+  EXPECT_FALSE(common::Trim(reply).empty()) << page;
+  EXPECT_TRUE(ai.WaitForLogLine("input: how are you"));
+  EXPECT_TRUE(ai.WaitForLogLine("output: " + reply)) << reply;
+
+  std::string dom;
+  for (int attempt = 0; attempt < 3 && !common::Contains(dom, mark); ++attempt)
+    dom = CommandOutput("timeout 150 chromium --headless --no-sandbox --disable-gpu --user-data-dir=" + start +
+                        "browser" + std::to_string(attempt) + " --dump-dom '" +
+                        gate.Url("chat.html?postvar=hello&end=1") + "' 2>/dev/null");
+  EXPECT_TRUE(common::Contains(dom, mark)) << dom;
 }
 
 }  // namespace
