@@ -23,7 +23,8 @@ void InputFilter(Mind& ai) {
   if (more == 0) {
     if (from >= 1 && from <= words) result = en.InputWords[from];
   } else {
-    for (std::int32_t i = std::max(from, 1); i <= from + more && i <= words; ++i)
+    const std::int64_t last = std::min<std::int64_t>(std::int64_t{from} + more, words);
+    for (std::int64_t i = std::max(from, 1); i <= last; ++i)
       if (!en.InputWords[i].empty()) result += en.InputWords[i] + separator;
   }
   if (!result.empty()) {
