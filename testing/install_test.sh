@@ -8,7 +8,7 @@
 set -euo pipefail
 SRC="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:?build folder}" && pwd)"
-MAX_BYTES=$((8 * 1024 * 1024))
+MAX_BYTES=${INSTALL_MAX_BYTES:-$((8 * 1024 * 1024))}
 AI="$(mktemp -d)/ai"
 trap 'rm -rf "$(dirname "$AI")"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
