@@ -413,10 +413,9 @@ struct Pipe {
   int fds[2];
 };
 
-// Serves until `done` holds; gives up after a generous number of rounds.
+// Serves until `done` holds.
 bool PollUntil(SocketChannel& ch, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) ch.Poll(10);
-  return done();
+  return static_cast<bool>(testkit::WaitForPumping([&] { ch.Poll(10); }, done));
 }
 
 TEST_F(SocketChannelTest, TwoProcessesSendToEachOtherAtOnce) {
