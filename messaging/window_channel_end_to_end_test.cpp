@@ -23,7 +23,7 @@ TEST(RealMindcoreChannel, ATextSentToItsTitleIsAnsweredAtTheWindowOfCell918) {
     ASSERT_TRUE(PutWindowPeerSettings(ai, peerTitle));
   });
 
-  plat::SocketChannel peer;
+  plat::SocketChannel peer(program.ChannelFolder());
   std::string received;
   peer.SetDelivery([&](const std::string& caption, unsigned msg, std::intptr_t, std::intptr_t l) {
     if (caption != peerTitle || msg != plat::kCharMessage) return false;
