@@ -216,19 +216,29 @@ TEST_F(Ftp, EachStepShowsItsStatusInTurn) {
   struct Case {
     plat::FtpResult result;
     std::vector<std::string> shown;
+    const char* status;
   };
+  const std::vector<std::string> connectFailed = {"Hopen: 1", "Connecting...", "Can't connect"};
+  const std::vector<std::string> copyFailed = {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...",
+                                               "Can't copy"};
   for (const Case& c : {
-           Case{plat::FtpResult::kNoHandle, {"Hopen: 0"}},
-           Case{plat::FtpResult::kConnectFailed, {"Hopen: 1", "Connecting...", "Can't connect"}},
-           Case{plat::FtpResult::kCopied, {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Copied"}},
-           Case{plat::FtpResult::kCopyFailed,
-                {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Can't copy"}},
+           Case{plat::FtpResult::kNoHandle, {"Hopen: 0"}, "100000000"},
+           Case{plat::FtpResult::kConnectFailed, connectFailed, "000011000"},
+           Case{plat::FtpResult::kCopied, {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Copied"},
+                "111100000"},
+           Case{plat::FtpResult::kCopyFailed, copyFailed, "110011000"},
+           // The time limit fails the step it came in.
+           Case{plat::FtpResult::kConnectTimedOut, connectFailed, "000011000"},
+           Case{plat::FtpResult::kCopyTimedOut, copyFailed, "110011000"},
        }) {
     t.mem.debug.lines.clear();
     t.mem.downloads.SetUploadResult(c.result);
     FtpUpload(ai);
     EXPECT_EQ(testkit::LinesAfter(t.mem.debug.lines, "[Ai " + ai.shell.AiName + "] Notifications:"), c.shown)
         << c.shown.back();
+    EXPECT_EQ(Status(), c.status) << c.shown.back();
+    const bool timedOut = c.result == plat::FtpResult::kConnectTimedOut || c.result == plat::FtpResult::kCopyTimedOut;
+    EXPECT_EQ(WasLogged("FTP:        upload stopped at its time limit of 90000 ms"), timedOut) << c.shown.back();
   }
 }
 
