@@ -3,6 +3,7 @@
 // says the line of the page holding the search words, and the download that
 // is sorted into a word list.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -52,12 +53,15 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
   Scrole(ai, "GET:        downloading: " + url);
   kw.DownloadResult = 1;
   const int limitMs = kw.DownloadLimitMs;
+  const std::int64_t start = ai.os.clock.Ticks();
   std::atomic<int> code{0};
   keywords::TransferServingWindows(
       ai, [&](std::stop_token s) { code = ai.os.downloads.Download(url, file, s, limitMs); }, stop);
   kw.DownloadResult = code.load();
   PumpOnGuiThread(ai);
-  if (code == plat::kDownloadTimedOut)
+  // The connect and stall limits end a transfer with the same code: only
+  // the total limit has the line.
+  if (code == plat::kDownloadTimedOut && ai.os.clock.Ticks() - start >= limitMs)
     Scrole(ai, "GET:        download stopped at its time limit of" + common::NumText(limitMs) + " ms");
   Scrole(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
                                    : "GET:        download finished...ERROR code:") +

@@ -8,6 +8,7 @@
 #include "keywords/test_keywords.h"
 #include "log/log.h"
 #include "platform/downloads.h"
+#include "testing/page_downloads.h"
 #include "testing/tiny_servers.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(Downloads, AFileIsWrittenAndAFailureKeepsTheOldOne) {
     EXPECT_TRUE(testkit::AnyHolds(Logged(), "GET:        download finished...ERROR code: ")) << url;
     EXPECT_EQ(Read("text/page.htm"), "<p>the page</p>") << url;
   }
+}
+
+// A transfer ended by its connect or stall limit has the time-out's code,
+// but only the total limit has its line.
+TEST_F(Downloads, OnlyTheTotalLimitSaysItStoppedTheDownload) {
+  testkit::PageDownloads stalled;
+  stalled.code = plat::kDownloadTimedOut;
+  t.mem.downloads.HandOnTo(&stalled);
+  Get("http://example.org/stalls", "text/page.htm");
+  EXPECT_EQ(ai.kw.DownloadResult, plat::kDownloadTimedOut);
+  EXPECT_TRUE(WasLogged("GET:        download finished...ERROR code: 28"));
+  EXPECT_FALSE(testkit::AnyHolds(Logged(), "download stopped at its time limit"));
 }
 
 TEST_F(Downloads, TheSearchDownloadEncodesTheWordsIntoTheAddress) {
