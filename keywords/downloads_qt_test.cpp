@@ -25,6 +25,7 @@
 #include "shell/shell.h"
 #include "testing/qt_test_mind.h"
 #include "testing/tiny_servers.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class DownloadsOnTheDesktop : public ::testing::Test {
   }
   void TearDown() override { ShutDown(ai); }
   void RunUntil(const std::function<bool()>& done) {
-    for (int waited = 0; waited < 60000 && !done(); waited += 20) t.ui().WaitEvents(20);
+    testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, done);
   }
   bool Scrolled(const std::string& line) {
     plat::Hold section(ai.ScroleSection);
