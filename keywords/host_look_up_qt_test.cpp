@@ -37,6 +37,8 @@
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/posix/udp_sockets.h"
+#include "platform/sockets.h"
 #include "shell/shell.h"
 #include "testing/programs.h"
 #include "testing/qt_test_mind.h"
@@ -220,6 +222,16 @@ TEST_F(SilentResolver, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
     ASSERT_TRUE(ReadCell(ai(), kWordCell));
     EXPECT_EQ(ai().bd.NNExpandedFields.Translation8.Str(), "");
   }
+
+  // The look-up given up still waits for the server; look-ups left waiting
+  // pile up no further than the cap: the one past it finds nothing at once.
+  plat::Sockets& sockets = ai().os.sockets;
+  std::vector<std::unique_ptr<plat::HostLookUp>> waiting;
+  for (int i = 1; i < plat::PosixSockets::kLookUpsMax; ++i) waiting.push_back(sockets.StartLookUp("silent.test"));
+  for (const auto& lookUp : waiting) EXPECT_FALSE(lookUp->Ended(0));
+  const auto past = sockets.StartLookUp("silent.test");
+  EXPECT_TRUE(past->Ended(0));
+  EXPECT_EQ(past->Address(), "");
 }
 
 }  // namespace
