@@ -120,6 +120,7 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
     const double slowMs = SlowMs();
     size_t next = 0;
     std::vector<double> times, cpuTimes;
+    if (slowMs > 0) std::fprintf(stderr, "series begins %.6f\n", MonotonicSeconds());
     for (auto _ : state) {
       const std::string& line = inputs[next++ % inputs.size()];
       const double from = MonotonicSeconds();
