@@ -67,11 +67,9 @@ bool FileReplacer::Write(std::string_view bytes) {
   return true;
 }
 
-bool FileReplacer::Commit() { return Commit(true); }
-
-bool FileReplacer::Commit(bool durable) {
+bool FileReplacer::Commit() {
   if (fd_ < 0) return false;
-  bool ok = ok_ && (!durable || ::fsync(fd_) == 0);
+  bool ok = ok_ && ::fsync(fd_) == 0;
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
   if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -80,7 +78,7 @@ bool FileReplacer::Commit(bool durable) {
   }
   temp_.clear();
   // The rename itself reaches the disk with its folder.
-  if (durable) SyncFolderOf(target_);
+  SyncFolderOf(target_);
   return true;
 }
 
@@ -95,11 +93,6 @@ void FileReplacer::Abandon() {
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
   FileReplacer out;
   return out.Begin(path) && out.Write(bytes) && out.Commit();
-}
-
-bool ReplaceWorkFile(const std::string& path, std::string_view bytes) {
-  FileReplacer out;
-  return out.Begin(path) && out.Write(bytes) && out.Commit(false);
 }
 
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode) {
