@@ -20,10 +20,12 @@ class SearchInTheProgram : public RealProgramTest {
   }
 
   std::vector<std::string> Page() { return FileLines(folder.Path("readout/searchresults.html")); }
-  bool PageHas(const std::string& line) {
-    const auto lines = Page();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
+  bool PageHas(const std::string& line) { return std::find(page.begin(), page.end(), line) != page.end(); }
+
+  // The page as read once it was whole. One input runs the search more than
+  // once (the tag and the reply's activation), each run writing the page
+  // afresh, so a second read may meet the next run half way.
+  std::vector<std::string> page;
 };
 
 TEST_F(SearchInTheProgram, ATypedWordSearchesTheFilesOfItsCellsIndex) {
@@ -43,10 +45,12 @@ TEST_F(SearchInTheProgram, ATypedWordSearchesTheFilesOfItsCellsIndex) {
                               c.WeightsMiscVar04 = "<keyword-ifa>";
                             }}});
   Start("find");
-  EXPECT_TRUE(WaitFor([&] { return !Page().empty() && Page().back() == "</html>"; }));
-  const auto lines = Page();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[5], "<BIG><BIG><B>Search results for: CAT, created by Ai - ReV021or</B></BIG></BIG><br>");
+  ASSERT_TRUE(WaitFor([&] {
+    page = Page();
+    return !page.empty() && page.back() == "</html>";
+  }));
+  ASSERT_GT(page.size(), 5u);
+  EXPECT_EQ(page[5], "<BIG><BIG><B>Search results for: CAT, created by Ai - ReV021or</B></BIG></BIG><br>");
   EXPECT_TRUE(PageHas("the cat sat on the mat."));
   EXPECT_TRUE(PageHas("cat again"));
   EXPECT_TRUE(PageHas("<br><br><strong>CAT, was found 2 time/s in the file: <br>"));
