@@ -127,7 +127,7 @@ void CellStore::IndexWholeFile() {
   // lists are filled here, record after record; the facts, the codes and the
   // details of parts of the file by a few threads meanwhile, each part
   // starting a run of the detail index's words of its own.
-  constexpr std::int32_t kPartRecords = 32 * DetailIndex::kFillerRecords;
+  constexpr std::int32_t kPartRecords = 8 * DetailIndex::kFillerRecords;
   const std::int32_t parts = std::clamp((count_ + kPartRecords - 1) / kPartRecords, 1, 4);
   std::int32_t share = (count_ + parts - 1) / parts;
   share = (share + DetailIndex::kFillerRecords - 1) / DetailIndex::kFillerRecords * DetailIndex::kFillerRecords;
