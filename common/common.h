@@ -62,8 +62,9 @@ std::string Upper(std::string_view text);
 // Trimming removes blanks and tabs.
 std::string Trim(std::string_view text);
 // Every control character (below 32, and 127) becomes a blank: outside input
-// is one line of plain text.
-std::string BlankControls(std::string_view text);
+// is one line of plain text. `keepTabs` keeps tabs (the log's own lines use
+// them).
+std::string BlankControls(std::string_view text, bool keepTabs = false);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 

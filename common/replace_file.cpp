@@ -67,9 +67,11 @@ bool FileReplacer::Write(std::string_view bytes) {
   return true;
 }
 
-bool FileReplacer::Commit() {
+bool FileReplacer::Commit() { return Commit(true); }
+
+bool FileReplacer::Commit(bool durable) {
   if (fd_ < 0) return false;
-  bool ok = ok_ && ::fsync(fd_) == 0;
+  bool ok = ok_ && (!durable || ::fsync(fd_) == 0);
   ok = ::close(fd_) == 0 && ok;
   fd_ = -1;
   if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) {
@@ -78,7 +80,7 @@ bool FileReplacer::Commit() {
   }
   temp_.clear();
   // The rename itself reaches the disk with its folder.
-  SyncFolderOf(target_);
+  if (durable) SyncFolderOf(target_);
   return true;
 }
 

@@ -34,6 +34,9 @@ class FileReplacer {
   // Flushes, closes and renames over the target. False (and the target
   // untouched) when any step, or an earlier write, failed.
   bool Commit();
+  // The same; with durable false nothing is flushed to the disk (readers
+  // still see the old file or the new one, whole).
+  bool Commit(bool durable);
   // Removes the temporary file; the target stays as it was.
   void Abandon();
 

@@ -65,7 +65,8 @@ struct Keywords {
   std::string DownloadFileName;
   // 1 while a download runs, then the transfer's code (0 = success).
   std::atomic<std::int32_t> DownloadResult{0};
-  // The longest a download or a look-up may take in all, in milliseconds.
+  // The longest a download, a page look-up or an FTP upload may take in all,
+  // in milliseconds.
   std::int32_t DownloadLimitMs = 90000;
   // 1 while a waited-for worker download runs; the download sets it to 0.
   std::atomic<std::uint8_t> DownloadThreadBusy{0};

@@ -352,7 +352,10 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
           c->emptying = true;
           if (!c->emptyQueued) {
             c->emptyQueued = true;
-            QMetaObject::invokeMethod(widget, [this, w, id] { Call([&] { EmptyOnTurn(w, id); }); }, Qt::QueuedConnection);
+            // Through the post box, which goes with this toolkit: a window
+            // destroyed meanwhile outlives it until its deferred delete.
+            QMetaObject::invokeMethod(postBox_.get(), [this, w, id] { Call([&] { EmptyOnTurn(w, id); }); },
+                                      Qt::QueuedConnection);
           }
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
           plain->setPlainText(LinesToQ(text));

@@ -32,6 +32,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -834,8 +835,7 @@ TEST_F(QtUiTest, AWorkersCallsThatNeedNoAnswerNeverWaitForTheGuiThread) {
     done = true;
   });
   // No events run here until the worker is through.
-  for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(done) << "a worker's call waited for the GUI thread";
+  ASSERT_TRUE(testkit::WaitFor([&] { return done.load(); })) << "a worker's call waited for the GUI thread";
   worker.join();
   EXPECT_TRUE(exists);
   EXPECT_TRUE(controlExists);
