@@ -4,6 +4,10 @@
 // then starts with nothing learned since the last, and with one word learned
 // since, which the start-up sort then files. Also the first sort of a grown
 // brain that was never sorted, each of its cells with a training file.
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "bench/startup.h"
 
 namespace {
@@ -44,6 +48,55 @@ void BM_IndexMemory(benchmark::State& state) {
   benchbrain::RemoveFolder(folder);
 }
 BENCHMARK(BM_IndexMemory)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The memory the Ai takes beyond the mapped database, per cell: a child
+// process (so that nothing before counts) starts the Ai on the grown brain
+// and runs 200 exchanges; the growth of its anonymous resident memory, and
+// of the heap in use, divided by the cells.
+void BM_MemoryBeyondTheMap(benchmark::State& state) {
+  const auto cells = static_cast<std::int32_t>(state.range(0));
+  benchbrain::Options options;
+  options.cells = cells;
+  options.trainingFiles = true;
+  const std::string folder = benchbrain::CopyOfBrain(state, options, "bench_memory");
+  if (folder.empty()) return;
+  const std::vector<std::string> inputs = benchexchange::SeriesInputs(cells, 200);
+  double grown[2] = {0, 0};
+  for (auto _ : state) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) break;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      auto heap = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return static_cast<double>(m.uordblks + m.hblkhd);
+      };
+      malloc_trim(0);
+      const double anon = benchbrain::ResidentBytes("RssAnon"), inUse = heap();
+      {
+        plat::MemoryPlatform mem;
+        Mind ai(mem.platform(), folder);
+        StartUp(ai, {});
+        EndBackup(ai);
+        std::vector<double> times, cpuTimes;
+        benchexchange::Exchanges(nullptr, ai, inputs, benchexchange::EnterOnMemoryPlatform, times, cpuTimes);
+        const double result[2] = {(benchbrain::ResidentBytes("RssAnon") - anon) / cells, (heap() - inUse) / cells};
+        const bool sent = ::write(pipe[1], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+        ::_exit(sent ? 0 : 1);
+      }
+    }
+    ::close(pipe[1]);
+    const bool got = pid > 0 && ::read(pipe[0], grown, sizeof grown) == static_cast<ssize_t>(sizeof grown);
+    ::close(pipe[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    if (!got) state.SkipWithError("the child measured nothing");
+  }
+  state.counters["anon_bytes_per_cell"] = grown[0];
+  state.counters["heap_bytes_per_cell"] = grown[1];
+  state.counters["cells"] = cells;
+  benchbrain::RemoveFolder(folder);
+}
+BENCHMARK(BM_MemoryBeyondTheMap)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FirstSortWithTrainingFiles(benchmark::State& state) {
   benchbrain::Options options;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <time.h>
 
 #include <string>
@@ -72,10 +71,6 @@ inline std::vector<std::string> SeriesInputs(std::int32_t cells, int count) {
   return inputs;
 }
 
-// A series of exchanges, one an iteration, on a copy of the cached grown brain
-// of `cells` cells (with training files), or on the new brain of the first
-// start for a smaller number. The backup the start-up begins is stopped first:
-// the series measures the exchanges alone.
 // `enter` puts a line into the main window's input box and presses Enter
 // there, as the platform's own road does.
 using EnterLine = std::function<void(Mind&, const std::string&)>;
@@ -92,6 +87,39 @@ inline void EnterOnMemoryPlatform(Mind& ai, const std::string& line) {
   AiWinHandler(ai, w, e);
 }
 
+// The exchanges of a series, one an iteration (without a state, one an
+// input): the line entered, then one turn of the loop. Times (wall and this thread's CPU) in ms.
+inline void Exchanges(benchmark::State* state, Mind& ai, const std::vector<std::string>& inputs, const EnterLine& enter,
+                      std::vector<double>& times, std::vector<double>& cpuTimes) {
+  const double slowMs = SlowMs();
+  size_t next = 0;
+  auto one = [&] {
+    const std::string& line = inputs[next++ % inputs.size()];
+    const double from = MonotonicSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
+    enter(ai, line);
+    // What the exchange left to the loop (the scroll box's layout, the
+    // windows' painting) is counted too.
+    ai.os.ui.PumpMessages();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    cpuTimes.push_back(ThreadCpuMs() - cpuStart);
+    if (slowMs > 0 && times.back() > slowMs)
+      std::fprintf(stderr, "slow exchange %zu: %.1f ms (cpu %.1f) %.6f..%.6f \"%s\"\n", next, times.back(),
+                   cpuTimes.back(), from, MonotonicSeconds(), line.c_str());
+  };
+  if (slowMs > 0) std::fprintf(stderr, "series begins %.6f\n", MonotonicSeconds());
+  if (state == nullptr) {
+    while (next < inputs.size()) one();
+    return;
+  }
+  for (auto _ : *state) one();
+}
+
+// A series of exchanges, one an iteration, on a copy of the cached grown brain
+// of `cells` cells (with training files), or on the new brain of the first
+// start for a smaller number. The backup the start-up begins is stopped first:
+// the series measures the exchanges alone.
 inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t cells, const EnterLine& enter) {
   benchbrain::Options options;
   options.cells = cells;
@@ -109,37 +137,15 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
     }
   }
   {
-    const double anonBefore = benchbrain::ResidentBytes("RssAnon");
-    const double heapBefore = static_cast<double>(mallinfo2().uordblks);
     Mind ai(platform, folder);
     StartUp(ai, {});
     EndBackup(ai);
-    // The heap the started Ai holds, its indexes of the cells included.
-    state.counters["heap_bytes_per_cell"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / cells;
     const std::vector<std::string> inputs = SeriesInputs(cells, 1000);
-    const double slowMs = SlowMs();
-    size_t next = 0;
     std::vector<double> times, cpuTimes;
-    if (slowMs > 0) std::fprintf(stderr, "series begins %.6f\n", MonotonicSeconds());
-    for (auto _ : state) {
-      const std::string& line = inputs[next++ % inputs.size()];
-      const double from = MonotonicSeconds();
-      const auto start = std::chrono::steady_clock::now();
-      const double cpuStart = ThreadCpuMs();
-      enter(ai, line);
-      // One turn of the loop: what the exchange left to it (the scroll box's
-      // layout, the windows' painting) is counted too.
-      ai.os.ui.PumpMessages();
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      cpuTimes.push_back(ThreadCpuMs() - cpuStart);
-      if (slowMs > 0 && times.back() > slowMs)
-        std::fprintf(stderr, "slow exchange %zu: %.1f ms (cpu %.1f) %.6f..%.6f \"%s\"\n", next, times.back(),
-                     cpuTimes.back(), from, MonotonicSeconds(), line.c_str());
-    }
+    Exchanges(&state, ai, inputs, enter, times, cpuTimes);
     TimeCounters(state, "", times);
     TimeCounters(state, "cpu_", cpuTimes);
     state.counters["cells"] = cells;
-    state.counters["anon_bytes_per_cell"] = (benchbrain::ResidentBytes("RssAnon") - anonBefore) / cells;
     state.counters["file_resident_MB"] = benchbrain::ResidentBytes("RssFile") / 1e6;
     ai.shell.Run = 0;
     ShutDown(ai);

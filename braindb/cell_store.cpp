@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 using namespace cellfmt;
@@ -30,18 +33,6 @@ bool WriteAll(int fd, const unsigned char* data, size_t length, off_t offset) {
       if (errno == EINTR) continue;
       return false;
     }
-    data += done;
-    length -= static_cast<size_t>(done);
-    offset += done;
-  }
-  return true;
-}
-
-bool ReadAll(int fd, unsigned char* data, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t done = pread(fd, data, length, offset);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
     data += done;
     length -= static_cast<size_t>(done);
     offset += done;
@@ -102,13 +93,6 @@ bool CellStore::Open(const std::string& path) {
   }
   count_ = static_cast<std::int32_t>(std::min<std::int64_t>(fileSize_ / kRecordSize, kMaxCell));
   partialAtOpen_ = fileSize_ != static_cast<std::int64_t>(count_) * kRecordSize;
-#ifdef MADV_POPULATE_READ
-  // Fault the pages in now, all at once, rather than one by one when the
-  // start-up checks read every cell.
-  if (count_ > 0) madvise(const_cast<unsigned char*>(map_), static_cast<size_t>(count_) * kRecordSize, MADV_POPULATE_READ);
-#endif
-  // One pass over the records fills every index. They are read in large
-  // blocks: a copy costs less than reading scattered fields through the map.
   // Some details spread over the file show which of their parts are common.
   std::vector<std::string_view> sample;
   for (std::int32_t n = 1, step = std::max(1, count_ / 4096); n <= count_; n += step)
@@ -116,21 +100,78 @@ bool CellStore::Open(const std::string& path) {
   details_.Reset(count_, sample);
   facts_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
-  constexpr std::int32_t kBlockRecords = 256;
-  std::vector<unsigned char> block(static_cast<size_t>(kBlockRecords) * kRecordSize);
-  for (std::int32_t first = 1; first <= count_; first += kBlockRecords) {
-    const std::int32_t records = std::min(kBlockRecords, count_ - first + 1);
-    const bool read = ReadAll(fd_, block.data(), static_cast<size_t>(records) * kRecordSize,
-                              static_cast<off_t>(first - 1) * kRecordSize);
-    for (std::int32_t i = 0; i < records; ++i) {
-      const unsigned char* record = read ? block.data() + static_cast<size_t>(i) * kRecordSize : RecordBytes(first + i);
-      IndexRecord(first + i, record);
-      details_.AddInOrder(first + i, CellDetailOf(record));
-    }
-  }
-  details_.EndOrder();
+  IndexWholeFile();
   CheckRecord1();
   return true;
+}
+
+namespace {
+
+// Faults the pages of records first..last in now, all at once, rather than
+// one by one as later reads reach them.
+void FaultIn(const unsigned char* from, std::int32_t first, std::int32_t last) {
+#ifdef MADV_POPULATE_READ
+  if (first > last) return;
+  // Whole pages: the range's first page starts at or before its first record.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(from + static_cast<size_t>(first - 1) * kRecordSize) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(from + static_cast<size_t>(last) * kRecordSize);
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
+#endif
+}
+
+}  // namespace
+
+void CellStore::IndexWholeFile() {
+  // The records are read straight from the map. The words and the type
+  // lists are filled here, record after record; the facts, the codes and the
+  // details of parts of the file by a few threads meanwhile, each part
+  // starting a run of the detail index's words of its own.
+  constexpr std::int32_t kPartRecords = 8 * DetailIndex::kFillerRecords;
+  const std::int32_t parts = std::clamp((count_ + kPartRecords - 1) / kPartRecords, 1, 4);
+  std::int32_t share = (count_ + parts - 1) / parts;
+  share = (share + DetailIndex::kFillerRecords - 1) / DetailIndex::kFillerRecords * DetailIndex::kFillerRecords;
+  struct Part {
+    std::int32_t first = 1, last = 0;
+    std::vector<std::int32_t> newCodes;
+    std::optional<DetailIndex::Filler> filler;
+  };
+  std::vector<Part> work(static_cast<size_t>(parts));
+  for (std::int32_t p = 0; p < parts; ++p) {
+    Part& part = work[static_cast<size_t>(p)];
+    part.first = p * share + 1;
+    part.last = std::min(count_, (p + 1) * share);
+    part.filler.emplace(details_);
+  }
+  auto index = [this](Part& part) {
+    FaultIn(map_, part.first, part.last);
+    for (std::int32_t n = part.first; n <= part.last; ++n) {
+      const unsigned char* record = RecordBytes(n);
+      if (FindFacts(n, record, facts_[static_cast<size_t>(n) - 1])) part.newCodes.push_back(n);
+      part.filler->Add(n, CellDetailOf(record));
+    }
+    part.filler->Flush();
+  };
+  std::vector<std::thread> threads;
+  for (size_t p = 1; p < work.size(); ++p) {
+    try {
+      threads.emplace_back(index, std::ref(work[p]));
+    } catch (const std::system_error&) {
+      index(work[p]);
+    }
+  }
+  index(work[0]);
+  for (std::int32_t n = 1; n <= count_; ++n) {
+    const unsigned char* record = RecordBytes(n);
+    byWord_.Add(CellWordOf(record), n);
+    const int list = ListOf(CellTypeOf(record));
+    if (list >= 0) byType_[list].push_back(n);
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (Part& part : work) {
+    newCodes_.insert(newCodes_.end(), part.newCodes.begin(), part.newCodes.end());
+    details_.Finish(*part.filler);
+  }
 }
 
 bool CellStore::MapAtLeast(size_t length) {
@@ -318,7 +359,14 @@ void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
 
 void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
   if (facts_.size() < static_cast<size_t>(n)) facts_.resize(static_cast<size_t>(n));
-  RecordFacts& facts = facts_[static_cast<size_t>(n) - 1];
+  if (FindFacts(n, record, facts_[static_cast<size_t>(n) - 1])) {
+    InsertSorted(newCodes_, n);
+  } else {
+    EraseSorted(newCodes_, n);
+  }
+}
+
+bool CellStore::FindFacts(std::int32_t n, const unsigned char* record, RecordFacts& facts) {
   facts.type = CellTypeOf(record);
   facts.badFields = static_cast<std::uint8_t>(OutOfBoundFields(record));
   facts.largestLink = 0;
@@ -335,13 +383,8 @@ void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
                           training.starts_with(std::string_view(name, static_cast<size_t>(end - name))) &&
                           training.ends_with(".nnt");
   facts.userWindowTags = CellTextOf(record, kWeightsMiscVar01Offset + 3 * kTextSize).find("uw") != std::string_view::npos;
-  const bool newCode = CellTextOf(record, kInputCodeOffset) != CellTextOf(record, kPreviousInputCodeOffset) ||
-                       CellTextOf(record, kOutputCodeOffset) != CellTextOf(record, kPreviousOutputCodeOffset);
-  if (newCode) {
-    InsertSorted(newCodes_, n);
-  } else {
-    EraseSorted(newCodes_, n);
-  }
+  return CellTextOf(record, kInputCodeOffset) != CellTextOf(record, kPreviousInputCodeOffset) ||
+         CellTextOf(record, kOutputCodeOffset) != CellTextOf(record, kPreviousOutputCodeOffset);
 }
 
 void CellStore::Unindex(const Indexed& was, std::int32_t n) {

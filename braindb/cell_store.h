@@ -147,6 +147,11 @@ class CellStore {
   void Unindex(const Indexed& was, std::int32_t n);
   void Reindex(const Indexed& was, std::int32_t n);
   void NoteFacts(std::int32_t n, const unsigned char* record);
+  // Fills `facts` with record n's; true when its codes are new (see
+  // NextWithNewCode).
+  static bool FindFacts(std::int32_t n, const unsigned char* record, RecordFacts& facts);
+  // Indexes every record of the file, just opened.
+  void IndexWholeFile();
   void CheckRecord1();
 
   std::string path_;

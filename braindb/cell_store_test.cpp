@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
@@ -242,6 +244,55 @@ TEST_F(CellReadWrite, AnotherWriterCannotOpenTheFile) {
   struct stat st {};
   ASSERT_EQ(::stat(t.Path(kDb).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds passes (the FTP cell)";
+}
+
+// A file large enough to be indexed in parts, by threads of their own, is
+// indexed as the store that wrote its records one by one has it: the words,
+// the type lists, the cells with new codes, the details and every record's
+// facts.
+TEST(CellStoreParts, AFileOpenedInPartsIsIndexedAsOneWrittenRecordByRecord) {
+  TempFolder folder;
+  const std::string path = folder.path + "written.dat", copy = folder.path + "opened.dat";
+  constexpr std::int32_t kRecords = 40000;
+  std::mt19937 random(9);
+  auto pick = [&](unsigned n) { return random() % n; };
+  const char* codes[] = {"", "000000001", "100000000"};
+  const std::int32_t types[] = {0, 2, 32, 60, 61, 135, 138, 4};
+  CellStore written, opened;
+  ASSERT_TRUE(written.Open(path));
+  for (std::int32_t n = 1; n <= kRecords; ++n) {
+    CellRecord c;
+    c.Translation6 = "w" + std::to_string(pick(kRecords / 3));
+    c.Translation4 = types[pick(8)];
+    std::string detail;
+    for (unsigned k = 0, len = pick(30); k < len; ++k) detail += "abcde fgAB"[pick(10)];
+    c.Translation12 = detail;
+    c.InputCode = codes[pick(3)];
+    c.PreviousInputCode = codes[pick(3)];
+    c.Node01ToCell = pick(4) == 0 ? n : static_cast<std::int32_t>(pick(kRecords * 2));
+    if (pick(5) == 0) c.WeightsFile = std::to_string(n) + ".nnt";
+    if (pick(20) == 0) c.WeightsMiscVar04 = "<uw:1>";
+    if (pick(50) == 0) c.Translation9 = std::string(300, 'x');
+    ASSERT_TRUE(written.Write(n, c));
+  }
+  std::filesystem::copy_file(path, copy);
+  ASSERT_TRUE(opened.Open(copy));
+  for (std::int32_t n = 1; n <= kRecords; ++n) {
+    const CellStore::RecordFacts &a = opened.Facts(n), &b = written.Facts(n);
+    ASSERT_EQ(std::tie(a.type, a.largestLink, a.badFields, a.selfLinks, a.ownTrainingFile, a.userWindowTags),
+              std::tie(b.type, b.largestLink, b.badFields, b.selfLinks, b.ownTrainingFile, b.userWindowTags))
+        << n;
+  }
+  for (std::int32_t n = 0; n <= kRecords; n += 1 + static_cast<std::int32_t>(pick(50))) {
+    ASSERT_EQ(opened.NextWithNewCode(n, kRecords), written.NextWithNewCode(n, kRecords)) << n;
+    for (const std::int32_t type : {32, 60, 138})
+      ASSERT_EQ(opened.NextOfType(type, n, kRecords), written.NextOfType(type, n, kRecords)) << n;
+    const std::string word = "w" + std::to_string(pick(kRecords / 3));
+    ASSERT_EQ(opened.FindWord(word, n, kRecords), written.FindWord(word, n, kRecords)) << word;
+    std::string text;
+    for (unsigned k = 0, len = 1 + pick(5); k < len; ++k) text += "abcde fgAB"[pick(10)];
+    ASSERT_EQ(opened.LastDetailHolding(text, 1, n), written.LastDetailHolding(text, 1, n)) << text;
+  }
 }
 
 // Where the address space can't take a map of the whole cell range, the map

@@ -13,9 +13,12 @@ std::uint32_t ThreeKey(unsigned char a, unsigned char b, unsigned char c) {
   return 1u + (static_cast<std::uint32_t>(a) << 16 | static_cast<std::uint32_t>(b) << 8 | c);
 }
 
-size_t OwnSlot(std::uint32_t key, size_t slots) { return (key * 2654435761u) & (slots - 1); }
+// The high bits of the product: its low bits follow the key's own.
+size_t OwnSlot(std::uint32_t key, int slotBits) { return (key * 2654435761u) >> (32 - slotBits); }
 
 }  // namespace
+
+unsigned DetailIndex::OneBucket(unsigned char a) { return Scaled((a + 1u) * 2654435761u, kOnes); }
 
 std::array<unsigned, 2> DetailIndex::PairBuckets(unsigned char a, unsigned char b) const {
   const unsigned at = a * 256u + b;
@@ -27,7 +30,7 @@ std::array<unsigned, 2> DetailIndex::PairBuckets(unsigned char a, unsigned char 
 std::array<unsigned, 2> DetailIndex::ThreeBuckets(unsigned char a, unsigned char b, unsigned char c) const {
   const std::uint32_t key = ThreeKey(a, b, c);
   if (!ownThreeKeys_.empty()) {
-    for (size_t slot = OwnSlot(key, kOwnSlots);; slot = (slot + 1) & (kOwnSlots - 1)) {
+    for (size_t slot = OwnSlot(key, kOwnSlotBits);; slot = (slot + 1) & (kOwnSlots - 1)) {
       if (ownThreeKeys_[slot] == key) return {ownThreeBuckets_[slot], ownThreeBuckets_[slot]};
       if (ownThreeKeys_[slot] == 0) break;
     }
@@ -41,7 +44,7 @@ void DetailIndex::ForEachBucket(std::string_view detail, Fn fn) const {
   const auto* s = reinterpret_cast<const unsigned char*>(detail.data());
   const size_t size = detail.size();
   for (size_t i = 0; i < size; ++i) {
-    fn(s[i]);
+    fn(OneBucket(s[i]));
     if (i + 1 < size) {
       const auto pair = PairBuckets(s[i], s[i + 1]);
       fn(pair[0]);
@@ -60,7 +63,7 @@ std::vector<unsigned> DetailIndex::TermsOf(std::string_view text) const {
   const size_t size = text.size();
   std::vector<unsigned> terms;
   for (size_t i = 0; i < size; ++i) {
-    terms.push_back(s[i]);
+    terms.push_back(OneBucket(s[i]));
     // Pairs are few and common: they tell something only of a text with
     // few threes.
     if (size <= 4 && i + 1 < size) {
@@ -106,7 +109,7 @@ void DetailIndex::ChooseOwn(const std::vector<std::string_view>& sample) {
   ownThreeKeys_.assign(kOwnSlots, 0);
   ownThreeBuckets_.assign(kOwnSlots, 0);
   for (size_t k = 0; k < threes.size(); ++k) {
-    size_t slot = OwnSlot(threes[k].second, kOwnSlots);
+    size_t slot = OwnSlot(threes[k].second, kOwnSlotBits);
     while (ownThreeKeys_[slot] != 0) slot = (slot + 1) & (kOwnSlots - 1);
     ownThreeKeys_[slot] = threes[k].second;
     ownThreeBuckets_[slot] = static_cast<std::uint16_t>(kOnes + kPairs + k);
@@ -124,9 +127,6 @@ void DetailIndex::Reset(std::int32_t records, const std::vector<std::string_view
   stride_ = records > 0 ? (groups >> 6) + 1 + 8 : 0;
   std::vector<std::uint64_t>(kBuckets * stride_, 0).swap(bits_);
   setBits_.assign(kBuckets, 0);
-  std::vector<std::uint64_t>().swap(tile_);
-  tileWord_ = 0;
-  tileUsed_ = false;
 }
 
 size_t DetailIndex::HeapBytes() const {
@@ -147,9 +147,9 @@ void DetailIndex::Reach(size_t g) {
   stride_ = stride;
 }
 
-void DetailIndex::SetBits(unsigned bucket, size_t word, std::uint64_t bits) {
+void DetailIndex::SetBits(unsigned bucket, size_t word, std::uint64_t bits, std::vector<std::uint32_t>& counts) {
   std::uint64_t& now = bits_[bucket * stride_ + word];
-  setBits_[bucket] += static_cast<std::uint32_t>(__builtin_popcountll(bits & ~now));
+  counts[bucket] += static_cast<std::uint32_t>(__builtin_popcountll(bits & ~now));
   now |= bits;
 }
 
@@ -158,33 +158,37 @@ void DetailIndex::Add(std::int32_t n, std::string_view detail) {
   const size_t g = static_cast<size_t>(n - 1) >> kGroupShift;
   Reach(g);
   const std::uint64_t bit = std::uint64_t{1} << (g & 63);
-  ForEachBucket(detail, [&](unsigned b) { SetBits(b, g >> 6, bit); });
+  ForEachBucket(detail, [&](unsigned b) { SetBits(b, g >> 6, bit, setBits_); });
 }
 
-void DetailIndex::AddInOrder(std::int32_t n, std::string_view detail) {
+void DetailIndex::Filler::Add(std::int32_t n, std::string_view detail) {
   if (n < 1) return;
   const size_t g = static_cast<size_t>(n - 1) >> kGroupShift;
-  if (tile_.empty()) tile_.assign(kBuckets, 0);
-  if (tileUsed_ && g >> 6 != tileWord_) FlushTile();
-  tileWord_ = g >> 6;
+  const size_t word = g >> 6;
+  if (tileUsed_ && word - word % kTileWords != tileFirst_) Flush();
+  tileFirst_ = word - word % kTileWords;
   tileUsed_ = true;
+  std::uint64_t* bits = tile_.data() + (word - tileFirst_) * kBuckets;
   const std::uint64_t bit = std::uint64_t{1} << (g & 63);
-  ForEachBucket(detail, [&](unsigned b) { tile_[b] |= bit; });
+  index_.ForEachBucket(detail, [&](unsigned b) { bits[b] |= bit; });
 }
 
-void DetailIndex::FlushTile() {
+void DetailIndex::Filler::Flush() {
   if (!tileUsed_) return;
-  Reach(tileWord_ << 6);
+  // A bucket's words of the tile lie together in the index: written at once.
+  const size_t words = std::min(kTileWords, index_.stride_ - std::min(tileFirst_, index_.stride_));
   for (unsigned b = 0; b < kBuckets; ++b) {
-    if (tile_[b] != 0) SetBits(b, tileWord_, tile_[b]);
-    tile_[b] = 0;
+    for (size_t k = 0; k < kTileWords; ++k) {
+      std::uint64_t& bits = tile_[k * kBuckets + b];
+      if (bits != 0 && k < words) index_.SetBits(b, tileFirst_ + k, bits, setBits_);
+      bits = 0;
+    }
   }
   tileUsed_ = false;
 }
 
-void DetailIndex::EndOrder() {
-  FlushTile();
-  std::vector<std::uint64_t>().swap(tile_);
+void DetailIndex::Finish(const Filler& filler) {
+  for (unsigned b = 0; b < kBuckets; ++b) setBits_[b] += filler.setBits_[b];
 }
 
 std::uint64_t DetailIndex::Candidates(const std::vector<unsigned>& terms, size_t word) const {

@@ -1,16 +1,16 @@
 // Which records' field 12 (the detail) may hold a text, so that the look-up
-// of a text in the details reads a few bits for each eight records, and the
+// of a text in the details reads a few bits for each four records, and the
 // details of only the few records that may hold it.
 //
-// The records go in groups of eight. Each character, pair and three adjacent
+// The records go in groups of four. Each character, pair and three adjacent
 // characters of a detail (its n-grams) falls into buckets: a character into
-// its own, a common pair or three (among the commonest of the details the
-// index was made with) into its own, any other pair or three into two shared
-// ones. Each bucket has a bit per group, set when a detail of the group holds
+// one shared with a few others, a common pair or three (among the commonest
+// of the details the index was made with) into its own, any other pair or
+// three into two shared ones. Each bucket has a bit per group, set when a detail of the group holds
 // an n-gram of the bucket. A text can only be in a detail of a group whose
 // bits are set in every bucket of the text's own n-grams (its characters and
 // threes, and its pairs when it has few threes). Bits are only ever set: a
-// bit left by an older detail costs a look at eight records, never a record
+// bit left by an older detail costs a look at four records, never a record
 // missed.
 //
 // Each bucket's bits lie together, group after group, so that a look-up over
@@ -27,14 +27,37 @@ class DetailIndex {
  public:
   // Empties the index and makes room for `records` records. `sample`, some
   // of the details it is to hold, shows which n-grams are common enough to
-  // have a bucket of their own. The records may then be added in order with
-  // AddInOrder (far faster for a whole file), ended by EndOrder, or one by
-  // one with Add.
+  // have a bucket of their own. The records may then be added by fillers
+  // (far faster for a whole file), or one by one with Add.
   void Reset(std::int32_t records, const std::vector<std::string_view>& sample = {});
-  void AddInOrder(std::int32_t n, std::string_view detail);
-  void EndOrder();
   // Record n's detail now holds `detail` (its older bits stay).
   void Add(std::int32_t n, std::string_view detail);
+
+  // Adds records given in ascending order, all within the room the index
+  // was made with. Fillers of ranges of records that start at multiples of
+  // kFillerRecords (plus one) share no word of the index: they may run on
+  // threads of their own, as long as nothing else touches the index
+  // meanwhile. Each is ended by Finish, on the index's own thread.
+  static constexpr std::int32_t kFillerRecords = 2048;
+  class Filler {
+   public:
+    explicit Filler(DetailIndex& index) : index_(index), tile_(kBuckets * kTileWords, 0) {}
+    void Add(std::int32_t n, std::string_view detail);
+    // Writes out the bits still held.
+    void Flush();
+
+   private:
+    friend class DetailIndex;
+    DetailIndex& index_;
+    // The bits of the groups of the next kTileWords words, word after word,
+    // bucket by bucket, written out as the order passes them.
+    std::vector<std::uint64_t> tile_;
+    size_t tileFirst_ = 0;  // the tile's first word
+    bool tileUsed_ = false;
+    std::vector<std::uint32_t> setBits_ = std::vector<std::uint32_t>(kBuckets, 0);
+  };
+  // Takes the filler's count of bits (after its Flush, on this thread).
+  void Finish(const Filler& filler);
 
   // The largest record from `first` to `last` for which `holds(n)` (record
   // n's detail holds `text`) is true, asking it only of the records whose
@@ -47,12 +70,16 @@ class DetailIndex {
   size_t HeapBytes() const;
 
  private:
-  static constexpr int kGroupShift = 3;  // eight records a group
-  static constexpr unsigned kOnes = 256, kPairs = 512, kThrees = 3328;
+  // Small groups tell far more than many buckets for the same memory: four
+  // records a group and 1,280 buckets, 40 bytes a record.
+  static constexpr int kGroupShift = 2;
+  static constexpr unsigned kOnes = 128, kPairs = 128, kThrees = 1024;
   static constexpr unsigned kBuckets = kOnes + kPairs + kThrees;
-  static constexpr unsigned kOwnPairs = 64, kOwnThrees = 256;
-  static constexpr size_t kOwnSlots = 1024;  // a power of two, well above kOwnThrees
+  static constexpr unsigned kOwnPairs = 64, kOwnThrees = 384;
+  static constexpr int kOwnSlotBits = 10;
+  static constexpr size_t kOwnSlots = size_t{1} << kOwnSlotBits;  // well above kOwnThrees
 
+  static unsigned OneBucket(unsigned char a);
   // The two buckets of a pair or three (the same twice for one of its own).
   std::array<unsigned, 2> PairBuckets(unsigned char a, unsigned char b) const;
   std::array<unsigned, 2> ThreeBuckets(unsigned char a, unsigned char b, unsigned char c) const;
@@ -63,7 +90,8 @@ class DetailIndex {
   void ChooseOwn(const std::vector<std::string_view>& sample);
   // Makes room for group g (words per bucket grow, the layout with them).
   void Reach(size_t g);
-  void SetBits(unsigned bucket, size_t word, std::uint64_t bits);
+  // Sets bits in the bucket's word, counting the new ones in `counts`.
+  void SetBits(unsigned bucket, size_t word, std::uint64_t bits, std::vector<std::uint32_t>& counts);
   // The groups of the word at `word` whose bits are set in every term's bucket.
   std::uint64_t Candidates(const std::vector<unsigned>& terms, size_t word) const;
 
@@ -77,12 +105,8 @@ class DetailIndex {
   // characters (key 1 + a << 16 | b << 8 | c), 0 for an empty slot.
   std::vector<std::uint32_t> ownThreeKeys_;
   std::vector<std::uint16_t> ownThreeBuckets_;
-  // While records are added in order: the bits of the 64 groups of the
-  // current word, bucket by bucket, written out as the order passes them.
-  std::vector<std::uint64_t> tile_;
-  size_t tileWord_ = 0;
-  bool tileUsed_ = false;
-  void FlushTile();
+  static constexpr size_t kTileWords = 8;
+  static_assert(kFillerRecords % (kTileWords << (6 + kGroupShift)) == 0);
 };
 
 template <typename Holds>

@@ -17,7 +17,7 @@ std::string RandomText(std::mt19937& random, size_t longest) {
   return text;
 }
 
-// The look-up against a walk over every record, on details added in order
+// The look-up against a walk over every record, on details added by fillers
 // (as a file is opened, its common parts with buckets of their own), then
 // changed and added one by one past the room the index was made with (as
 // cells are written and learned).
@@ -31,8 +31,15 @@ TEST(DetailIndex, FindsWhatAWalkOverEveryRecordFinds) {
   for (size_t n = 1; n < details.size(); n += 10) sample.push_back(details[n]);
   DetailIndex index;
   index.Reset(3000, sample);
-  for (std::int32_t n = 1; n <= 3000; ++n) index.AddInOrder(n, details[static_cast<size_t>(n)]);
-  index.EndOrder();
+  // Two fillers, each on its own part, as the parts of a file opening fill
+  // it on threads of their own.
+  DetailIndex::Filler low(index), high(index);
+  for (std::int32_t n = 1; n <= 3000; ++n)
+    (n <= DetailIndex::kFillerRecords ? low : high).Add(n, details[static_cast<size_t>(n)]);
+  for (DetailIndex::Filler* filler : {&low, &high}) {
+    filler->Flush();
+    index.Finish(*filler);
+  }
 
   auto check = [&](int rounds) {
     const auto count = static_cast<std::int32_t>(details.size() - 1);
