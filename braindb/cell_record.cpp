@@ -147,6 +147,12 @@ std::int32_t CellTypeOf(const unsigned char* record) { return GetInt(record + kT
 
 std::int32_t CellLinkOf(const unsigned char* record, int k) { return GetInt(record + kNodesOffset + 8 * (k - 1)); }
 
+std::int32_t CellIntAt(const unsigned char* record, int offset) { return GetInt(record + offset); }
+
+void PutCellInt(unsigned char* record, int offset, std::int32_t value) { PutInt(record + offset, value); }
+
+void PutCellText(unsigned char* record, int offset, std::string_view text) { PutText(record + offset, CellText(text)); }
+
 int OutOfBoundFields(const unsigned char* r) {
   auto tooLong = [&](int offset) { return std::memchr(r + offset, 0, kLongestCellText + 1) == nullptr; };
   int bad = 0;

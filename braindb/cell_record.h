@@ -146,6 +146,12 @@ std::string_view CellDetailOf(const unsigned char* record);
 std::int32_t CellTypeOf(const unsigned char* record);
 // Node k's linked cell (1..9) straight from an encoded record.
 std::int32_t CellLinkOf(const unsigned char* record, int k);
+// A number and a text stored straight into an encoded record; the text as a
+// CellText stores it (cut at a NUL and to 254 characters, the rest of the
+// field cleared).
+std::int32_t CellIntAt(const unsigned char* record, int offset);
+void PutCellInt(unsigned char* record, int offset, std::int32_t value);
+void PutCellText(unsigned char* record, int offset, std::string_view text);
 // The longest a text field of a sound cell is.
 inline constexpr size_t kLongestCellText = 250;
 // The fields of an encoded record out of bounds, each counting once, but its
