@@ -13,8 +13,9 @@
 //   2388    8x255  Translation5 .. Translation12 (fields 5 to 12)
 //   4428    680    Weights, 170 float32
 //
-// A record is moved to and from the file field by field (EncodeCell and
-// DecodeCell), never as a block of memory.
+// A record is moved to and from the file by EncodeCell and DecodeCell: as one
+// block where the record lies in memory exactly as in the file (a
+// little-endian machine; checked when compiled), else field by field.
 #pragma once
 
 #include <array>
