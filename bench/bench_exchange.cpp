@@ -9,7 +9,7 @@ namespace {
 
 void BM_ExchangeMemoryPlatform(benchmark::State& state) {
   plat::MemoryPlatform mem;
-  benchexchange::Run(state, mem.platform(), static_cast<std::int32_t>(state.range(0)));
+  benchexchange::Run(state, mem.platform(), static_cast<std::int32_t>(state.range(0)), benchexchange::EnterOnMemoryPlatform);
 }
 BENCHMARK(BM_ExchangeMemoryPlatform)->Apply(benchbrain::BrainSizes)->Arg(2004)->Unit(benchmark::kMillisecond)->Iterations(1000);
 

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/realistic_brain.h"
 #include "benchmark/benchmark.h"
@@ -80,6 +82,57 @@ inline std::string CachedBrain(const Options& o, std::string& failed) {
   return ready.string() + "/";
 }
 
+// A cell's own training file ("<n>.nnt"): the exchanges and start-ups
+// measured here only read those of the cells they find, and replace one only
+// whole (a new file renamed over the name), so a copy of the brain may share
+// them with the cache.
+inline bool OwnTrainingFile(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  return file.parent_path().filename() == "weights" && name.size() > 4 && name.ends_with(".nnt") &&
+         name.find_first_not_of("0123456789") == name.size() - 4;
+}
+
+// Copies the folder `from` into `to` (both ending in "/"), the cells'
+// training files as hard links, the work shared out among a few threads: a
+// brain of 400,000 cells has as many training files, and one copy after the
+// other (and later their removal) takes many minutes. What failed, or "".
+inline std::string CopyTree(const std::string& from, const std::string& to) {
+  const std::filesystem::path source(from), copy(to);
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(from, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::filesystem::path target = copy / it->path().lexically_relative(source);
+    if (it->is_directory()) {
+      std::filesystem::create_directories(target, ec);
+    } else {
+      files.push_back(it->path());
+    }
+  }
+  if (ec) return "copy: " + ec.message();
+  constexpr size_t kThreads = 4;
+  std::vector<std::string> failures(kThreads);
+  {
+    std::vector<std::jthread> workers;
+    for (size_t t = 0; t < kThreads; ++t)
+      workers.emplace_back([&, t] {
+        std::error_code copyError;
+        for (size_t i = t; i < files.size() && failures[t].empty(); i += kThreads) {
+          const std::filesystem::path target = copy / files[i].lexically_relative(source);
+          if (OwnTrainingFile(files[i])) {
+            std::filesystem::create_hard_link(files[i], target, copyError);
+          } else {
+            std::filesystem::copy_file(files[i], target, std::filesystem::copy_options::overwrite_existing, copyError);
+          }
+          if (copyError) failures[t] = "copy: " + copyError.message();
+        }
+      });
+  }
+  for (const std::string& failure : failures)
+    if (!failure.empty()) return failure;
+  return "";
+}
+
 // A copy of the cached brain of these options in a new start folder, as a
 // user copies an installation; "" (the benchmark skipped) when it can't be
 // made.
@@ -93,10 +146,7 @@ inline std::string CopyOfBrain(benchmark::State& state, const Options& o, const 
     if (folder.empty()) {
       failed = "no folder";
     } else {
-      std::filesystem::copy(cached, folder,
-                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                            ec);
-      if (ec) failed = "copy: " + ec.message();
+      failed = CopyTree(cached, folder);
     }
   }
   if (failed.empty()) return folder;

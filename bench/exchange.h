@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <malloc.h>
 #include <time.h>
 
@@ -46,6 +49,21 @@ inline void TimeCounters(benchmark::State& state, const std::string& prefix, con
   state.counters[prefix + "max_ms"] = ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
 }
 
+// With MINDCORE_BENCH_SLOW_MS set, each exchange that took longer (wall) is
+// told on standard error with its input and its span on the monotonic clock,
+// so that a profile taken meanwhile (perf record -k mono) can be cut to the
+// slow ones.
+inline double SlowMs() {
+  const char* slow = std::getenv("MINDCORE_BENCH_SLOW_MS");
+  return slow != nullptr && *slow != '\0' ? std::atof(slow) : 0;
+}
+
+inline double MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // The inputs of a series: words of the brain, and in one input of ten a word
 // it does not hold yet, for the Ai to learn.
 inline std::vector<std::string> SeriesInputs(std::int32_t cells, int count) {
@@ -58,7 +76,23 @@ inline std::vector<std::string> SeriesInputs(std::int32_t cells, int count) {
 // of `cells` cells (with training files), or on the new brain of the first
 // start for a smaller number. The backup the start-up begins is stopped first:
 // the series measures the exchanges alone.
-inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t cells) {
+// `enter` puts a line into the main window's input box and presses Enter
+// there, as the platform's own road does.
+using EnterLine = std::function<void(Mind&, const std::string&)>;
+
+// The memory platform's road: the box's text set and its Enter notification
+// handed to the main window's handler.
+inline void EnterOnMemoryPlatform(Mind& ai, const std::string& line) {
+  const plat::WindowId w = ai.shell.AiWin;
+  ai.os.ui.SetText(w, aiwin::kInputBox, line);
+  plat::Event e;
+  e.kind = plat::EventKind::Command;
+  e.id = aiwin::kInputBox;
+  e.code = plat::Notify::Enter;
+  AiWinHandler(ai, w, e);
+}
+
+inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t cells, const EnterLine& enter) {
   benchbrain::Options options;
   options.cells = cells;
   options.trainingFiles = true;
@@ -82,24 +116,25 @@ inline void Run(benchmark::State& state, plat::Platform& platform, std::int32_t 
     EndBackup(ai);
     // The heap the started Ai holds, its indexes of the cells included.
     state.counters["heap_bytes_per_cell"] = (static_cast<double>(mallinfo2().uordblks) - heapBefore) / cells;
-    const plat::WindowId w = ai.shell.AiWin;
     const std::vector<std::string> inputs = SeriesInputs(cells, 1000);
+    const double slowMs = SlowMs();
     size_t next = 0;
     std::vector<double> times, cpuTimes;
+    if (slowMs > 0) std::fprintf(stderr, "series begins %.6f\n", MonotonicSeconds());
     for (auto _ : state) {
+      const std::string& line = inputs[next++ % inputs.size()];
+      const double from = MonotonicSeconds();
       const auto start = std::chrono::steady_clock::now();
       const double cpuStart = ThreadCpuMs();
-      ai.os.ui.SetText(w, aiwin::kInputBox, inputs[next++ % inputs.size()]);
-      plat::Event e;
-      e.kind = plat::EventKind::Command;
-      e.id = aiwin::kInputBox;
-      e.code = plat::Notify::Enter;
-      AiWinHandler(ai, w, e);
+      enter(ai, line);
       // One turn of the loop: what the exchange left to it (the scroll box's
-      // layout) is counted too.
+      // layout, the windows' painting) is counted too.
       ai.os.ui.PumpMessages();
       times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       cpuTimes.push_back(ThreadCpuMs() - cpuStart);
+      if (slowMs > 0 && times.back() > slowMs)
+        std::fprintf(stderr, "slow exchange %zu: %.1f ms (cpu %.1f) %.6f..%.6f \"%s\"\n", next, times.back(),
+                     cpuTimes.back(), from, MonotonicSeconds(), line.c_str());
     }
     TimeCounters(state, "", times);
     TimeCounters(state, "cpu_", cpuTimes);

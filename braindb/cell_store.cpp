@@ -82,54 +82,6 @@ void EraseSorted(std::vector<std::int32_t>& cells, std::int32_t n) {
   if (at != cells.end() && *at == n) cells.erase(at);
 }
 
-// The bits of a text's mark: one for each character, one for each pair
-// (both in the first half of the mark), one for each three characters (in
-// the second half).
-template <typename Fn>
-void ForEachMarkBit(std::string_view text, Fn set) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    set((a * 131u + 17u) & 255u);
-    if (i + 1 < text.size()) {
-      const auto b = static_cast<unsigned char>(text[i + 1]);
-      set(((a * 257u + b) * 2654435761u) >> 24);
-      if (i + 2 < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i + 2]);
-        set(256u + ((((a * 257u + b) * 263u + c) * 2246822519u) >> 24));
-      }
-    }
-  }
-}
-
-// The bits of a text in a block's summary (see CellStore::detailBlocks_):
-// one for each character, pair and three characters, out of many more bits
-// than a record's mark has, so that the summary of a block of records stays
-// telling.
-template <typename Fn>
-void ForEachSummaryBit(std::string_view text, Fn set) {
-  constexpr unsigned kBits = 4096;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto a = static_cast<unsigned char>(text[i]);
-    std::uint32_t h = a * 2654435761u;
-    set((h >> 20) % kBits);
-    if (i + 1 < text.size()) {
-      h = (h ^ static_cast<unsigned char>(text[i + 1])) * 2246822519u;
-      set((h >> 20) % kBits);
-      if (i + 2 < text.size()) {
-        h = (h ^ static_cast<unsigned char>(text[i + 2])) * 3266489917u;
-        set((h >> 20) % kBits);
-      }
-    }
-  }
-}
-
-template <size_t Words>
-std::array<std::uint64_t, Words> MarkOf(std::string_view text) {
-  std::array<std::uint64_t, Words> mark{};
-  ForEachMarkBit(text, [&](unsigned bit) { mark[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
-  return mark;
-}
-
 }  // namespace
 
 bool CellStore::Open(const std::string& path) {
@@ -157,8 +109,11 @@ bool CellStore::Open(const std::string& path) {
 #endif
   // One pass over the records fills every index. They are read in large
   // blocks: a copy costs less than reading scattered fields through the map.
-  for (auto& column : detailMarks_) column.resize(static_cast<size_t>(count_));
-  detailBlocks_.assign(((static_cast<size_t>(count_) >> kBlockShift) + 1) * kSummaryWords, 0);
+  // Some details spread over the file show which of their parts are common.
+  std::vector<std::string_view> sample;
+  for (std::int32_t n = 1, step = std::max(1, count_ / 4096); n <= count_; n += step)
+    sample.push_back(CellDetailOf(RecordBytes(n)));
+  details_.Reset(count_, sample);
   facts_.resize(static_cast<size_t>(count_));
   byWord_.Reset(count_);
   constexpr std::int32_t kBlockRecords = 256;
@@ -167,9 +122,13 @@ bool CellStore::Open(const std::string& path) {
     const std::int32_t records = std::min(kBlockRecords, count_ - first + 1);
     const bool read = ReadAll(fd_, block.data(), static_cast<size_t>(records) * kRecordSize,
                               static_cast<off_t>(first - 1) * kRecordSize);
-    for (std::int32_t i = 0; i < records; ++i)
-      IndexRecord(first + i, read ? block.data() + static_cast<size_t>(i) * kRecordSize : RecordBytes(first + i));
+    for (std::int32_t i = 0; i < records; ++i) {
+      const unsigned char* record = read ? block.data() + static_cast<size_t>(i) * kRecordSize : RecordBytes(first + i);
+      IndexRecord(first + i, record);
+      details_.AddInOrder(first + i, CellDetailOf(record));
+    }
   }
+  details_.EndOrder();
   CheckRecord1();
   return true;
 }
@@ -209,8 +168,7 @@ void CellStore::Close() {
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
   std::vector<std::int32_t>().swap(newCodes_);
-  for (auto& column : detailMarks_) std::vector<std::uint64_t>().swap(column);
-  std::vector<std::uint64_t>().swap(detailBlocks_);
+  details_.Reset(0);
   std::vector<RecordFacts>().swap(facts_);
   tracking_ = false;
   std::vector<std::int32_t>().swap(written_);
@@ -338,6 +296,7 @@ void CellStore::Grown(std::int64_t newSize) {
   while (count_ < newCount) {
     ++count_;
     IndexRecord(count_, RecordBytes(count_));
+    details_.Add(count_, CellDetailOf(RecordBytes(count_)));
   }
 }
 
@@ -347,31 +306,14 @@ bool CellStore::Sync() {
 
 CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {
   const unsigned char* record = RecordBytes(n);
-  return {std::string(CellWordOf(record)), CellTypeOf(record)};
+  return {std::string(CellWordOf(record)), CellTypeOf(record), std::string(CellDetailOf(record))};
 }
 
 void CellStore::IndexRecord(std::int32_t n, const unsigned char* record) {
   byWord_.Add(CellWordOf(record), n);
   const int list = ListOf(CellTypeOf(record));
   if (list >= 0) InsertSorted(byType_[list], n);
-  MarkDetail(n, record);
   NoteFacts(n, record);
-}
-
-void CellStore::MarkDetail(std::int32_t n, const unsigned char* record) {
-  const std::string_view detail = CellDetailOf(record);
-  // A block's summary only gains bits: one left by an older text of a record
-  // costs a look at the block, never a record missed.
-  const size_t block = static_cast<size_t>(n - 1) >> kBlockShift;
-  if (detailBlocks_.size() < (block + 1) * kSummaryWords) detailBlocks_.resize((block + 1) * kSummaryWords);
-  std::uint64_t* summary = detailBlocks_.data() + block * kSummaryWords;
-  ForEachSummaryBit(detail, [&](unsigned bit) { summary[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
-  const DetailMark mark = MarkOf<kMarkWords>(detail);
-  for (int k = 0; k < kMarkWords; ++k) {
-    std::vector<std::uint64_t>& column = detailMarks_[static_cast<size_t>(k)];
-    if (column.size() < static_cast<size_t>(n)) column.resize(static_cast<size_t>(n));
-    column[static_cast<size_t>(n) - 1] = mark[static_cast<size_t>(k)];
-  }
 }
 
 void CellStore::NoteFacts(std::int32_t n, const unsigned char* record) {
@@ -414,9 +356,9 @@ void CellStore::Reindex(const Indexed& was, std::int32_t n) {
     Unindex(was, n);
     IndexRecord(n, record);
   } else {
-    MarkDetail(n, record);
     NoteFacts(n, record);
   }
+  if (CellDetailOf(record) != was.detail) details_.Add(n, CellDetailOf(record));
 }
 
 bool CellStore::TypeListed(std::int32_t type) { return ListOf(type) >= 0; }
@@ -437,49 +379,12 @@ std::int32_t CellStore::NextWithNewCode(std::int32_t after, std::int32_t last) c
 
 std::int32_t CellStore::LastDetailHolding(std::string_view text, std::int32_t first, std::int32_t last) const {
   if (text.empty() || CutShort()) return 0;
-  first = std::max(first, 1);
-  last = std::min(last, count_);
-  const DetailMark want = MarkOf<kMarkWords>(text);
-  // The column where the text's mark has the most bits lets the fewest
-  // records through.
-  size_t best = 0;
-  for (size_t k = 1; k < want.size(); ++k)
-    if (std::popcount(want[k]) > std::popcount(want[best])) best = k;
-  const std::uint64_t* column = detailMarks_[best].data();
-  const std::uint64_t wanted = want[best];
-  // The words of the text's summary bits: a block lacking one of them holds
-  // no record with the text.
-  std::vector<std::pair<size_t, std::uint64_t>> summaryWants;
-  {
-    std::array<std::uint64_t, kSummaryWords> summary{};
-    ForEachSummaryBit(text, [&](unsigned bit) { summary[bit >> 6] |= std::uint64_t{1} << (bit & 63); });
-    for (size_t k = 0; k < summary.size(); ++k)
-      if (summary[k] != 0) summaryWants.emplace_back(k, summary[k]);
-  }
-  for (std::int32_t n = last; n >= first;) {
-    const size_t block = static_cast<size_t>(n - 1) >> kBlockShift;
-    const std::int32_t blockFirst = std::max(first, static_cast<std::int32_t>(block << kBlockShift) + 1);
-    const std::uint64_t* summary = detailBlocks_.data() + block * kSummaryWords;
-    bool mayHold = true;
-    for (size_t i = 0; i < summaryWants.size() && mayHold; ++i)
-      mayHold = (summary[summaryWants[i].first] & summaryWants[i].second) == summaryWants[i].second;
-    if (!mayHold) {
-      n = blockFirst - 1;
-      continue;
-    }
-    for (; n >= blockFirst; --n) {
-      if ((column[n - 1] & wanted) != wanted) continue;
-      bool holds = true;
-      for (size_t k = 0; k < want.size() && holds; ++k)
-        holds = (detailMarks_[k][static_cast<size_t>(n) - 1] & want[k]) == want[k];
-      if (!holds) continue;
-      const bool found = CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos;
-      AfterMapReads();
-      if (CutShort()) return 0;
-      if (found) return n;
-    }
-  }
-  return 0;
+  return details_.Last(text, std::max(first, 1), std::min(last, count_), [&](std::int32_t n) {
+    const bool found = CellDetailOf(RecordBytes(n)).find(text) != std::string_view::npos;
+    AfterMapReads();
+    if (CutShort()) return -1;
+    return found ? 1 : 0;
+  });
 }
 
 std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std::int32_t last) const {
@@ -491,8 +396,7 @@ std::int32_t CellStore::FindWord(std::string_view word, std::int32_t first, std:
 
 size_t CellStore::IndexBytes() const {
   size_t bytes = byWord_.HeapBytes() + facts_.capacity() * sizeof(RecordFacts);
-  for (const auto& column : detailMarks_) bytes += column.capacity() * sizeof(std::uint64_t);
-  bytes += detailBlocks_.capacity() * sizeof(std::uint64_t);
+  bytes += details_.HeapBytes();
   for (const auto& cells : byType_) bytes += cells.capacity() * sizeof(std::int32_t);
   bytes += newCodes_.capacity() * sizeof(std::int32_t);
   return bytes;

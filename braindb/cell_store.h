@@ -10,9 +10,10 @@
 // The store also keeps indexes, brought up to date by each write, so that the
 // look-ups of the conversation need not read every cell: field 6 (the cell
 // word) of every record, the cells of the few types the conversation looks
-// for, the cells whose codes changed since they were last taken, and a mark of the characters and character pairs of field 12 (the
-// detail) of every record, and the few facts of every record that the
-// start-up's checks and sort ask of all of them (see RecordFacts).
+// for, the cells whose codes changed since they were last taken, the groups
+// of records whose field 12 (the detail) may hold a text (see DetailIndex),
+// and the few facts of every record that the start-up's checks and sort ask
+// of all of them (see RecordFacts).
 #pragma once
 
 #include <array>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "braindb/cell_record.h"
+#include "braindb/detail_index.h"
 #include "braindb/word_index.h"
 #include "common/map_guard.h"
 
@@ -137,9 +139,10 @@ class CellStore {
   struct Indexed {
     std::string word;
     std::int32_t type;
+    std::string detail;
   };
   Indexed IndexedOf(std::int32_t n) const;
-  // Indexes record n, whose bytes are at `record`.
+  // Indexes record n, whose bytes are at `record`, but for its detail.
   void IndexRecord(std::int32_t n, const unsigned char* record);
   void Unindex(const Indexed& was, std::int32_t n);
   void Reindex(const Indexed& was, std::int32_t n);
@@ -168,24 +171,8 @@ class CellStore {
   std::array<std::vector<std::int32_t>, 7> byType_;
   // The cells whose input or output code differs from its previous one, ascending.
   std::vector<std::int32_t> newCodes_;
-  // Record n's detail mark: one bit set for every character, every pair and
-  // every three adjacent characters of its field 12, in kMarkWords words of
-  // 64 bits. A text can only be in a field 12 whose mark holds every bit of
-  // the text's own mark. Word k of record n's mark is detailMarks_[k][n - 1]:
-  // a look-up reads the one column where the text's mark is most telling
-  // and the others only for the records that pass it.
-  static constexpr int kMarkWords = 8;
-  using DetailMark = std::array<std::uint64_t, kMarkWords>;
-  std::array<std::vector<std::uint64_t>, kMarkWords> detailMarks_;
-  // For each block of 64 records, a summary of 4096 bits: every bit that the
-  // characters, pairs and threes of any of its fields 12 set. A look-up
-  // passes over a block whose summary lacks a bit of the text's own in one
-  // step, so that a text few details hold costs little however many records
-  // there are. Block b's words are detailBlocks_[b * kSummaryWords ..].
-  static constexpr int kBlockShift = 6;
-  static constexpr size_t kSummaryWords = 64;
-  std::vector<std::uint64_t> detailBlocks_;
-  void MarkDetail(std::int32_t n, const unsigned char* record);
+  // Which records' details may hold a text.
+  DetailIndex details_;
   // Record n's facts at n - 1.
   std::vector<RecordFacts> facts_;
   bool tracking_ = false;

@@ -133,11 +133,13 @@ void NNECheckChange(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   std::error_code ec;
   const std::string path = StartFile(ai, "NNECCFile.txt");
-  std::filesystem::remove(path, ec);
   std::filesystem::remove(StartFile(ai, "weights\\atmfiic.txt"), ec);
   int inputs = 0, outputs = 0;
   common::TextFile out;
-  if (out.Open(path, "w")) {
+  // Written over in place, which ends as deleting it and writing it anew
+  // would, without a wait on the disk at each input.
+  if (!out.Open(path, "rewrite")) std::filesystem::remove(path, ec);
+  if (out.IsOpen()) {
     ReadCell(ai, 1);
     const std::int32_t last = Buffer(ai).Node01ToCell;
     const CellStore& file = ai.bd.BrainDatabaseFile;

@@ -62,8 +62,9 @@ std::string Upper(std::string_view text);
 // Trimming removes blanks and tabs.
 std::string Trim(std::string_view text);
 // Every control character (below 32, and 127) becomes a blank: outside input
-// is one line of plain text.
-std::string BlankControls(std::string_view text);
+// is one line of plain text. `keepTabs` keeps tabs (the log's own lines use
+// them).
+std::string BlankControls(std::string_view text, bool keepTabs = false);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 
@@ -126,7 +127,12 @@ bool WriteFileBytes(const std::string& path, std::string_view bytes);
 
 // A file opened with a mode text: "r" reads, "w" creates anew, "a" opens or
 // creates for reading and writing and writes at its end, "R+" opens an
-// existing file for reading and writing; case does not matter.
+// existing file for reading and writing; case does not matter. "rewrite"
+// ends as "w" does, for a work file written anew again and again: the file
+// is not emptied at the open but written over from its start and cut at the
+// close, so that it keeps its place on the disk (emptying a file gives its
+// blocks back, which may cost a wait on the disk each time). A text not
+// written whole leaves the file empty.
 class TextFile {
  public:
   static constexpr std::uint64_t kReadCap = 1ull << 30;
@@ -161,6 +167,7 @@ class TextFile {
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   bool failed_ = false;
+  bool cutAtClose_ = false;
 };
 
 }  // namespace common

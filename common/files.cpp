@@ -232,8 +232,10 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   if (m == "w") flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb";
   if (m == "a") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b";
   if (m == "r+") flags = O_RDWR, how = "r+b";
+  if (m == "rewrite") flags = O_RDWR | O_CREAT, how = "r+b";
   writing_ = false;
   failed_ = false;
+  cutAtClose_ = m == "rewrite";
   if (!how) return false;
   FileRefusal why = FileRefusal::kNone;
   std::int64_t size = 0;
@@ -252,9 +254,20 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
 
 bool TextFile::Close() {
   if (!file_) return false;
+  if (cutAtClose_) {
+    // What was written replaces the whole of the old text; a text not
+    // written whole leaves the file empty rather than cut anywhere.
+    const long written = std::fflush(file_) == 0 && !failed_ ? std::ftell(file_) : -1;
+    struct stat st {};
+    if (written < 0) failed_ = true;
+    if (::fstat(::fileno(file_), &st) != 0 ||
+        (st.st_size > std::max(written, 0L) && ::ftruncate(::fileno(file_), std::max(written, 0L)) != 0))
+      failed_ = true;
+  }
   const bool ok = std::fclose(file_) == 0 && !failed_;
   file_ = nullptr;
   failed_ = false;
+  cutAtClose_ = false;
   return ok;
 }
 

@@ -97,6 +97,28 @@ TEST_F(TextFiles, OpenModes) {
   EXPECT_TRUE(FileExists(tmp.Path("new.txt")));
 }
 
+// "rewrite" leaves what "w" leaves, in the same file: shorter, longer and
+// empty texts over an older one, and a file it creates.
+TEST_F(TextFiles, RewriteEndsAsAnEmptiedFileWouldInTheSameFile) {
+  ASSERT_TRUE(WriteLines(file, {"a long first text", "and more"}));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  for (const std::vector<std::string>& lines : std::vector<std::vector<std::string>>{
+           {"short"}, {"a much longer text than any before it", "two"}, {}, {"again"}}) {
+    ASSERT_TRUE(WriteLines(file, lines, "rewrite"));
+    std::vector<std::string> got;
+    ASSERT_TRUE(ReadLines(file, got));
+    EXPECT_EQ(got, lines);
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written over in place";
+  ASSERT_TRUE(WriteLines(tmp.Path("made.txt"), {"made"}, "rewrite"));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(tmp.Path("made.txt"), bytes));
+  EXPECT_EQ(bytes, "made\r\n");
+}
+
 TEST_F(TextFiles, FoldersAndFiles) {
   EXPECT_TRUE(MakeFolder(tmp.Path("x\\y\\z")));
   EXPECT_TRUE(FolderExists(tmp.Path("x/y/z")));

@@ -97,11 +97,6 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
   return out.Begin(path) && out.Write(bytes) && out.Commit();
 }
 
-bool ReplaceWorkFile(const std::string& path, std::string_view bytes) {
-  FileReplacer out;
-  return out.Begin(path) && out.Write(bytes) && out.Commit(false);
-}
-
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode) {
   FileReplacer out;
   return out.Begin(path, mode) && out.Write(bytes) && out.Commit();

@@ -50,10 +50,6 @@ class FileReplacer {
 // Replaces the file at `path` with `bytes`; false (the old file kept) on any
 // failure.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
-// For a work file remade on every input that holds nothing learned: readers
-// see the old file or the new one whole, but nothing is flushed to the disk
-// (after a power cut it may be the one before, or empty).
-bool ReplaceWorkFile(const std::string& path, std::string_view bytes);
 // The same as ReplaceFile with the new file's mode given (owner-only unless said otherwise),
 // for files that hold what the Ai learned.
 bool ReplaceFileWith(const std::string& path, std::string_view bytes, mode_t mode = 0600);

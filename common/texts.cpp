@@ -61,10 +61,10 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
-std::string BlankControls(std::string_view text) {
+std::string BlankControls(std::string_view text, bool keepTabs) {
   std::string out(text);
   for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    if ((static_cast<unsigned char>(c) < 32 && !(keepTabs && c == '\t')) || c == 127) c = ' ';
   return out;
 }
 

@@ -74,14 +74,19 @@ class RealProgramTest : public ::testing::Test {
     CloseBrainDatabase(m);
   }
 
-  void Start(const std::string& firstInput) {
+  // Starts the program; `display` (":N") shows it on that X server, else it
+  // runs offscreen.
+  void Start(const std::string& firstInput, const std::string& display = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0) continue;
+      if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
+          entry.rfind("DISPLAY=", 0) == 0)
+        continue;
       env.push_back(entry);
     }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(display.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb");
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     // Window captions are channel names per user: each run gets its own folder.
     env.push_back("XDG_RUNTIME_DIR=" + folder.path + "run");
     std::vector<char*> envp;
@@ -90,7 +95,7 @@ class RealProgramTest : public ::testing::Test {
 
     std::string program = folder.path + "mindcore";
     std::string input = firstInput;
-    char* argv[] = {program.data(), input.data(), nullptr};
+    char* argv[] = {program.data(), input.empty() ? nullptr : input.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string output = folder.path + "output.txt";

@@ -60,6 +60,11 @@ if [[ "${FUZZ_NO_BUILD:-}" != 1 ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINDCORE_FUZZ=ON >/dev/null
   cmake --build "$BUILD" -j"${JOBS:-2}" --target fuzz_targets >/dev/null
 fi
+# A target that isn't there is a set-up fault, not a finding.
+if [[ ! -x "$ROOT/$BUILD/bin/fuzz_$TARGET" || ! -x "$ROOT/$BUILD/bin/fuzz_seeds" ]]; then
+  echo "fuzz/run.sh: $TARGET: no target program in $ROOT/$BUILD/bin (FUZZ_BUILD is a folder of the checkout), nothing was fuzzed" >&2
+  exit 3
+fi
 
 mkdir -p "$OUT/corpus/$TARGET" "$OUT/crashes/$TARGET" "$OUT/logs"
 # The seeds are written once, for every target, by one run of the writer; a

@@ -14,7 +14,6 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "common/replace_file.h"
 #include "generators/generators.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
@@ -391,8 +390,11 @@ void NNE6pWriteMatrixFile(Mind& ai) {
   std::string lines;
   for (int i = 1; i <= list.Count; ++i) lines += common::BareNum(list.Entry[i]) + "\r\n";
   const std::string path = common::StartPath(ai.StartFolder, "weights\\6PMatrix.txt");
-  // Remade on every input from the input alone: replaced whole, not flushed.
-  if (!common::ReplaceWorkFile(path, lines)) {
+  // Remade on every input from the input alone: written over in place, not
+  // flushed (a new file renamed over it would cost a wait on the disk at
+  // each input).
+  common::TextFile out;
+  if (!out.Open(path, "rewrite") || !out.Write(lines) || !out.Close()) {
     Trace(ai, "NNE6pWriteMatrixFile...FAIL");
     return;
   }

@@ -191,11 +191,13 @@ TEST_F(SixP, TheDistinctCellsWrapAfterTheNinetyFifth) {
   EXPECT_EQ(ai.gen.NNETFCells.Count, 2);
 }
 
-TEST_F(SixP, TheMatrixFileIsKeptWhenItCannotBeReplaced) {
+// A list that can't be written whole leaves no part of a number that a
+// replay would take for another cell (2001 cut to 20): the file is empty.
+TEST_F(SixP, AMatrixFileNotWrittenWholeIsLeftEmpty) {
   const std::string path = t.Path("weights\\6PMatrix.txt");
   ASSERT_TRUE(common::WriteFileBytes(path, "7\r\n"));
   NNETFAddUnique(ai, 2001);
-  // A child whose files can't grow past 2 bytes: the new file can't be written.
+  // A child whose files can't grow past 2 bytes: the list can't be written.
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGXFSZ, SIG_IGN);
@@ -210,7 +212,7 @@ TEST_F(SixP, TheMatrixFileIsKeptWhenItCannotBeReplaced) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string bytes;
   ASSERT_TRUE(common::ReadFileBytes(path, bytes));
-  EXPECT_EQ(bytes, "7\r\n");
+  EXPECT_EQ(bytes, "");
 }
 
 // 200 is the beginning of 2005's number text: once 2005 is recorded, 200

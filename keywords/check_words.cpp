@@ -17,11 +17,8 @@ constexpr size_t kCheckedTextMax = 250;
 // The set of words in step with BigVarTwo; rebuilt only when the text
 // changed since it was made.
 void IndexBigVarTwo(Keywords& kw) {
-  if (kw.BigVarTwo == kw.BigVarTwoIndexed && !kw.BigVarTwoWords.empty()) return;
-  kw.BigVarTwoWords.clear();
-  for (const std::string& word : common::Split(kw.BigVarTwo, ' '))
-    if (!word.empty()) kw.BigVarTwoWords.insert(word);
-  kw.BigVarTwoIndexed = kw.BigVarTwo;
+  if (kw.BigVarTwo == kw.BigVarTwoWords.Text() && !kw.BigVarTwoWords.Empty()) return;
+  kw.BigVarTwoWords.Assign(kw.BigVarTwo);
 }
 
 }  // namespace
@@ -31,9 +28,16 @@ void BigVarTwoSetUp(Mind& ai) {
   kw.BigVarTwo = " ";
   plat::Hold hold(ai.BDHold);
   const keywords::WordZone zone = keywords::TheWordZone(ai);
-  for (std::int32_t n = zone.first; n <= zone.last; ++n) {
-    if (!ReadCell(ai, n)) break;
-    const std::string word = ai.bd.NNExpandedFields.Translation6.Str();
+  // The words are read straight from the records, as a walk that reads each
+  // cell up to the last it takes would see them; that cell is left in the
+  // record buffer, as such a walk leaves it.
+  const CellStore& file = ai.bd.BrainDatabaseFile;
+  const std::int32_t readable =
+      file.IsOpen() && file.SizeHolds() ? std::min(zone.last, file.RecordCount()) : 0;
+  std::int32_t lastRead = 0;
+  for (std::int32_t n = std::max(zone.first, 1); n <= readable; ++n) {
+    lastRead = n;
+    const std::string_view word = CellWordOf(file.RecordBytes(n));
     if (word.empty()) continue;
     if (kw.BigVarTwo.size() + word.size() + 1 > kBigVarTwoMax) {
       Scrole(ai, "OF:  CWBV:  BigVarTwo maxed out");
@@ -42,6 +46,7 @@ void BigVarTwoSetUp(Mind& ai) {
     kw.BigVarTwo += word;
     kw.BigVarTwo += ' ';
   }
+  if (lastRead != 0) ReadCell(ai, lastRead);
 }
 
 std::string CheckWordsBigVar(Mind& ai, const std::string& text) {
@@ -54,7 +59,7 @@ std::string CheckWordsBigVar(Mind& ai, const std::string& text) {
   IndexBigVarTwo(kw);
   std::string known;
   for (const std::string& word : common::Split(common::Lower(text), ' ')) {
-    if (word.empty() || !kw.BigVarTwoWords.count(word)) continue;
+    if (word.empty() || !kw.BigVarTwoWords.Contains(word)) continue;
     known += word;
     known += ' ';
   }

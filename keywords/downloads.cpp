@@ -3,6 +3,7 @@
 // says the line of the page holding the search words, and the download that
 // is sorted into a word list.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -45,31 +46,6 @@ void PumpOnGuiThread(Mind& ai) {
   if (ai.os.ui.OnGuiThread()) ai.os.ui.PumpMessages();
 }
 
-// The transfer on a thread of its own, while the GUI thread serves the
-// windows with the database and the log let go; a close request ends it.
-int TransferServingWindows(Mind& ai, const std::string& url, const std::string& file, int limitMs) {
-  plat::Downloads& downloads = ai.os.downloads;
-  std::atomic<bool> done{false};
-  std::atomic<int> code{0};
-  auto transfer = [&](std::stop_token stop) {
-    code = downloads.Download(url, file, stop, limitMs);
-    done = true;
-  };
-  WithLocksLetGo(ai, [&] {
-    std::jthread worker;
-    try {
-      worker = std::jthread(transfer);
-    } catch (const std::system_error&) {
-      transfer({});
-    }
-    while (!done) {
-      if (ai.shell.Run == 0) worker.request_stop();
-      ai.os.ui.WaitEvents(kServeStepMs);
-    }
-  });
-  return code;
-}
-
 // The transfer and its log lines; on the worker the log lines take the log's
 // section and no window events run.
 void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file, std::stop_token stop) {
@@ -77,11 +53,15 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
   Scrole(ai, "GET:        downloading: " + url);
   kw.DownloadResult = 1;
   const int limitMs = kw.DownloadLimitMs;
-  const int code = ai.os.ui.OnGuiThread() ? TransferServingWindows(ai, url, file, limitMs)
-                                          : ai.os.downloads.Download(url, file, stop, limitMs);
-  kw.DownloadResult = code;
+  const std::int64_t start = ai.os.clock.Ticks();
+  std::atomic<int> code{0};
+  keywords::TransferServingWindows(
+      ai, [&](std::stop_token s) { code = ai.os.downloads.Download(url, file, s, limitMs); }, stop);
+  kw.DownloadResult = code.load();
   PumpOnGuiThread(ai);
-  if (code == plat::kDownloadTimedOut)
+  // The connect and stall limits end a transfer with the same code: only
+  // the total limit has the line.
+  if (code == plat::kDownloadTimedOut && ai.os.clock.Ticks() - start >= limitMs)
     Scrole(ai, "GET:        download stopped at its time limit of" + common::NumText(limitMs) + " ms");
   Scrole(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
                                    : "GET:        download finished...ERROR code:") +
@@ -91,6 +71,34 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
 }
 
 }  // namespace
+
+namespace keywords {
+
+void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer, std::stop_token stop) {
+  if (!ai.os.ui.OnGuiThread()) {
+    transfer(stop);
+    return;
+  }
+  std::atomic<bool> done{false};
+  auto run = [&](std::stop_token s) {
+    transfer(s);
+    done = true;
+  };
+  WithLocksLetGo(ai, [&] {
+    std::jthread worker;
+    try {
+      worker = std::jthread(run);
+    } catch (const std::system_error&) {
+      run({});
+    }
+    while (!done) {
+      if (ai.shell.Run == 0) worker.request_stop();
+      ai.os.ui.WaitEvents(kServeStepMs);
+    }
+  });
+}
+
+}  // namespace keywords
 
 std::int32_t DownLoadFile(Mind& ai) {
   ++ai.shell.ProcessCounters[kDownloadCounter];

@@ -25,6 +25,7 @@
 #include "shell/shell.h"
 #include "testing/qt_test_mind.h"
 #include "testing/tiny_servers.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class DownloadsOnTheDesktop : public ::testing::Test {
   }
   void TearDown() override { ShutDown(ai); }
   void RunUntil(const std::function<bool()>& done) {
-    for (int waited = 0; waited < 60000 && !done(); waited += 20) t.ui().WaitEvents(20);
+    testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, done);
   }
   bool Scrolled(const std::string& line) {
     plat::Hold section(ai.ScroleSection);
@@ -188,6 +189,42 @@ TEST_F(SilentServerDownload, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
   EXPECT_EQ(ai.kw.DownloadResult, plat::kDownloadTimedOut);
   EXPECT_TRUE(Scrolled("GET:        download stopped at its time limit of 1500 ms"));
   EXPECT_EQ(Status(), "001100000");
+  EXPECT_TRUE(heldMeanwhile);
+  EXPECT_GT(ai.log.Pass, passes);  // the main cycle ran meanwhile
+}
+
+// The FTP upload after a reply, to a server that takes the connection and
+// never greets: it ends at the same limit, in the main cycle's database hold.
+TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers) {
+  ai.kw.DownloadLimitMs = 1500;
+  const std::string base = silent.Base();
+  {
+    plat::Hold hold(ai.BDHold);
+    ReadCellOrEmpty(ai, 927);
+    CellRecord& c = ai.bd.NNExpandedFields;
+    c.Translation7 = "pw";
+    c.Translation8 = "ai";
+    c.Translation9 = "text/up.txt";
+    c.Translation10 = base.substr(base.find("127.0.0.1"));
+    c.Translation11 = "up.txt";
+    ASSERT_TRUE(WriteCell(ai, 927));
+  }
+  ai.kw.CreateAReply.clear();
+  const std::int32_t passes = ai.log.Pass;
+  std::atomic<bool> heldMeanwhile{false}, back{false};
+  std::thread other([&] {
+    while (silent.Accepted() == 0 && !back) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    plat::Hold hold(ai.BDHold);
+    heldMeanwhile = !back;
+  });
+  {
+    plat::Hold hold(ai.BDHold);
+    FtpUpload(ai);
+  }
+  back = true;
+  other.join();
+  EXPECT_TRUE(Scrolled("FTP:        upload stopped at its time limit of 1500 ms"));
+  EXPECT_TRUE(Scrolled("FTP:        Can't connect"));
   EXPECT_TRUE(heldMeanwhile);
   EXPECT_GT(ai.log.Pass, passes);  // the main cycle ran meanwhile
 }

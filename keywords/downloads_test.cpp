@@ -8,6 +8,7 @@
 #include "keywords/test_keywords.h"
 #include "log/log.h"
 #include "platform/downloads.h"
+#include "testing/page_downloads.h"
 #include "testing/tiny_servers.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(Downloads, AFileIsWrittenAndAFailureKeepsTheOldOne) {
     EXPECT_TRUE(testkit::AnyHolds(Logged(), "GET:        download finished...ERROR code: ")) << url;
     EXPECT_EQ(Read("text/page.htm"), "<p>the page</p>") << url;
   }
+}
+
+// A transfer ended by its connect or stall limit has the time-out's code,
+// but only the total limit has its line.
+TEST_F(Downloads, OnlyTheTotalLimitSaysItStoppedTheDownload) {
+  testkit::PageDownloads stalled;
+  stalled.code = plat::kDownloadTimedOut;
+  t.mem.downloads.HandOnTo(&stalled);
+  Get("http://example.org/stalls", "text/page.htm");
+  EXPECT_EQ(ai.kw.DownloadResult, plat::kDownloadTimedOut);
+  EXPECT_TRUE(WasLogged("GET:        download finished...ERROR code: 28"));
+  EXPECT_FALSE(testkit::AnyHolds(Logged(), "download stopped at its time limit"));
 }
 
 TEST_F(Downloads, TheSearchDownloadEncodesTheWordsIntoTheAddress) {
@@ -216,19 +229,29 @@ TEST_F(Ftp, EachStepShowsItsStatusInTurn) {
   struct Case {
     plat::FtpResult result;
     std::vector<std::string> shown;
+    const char* status;
   };
+  const std::vector<std::string> connectFailed = {"Hopen: 1", "Connecting...", "Can't connect"};
+  const std::vector<std::string> copyFailed = {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...",
+                                               "Can't copy"};
   for (const Case& c : {
-           Case{plat::FtpResult::kNoHandle, {"Hopen: 0"}},
-           Case{plat::FtpResult::kConnectFailed, {"Hopen: 1", "Connecting...", "Can't connect"}},
-           Case{plat::FtpResult::kCopied, {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Copied"}},
-           Case{plat::FtpResult::kCopyFailed,
-                {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Can't copy"}},
+           Case{plat::FtpResult::kNoHandle, {"Hopen: 0"}, "100000000"},
+           Case{plat::FtpResult::kConnectFailed, connectFailed, "000011000"},
+           Case{plat::FtpResult::kCopied, {"Hopen: 1", "Connecting...", "Hconnect: 1", "Connected...OK...", "Copied"},
+                "111100000"},
+           Case{plat::FtpResult::kCopyFailed, copyFailed, "110011000"},
+           // The time limit fails the step it came in.
+           Case{plat::FtpResult::kConnectTimedOut, connectFailed, "000011000"},
+           Case{plat::FtpResult::kCopyTimedOut, copyFailed, "110011000"},
        }) {
     t.mem.debug.lines.clear();
     t.mem.downloads.SetUploadResult(c.result);
     FtpUpload(ai);
     EXPECT_EQ(testkit::LinesAfter(t.mem.debug.lines, "[Ai " + ai.shell.AiName + "] Notifications:"), c.shown)
         << c.shown.back();
+    EXPECT_EQ(Status(), c.status) << c.shown.back();
+    const bool timedOut = c.result == plat::FtpResult::kConnectTimedOut || c.result == plat::FtpResult::kCopyTimedOut;
+    EXPECT_EQ(WasLogged("FTP:        upload stopped at its time limit of 90000 ms"), timedOut) << c.shown.back();
   }
 }
 

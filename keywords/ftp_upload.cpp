@@ -1,5 +1,6 @@
 // The FTP upload: the file that cell 927 (or the keyword cell of "ftp")
 // names goes to its server; the outcome is a 9-bit status in cell 1502.
+#include <atomic>
 #include <string>
 
 #include "braindb/braindb.h"
@@ -52,12 +53,21 @@ std::int32_t FtpUpload(Mind& ai) {
   }
   // The transfer is one call that opens and closes its own handles; its
   // steps are shown after it in their order. The platform gives out no
-  // handle numbers: an open handle shows as 1.
-  const plat::FtpResult result = ai.os.downloads.FtpUpload(login, local, remote);
+  // handle numbers: an open handle shows as 1. It runs while the windows
+  // are served, within the downloads' time limit; at the limit it fails as
+  // the step it stopped in.
+  const int limitMs = ai.kw.DownloadLimitMs;
+  std::atomic<plat::FtpResult> ended{plat::FtpResult::kNoHandle};
+  keywords::TransferServingWindows(
+      ai, [&](std::stop_token stop) { ended = ai.os.downloads.FtpUpload(login, local, remote, stop, limitMs); });
+  const plat::FtpResult result = ended;
+  if (result == plat::FtpResult::kConnectTimedOut || result == plat::FtpResult::kCopyTimedOut)
+    Scrole(ai, "FTP:        upload stopped at its time limit of" + common::NumText(limitMs) + " ms");
   const bool opened = result != plat::FtpResult::kNoHandle;
   StatusText(ai, opened ? "Hopen: 1" : "Hopen: 0");
   if (opened) StatusText(ai, "Connecting...");
-  if (result == plat::FtpResult::kCopied || result == plat::FtpResult::kCopyFailed) {
+  if (result == plat::FtpResult::kCopied || result == plat::FtpResult::kCopyFailed ||
+      result == plat::FtpResult::kCopyTimedOut) {
     StatusText(ai, "Hconnect: 1");
     StatusText(ai, "Connected...OK...");
   }
@@ -65,6 +75,7 @@ std::int32_t FtpUpload(Mind& ai) {
     case plat::FtpResult::kNoHandle:
       break;
     case plat::FtpResult::kConnectFailed:
+    case plat::FtpResult::kConnectTimedOut:
       StatusText(ai, "Can't connect");
       Scrole(ai, "FTP:        Can't connect");
       status = "000011000";
@@ -75,6 +86,7 @@ std::int32_t FtpUpload(Mind& ai) {
       status = "111100000";
       break;
     case plat::FtpResult::kCopyFailed:
+    case plat::FtpResult::kCopyTimedOut:
       StatusText(ai, "Can't copy");
       Scrole(ai, "FTP:        Connected...OK...Can't copy");
       status = "110011000";

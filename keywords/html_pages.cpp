@@ -9,6 +9,11 @@
 // line as read; the replies go in afterwards, HTML-escaped, and are never
 // searched for tags: a reply can neither read a local file into the page nor
 // activate a cell.
+//
+// The page is made whole in memory and put in place of the old one at once
+// (common/replace_file.h): webgate may be sending the old page to a visitor
+// just then, and a page truncated and rewritten under it would reach the
+// visitor cut short.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -18,6 +23,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
+#include "common/replace_file.h"
 #include "engine/engine.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
@@ -91,9 +97,18 @@ std::string Assembled(const PageLine& line) {
   return out;
 }
 
+// The page as it is made: each line ends CR LF.
+struct PageText {
+  std::string bytes;
+  void WriteLine(std::string_view line) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+};
+
 // Copies the lines of the file (one empty line for an empty file). False
 // when it does not open.
-bool CopyFileLines(Mind& ai, const std::string& name, common::TextFile& page) {
+bool CopyFileLines(Mind& ai, const std::string& name, PageText& page) {
   keywords::LineReader file(common::kTextMax);
   if (!file.Open(common::StartPath(ai.StartFolder, name))) return false;
   std::string text;
@@ -116,7 +131,7 @@ std::optional<std::string> CellReply(Mind& ai, const std::string& cellText) {
   return ai.engine.ToPrint;
 }
 
-void WriteTemplateLine(Mind& ai, const std::string& read, common::TextFile& page) {
+void WriteTemplateLine(Mind& ai, const std::string& read, PageText& page) {
   PageLine line{{read}};
   if (const auto reply = FindTag(line, kReplyTag)) {
     PutReply(line, *reply, ai.engine.ToPrint);
@@ -146,11 +161,14 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
     ShowMessage(ai, "Bad read", "CHFile");
     return;
   }
-  common::TextFile page;
-  if (!page.Open(common::StartPath(ai.StartFolder, pageName), "w")) {
+  // Only a place where a page can be made is written: the cell tags of the
+  // template are not run for a page that can't be.
+  common::FileReplacer out;
+  if (!out.Begin(common::StartPath(ai.StartFolder, pageName))) {
     ShowMessage(ai, "Bad write", "CHFile");
     return;
   }
+  PageText page;
   std::string read;
   bool any = false;
   while (source.ReadLine(read)) {
@@ -158,6 +176,7 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
     any = true;
   }
   if (!any) page.WriteLine("");
-  // A page cut short by a full disk is said, not served as if whole.
-  if (!page.Close()) ShowMessage(ai, "Bad write", "CHFile");
+  // A page that a full disk would cut short is said, and the old one stays;
+  // it is remade with every reply, so nothing waits for the disk.
+  if (!out.Write(page.bytes) || !out.Commit(false)) ShowMessage(ai, "Bad write", "CHFile");
 }

@@ -1,5 +1,6 @@
 // Answer pages from template cells: the tags of a template line, the cell
 // choice, the failures, and replies that hold tags of their own.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,13 +121,34 @@ TEST_F(HtmlPages, FailuresAreSaid) {
   EXPECT_EQ(ai.log.LogText[3], "CHFile - Bad write");
 }
 
-TEST_F(HtmlPages, APageCutShortByAFullDiskIsSaid) {
+TEST_F(HtmlPages, APageCutShortByAFullDiskIsSaidAndTheOldOneStays) {
+  Template("<aioutput>\r\n");
+  ai.engine.ToPrint = "the last answer";
+  CreateHtmlNew(ai, kTemplateCell);
   Template(std::string(200, 'z') + "\r\n" + std::string(200, 'z') + "\r\n");
   const int code = WithFilesCappedAt(100, [&] {
     CreateHtmlNew(ai, kTemplateCell);
     return ai.log.LogText[3] == "CHFile - Bad write" ? 0 : 1;
   });
   EXPECT_EQ(code, 0);
+  EXPECT_EQ(Page(), std::vector<std::string>{"the last answer"});
+}
+
+// webgate may be sending the page while the next reply remakes it: what it
+// opened is the old page whole, and the next open finds the new one.
+TEST_F(HtmlPages, APageBeingReadIsReplacedWholeNotRewrittenUnderTheReader) {
+  Template("<p><aioutput></p>\r\n");
+  ai.engine.ToPrint = "the first answer, a long one";
+  CreateHtmlNew(ai, kTemplateCell);
+  std::FILE* reader = std::fopen(t.Path("htdocs/answer.html").c_str(), "rb");
+  ASSERT_NE(reader, nullptr);
+  ai.engine.ToPrint = "second";
+  CreateHtmlNew(ai, kTemplateCell);
+  char bytes[100] = {};
+  const size_t got = std::fread(bytes, 1, sizeof bytes, reader);
+  std::fclose(reader);
+  EXPECT_EQ(std::string(bytes, got), "<p>the first answer, a long one</p>\r\n");
+  EXPECT_EQ(Page(), std::vector<std::string>{"<p>second</p>"});
 }
 
 // "createhtml" writes the keyword cell's page; the reply of the same input

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <stop_token>
 #include <string>
 
 #include "common/common.h"
@@ -49,6 +51,13 @@ struct WordZone {
   std::int32_t last = -1;
 };
 WordZone TheWordZone(Mind& ai);
+
+// Runs `transfer` (a download, an upload) on a thread of its own while the
+// GUI thread serves the windows with the database and the log let go; a
+// close request asks it to stop. Off the GUI thread it runs at once, with
+// `stop`.
+void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer,
+                            std::stop_token stop = {});
 
 // The longest line the word tools read whole (longer ones are cut).
 inline constexpr size_t kLongLine = 1000000;

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
 
 #include "common/common.h"
+#include "common/word_set.h"
 #include "platform/platform.h"
 
 // The fast-script queue: lines 1 to 98 are loaded by the keyword
@@ -65,7 +65,8 @@ struct Keywords {
   std::string DownloadFileName;
   // 1 while a download runs, then the transfer's code (0 = success).
   std::atomic<std::int32_t> DownloadResult{0};
-  // The longest a download or a look-up may take in all, in milliseconds.
+  // The longest a download, a page look-up or an FTP upload may take in all,
+  // in milliseconds.
   std::int32_t DownloadLimitMs = 90000;
   // 1 while a waited-for worker download runs; the download sets it to 0.
   std::atomic<std::uint8_t> DownloadThreadBusy{0};
@@ -120,10 +121,9 @@ struct Keywords {
   // A blank, then each known word followed by one blank; at most 999,999
   // characters. The training-file clean-up borrows it for the list of files.
   std::string BigVarTwo;
-  // The words of BigVarTwo as a set, and the text it was made from: the word
-  // check rebuilds the set when BigVarTwo no longer reads the same.
-  std::unordered_set<std::string> BigVarTwoWords;
-  std::string BigVarTwoIndexed;
+  // The words of BigVarTwo as a set, made from a copy of its text: the word
+  // check makes it anew when BigVarTwo no longer reads the same.
+  common::WordSet BigVarTwoWords;
 
   // ---- Word lists and text extraction (keywords/word_lists.cpp, extract_words.cpp) ----
   // The markup depths of StripMarkup: tags, script blocks, braced blocks. They

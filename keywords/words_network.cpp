@@ -181,16 +181,6 @@ void FileDownloadWait(Mind& ai) {
   FinishDownloadWord(ai, after);
 }
 
-// Waits for the next window event and runs the waiting ones; off the GUI
-// thread it only waits.
-void WaitForEvents(Mind& ai) {
-  if (ai.os.ui.OnGuiThread()) {
-    ai.os.ui.WaitEvents(kEventWaitMs);
-    return;
-  }
-  ai.os.clock.Sleep(kEventWaitMs);
-}
-
 // The download on the worker thread. With field 3 at 4 the word waits for
 // it, the windows served meanwhile; else it goes on while the download runs.
 // Cell 1503 is written on this thread once the worker has ended: at once
@@ -215,7 +205,7 @@ void FileDownloadThread(Mind& ai) {
     WithLocksLetGo(ai, [&] {
       do {
         if (ai.shell.Run == 0) ai.gen.WorkerThread.request_stop();
-        WaitForEvents(ai);
+        WaitForEvents(ai, kEventWaitMs);
       } while (kw.DownloadThreadBusy != 0);
     });
   }

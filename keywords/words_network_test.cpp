@@ -97,6 +97,67 @@ TEST_F(NetworkWords, IpRxToFileWritesTheAddressAsOneLine) {
   EXPECT_EQ(bytes, "192.168.0.9\r\n");
 }
 
+// ---- Host look-ups ---------------------------------------------------------------
+
+class HostLookUpWord : public NetworkWords {
+ protected:
+  // "hosttoip" for the name, run under the database hold as a chain runs
+  // its keywords; field 8 held an old address.
+  void LookUp(const std::string& name) {
+    plat::Hold hold(ai.BDHold);
+    Run("hosttoip", [&](CellRecord& c) {
+      c.Translation8 = "10.9.9.9";
+      c.Translation10 = name;
+    });
+  }
+  // A window whose timer runs every 50 ms while the word waits; `onTick`
+  // runs at each tick.
+  void TickingWindow(const std::function<void()>& onTick) {
+    const plat::WindowId w = ui().CreateWindow({}, [this, onTick](plat::WindowId, const plat::Event& e) -> std::intptr_t {
+      if (e.kind != plat::EventKind::Timer) return 0;
+      ++ticks;
+      holdsInTicks += plat::HoldsHeld();
+      if (onTick) onTick();
+      return 0;
+    });
+    ui().SetTimer(w, 7, 50);
+  }
+  int ticks = 0, holdsInTicks = 0;
+};
+
+TEST_F(HostLookUpWord, TheAddressFoundGoesToField8) {
+  t.mem.sockets.SetAddress("peer.example", "10.0.0.7");
+  LookUp("peer.example");
+  EXPECT_EQ(Cell(kCell).Translation8, "10.0.0.7");
+  LookUp("unknown.example");
+  EXPECT_EQ(Cell(kCell).Translation8, "");
+}
+
+// A resolver that never answers: the word waits no longer than the limit,
+// serving the windows with the database let go, then leaves field 8 empty.
+TEST_F(HostLookUpWord, ASilentResolverIsGivenUpAtTheTimeLimit) {
+  t.mem.sockets.SetSilent("silent.example");
+  ai.msg.LookUpLimitMs = 400;
+  TickingWindow({});
+  const std::int64_t start = t.mem.clock.Ticks();
+  LookUp("silent.example");
+  EXPECT_GE(t.mem.clock.Ticks() - start, 400);
+  EXPECT_EQ(Cell(kCell).Translation8, "");
+  EXPECT_TRUE(WasLogged("KEY:        host look-up stopped at its time limit of 400 ms: silent.example"));
+  EXPECT_GE(ticks, 4);
+  EXPECT_EQ(holdsInTicks, 0);
+}
+
+TEST_F(HostLookUpWord, ACloseRequestEndsTheWait) {
+  t.mem.sockets.SetSilent("silent.example");
+  TickingWindow([this] { ai.shell.Run = 0; });
+  const std::int64_t start = t.mem.clock.Ticks();
+  LookUp("silent.example");
+  EXPECT_LT(t.mem.clock.Ticks() - start, ai.msg.LookUpLimitMs);
+  EXPECT_EQ(Cell(kCell).Translation8, "");
+  EXPECT_FALSE(testkit::AnyHolds(Logged(), "host look-up stopped"));
+}
+
 // ---- Windows and the connection ----------------------------------------------
 
 TEST_F(NetworkWords, TheTestsAnswerWithField10Or11AndQueueByFields2And4) {

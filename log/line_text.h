@@ -7,13 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/common.h"
+
 namespace logline {
 
-inline std::string Plain(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) c = ' ';
-  return out;
-}
+inline std::string Plain(std::string_view text) { return common::BlankControls(text, true); }
 
 }  // namespace logline

@@ -73,6 +73,10 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
 // database hold and the log section that the calling thread holds let go, and
 // takes them again afterwards: the holder reads again what it needs.
 void WithLocksLetGo(Mind& ai, const std::function<void()>& wait);
+// One step of such a wait: on the GUI thread it waits up to maxMs for the
+// next window event and runs what has come; on another thread it sleeps
+// maxMs on the platform clock.
+void WaitForEvents(Mind& ai, int maxMs);
 // A box that waits for the user's answer, asked with the locks let go.
 plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
                      plat::BoxIcon icon = plat::BoxIcon::None);

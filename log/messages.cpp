@@ -34,6 +34,14 @@ void WithLocksLetGo(Mind& ai, const std::function<void()>& wait) {
   wait();
 }
 
+void WaitForEvents(Mind& ai, int maxMs) {
+  if (ai.os.ui.OnGuiThread()) {
+    ai.os.ui.WaitEvents(maxMs);
+    return;
+  }
+  ai.os.clock.Sleep(maxMs);
+}
+
 plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
                      plat::BoxIcon icon) {
   plat::Answer answer = plat::Answer::Ok;

@@ -50,7 +50,10 @@ void UDPCloseDown(Mind& ai);
 void UDPHostInfo(Mind& ai);
 // This machine's name ("" when the system can't give it).
 std::string OwnHostName(Mind& ai);
-// The dotted IPv4 address of a host name; "" for an empty or unknown name.
+// The dotted IPv4 address of a host name; "" for an empty or unknown name,
+// and for a look-up that reached its time limit (LookUpLimitMs, with a log
+// line) or a close request. The windows are served while it runs, with the
+// database and the log let go.
 std::string HostToIP(Mind& ai, const std::string& host);
 // The keywords "udprestart" and "restartudp", "iprxauto", "iprxtofile",
 // "sendtoip" (field 10 the new peer) and "hosttoip" (field 10 the name,

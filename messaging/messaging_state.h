@@ -71,6 +71,8 @@ struct Messaging {
   // The dotted address found for a host-name SendToIp, and this machine's.
   std::string ResolvedHostIP;
   std::string LocalIP;
+  // The longest a host look-up may take in all, in milliseconds.
+  std::int32_t LookUpLimitMs = 15000;
   // The start-up block: 404 zero bytes while the transport is started.
   std::string UDPStartData;
   // The last transport, send and receive messages (the status line shows them).

@@ -7,7 +7,10 @@
 //   ... talk to ai.Title() over the channel, or over UDP ...
 //
 // The folder holds the first settings as shipped and a new brain; Prepare
-// changes them through the Ai's own routines before the program starts.
+// changes them through the Ai's own routines before the program starts. The
+// program's window-message channel is a folder of its own (ChannelFolder),
+// shared only with the programs a test starts with Runtime(): a window of the
+// same title in another test's programs is never reached.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +39,10 @@ class RealMindcore {
   bool Start(const std::vector<std::string>& args = {});
   // The title of its main window.
   std::string Title() const { return aiName_ + " - ReV021or"; }
+  // The XDG_RUNTIME_DIR of the program, for the programs it talks to.
+  std::string Runtime() const { return runtime_.Dir(); }
+  // The folder of its channel's sockets, for a plat::SocketChannel of the test.
+  std::string ChannelFolder() const { return runtime_.path + "mindcore-channel"; }
   // Every line of its daily logs so far.
   std::vector<std::string> LogLines() const;
   // Waits (up to 90 s) until a daily-log line holds `part`.
@@ -45,6 +52,9 @@ class RealMindcore {
 
  private:
   std::string aiName_;
+  // Apart from the start folder, whose path holds the test's long name: a
+  // socket's path has room for about a hundred characters.
+  TempFolder runtime_{"mcrun"};
   pid_t pid_ = -1;
 };
 

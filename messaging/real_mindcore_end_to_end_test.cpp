@@ -13,6 +13,7 @@
 #include "common/common.h"
 #include "platform/memory/memory.h"
 #include "platform/posix/channel_socket.h"
+#include "testing/programs.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
 #include "testing/wait_for.h"
@@ -90,19 +91,9 @@ void RealMindcore::Prepare(const std::function<void(Mind&)>& change) {
 }
 
 bool RealMindcore::Start(const std::vector<std::string>& args) {
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (::chdir(folder.path.c_str()) != 0) ::_exit(126);
-    const std::string program = folder.path + "mindcore";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
+  pid_ = testkit::StartOffscreen(folder.path, folder.path + "mindcore", args, Runtime());
   if (pid_ < 0) return false;
-  plat::SocketChannel channel;
+  plat::SocketChannel channel(ChannelFolder());
   bool ended = false;
   testkit::WaitFor([&] {
     if (::waitpid(pid_, nullptr, WNOHANG) == pid_) ended = true;

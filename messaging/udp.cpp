@@ -4,6 +4,9 @@
 //
 // A closed socket's number is -1; a step that meets -1 does no I/O, so a
 // number the system has since given to another file is never touched.
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "braindb/braindb.h"
@@ -19,6 +22,12 @@
 namespace {
 
 constexpr size_t kHostNameMax = 256;
+// A look-up's first wait, for the answer alone: a name the system knows at
+// once needs no window events run.
+constexpr int kLookUpFirstWaitMs = 50;
+// How long the GUI thread waits for window events at a time while a look-up
+// runs.
+constexpr int kLookUpStepMs = 20;
 
 plat::Sockets& Net(Mind& ai) { return ai.os.sockets; }
 
@@ -188,9 +197,30 @@ void UDPHostInfo(Mind& ai) {
 
 std::string OwnHostName(Mind& ai) { return common::Cut(Net(ai).HostName(), kHostNameMax); }
 
+// The look-up runs while the windows are served, with the database and the
+// log let go; it is given up at its time limit (with a log line) or at a
+// close request.
 std::string HostToIP(Mind& ai, const std::string& host) {
   if (host.empty()) return "";
-  return Net(ai).Resolve(host);
+  const std::unique_ptr<plat::HostLookUp> lookUp = Net(ai).StartLookUp(host);
+  const std::int32_t limitMs = std::max<std::int32_t>(0, ai.msg.LookUpLimitMs);
+  const std::int64_t end = ai.os.clock.Ticks() + limitMs;
+  bool ended = lookUp->Ended(0);
+  if (!ended) {
+    WithLocksLetGo(ai, [&] {
+      ended = lookUp->Ended(kLookUpFirstWaitMs);
+      while (!ended && ai.shell.Run != 0 && ai.os.clock.Ticks() < end) {
+        WaitForEvents(ai, kLookUpStepMs);
+        ended = lookUp->Ended(0);
+      }
+    });
+  }
+  if (ended) return lookUp->Address();
+  if (ai.shell.Run != 0)
+    Scrole(ai, common::Cut("KEY:        host look-up stopped at its time limit of" + common::NumText(limitMs) +
+                               " ms: " + host,
+                           common::kScrollLineMax));
+  return "";
 }
 
 // ---- Keyword effects ---------------------------------------------------------------
@@ -219,9 +249,12 @@ void SendToIPKeyword(Mind& ai) {
 }
 
 void HostToIPKeyword(Mind& ai) {
+  // Window events run during the look-up: the cell is the one asked for
+  // before it.
+  const std::int32_t cell = ai.kw.KeywordCell;
   const std::string address = HostToIP(ai, ai.kw.KeywordF10);
   plat::Hold hold(ai.BDHold);
-  ReadCellOrEmpty(ai, ai.kw.KeywordCell);
+  ReadCellOrEmpty(ai, cell);
   ai.bd.NNExpandedFields.Translation8 = address;
-  WriteCell(ai, ai.kw.KeywordCell);
+  WriteCell(ai, cell);
 }

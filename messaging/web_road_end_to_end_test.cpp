@@ -27,7 +27,9 @@ using testkit::CommandOutput;
 
 class Webgate {
  public:
-  Webgate(const std::string& folder, int port) : folder_(folder), port_(port) {}
+  // webgate in `folder`, on the channel of the programs of `runtime`.
+  Webgate(const std::string& folder, int port, const std::string& runtime)
+      : folder_(folder), port_(port), runtime_(runtime) {}
   ~Webgate() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -38,14 +40,7 @@ class Webgate {
     std::filesystem::copy_file(WEBGATE_PROGRAM, folder_ + "webgate",
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) return false;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      if (::chdir(folder_.c_str()) != 0) ::_exit(126);
-      const std::string program = folder_ + "webgate";
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+    pid_ = testkit::StartOffscreen(folder_, folder_ + "webgate", {}, runtime_);
     if (pid_ < 0) return false;
     // Listening: a connection is taken.
     return static_cast<bool>(testkit::WaitFor([&] {
@@ -66,6 +61,7 @@ class Webgate {
  private:
   std::string folder_;
   int port_;
+  std::string runtime_;
   pid_t pid_ = -1;
 };
 
@@ -116,7 +112,7 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
                                   // 20 s to answer.
                                   "timeout: 120000"}));
   ASSERT_TRUE(ai.Start());
-  Webgate gate(start, port);
+  Webgate gate(start, port, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   const std::string page = CommandOutput("curl -s --max-time 300 -d 'postvar=hello&' " + gate.Url("chat.html"));
@@ -138,9 +134,10 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
 // the Ai's title differ, so that tests run side by side), the three check
 // boxes of the Settings window and the fields of cells 918 and 831 as the
 // README gives them (PutWebRoad). The answer page holds the reply the Ai gave.
-// Off until its lost answer is understood: once, on a quiet machine, the visitor got the chat page back after
-// the two-minute wait.
-TEST(WebRoad, DISABLED_TheReadmeRecipeOnTheShippedFilesAnswers) {
+// webgate keeps the shipped title: the programs of each test have a channel
+// of their own (RealMindcore::Runtime), so the webgate of a test running
+// beside this one is never sent this Ai's answer.
+TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
   RealMindcore ai("Recipe");
   const int port = testkit::ClosedPort();
   ASSERT_GT(port, 0);
@@ -162,7 +159,7 @@ TEST(WebRoad, DISABLED_TheReadmeRecipeOnTheShippedFilesAnswers) {
   }
   ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini", ini));
   ASSERT_TRUE(ai.Start());
-  Webgate gate(start, port);
+  Webgate gate(start, port, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   // What a browser sends from the chat page's form when "how are you" is typed.

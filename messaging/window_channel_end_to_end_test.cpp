@@ -12,6 +12,7 @@
 #include "messaging/real_mindcore.h"
 #include "platform/platform.h"
 #include "platform/posix/channel_socket.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(RealMindcoreChannel, ATextSentToItsTitleIsAnsweredAtTheWindowOfCell918) {
     ASSERT_TRUE(PutWindowPeerSettings(ai, peerTitle));
   });
 
-  plat::SocketChannel peer;
+  plat::SocketChannel peer(program.ChannelFolder());
   std::string received;
   peer.SetDelivery([&](const std::string& caption, unsigned msg, std::intptr_t, std::intptr_t l) {
     if (caption != peerTitle || msg != plat::kCharMessage) return false;
@@ -40,8 +41,8 @@ TEST(RealMindcoreChannel, ATextSentToItsTitleIsAnsweredAtTheWindowOfCell918) {
   for (unsigned char c : std::string("hello there pw: w-i")) burst.emplace_back(1, c);
   ASSERT_TRUE(peer.Send(program.Title(), plat::kCharMessage, burst));
 
-  for (int i = 0; i < 900 && !common::Contains(received, " pw: o-o "); ++i) peer.Poll(100);
-  EXPECT_TRUE(common::Contains(received, " pw: o-o ")) << received;
+  EXPECT_TRUE(testkit::WaitForPumping([&] { peer.Poll(100); }, [&] { return common::Contains(received, " pw: o-o "); }))
+      << received;
   EXPECT_EQ(received.substr(0, 1), "|") << received;
   EXPECT_TRUE(program.WaitForLogLine("WIN: RX:    hello there pw: w-i"));
 }

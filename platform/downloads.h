@@ -27,6 +27,8 @@ enum class FtpResult {
   kConnectFailed,  // no connection or login to the server
   kCopied,         // connected and the file was put
   kCopyFailed,     // connected, but the file could not be put
+  kConnectTimedOut,  // the time limit came before the login was done
+  kCopyTimedOut,     // logged in, but the time limit came before the file was put
 };
 
 class Downloads {
@@ -40,9 +42,11 @@ class Downloads {
   virtual int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
                        int totalMs = 0) = 0;
   // Connects and logs in (passive mode), then puts the local file at
-  // remotePath on the server as text (ASCII).
-  virtual FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
-                              const std::string& remotePath) = 0;
+  // remotePath on the server as text (ASCII). A stop requested on `stop`
+  // fails the step under way; the time limit `totalMs` (0: none) holds for
+  // both steps together.
+  virtual FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
+                              std::stop_token stop = {}, int totalMs = 0) = 0;
 };
 
 // The library's code of a failed download in NoDownloads: "couldn't connect".
@@ -55,7 +59,8 @@ class NoDownloads : public Downloads {
   int Download(const std::string&, const std::string&, std::stop_token = {}, int = 0) override {
     return kNoDownloadCode;
   }
-  FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&) override {
+  FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&, std::stop_token = {},
+                      int = 0) override {
     return FtpResult::kConnectFailed;
   }
 };
@@ -65,7 +70,8 @@ class CurlDownloads : public Downloads {
  public:
   int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
                int totalMs = 0) override;
-  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath) override;
+  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
+                      std::stop_token stop = {}, int totalMs = 0) override;
 };
 
 // Calls from any thread.
@@ -76,8 +82,8 @@ class RecordingDownloads : public Downloads {
   // goes on to it instead.
   int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
                int totalMs = 0) override;
-  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath,
-                      const std::string& remotePath) override;
+  FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
+                      std::stop_token stop = {}, int totalMs = 0) override;
 
   void SetContent(const std::string& url, const std::string& content);
   void SetUploadResult(FtpResult result);

@@ -1,6 +1,10 @@
 // The network as the programs use it: the machine's name, host look-up, UDP
 // datagrams and a TCP server whose notices come to a window.
 //
+// A host look-up goes on while its caller waits for it in steps (serving its
+// windows meanwhile) and can be given up at any time: the caller keeps a
+// time limit of its own on it.
+//
 // Sockets are numbered from 1; 0 is a failure (MakeUdp: -1). A TCP notice is a private
 // message `msg` to the window given to ListenTcp, posted (Ui::Post) from
 // whichever thread saw it: wParam the connection, lParam a TcpNotice.
@@ -15,8 +19,11 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -25,14 +32,38 @@ namespace plat {
 
 enum TcpNotice : int { kTcpAccept = 1, kTcpRead = 2, kTcpClose = 3 };
 
+// A host look-up under way. Dropping it gives it up, ended or not: what the
+// system still does for it then ends on its own and touches nothing of the
+// caller's.
+class HostLookUp {
+ public:
+  virtual ~HostLookUp() = default;
+  // Waits up to waitMs (0: not at all) for the look-up to end; true once it
+  // has.
+  virtual bool Ended(int waitMs) = 0;
+  // The dotted IPv4 address found; "" when the name was not found or the
+  // look-up has not ended.
+  virtual std::string Address() = 0;
+};
+
+// A look-up that ended as it began: with this address ("" for none).
+class EndedLookUp : public HostLookUp {
+ public:
+  explicit EndedLookUp(std::string address = "") : address_(std::move(address)) {}
+  bool Ended(int) override { return true; }
+  std::string Address() override { return address_; }
+
+ private:
+  std::string address_;
+};
+
 class Sockets {
  public:
   virtual ~Sockets() = default;
-  // This machine's name, and its address.
+  // This machine's name.
   virtual std::string HostName() = 0;
-  virtual std::string LocalAddress() = 0;
-  // The dotted address of a host name; "" when not found.
-  virtual std::string Resolve(const std::string& host) = 0;
+  // Starts looking up the dotted IPv4 address of a host name.
+  virtual std::unique_ptr<HostLookUp> StartLookUp(const std::string& host) = 0;
 
   // A UDP socket bound to port (0: any port).
   virtual int OpenUdp(int port) = 0;
@@ -64,8 +95,7 @@ class Sockets {
 class NoNetwork : public Sockets {
  public:
   std::string HostName() override { return "localhost"; }
-  std::string LocalAddress() override { return "127.0.0.1"; }
-  std::string Resolve(const std::string&) override { return ""; }
+  std::unique_ptr<HostLookUp> StartLookUp(const std::string&) override { return std::make_unique<EndedLookUp>(); }
   int OpenUdp(int) override { return 0; }
   bool SendUdp(int, const std::string&, int, const std::string&) override { return false; }
   bool ReceiveUdp(int, std::string&, std::string&) override { return false; }
@@ -81,12 +111,12 @@ class NoNetwork : public Sockets {
 };
 
 // Calls from any thread. Sockets open on any port; sends are recorded;
-// receives and reads come from what a test queues.
+// receives and reads come from what a test queues; a look-up ends at once
+// with the address a test set, except for a silent host's, which never ends.
 class RecordingSockets : public Sockets {
  public:
   std::string HostName() override;
-  std::string LocalAddress() override;
-  std::string Resolve(const std::string& host) override;
+  std::unique_ptr<HostLookUp> StartLookUp(const std::string& host) override;
   int OpenUdp(int port) override;
   bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
   bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) override;
@@ -107,20 +137,26 @@ class RecordingSockets : public Sockets {
     std::string data;
   };
   // ---- What a test sets ----
+  // This machine's name, and the address a look-up of it finds.
   void SetHost(const std::string& name, const std::string& address);
-  void SetAddress(const std::string& host, const std::string& address);  // for Resolve
+  void SetAddress(const std::string& host, const std::string& address);  // for look-ups
+  // A look-up of this host never ends, as with a resolver that stays silent.
+  void SetSilent(const std::string& host);
   void QueueUdp(int socket, const std::string& fromAddress, const std::string& data);
   void QueueTcp(int connection, const std::string& data);
   // ---- What a test reads ----
   std::vector<Datagram> Sent() const;    // UDP sends and TCP writes (port 0)
+  int LookUps() const;                   // look-ups started
   bool IsOpen(int socket) const;
   size_t QueuedUdp(int socket) const;    // datagrams not received yet
   int PortOf(int socket) const;          // 0 when not open
 
  private:
   mutable std::mutex lock_;
-  std::string hostName_ = "testhost", hostAddress_ = "192.168.1.10";
+  std::string hostName_ = "testhost";
   std::map<std::string, std::string> addresses_;
+  std::set<std::string> silent_;
+  int lookUps_ = 0;
   std::map<int, int> open_;  // socket -> port
   int next_ = 1;
   std::map<int, std::deque<std::pair<std::string, std::string>>> incoming_;  // socket -> (from, data)

@@ -42,7 +42,7 @@ TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
     ASSERT_TRUE(PutWindowPeerSettings(ai, peerTitle));
   });
 
-  plat::SocketChannel peer;
+  plat::SocketChannel peer(program.ChannelFolder());
   std::string received;
   peer.SetDelivery([&](const std::string& caption, unsigned msg, std::intptr_t, std::intptr_t l) {
     if (caption != peerTitle || msg != plat::kCharMessage) return false;
@@ -71,8 +71,8 @@ TEST(WSBInTheProgram, TheLoopRunsAlongsideTheChannelAndEndsWithTheMainWindow) {
   plat::ChannelMessages burst = {{1, plat::kBurstStart}};
   for (unsigned char c : std::string("hello there pw: w-i")) burst.emplace_back(1, c);
   ASSERT_TRUE(peer.Send(program.Title(), plat::kCharMessage, burst));
-  for (int i = 0; i < 900 && !common::Contains(received, " pw: o-o "); ++i) peer.Poll(100);
-  EXPECT_TRUE(common::Contains(received, " pw: o-o ")) << received;
+  EXPECT_TRUE(testkit::WaitForPumping([&] { peer.Poll(100); }, [&] { return common::Contains(received, " pw: o-o "); }))
+      << received;
   EXPECT_TRUE(testkit::WaitFor([&] { return common::Contains(FileText(traces), "] Notifications:RND: FPS:"); }));
   // All that happened inside the loop.
   for (const std::string& line : program.LogLines()) EXPECT_FALSE(common::Contains(line, closing)) << line;

@@ -2,6 +2,7 @@
 #include "testing/wait_for.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -44,6 +45,71 @@ int WaitForExit(pid_t pid) {
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+VirtualDisplay::VirtualDisplay() {
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(ends[0]);
+    // Xvfb picks a free display and writes its number into the pipe.
+    const std::string fd = std::to_string(ends[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  if (pid_ < 0) {
+    close(ends[0]);
+    return;
+  }
+  fcntl(ends[0], F_SETFL, O_NONBLOCK);
+  std::string number;
+  bool whole = false;
+  WaitFor([&] {
+    char c = 0;
+    while (!whole && read(ends[0], &c, 1) == 1) {
+      if (c == '\n') whole = true;
+      else number += c;
+    }
+    if (!whole && waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // Xvfb ended: no display
+    return whole || pid_ < 0;
+  });
+  close(ends[0]);
+  if (!whole) number.clear();
+  if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool VirtualDisplay::TypeLine(const std::string& title, const std::string& line) const {
+  if (name_.empty()) return false;
+  // Quoted for the shell: the texts are the test's own.
+  auto quoted = [](const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+  };
+  const std::string x = "DISPLAY=" + name_ + " xdotool ";
+  std::string window;
+  WaitFor([&] {
+    window = CommandOutput(x + "search --onlyvisible --name " + quoted("^" + title + "$") + " 2>/dev/null | head -n1");
+    return !window.empty();
+  });
+  while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
+  if (window.empty()) return false;
+  // No window manager gives the window the keyboard: it is given here. (A
+  // pointer move to wait on is not used: one to where the pointer already is
+  // waits for an event that never comes.)
+  // "type" takes the rest of its command as text: Enter is a command of its own.
+  const std::string typed = CommandOutput(x + "windowfocus --sync " + window + " && " + x + "type --delay 20 " +
+                                          quoted(line) + " && " + x + "key Return && echo typed");
+  return typed.find("typed") != std::string::npos;
 }
 
 int ClosedPort() {

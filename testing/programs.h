@@ -21,6 +21,26 @@ pid_t StartOffscreen(const std::string& folder, const std::string& program, cons
 // -1 when it did not end by itself in time (it is then killed) or did not end
 // normally.
 int WaitForExit(pid_t pid);
+// An X server of its own (Xvfb on a display no other server has), for the
+// tests that type into a real program's window; it ends with the object.
+// Name() is "" when Xvfb could not start.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  // ":N", the DISPLAY of the programs shown there.
+  const std::string& Name() const { return name_; }
+  // Waits for a shown window whose title is `title`, gives it the keyboard
+  // and types `line` and Enter into it, as a user at the keyboard does;
+  // false when no such window came or xdotool failed.
+  bool TypeLine(const std::string& title, const std::string& line) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
 // A port of 127.0.0.1 where nothing listens.
 int ClosedPort();
 // What a shell command writes to its standard output.

@@ -12,6 +12,7 @@
 #include "toolbelt/library.h"
 #include "toolbelt/window_sender.h"
 #include "testing/temp_folder.h"
+#include "testing/wait_for.h"
 
 namespace toolbelt {
 namespace {
@@ -39,7 +40,7 @@ int ReceivingProgram(const std::string& folder, const std::string& caption, int 
   });
   if (!channel.Listen(caption)) return 1;
   (void)!write(ready, "r", 1);
-  for (int round = 0; round < 3000 && got.size() < expected; ++round) channel.Poll(10);
+  testkit::WaitForPumping([&] { channel.Poll(10); }, [&] { return got.size() >= expected; });
   std::string text;
   for (size_t k = 1; k < got.size(); ++k) text += static_cast<char>(got[k]);
   if (got.empty() || got[0] != plat::kBurstStart) text = "no start marker";

@@ -163,6 +163,10 @@ void StartWebgate(Webgate& g) {
                     "AiMode:" + common::NumText(g.AiMode) + crlf + "AiCode: " + g.AiCode + crlf +
                     "Debug:" + common::NumText(g.Debug));
   AddLogLine(g, "Error: " + g.TargetWinTwo);
+  // The Ai answers to this window's title: when another program holds it,
+  // every answer goes there and visitors here wait in vain. Say so.
+  const std::string problem = g.plat.channel.ListenProblem(g.ServerName);
+  if (!problem.empty()) AddLogLine(g, "The Ai's answers can't reach this window (" + g.ServerName + "): " + problem);
   const plat::DateTime now = g.plat.clock.Now();
   AddLogLine(g, plat::DateText(now) + " " + plat::TimeText(now));
   StartServer(g);

@@ -125,5 +125,16 @@ TEST_F(Served, AServerThatCannotListenSaysSoAndTheWindowStays) {
   EXPECT_TRUE(mp.ui.WindowExists(g.ServerWindow));
 }
 
+// Two webgates of one title: the Ai's answers reach only the first, so the
+// second says why its visitors would wait in vain, and serves on.
+TEST_F(Served, AServerWhoseTitleAnotherProgramHoldsSaysSo) {
+  mp.channel.listenProblems["webgateV020"] = "another running program has a window of this title";
+  Start({"debug: 0"});
+  EXPECT_TRUE(common::Contains(LogBox(), "The Ai's answers can't reach this window (webgateV020): another running "
+                                         "program has a window of this title\r\n"))
+      << LogBox();
+  EXPECT_TRUE(common::Contains(LogBox(), "Server started and waiting for connections"));
+}
+
 }  // namespace
 }  // namespace webgate

@@ -229,7 +229,9 @@ TEST(RecordingDevices, RecordWhatTheProgramDidAndServeWhatTheTestSet) {
   EXPECT_FALSE(NoSpeechDevice().Speak("x", 0));
   EXPECT_NE(NoDownloads().Download("http://example.invalid/page", file, {}), 0);
   EXPECT_EQ(NoNetwork().OpenUdp(5000), 0);
-  EXPECT_EQ(NoNetwork().Resolve("example.invalid"), "");
+  const auto lookUp = NoNetwork().StartLookUp("example.invalid");
+  EXPECT_TRUE(lookUp->Ended(0));
+  EXPECT_EQ(lookUp->Address(), "");
 }
 
 TEST(MemoryUi, RunServesTimersUntilQuit) {

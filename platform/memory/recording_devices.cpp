@@ -98,7 +98,7 @@ int RecordingDownloads::Download(const std::string& url, const std::string& path
 }
 
 FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                        const std::string& remotePath) {
+                                        const std::string& remotePath, std::stop_token stop, int totalMs) {
   Downloads* real = nullptr;
   FtpResult result;
   {
@@ -108,7 +108,7 @@ FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string
     real = real_;
     result = uploadResult_;
   }
-  return real ? real->FtpUpload(login, localPath, remotePath) : result;
+  return real ? real->FtpUpload(login, localPath, remotePath, stop, totalMs) : result;
 }
 
 void RecordingDownloads::SetContent(const std::string& url, const std::string& content) {
@@ -138,15 +138,28 @@ std::string RecordingSockets::HostName() {
   return hostName_;
 }
 
-std::string RecordingSockets::LocalAddress() {
+namespace {
+
+// A look-up that a silent resolver never answers.
+class SilentLookUp : public HostLookUp {
+ public:
+  bool Ended(int) override { return false; }
+  std::string Address() override { return ""; }
+};
+
+}  // namespace
+
+std::unique_ptr<HostLookUp> RecordingSockets::StartLookUp(const std::string& host) {
   std::lock_guard lock(lock_);
-  return hostAddress_;
+  ++lookUps_;
+  if (silent_.count(host)) return std::make_unique<SilentLookUp>();
+  auto it = addresses_.find(host);
+  return std::make_unique<EndedLookUp>(it == addresses_.end() ? "" : it->second);
 }
 
-std::string RecordingSockets::Resolve(const std::string& host) {
+int RecordingSockets::LookUps() const {
   std::lock_guard lock(lock_);
-  auto it = addresses_.find(host);
-  return it == addresses_.end() ? "" : it->second;
+  return lookUps_;
 }
 
 int RecordingSockets::OpenUdp(int port) {
@@ -210,12 +223,17 @@ void RecordingSockets::Close(int socket) {
 void RecordingSockets::SetHost(const std::string& name, const std::string& address) {
   std::lock_guard lock(lock_);
   hostName_ = name;
-  hostAddress_ = address;
+  addresses_[name] = address;
 }
 
 void RecordingSockets::SetAddress(const std::string& host, const std::string& address) {
   std::lock_guard lock(lock_);
   addresses_[host] = address;
+}
+
+void RecordingSockets::SetSilent(const std::string& host) {
+  std::lock_guard lock(lock_);
+  silent_.insert(host);
 }
 
 void RecordingSockets::QueueUdp(int socket, const std::string& fromAddress, const std::string& data) {

@@ -85,10 +85,32 @@ bool Alive(const std::string& path) {
   return alive;
 }
 
-// Removes a socket file nobody listens on any more.
-void RemoveStale(const std::string& path) {
+constexpr std::uint64_t kHashStart = 1469598103934665603ull, kHashFactor = 1099511628211ull;
+
+std::string Hex16(std::uint64_t h) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (int i = 60; i >= 0; i -= 4) text.push_back(kHex[(h >> i) & 15]);
+  return text;
+}
+
+// A name no other channel, here or in another program, stages under at
+// the same time: it mixes the process, the channel and the count.
+std::string StagingName(const void* channel, unsigned count) {
+  std::uint64_t h = kHashStart;
+  for (std::uint64_t part : {std::uint64_t(getpid()), std::uint64_t(reinterpret_cast<std::uintptr_t>(channel)),
+                             std::uint64_t(count)})
+    h = (h ^ part) * kHashFactor;
+  return "t" + Hex16(h);
+}
+
+// Removes a socket file nobody listens on any more, while it is still the
+// one seen as `seen`.
+void RemoveStale(const std::string& path, const struct stat& seen) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(path.c_str());
+  if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == seen.st_dev &&
+      st.st_ino == seen.st_ino)
+    unlink(path.c_str());
 }
 
 }  // namespace
@@ -147,10 +169,9 @@ std::string SocketChannel::SocketPath(const std::string& caption) const {
   } else {
     // Too long for a socket address: a hash stands for the caption. The
     // request carries the caption itself, so a clash is never misdelivered.
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : caption) h = (h ^ c) * 1099511628211ull;
-    name = "x";
-    for (int i = 60; i >= 0; i -= 4) name.push_back(kHex[(h >> i) & 15]);
+    std::uint64_t h = kHashStart;
+    for (unsigned char c : caption) h = (h ^ c) * kHashFactor;
+    name = "x" + Hex16(h);
   }
   return folder_ + "/" + name;
 }
@@ -172,30 +193,41 @@ bool SocketChannel::Listen(const std::string& caption) {
     problem = "the socket name " + listener.path + " is too long";
     return false;
   }
+  // The socket is bound and listening under a name of its own before it
+  // takes the caption's name: a sender never finds the caption's file
+  // without a listener behind it (it would take it for a dead program's).
+  const std::string staging = folder_ + "/." + StagingName(this, ++staged_);
+  sockaddr_un stagingAddr;
+  if (!MakeAddress(staging, stagingAddr)) {
+    problem = "the socket name " + staging + " is too long";
+    return false;
+  }
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) {
     problem = std::string("no socket: ") + std::strerror(errno);
     return false;
   }
-  auto* sa = reinterpret_cast<sockaddr*>(&addr);
-  if (bind(fd, sa, sizeof addr) != 0) {
-    // A socket file of a program that died is taken over; a live one is not.
-    if (errno != EADDRINUSE || Alive(listener.path)) {
-      problem = errno == EADDRINUSE ? "another running program has a window of this title"
-                                    : std::string("the socket can't be bound: ") + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-    RemoveStale(listener.path);
-    if (bind(fd, sa, sizeof addr) != 0) {
-      problem = std::string("the socket can't be bound: ") + std::strerror(errno);
-      close(fd);
-      return false;
-    }
-  }
-  struct stat st {};
-  if (listen(fd, SOMAXCONN) != 0 || lstat(listener.path.c_str(), &st) != 0) {
+  unlink(staging.c_str());
+  if (bind(fd, reinterpret_cast<sockaddr*>(&stagingAddr), sizeof stagingAddr) != 0 || listen(fd, SOMAXCONN) != 0) {
     problem = std::string("the socket can't listen: ") + std::strerror(errno);
+    close(fd);
+    unlink(staging.c_str());
+    return false;
+  }
+  // link() takes the name only when nobody has it; a file of a program that
+  // died is taken over, a live one is not.
+  int rc = link(staging.c_str(), listener.path.c_str());
+  struct stat seen {};
+  if (rc != 0 && errno == EEXIST && lstat(listener.path.c_str(), &seen) == 0 && !Alive(listener.path)) {
+    RemoveStale(listener.path, seen);
+    rc = link(staging.c_str(), listener.path.c_str());
+  }
+  const int linkError = rc == 0 ? 0 : errno;
+  unlink(staging.c_str());
+  struct stat st {};
+  if (rc != 0 || lstat(listener.path.c_str(), &st) != 0) {
+    problem = rc != 0 && linkError == EEXIST ? "another running program has a window of this title"
+                                              : std::string("the socket can't be bound: ") + std::strerror(linkError);
     close(fd);
     return false;
   }
@@ -394,7 +426,9 @@ int SocketChannel::Connect(const std::string& caption) {
     rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
-    if (errno == ECONNREFUSED) RemoveStale(path);
+    // A refused sender leaves the file alone: by the time it could remove
+    // it, a new window may have taken the name (the next window of that
+    // name takes a dead program's file over).
     close(fd);
     return -1;
   }

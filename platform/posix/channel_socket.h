@@ -145,6 +145,7 @@ class SocketChannel {
   Clock clock_;
   int requestLimitMs_;
   int sendLimitMs_ = -1;
+  unsigned staged_ = 0;  // names of sockets not yet published
   std::map<std::string, Listener> listeners_;
   std::map<std::string, std::string> problems_;
   std::deque<Client> clients_;

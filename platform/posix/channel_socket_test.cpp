@@ -156,7 +156,7 @@ TEST_F(SocketChannelTest, WindowGoneMeansNotSent) {
   serve.join();
 }
 
-TEST_F(SocketChannelTest, StaleSocketIsCleanedUpAndTakenOver) {
+TEST_F(SocketChannelTest, AStaleSocketIsTakenOverByTheNextWindow) {
   std::string caption = Caption("stale");
   SocketChannel ch(folder_);
   ASSERT_TRUE(SocketChannel::PrepareFolder(folder_, true));
@@ -170,15 +170,43 @@ TEST_F(SocketChannelTest, StaleSocketIsCleanedUpAndTakenOver) {
   close(fd);
   ASSERT_TRUE(std::filesystem::exists(path));
 
+  // A sender finds nobody there; the next window of that name takes the
+  // file over.
   EXPECT_FALSE(ch.Send(caption, kCharMessage, Burst("x")));
-  EXPECT_FALSE(std::filesystem::exists(path));
-
-  // A stale file left in place is taken over by the next window of that name.
-  fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  close(fd);
-  EXPECT_TRUE(ch.Listen(caption));
+  EXPECT_TRUE(ch.Listen(caption)) << ch.Problem(caption);
   EXPECT_TRUE(std::filesystem::is_socket(path));
+}
+
+// A program asking again and again whether a window is there while that
+// window opens: the asking never takes the opening window's socket file for
+// a dead program's and removes it, which left the window unreachable for
+// good.
+TEST_F(SocketChannelTest, AskingWhileAWindowOpensNeverRemovesItsSocket) {
+  const std::string caption = Caption("opening");
+  ASSERT_TRUE(SocketChannel::PrepareFolder(folder_, true));
+  std::atomic<bool> stop{false};
+  std::thread asker([&] {
+    SocketChannel ch(folder_);
+    while (!stop) ch.Exists(caption);
+  });
+  SocketChannel window(folder_);
+  const std::string path = window.SocketPath(caption);
+  int lost = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (!window.Listen(caption)) {
+      ADD_FAILURE() << window.Problem(caption);
+      break;
+    }
+    if (!std::filesystem::is_socket(path)) ++lost;
+    window.Unlisten(caption);
+  }
+  stop = true;
+  asker.join();
+  EXPECT_EQ(lost, 0) << "times the open window's socket file was gone";
+  // No staged names are left behind.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++files;
+  EXPECT_EQ(files, 0);
 }
 
 TEST_F(SocketChannelTest, LiveCaptionIsNotTakenAndUnlistenRemovesOnlyOurs) {
@@ -385,10 +413,9 @@ struct Pipe {
   int fds[2];
 };
 
-// Serves until `done` holds; gives up after a generous number of rounds.
+// Serves until `done` holds.
 bool PollUntil(SocketChannel& ch, const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) ch.Poll(10);
-  return done();
+  return static_cast<bool>(testkit::WaitForPumping([&] { ch.Poll(10); }, done));
 }
 
 TEST_F(SocketChannelTest, TwoProcessesSendToEachOtherAtOnce) {

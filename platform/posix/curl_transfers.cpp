@@ -1,6 +1,7 @@
 // URL downloads and FTP uploads through libcurl.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -134,7 +135,15 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
 }
 
 FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                   const std::string& remotePath) {
+                                   const std::string& remotePath, std::stop_token stop, int totalMs) {
+  // The time limit holds for the login and the put together: each step gets
+  // what the steps before it left.
+  const auto start = std::chrono::steady_clock::now();
+  auto leftMs = [&] {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return static_cast<long>(totalMs) - static_cast<long>(spent.count());
+  };
+  auto outOfTime = [&](CURLcode code) { return totalMs > 0 && code == CURLE_OPERATION_TIMEDOUT && leftMs() <= 0; };
   Easy easy;
   CURL* curl = easy.get();
   if (!curl) return FtpResult::kNoHandle;
@@ -151,12 +160,21 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);  // passive: EPSV, else PASV
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckStop);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stop);
+  if (totalMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
 
   // First connect and log in, without a transfer.
   const std::string root = server + "/";
   curl_easy_setopt(curl, CURLOPT_URL, root.c_str());
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  if (curl_easy_perform(curl) != CURLE_OK) return FtpResult::kConnectFailed;
+  const CURLcode loggedIn = curl_easy_perform(curl);
+  if (loggedIn != CURLE_OK) return outOfTime(loggedIn) ? FtpResult::kConnectTimedOut : FtpResult::kConnectFailed;
+  if (totalMs > 0) {
+    if (leftMs() <= 0) return FtpResult::kCopyTimedOut;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs());
+  }
 
   // Then put the file over the same connection, as text.
   std::FILE* in = common::OpenRegularStream(localPath);
@@ -172,7 +190,8 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   curl_easy_setopt(curl, CURLOPT_READDATA, &source);
   const CURLcode code = curl_easy_perform(curl);
   std::fclose(in);
-  return code == CURLE_OK ? FtpResult::kCopied : FtpResult::kCopyFailed;
+  if (code == CURLE_OK) return FtpResult::kCopied;
+  return outOfTime(code) ? FtpResult::kCopyTimedOut : FtpResult::kCopyFailed;
 }
 
 }  // namespace plat

@@ -12,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/posix/loopback_client.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -26,10 +27,15 @@ struct Kit : ::testing::Test {
     ASSERT_GE(server, 2);  // after the data sockets
     port = kit.LocalPort(server);
   }
-  // Polls until n notices have come, at most about 5 s.
+  // Polls until n notices have come.
   bool NoticesUntil(size_t n) {
-    for (int i = 0; i < 250 && notices.size() < n; ++i) kit.Poll(20);
-    return notices.size() >= n;
+    return static_cast<bool>(testkit::WaitForPumping([&] { kit.Poll(20); }, [&] { return notices.size() >= n; }));
+  }
+  // Accepts the next connection once it is there.
+  int Accepted() {
+    int data = -1;
+    testkit::WaitFor([&] { return (data = kit.Accept(server)) >= 0; });
+    return data;
   }
 
   TcpKit kit;
@@ -69,8 +75,7 @@ TEST_F(Kit, NoticesComeOnceUntilTheSocketIsAcceptedOrRead) {
 
 TEST_F(Kit, AReadWaitsForFurtherPiecesUpToItsRoom) {
   int client = ConnectTo(port);
-  int data = -1;
-  for (int i = 0; i < 100 && data < 0; ++i) data = kit.Accept(server), ::usleep(10000);
+  const int data = Accepted();
   ASSERT_GE(data, 0);
   std::thread writer([client] {
     ::send(client, "GET ", 4, 0);
@@ -78,7 +83,9 @@ TEST_F(Kit, AReadWaitsForFurtherPiecesUpToItsRoom) {
     ::send(client, "/x HTTP/1.1", 11, 0);
   });
   std::string got;
-  EXPECT_EQ(kit.Read(data, got, 4080, 500), 15);
+  // The second piece comes 30 ms after the first; the read waits far longer
+  // for it, so that a busy machine's late thread still makes it.
+  EXPECT_EQ(kit.Read(data, got, 4080, 3000), 15);
   EXPECT_EQ(got, "GET /x HTTP/1.1");
   writer.join();
   const std::string big(5000, 'z');
@@ -90,8 +97,7 @@ TEST_F(Kit, AReadWaitsForFurtherPiecesUpToItsRoom) {
 
 TEST_F(Kit, APutWaitsForASlowReaderAndFailsWhenThePeerHasGone) {
   int client = ConnectTo(port);
-  int data = -1;
-  for (int i = 0; i < 100 && data < 0; ++i) data = kit.Accept(server), ::usleep(10000);
+  const int data = Accepted();
   ASSERT_GE(data, 0);
   const std::string big(6 * 1024 * 1024, 'p');
   std::string got;
@@ -117,8 +123,7 @@ TEST_F(Kit, APutWaitsForASlowReaderAndFailsWhenThePeerHasGone) {
 TEST_F(Kit, ASendNeverWaitsAndTheWriteNoticeSaysWhenThereIsRoomAgain) {
   int peer = ConnectTo(port);
   ASSERT_GE(peer, 0);
-  int data = -1;
-  for (int i = 0; i < 250 && data < 0; ++i) data = kit.Accept(server);
+  const int data = Accepted();
   ASSERT_GE(data, 0);
   const std::string block(1 << 20, 'z');
   long long taken = 0;
@@ -137,20 +142,14 @@ TEST_F(Kit, ASendNeverWaitsAndTheWriteNoticeSaysWhenThereIsRoomAgain) {
   EXPECT_GT(kit.Send(data, block), 0);
   EXPECT_EQ(kit.Poll(0), 0);  // once per request
   ::close(peer);
-  long long last = 0;
-  for (int i = 0; i < 5000 && last >= 0; ++i) {
-    last = kit.Send(data, block);
-    if (last == 0) ::usleep(1000);
-  }
-  EXPECT_LT(last, 0);  // the peer has gone
+  // the peer has gone
+  EXPECT_TRUE(testkit::WaitFor([&] { return kit.Send(data, block) < 0; }));
 }
 
 TEST_F(Kit, AcceptsNoMoreThanItsDataSocketsAndReleaseClosesAll) {
   std::vector<int> clients;
   for (int i = 0; i < 3; ++i) clients.push_back(ConnectTo(port));
-  int a = -1, b = -1;
-  for (int i = 0; i < 100 && a < 0; ++i) a = kit.Accept(server), ::usleep(10000);
-  for (int i = 0; i < 100 && b < 0; ++i) b = kit.Accept(server), ::usleep(10000);
+  const int a = Accepted(), b = Accepted();
   ASSERT_GE(a, 0);
   ASSERT_GE(b, 0);
   EXPECT_EQ(kit.Accept(server), TcpKit::kAllTaken);

@@ -7,8 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace plat {
@@ -41,10 +47,11 @@ std::string PosixSockets::HostName() {
   return name;
 }
 
-std::string PosixSockets::LocalAddress() { return Resolve(HostName()); }
+namespace {
 
-std::string PosixSockets::Resolve(const std::string& host) {
-  if (host.empty()) return "";
+// The dotted IPv4 address of a host name through the system's resolver; ""
+// when not found. It may take as long as the system's resolver takes.
+std::string Resolve(const std::string& host) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
@@ -55,6 +62,63 @@ std::string PosixSockets::Resolve(const std::string& host) {
   const bool ok = ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) != nullptr;
   ::freeaddrinfo(found);
   return ok ? text : "";
+}
+
+// What a look-up's thread and its caller share; the last to let go of it
+// frees it.
+struct LookUpState {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool done = false;       // guarded by lock
+  std::string address;     // guarded by lock
+};
+
+class ThreadLookUp : public HostLookUp {
+ public:
+  explicit ThreadLookUp(std::shared_ptr<LookUpState> state) : state_(std::move(state)) {}
+  bool Ended(int waitMs) override {
+    std::unique_lock hold(state_->lock);
+    return state_->ended.wait_for(hold, std::chrono::milliseconds(std::max(0, waitMs)),
+                                  [this] { return state_->done; });
+  }
+  std::string Address() override {
+    std::lock_guard hold(state_->lock);
+    return state_->address;
+  }
+
+ private:
+  std::shared_ptr<LookUpState> state_;
+};
+
+}  // namespace
+
+std::unique_ptr<HostLookUp> PosixSockets::StartLookUp(const std::string& host) {
+  if (host.empty()) return std::make_unique<EndedLookUp>();
+  // Threads that the resolver keeps waiting pile up no further than this.
+  if (lookUpsRunning_->fetch_add(1) >= kLookUpsMax) {
+    lookUpsRunning_->fetch_sub(1);
+    return std::make_unique<EndedLookUp>();
+  }
+  auto state = std::make_shared<LookUpState>();
+  // The thread holds only shares of its own: the name, the state and the
+  // count, none of which ends before it.
+  auto run = [host, state, running = lookUpsRunning_] {
+    std::string address = Resolve(host);
+    {
+      std::lock_guard hold(state->lock);
+      state->address = std::move(address);
+      state->done = true;
+    }
+    state->ended.notify_all();
+    running->fetch_sub(1);
+  };
+  try {
+    std::thread(std::move(run)).detach();
+  } catch (const std::system_error&) {
+    lookUpsRunning_->fetch_sub(1);
+    return std::make_unique<EndedLookUp>();
+  }
+  return std::make_unique<ThreadLookUp>(std::move(state));
 }
 
 int PosixSockets::OpenUdp(int port) {

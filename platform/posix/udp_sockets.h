@@ -2,8 +2,16 @@
 // non-blocking once switched, and host look-ups through the system's
 // resolver. Socket numbers are the system's descriptors. TCP servers go
 // through TcpKit (platform/tcp_kit.h): the TCP calls here fail.
+//
+// The system's look-up can't be stopped once it runs, so each runs on a
+// thread of its own that shares its state with the caller: a caller that
+// gives up drops its share, and the thread ends when the system answers,
+// keeping nothing else alive, also once the program is ending. At most
+// kLookUpsMax such threads run at once; a look-up past that finds nothing.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "platform/sockets.h"
@@ -12,9 +20,10 @@ namespace plat {
 
 class PosixSockets : public Sockets {
  public:
+  static constexpr int kLookUpsMax = 8;
+
   std::string HostName() override;
-  std::string LocalAddress() override;
-  std::string Resolve(const std::string& host) override;
+  std::unique_ptr<HostLookUp> StartLookUp(const std::string& host) override;
 
   int OpenUdp(int port) override;
   bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
@@ -30,6 +39,11 @@ class PosixSockets : public Sockets {
   bool TcpConnected(int) override { return false; }
 
   void Close(int socket) override;
+
+ private:
+  // Look-up threads running, this object's or left behind by its callers;
+  // shared with them, so that a thread may end after this object.
+  std::shared_ptr<std::atomic<int>> lookUpsRunning_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace plat

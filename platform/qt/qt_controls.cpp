@@ -352,7 +352,10 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
           c->emptying = true;
           if (!c->emptyQueued) {
             c->emptyQueued = true;
-            QMetaObject::invokeMethod(widget, [this, w, id] { Call([&] { Ctl(w, id); }); }, Qt::QueuedConnection);
+            // Through the post box, which goes with this toolkit: a window
+            // destroyed meanwhile outlives it until its deferred delete.
+            QMetaObject::invokeMethod(postBox_.get(), [this, w, id] { Call([&] { EmptyOnTurn(w, id); }); },
+                                      Qt::QueuedConnection);
           }
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
           plain->setPlainText(LinesToQ(text));
@@ -420,6 +423,50 @@ void QtUi::EmptyNow(QtControl& c) {
     auto* box = static_cast<QAbstractScrollArea*>(c.widget.data());
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
   }
+}
+
+void QtUi::EmptyOnTurn(WindowId w, int id) {
+  QtControl* c = FindCtl(w, id);
+  if (!c) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (dispatching_ > 0 && now - layoutHeldSince_ < std::chrono::milliseconds(kHoldLayoutMs)) {
+    if (std::find(emptiesHeld_.begin(), emptiesHeld_.end(), std::make_pair(w, id)) == emptiesHeld_.end())
+      emptiesHeld_.emplace_back(w, id);
+    if (!holdTimer_) {
+      holdTimer_ = std::make_unique<QTimer>();
+      holdTimer_->setSingleShot(true);
+      QObject::connect(holdTimer_.get(), &QTimer::timeout, [this] { EmptyHeld(true); });
+    }
+    // Should the handler still run when the hold runs out (a long cycle, a
+    // message box it shows), the timer lays the edit out then.
+    if (!holdTimer_->isActive()) holdTimer_->start(kHoldLayoutMs);
+    return;
+  }
+  if (dispatching_ > 0) layoutHeldSince_ = now;
+  c->emptyQueued = false;
+  if (c->emptying) EmptyNow(*c);
+}
+
+void QtUi::EmptyHeld(bool due) {
+  if (due && dispatching_ > 0) {
+    const auto left = std::chrono::milliseconds(kHoldLayoutMs) - (std::chrono::steady_clock::now() - layoutHeldSince_);
+    if (left > std::chrono::milliseconds(0)) {
+      holdTimer_->start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+      return;
+    }
+  }
+  if (holdTimer_) holdTimer_->stop();
+  std::vector<std::pair<WindowId, int>> held;
+  held.swap(emptiesHeld_);
+  Call([&] {
+    if (dispatching_ > 0) layoutHeldSince_ = std::chrono::steady_clock::now();
+    for (const auto& [w, id] : held) {
+      QtControl* c = FindCtl(w, id);
+      if (!c) continue;
+      c->emptyQueued = false;
+      if (c->emptying) EmptyNow(*c);
+    }
+  });
 }
 
 namespace {

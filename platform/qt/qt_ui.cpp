@@ -84,7 +84,10 @@ std::intptr_t QtUi::Dispatch(WindowId w, const Event& e) {
   if (!win) return 0;
   std::shared_ptr<Handler> handler = win->handler;  // the window may go meanwhile
   if (!handler || !*handler) return 0;
-  return (*handler)(w, e);
+  if (dispatching_++ == 0) layoutHeldSince_ = std::chrono::steady_clock::now();
+  const std::intptr_t result = (*handler)(w, e);
+  if (--dispatching_ == 0) EmptyHeld(false);
+  return result;
 }
 
 void QtUi::Notify(WindowId w, int id, plat::Notify code, int value, ScrollCode scroll) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -232,6 +233,19 @@ class QtUi : public Ui {
   // The control as it stands.
   QtControl* FindCtl(WindowId w, int id) const;
   static void EmptyNow(QtControl& c);
+  // The emptying a turn of the loop was asked for. Inside a handler the
+  // edit is laid out once, when the outermost handler is done, not at each
+  // pump the handler makes (an input's cycle pumps many times); a handler
+  // that runs long still shows its lines every kHoldLayoutMs.
+  void EmptyOnTurn(WindowId w, int id);
+  // Lays out the edits held back; when `due` only, only once the hold ran
+  // out (else the timer waits for the rest of it).
+  void EmptyHeld(bool due);
+  static constexpr int kHoldLayoutMs = 100;
+  int dispatching_ = 0;  // handlers running, nested
+  std::chrono::steady_clock::time_point layoutHeldSince_;
+  std::vector<std::pair<WindowId, int>> emptiesHeld_;
+  std::unique_ptr<QTimer> holdTimer_;  // made on first use
   std::intptr_t Dispatch(WindowId w, const Event& e);
   void Notify(WindowId w, int id, plat::Notify code, int value = 0,
               ScrollCode scroll = ScrollCode::None);

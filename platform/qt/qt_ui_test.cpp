@@ -32,6 +32,7 @@
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
 #include "platform/qt/qt_widgets.h"
+#include "testing/wait_for.h"
 
 namespace plat {
 namespace {
@@ -389,6 +390,33 @@ TEST_F(QtUiTest, EmptiedBoxRefilledAtOnceEndsAsIfRewritten) {
   ui.AppendText(w, 1, "x");
   ui.SetText(w, 1, "");
   EXPECT_EQ(ui.Text(w, 1), "");
+}
+
+// Inside a handler (an input's cycle pumps the loop many times) the box is
+// laid out when the handler is done rather than at each pump; a handler that
+// runs long still shows its lines meanwhile.
+TEST_F(QtUiTest, ABoxRewrittenInsideAHandlerIsLaidOutWhenItEndsOrRunsLong) {
+  const WindowId w = MakeWith(300, 200, {{ControlKind::RichEdit, 1, "", 0, 0, 300, 90, kStyleScrollBars},
+                                         {ControlKind::Button, 2, "Go", 0, 100, 80, 30}});
+  auto* box = static_cast<QTextEdit*>(Control(w, 1));
+  auto rewrite = [&](const std::string& text) {
+    ui.SetText(w, 1, "");
+    ui.AppendText(w, 1, text);
+  };
+  rewrite("before");
+  ASSERT_TRUE(WaitFor([&] { return box->toPlainText() == "before"; }));
+  bool shownMeanwhile = false;
+  onEvent = [&](WindowId, const Event& e) -> std::intptr_t {
+    if (e.kind != EventKind::Command || e.id != 2) return 0;
+    rewrite("during");
+    shownMeanwhile = WaitFor([&] { return box->toPlainText() == "during"; });
+    rewrite("after");
+    ui.PumpMessages();
+    return 0;
+  };
+  QTest::mouseClick(Control(w, 2), Qt::LeftButton);
+  EXPECT_TRUE(shownMeanwhile) << "a long handler shows its lines";
+  EXPECT_EQ(box->toPlainText(), "after") << "laid out when the handler ends";
 }
 
 // A burst of changes with the loop turning between them paints at most once
@@ -807,8 +835,7 @@ TEST_F(QtUiTest, AWorkersCallsThatNeedNoAnswerNeverWaitForTheGuiThread) {
     done = true;
   });
   // No events run here until the worker is through.
-  for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(done) << "a worker's call waited for the GUI thread";
+  ASSERT_TRUE(testkit::WaitFor([&] { return done.load(); })) << "a worker's call waited for the GUI thread";
   worker.join();
   EXPECT_TRUE(exists);
   EXPECT_TRUE(controlExists);

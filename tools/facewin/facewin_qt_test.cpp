@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -40,10 +39,12 @@ class FacewinWindow : public ::testing::Test {
       channel.Send(kCaption, plat::kCharMessage, burst);
     });
   }
-  // Lets the windows run for about ms.
-  void RunFor(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) qt.platform().ui.WaitEvents(20);
+  // A picture of the face window as it is now.
+  plat::Image Shot(const std::string& name) {
+    const std::string png = std::string(common::ProgramFolder()) + name;
+    plat::Image shot;
+    if (!qt.platform().ui.SaveWindowPng(fw.FaceWindow, png) || !qt.platform().ui.LoadImageFile(png, shot)) return {};
+    return shot;
   }
 
   tooltest::TempFolder start{"facewin-qt"};
@@ -55,14 +56,13 @@ TEST_F(FacewinWindow, AReceivedTextShowsTheGreenBandBelowTheFace) {
   StartFacewin(fw);
   CreateFaceWindow(fw);
   std::thread sender = SendFromAPeer("hello world pw: o-o ");
-  RunFor(1300);
-  sender.join();
-  const std::string png = std::string(common::ProgramFolder()) + "facewin-talking.png";
-  ASSERT_TRUE(qt.platform().ui.SaveWindowPng(fw.FaceWindow, png));
   plat::Image shot;
-  ASSERT_TRUE(qt.platform().ui.LoadImageFile(png, shot));
-  ASSERT_GT(shot.height, 104);
-  EXPECT_EQ(shot.At(3, 108), plat::MakeRgb(0, 255, 0)) << "the band";
+  const bool banded = static_cast<bool>(testkit::WaitForPumping([&] { qt.platform().ui.WaitEvents(20); }, [&] {
+    shot = Shot("facewin-talking.png");
+    return shot.height > 108 && shot.At(3, 108) == plat::MakeRgb(0, 255, 0);
+  }));
+  sender.join();
+  ASSERT_TRUE(banded) << "the band";
   EXPECT_EQ(shot.At(3, 95), plat::MakeRgb(0, 0, 0)) << "above the band, outside the face";
   EXPECT_EQ(shot.At(50, 10), plat::MakeRgb(255, 255, 0)) << "the head";
   EXPECT_EQ(qt.platform().ui.Placement(fw.FaceWindow).x, 30);
@@ -82,10 +82,8 @@ TEST_F(FacewinWindow, TheBandsTextStaysWhileTheFaceTalks) {
   const std::int32_t steps = fw.MouthSteps;
   ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return fw.MouthSteps <= steps - 2; }));
   sender.join();
-  const std::string png = std::string(common::ProgramFolder()) + "facewin-band.png";
-  ASSERT_TRUE(ui.SaveWindowPng(fw.FaceWindow, png));
-  plat::Image shot;
-  ASSERT_TRUE(ui.LoadImageFile(png, shot));
+  const plat::Image shot = Shot("facewin-band.png");
+  ASSERT_GT(shot.height, 104);
   int dark = 0;
   // The band is wider than this text's first words.
   for (int y = 104; y < std::min(shot.height, 118); ++y)
