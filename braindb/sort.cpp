@@ -19,6 +19,8 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -219,7 +221,8 @@ std::string TargetName(std::int32_t n) { return std::string(Digits(n).View()) + 
 // Every training-file move of the sort. A cell that has no file under its
 // name claims the name it will have, so that no other cell's old file is
 // kept there.
-TrainingMoves PlanTrainingFiles(Mind& ai, const SortPlan& plan, const WeightsFolder& folder, const std::string& weights) {
+TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const WeightsFolder& folder,
+                                const std::string& weights, std::vector<std::string>& said) {
   const CellStore& store = ai.bd.BrainDatabaseFile;
   TrainingMovePlanner planner(folder);
   for (std::int32_t n = kLastFixedCell + 1; n <= plan.newLast; ++n) {
@@ -236,7 +239,7 @@ TrainingMoves PlanTrainingFiles(Mind& ai, const SortPlan& plan, const WeightsFol
     if (trained && file == target) continue;
     if (folder.Has(file)) {
       if (!planner.Move(file, trained ? target : file + "x", trained))
-        Scrole(ai, "SB:  ERR:   can't copy training file " + folder.PathOf(file));
+        said.push_back("can't copy training file " + folder.PathOf(file));
     } else if (trained) {
       planner.Claim(target);
     }
@@ -244,35 +247,62 @@ TrainingMoves PlanTrainingFiles(Mind& ai, const SortPlan& plan, const WeightsFol
   return planner.Finish();
 }
 
-// The renames of the training files, made on a thread of their own while the
-// sorted database is written (on this one when no thread can be started).
-// The thread touches nothing but the folder and the steps.
-class RenameWorker {
+// The training-file work of a sort, on a thread of its own while the sorted
+// database is written (on this one when no thread can be started): the
+// folder listed, the moves planned and journalled, then the renames. The
+// thread reads the database's records beside the writing and touches nothing
+// else of the Mind's; what it has to say waits for Join.
+class TrainingFileWork {
  public:
-  RenameWorker(WeightsFolder& folder, const std::vector<FileStep>& steps) {
-    if (steps.empty()) return;
+  TrainingFileWork(const Mind& ai, const SortPlan& plan)
+      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)) {
+    journalled_ = journalledSet_.get_future();
     try {
-      thread_ = std::thread([this, &folder, &steps] { ok_ = folder.Rename(steps, false, failed_); });
+      thread_ = std::thread([this, &ai, &plan] { Work(ai, plan); });
     } catch (const std::system_error&) {
-      ok_ = folder.Rename(steps, false, failed_);
+      Work(ai, plan);
     }
   }
-  ~RenameWorker() { Join(); }
-  RenameWorker(const RenameWorker&) = delete;
-  RenameWorker& operator=(const RenameWorker&) = delete;
+  ~TrainingFileWork() { Join(); }
+  TrainingFileWork(const TrainingFileWork&) = delete;
+  TrainingFileWork& operator=(const TrainingFileWork&) = delete;
 
+  // Waits until the moves are planned and their journal is on the disk;
+  // false when it could not be written (no file was moved then). Nothing may
+  // write a cell before: the planning reads them.
+  bool Journalled() {
+    if (journalled_.valid()) journalledOk_ = journalled_.get();
+    return journalledOk_;
+  }
   // Waits for the renames; true when all were made.
   bool Join() {
     if (thread_.joinable()) thread_.join();
-    return ok_;
+    return renamed_;
   }
-  // What failed (after Join).
-  const std::vector<std::string>& Failed() const { return failed_; }
+  // After Join: the folder as the renames left it, the moves, and what
+  // failed or could not be done.
+  WeightsFolder& Folder() { return *folder_; }
+  const TrainingMoves& Moves() const { return moves_; }
+  const std::vector<std::string>& Said() const { return said_; }
 
  private:
+  void Work(const Mind& ai, const SortPlan& plan) {
+    folder_ = std::make_unique<WeightsFolder>(weights_);
+    moves_ = PlanTrainingFiles(ai, plan, *folder_, weights_, said_);
+    const bool ok = moves_.Empty() || common::ReplaceFileWith(journal_, moves_.Journal());
+    journalledSet_.set_value(ok);
+    renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
+  }
+
+  std::string weights_, journal_;
+  std::unique_ptr<WeightsFolder> folder_;
+  TrainingMoves moves_;
+  std::vector<std::string> said_;
+  std::promise<bool> journalledSet_;
+  std::future<bool> journalled_;
+  bool journalledOk_ = false;
+  bool renamed_ = false;
   std::thread thread_;
-  bool ok_ = true;
-  std::vector<std::string> failed_;
 };
 
 void LogFailures(Mind& ai, const std::vector<std::string>& failed) {
@@ -537,30 +567,37 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
-  const std::string weights = StartFile(ai, "weights\\");
-  WeightsFolder folder(weights);
-  const TrainingMoves moves = PlanTrainingFiles(ai, plan, folder, weights);
-  if (!moves.Empty() && !common::ReplaceFileWith(StartFile(ai, kJournalName), moves.Journal())) {
-    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
-    return;
-  }
-  RenameWorker worker(folder, moves.renames);
+  TrainingFileWork files(ai, plan);
+  std::jthread letGo;
   bool switched = false;
-  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, weights)) {
+  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
+  } else if (!files.Journalled()) {
+    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
     ai.os.ui.PumpMessages();
+    // The old database file is held until the sorted one is open: on some
+    // file systems letting go of a large file takes long (each block freed
+    // is told to the disk), and that is done beside the renames.
+    const int old = ::open(ai.bd.BrainDatabaseFile.Path().c_str(), O_RDONLY | O_CLOEXEC);
     ReplaceDatabase(ai, sortedPath, header.Node01ToCell);
     switched = !common::FileExists(sortedPath);
+    if (old >= 0) {
+      try {
+        letGo = std::jthread([old] { ::close(old); });
+      } catch (const std::system_error&) {
+        ::close(old);
+      }
+    }
   }
-  const bool renamed = worker.Join();
-  LogFailures(ai, worker.Failed());
-  if (moves.Empty()) {
+  const bool renamed = files.Join();
+  LogFailures(ai, files.Said());
+  if (files.Moves().Empty()) {
   } else if (switched) {
-    FinishTrainingMoves(ai, folder, moves, renamed);
+    FinishTrainingMoves(ai, files.Folder(), files.Moves(), renamed);
   } else {
-    UndoTrainingMoves(ai, folder, moves);
+    UndoTrainingMoves(ai, files.Folder(), files.Moves());
   }
   if (!switched) return;
   Progress(ai, startUp, 240);
