@@ -17,11 +17,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ namespace {
 
 const std::int32_t kTypes[] = {0,  2,   7,   32,  32,  135, 136, 137, 138, 60,  40,
                                72, 96,  118, 119, 120, 121, 132, 133, 5,   -1};
-const char* const kTags[] = {"<activate cell:", "<activate-cell:", "<i=cell:", "<ifpi=i-ac:", "<o-udp-cell:"};
+constexpr std::string_view kTags[] = {"<activate cell:", "<activate-cell:", "<i=cell:", "<ifpi=i-ac:", "<o-udp-cell:"};
 
 struct Generated {
   std::int32_t last = 0;     // record 1's last cell
@@ -186,20 +186,28 @@ class Reference {
     c.OldCellNumber = old;
     for (int k = 1; k <= 9; ++k)
       if (c.NodeToCell(k) != 0) c.NodeToCell(k) = NewOf(c.NodeToCell(k));
-    static const std::regex reference("(<activate cell:|<activate-cell:|<i=cell:|<ifpi=i-ac:|<o-udp-cell:)([0-9]+)");
+    // Every reference: the earliest tag from where the last one ended, and
+    // the digits after it.
     for (CellText* text : {&c.WeightsMiscVar04, &c.Translation7, &c.Translation8, &c.Translation10, &c.Translation11}) {
       const std::string was = text->Str();
-      if (was.find('<') == std::string::npos) continue;
       std::string now;
-      auto at = was.cbegin();
-      for (std::sregex_iterator m(was.begin(), was.end(), reference), end; m != end; ++m) {
-        now.append(at, (*m)[0].first);
-        const std::int32_t cell = std::stoi((*m)[2].str());
-        now += (*m)[1].str() + (cell >= 1 && cell <= g_.last && NewOf(cell) != cell ? std::to_string(NewOf(cell)) : (*m)[2].str());
-        at = (*m)[0].second;
+      size_t at = 0;
+      for (;;) {
+        size_t tag = std::string::npos, length = 0;
+        for (const std::string_view t : kTags) {
+          const size_t found = was.find(t, at);
+          if (found < tag) tag = found, length = t.size();
+        }
+        if (tag == std::string::npos) break;
+        size_t end = tag + length;
+        while (end < was.size() && std::isdigit(static_cast<unsigned char>(was[end]))) ++end;
+        now += was.substr(at, tag + length - at);
+        const std::string digits = was.substr(tag + length, end - tag - length);
+        const std::int32_t cell = digits.empty() ? 0 : std::stoi(digits);
+        now += cell >= 1 && cell <= g_.last && NewOf(cell) != cell ? std::to_string(NewOf(cell)) : digits;
+        at = end;
       }
-      now.append(at, was.cend());
-      *text = now;
+      *text = now + was.substr(at);
     }
     if (n > 2000) {
       const std::string name = c.WeightsFile;

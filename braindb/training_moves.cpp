@@ -270,8 +270,10 @@ bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>&
 bool WeightsFolder::Sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
 bool TrainingMovePlanner::Move(const std::string& from, const std::string& to, bool trained) {
-  if (bySource_.Get(from) != 0 || taken_.Get(to)) return false;
+  if (taken_.Get(to)) return false;
+  // The new name is the cell's even when its file can't go there.
   if (trained) taken_.Set(to, true);
+  if (bySource_.Get(from) != 0) return false;
   // A file kept elsewhere is copied in: it stays where it is, as an old file
   // no cell takes over would.
   if (trained && !Bare(from)) {
