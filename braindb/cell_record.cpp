@@ -1,9 +1,14 @@
-// The cell record and its encoding, field by field, little-endian.
+// The cell record and its encoding, little-endian.
 #include "braindb/cell_record.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 using namespace cellfmt;
 
@@ -89,9 +94,60 @@ void ForEachText(Record& cell, Fn fn) {
   for (int k = 5; k <= 12; ++k) fn(kTranslation5Offset + (k - 5) * kTextSize, cell.TextField(k));
 }
 
+// On a little-endian machine a record lies in memory as it lies in the file:
+// every member at its offset, nothing between them. It is then moved as one
+// block, through the widest registers the processor has: a whole-database
+// scan moves every record, and the moving is all it costs.
+constexpr bool kRecordAsInTheFile =
+    std::endian::native == std::endian::little && sizeof(CellRecord) == kRecordSize &&
+    offsetof(CellRecord, OldCellNumber) == kOldCellNumberOffset && offsetof(CellRecord, InputCode) == kInputCodeOffset &&
+    offsetof(CellRecord, WeightsFile) == kWeightsFileOffset && offsetof(CellRecord, Reserved) == kReservedOffset &&
+    offsetof(CellRecord, Translation1) == kTranslation1Offset &&
+    offsetof(CellRecord, Translation5) == kTranslation5Offset &&
+    offsetof(CellRecord, Translation12) == kTranslation12Offset && offsetof(CellRecord, Weights) == kWeightsOffset;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void MoveRecordWide(unsigned char* to, const unsigned char* from) {
+  size_t i = 0;
+  for (; i + 128 <= kRecordSize; i += 128) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 32));
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 64));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 96));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 32), b);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 64), c);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 96), d);
+  }
+  for (; i + 32 <= kRecordSize; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+  std::memcpy(to + i, from + i, kRecordSize - i);
+}
+#endif
+
+// The record in pieces of at most 255 bytes: one large copy would be made
+// with a string instruction, slower on the machines measured.
+void MoveRecordInPieces(unsigned char* to, const unsigned char* from) {
+  for (size_t i = 0; i < kRecordSize; i += kTextSize) std::memcpy(to + i, from + i, std::min<size_t>(kTextSize, kRecordSize - i));
+}
+
+void MoveRecord(void* to, const void* from) {
+  auto* out = static_cast<unsigned char*>(to);
+  const auto* in = static_cast<const unsigned char*>(from);
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) return MoveRecordWide(out, in);
+#endif
+  MoveRecordInPieces(out, in);
+}
+
 }  // namespace
 
 void EncodeCell(const CellRecord& cell, unsigned char* out) {
+  if constexpr (kRecordAsInTheFile) {
+    MoveRecord(out, &cell);
+    return;
+  }
+
   for (int k = 1; k <= 9; ++k) {
     PutInt(out + kNodesOffset + 8 * (k - 1), cell.NodeToCell(k));
     PutInt(out + kNodesOffset + 8 * (k - 1) + 4, cell.NodeToNode(k));
@@ -113,6 +169,10 @@ void EncodeCell(const CellRecord& cell, unsigned char* out) {
 }
 
 void DecodeCell(const unsigned char* in, CellRecord& cell) {
+  if constexpr (kRecordAsInTheFile) {
+    MoveRecord(&cell, in);
+    return;
+  }
   for (int k = 1; k <= 9; ++k) {
     cell.NodeToCell(k) = GetInt(in + kNodesOffset + 8 * (k - 1));
     cell.NodeToNode(k) = GetInt(in + kNodesOffset + 8 * (k - 1) + 4);
@@ -146,6 +206,12 @@ std::string_view CellDetailOf(const unsigned char* record) { return CellTextOf(r
 std::int32_t CellTypeOf(const unsigned char* record) { return GetInt(record + kTranslation1Offset + 12); }
 
 std::int32_t CellLinkOf(const unsigned char* record, int k) { return GetInt(record + kNodesOffset + 8 * (k - 1)); }
+
+std::int32_t CellIntAt(const unsigned char* record, int offset) { return GetInt(record + offset); }
+
+void PutCellInt(unsigned char* record, int offset, std::int32_t value) { PutInt(record + offset, value); }
+
+void PutCellText(unsigned char* record, int offset, std::string_view text) { PutText(record + offset, CellText(text)); }
 
 int OutOfBoundFields(const unsigned char* r) {
   auto tooLong = [&](int offset) { return std::memchr(r + offset, 0, kLongestCellText + 1) == nullptr; };

@@ -13,8 +13,9 @@
 //   2388    8x255  Translation5 .. Translation12 (fields 5 to 12)
 //   4428    680    Weights, 170 float32
 //
-// A record is moved to and from the file field by field (EncodeCell and
-// DecodeCell), never as a block of memory.
+// A record is moved to and from the file by EncodeCell and DecodeCell: as one
+// block where the record lies in memory exactly as in the file (a
+// little-endian machine; checked when compiled), else field by field.
 #pragma once
 
 #include <array>
@@ -146,6 +147,12 @@ std::string_view CellDetailOf(const unsigned char* record);
 std::int32_t CellTypeOf(const unsigned char* record);
 // Node k's linked cell (1..9) straight from an encoded record.
 std::int32_t CellLinkOf(const unsigned char* record, int k);
+// A number and a text stored straight into an encoded record; the text as a
+// CellText stores it (cut at a NUL and to 254 characters, the rest of the
+// field cleared).
+std::int32_t CellIntAt(const unsigned char* record, int offset);
+void PutCellInt(unsigned char* record, int offset, std::int32_t value);
+void PutCellText(unsigned char* record, int offset, std::string_view text);
 // The longest a text field of a sound cell is.
 inline constexpr size_t kLongestCellText = 250;
 // The fields of an encoded record out of bounds, each counting once, but its

@@ -24,7 +24,6 @@ using namespace braindb;
 
 namespace {
 
-constexpr const char* kDatabaseName = "data\\BrainDatabase.dat";
 
 // The highest word cell past the fixed cells that the file holds (a cell a
 // sort has taken, type -1, is no longer one); 0 when there is none.

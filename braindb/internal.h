@@ -17,6 +17,8 @@ inline constexpr std::int32_t kLastFixedCell = 2000;
 // The type of a word cell that a sort has moved or dropped, or that an import
 // replaced: the record is no longer a word cell.
 inline constexpr std::int32_t kTakenMark = -1;
+// The database file.
+inline constexpr const char* kDatabaseName = "data\\BrainDatabase.dat";
 // The work file of ChangeDatabaseWhole.
 inline constexpr const char* kWholeChangeName = "data\\IBBrainDatabase.dat";
 

@@ -5,23 +5,32 @@
 // database is written into "data\SBBrainDatabase.dat" in one sequential pass,
 // with every node link and cell reference already renumbered, synced once and
 // renamed over "data\BrainDatabase.dat". A sort that is stopped at any point
-// leaves either the old database or the sorted one, each whole.
+// leaves either the old database or the sorted one, each whole. The training
+// files follow their cells (braindb/training_moves.h).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <system_error>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "braindb/braindb.h"
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
+#include "braindb/training_moves.h"
 #include "braineditor/braineditor.h"
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
@@ -33,6 +42,8 @@ namespace {
 constexpr const char* kSortedName = "data\\SBBrainDatabase.dat";
 constexpr const char* kFirstSortCopyName = "data\\BrainDatabase_COPY.dat";
 constexpr const char* kJournalName = "data\\SBMoves.txt";
+// The longest journal read: far more than the moves of the largest database.
+constexpr std::uint64_t kLongestJournal = std::uint64_t{1} << 30;
 
 // One zone pass: the range of types it takes, the node of record 1 whose
 // link receives the zone's last cell, and the start-up progress after it.
@@ -172,194 +183,188 @@ std::string RenumberReferences(std::string_view text, const SortPlan& plan) {
   return out;
 }
 
-void Renumber(CellRecord& cell, const SortPlan& plan) {
-  for (int k = 1; k <= 9; ++k) {
-    if (cell.NodeToCell(k) != 0) cell.NodeToCell(k) = plan.NewNumber(cell.NodeToCell(k));
-  }
-  for (CellText* text : {&cell.WeightsMiscVar04, &cell.Translation7, &cell.Translation8, &cell.Translation10,
-                         &cell.Translation11}) {
-    if (text->View().find('<') != std::string_view::npos) *text = RenumberReferences(text->View(), plan);
-  }
-}
-
-// A training file copied aside (the name with "x" appended) and, for a
-// trained network, the file of the cell's new number it moves to. Or, for a
-// cell that brought no file, the name it takes, claimed: a file found under
-// it is moved out of the way (source to target, nothing aside).
-struct TrainingMove {
-  std::string source, aside, target;
-  bool outOfTheWay = false;
-};
-
-// The name a file left at a cell's new number is moved to.
-constexpr const char* kOutOfTheWay = ".old";
+// The texts whose references are renumbered: the tag program, fields 7, 8,
+// 10 and 11.
+constexpr std::array<int, 5> kRenumberedTexts = {
+    cellfmt::kWeightsMiscVar01Offset + 3 * cellfmt::kTextSize, cellfmt::kTranslation5Offset + 2 * cellfmt::kTextSize,
+    cellfmt::kTranslation5Offset + 3 * cellfmt::kTextSize, cellfmt::kTranslation5Offset + 5 * cellfmt::kTextSize,
+    cellfmt::kTranslation5Offset + 6 * cellfmt::kTextSize};
 
 // The file a training-file name stands for: a full path as it is, any other
 // name in the folder "weights".
-std::string TrainingPath(const Mind& ai, const std::string& name) {
-  const bool full = common::Contains(name, ":") || (!name.empty() && (name[0] == '/' || name[0] == '\\'));
-  return StartFile(ai, full ? name : "weights\\" + name);
+std::string TrainingPath(const Mind& ai, const std::string& weights, std::string_view name) {
+  if (name.find_first_of("/\\:") == std::string_view::npos) return weights + std::string(name);
+  const bool full = name.find(':') != std::string_view::npos || name[0] == '/' || name[0] == '\\';
+  return StartFile(ai, full ? std::string(name) : "weights\\" + std::string(name));
 }
 
-// A training file named after the cell's old number follows the cell: the
-// cell gets the name it will have, and the setting aside (once the sorted
-// database is whole, while every old file is still in place) and the move to
-// the file of the new number are planned.
-void PlanTrainingFile(Mind& ai, CellRecord& cell, std::int32_t old, std::int32_t now,
-                      std::vector<TrainingMove>& moves) {
-  const std::string name = cell.WeightsFile;
-  if (!common::Contains(name, common::BareNum(old))) return;
-  const std::string file = TrainingPath(ai, name);
-  const bool trained = common::Contains(name, "nnt");
-  const std::string target = StartFile(ai, "weights\\" + common::BareNum(now) + ".nnt");
-  cell.WeightsFile = trained ? target : name + "x";
-  if (trained && file == target) return;
-  if (common::FileExists(file)) {
-    moves.push_back({file, file + "x", trained ? target : ""});
-    return;
-  }
-  // The cell has no file: nothing is set aside, and nothing said. The name
-  // it now has must not name another cell's pairs: it is claimed, so that no
-  // old file is kept under it, and a file found there is moved out of the way.
-  if (trained) moves.push_back({target, "", target + kOutOfTheWay, true});
+// The decimal digits of a cell number.
+struct Digits {
+  char text[12];
+  size_t size;
+  explicit Digits(std::int32_t n) : size(static_cast<size_t>(std::to_chars(text, text + sizeof text, n).ptr - text)) {}
+  std::string_view View() const { return {text, size}; }
+};
+
+// A training file named after the cell's old number follows the cell to the
+// name of its new number; a name that is no trained network's ("nnt") gets
+// "x" appended and its file with it.
+bool FollowsCell(std::string_view name, std::int32_t old) {
+  return name.find(Digits(old).View()) != std::string_view::npos;
 }
 
-// The journal of the training-file moves: one line per file set aside, the
-// name aside (the old name with "x" appended) and its target (empty: it stays
-// aside) separated by a tab; a file moved out of the way has the line's third
-// part "away". It is whole on disk before the first file is set aside, and
-// removed when every move is done; the next start finishes or undoes the work
-// of a sort stopped between.
-constexpr const char* kAwayMark = "away";
+bool Trained(std::string_view name) { return name.find("nnt") != std::string_view::npos; }
 
-std::string JournalText(const std::vector<TrainingMove>& moves) {
-  std::string text;
-  for (const TrainingMove& move : moves) {
-    text += move.outOfTheWay ? move.source + "\t" + move.target + "\t" + kAwayMark : move.aside + "\t" + move.target;
-    text += "\r\n";
-  }
-  return text;
-}
+// The file of the new number of a cell, in the folder "weights".
+std::string TargetName(std::int32_t n) { return std::string(Digits(n).View()) + ".nnt"; }
 
-std::vector<TrainingMove> ReadJournal(const std::string& path) {
-  std::vector<std::string> lines;
-  common::ReadLines(path, lines);
-  std::vector<TrainingMove> moves;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> parts = common::Split(line, '\t');
-    if (parts.size() == 3 && parts[2] == kAwayMark) {
-      moves.push_back({parts[0], "", parts[1], true});
-    } else if (parts.size() == 2) {
-      moves.push_back({"", parts[0], parts[1]});
+// Every training-file move of the sort. A cell that has no file under its
+// name claims the name it will have, so that no other cell's old file is
+// kept there.
+TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const WeightsFolder& folder,
+                                const std::string& weights, std::vector<std::string>& said) {
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  TrainingMovePlanner planner(folder);
+  for (std::int32_t n = kLastFixedCell + 1; n <= plan.newLast; ++n) {
+    const std::int32_t old = plan.oldOf[n];
+    if (old > store.RecordCount()) continue;
+    const std::string_view name = CellTextOf(store.RecordBytes(old), cellfmt::kWeightsFileOffset);
+    if (!FollowsCell(name, old)) continue;
+    const bool trained = Trained(name);
+    const std::string target = TargetName(n);
+    // The name of the file in the folder's terms: a plain name is its own.
+    const std::string file = name.find_first_of("/\\:") == std::string_view::npos
+                                 ? std::string(name)
+                                 : folder.NameOf(TrainingPath(ai, weights, name));
+    if (trained && file == target) continue;
+    if (folder.Has(file)) {
+      if (!planner.Move(file, trained ? target : file + "x", trained))
+        said.push_back("can't copy training file " + folder.PathOf(file));
+    } else if (trained) {
+      planner.Claim(target);
     }
   }
-  return moves;
+  return planner.Finish();
 }
 
-// The file a copy aside was made of: its name without the "x".
-std::string SourceOf(const TrainingMove& move) { return move.aside.substr(0, move.aside.size() - 1); }
-
-// Sets every training file aside, by renaming it: a rename costs no copy of
-// the file, which at hundreds of thousands of cells is what a sort spends
-// most on. The journal is on disk first, and the renames before the sorted
-// database may name them.
-bool SetTrainingFilesAside(Mind& ai, const std::vector<TrainingMove>& moves) {
-  if (moves.empty()) return true;
-  if (!common::ReplaceFileWith(StartFile(ai, kJournalName), JournalText(moves))) {
-    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
-    return false;
-  }
-  for (const TrainingMove& move : moves) {
-    if (move.outOfTheWay) continue;
-    if (std::rename(move.source.c_str(), move.aside.c_str()) != 0)
-      Scrole(ai, "SB:  ERR:   can't copy training file " + move.source);
-  }
-  common::SyncFolderOf(StartFile(ai, "weights\\x"));
-  return true;
-}
-
-// An old training file stays where it was unless another cell's new number
-// takes its name: each that no move took over and no cell without a file
-// claimed is made again, a copy of the file it went to.
-void KeepUntakenFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
-  std::unordered_set<std::string> taken;
-  for (const TrainingMove& move : moves) {
-    if (move.outOfTheWay) {
-      taken.insert(move.source);
-    } else if (!move.target.empty()) {
-      taken.insert(move.target);
+// The training-file work of a sort, on a thread of its own while the sorted
+// database is written (on this one when no thread can be started): the
+// folder listed, the moves planned and journalled, then the renames. The
+// thread reads the database's records beside the writing and touches nothing
+// else of the Mind's; what it has to say waits for Join.
+class TrainingFileWork {
+ public:
+  TrainingFileWork(const Mind& ai, const SortPlan& plan)
+      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)) {
+    journalled_ = journalledSet_.get_future();
+    try {
+      thread_ = std::thread([this, &ai, &plan] { Work(ai, plan); });
+    } catch (const std::system_error&) {
+      Work(ai, plan);
     }
   }
-  bool copied = false;
-  for (const TrainingMove& move : moves) {
-    if (move.outOfTheWay) continue;
-    const std::string source = SourceOf(move);
-    const std::string& now = move.target.empty() ? move.aside : move.target;
-    if (taken.count(source) != 0 || common::FileExists(source) || !common::FileExists(now)) continue;
-    if (!CopyFileOver(now, source)) Scrole(ai, "SB:  ERR:   can't copy training file " + now + " to " + source);
-    copied = true;
+  ~TrainingFileWork() { Join(); }
+  TrainingFileWork(const TrainingFileWork&) = delete;
+  TrainingFileWork& operator=(const TrainingFileWork&) = delete;
+
+  // Waits until the moves are planned and their journal is on the disk;
+  // false when it could not be written (no file was moved then). Nothing may
+  // write a cell before: the planning reads them.
+  bool Journalled() {
+    if (journalled_.valid()) journalledOk_ = journalled_.get();
+    return journalledOk_;
   }
-  if (copied) common::SyncFolderOf(StartFile(ai, "weights\\x"));
+  // Waits for the renames; true when all were made.
+  bool Join() {
+    if (thread_.joinable()) thread_.join();
+    return renamed_;
+  }
+  // After Join: the folder as the renames left it, the moves, and what
+  // failed or could not be done.
+  WeightsFolder& Folder() { return *folder_; }
+  const TrainingMoves& Moves() const { return moves_; }
+  const std::vector<std::string>& Said() const { return said_; }
+
+ private:
+  void Work(const Mind& ai, const SortPlan& plan) {
+    folder_ = std::make_unique<WeightsFolder>(weights_);
+    moves_ = PlanTrainingFiles(ai, plan, *folder_, weights_, said_);
+    const bool ok = moves_.Empty() || common::ReplaceFileWith(journal_, moves_.Journal());
+    journalledSet_.set_value(ok);
+    renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
+  }
+
+  std::string weights_, journal_;
+  std::unique_ptr<WeightsFolder> folder_;
+  TrainingMoves moves_;
+  std::vector<std::string> said_;
+  std::promise<bool> journalledSet_;
+  std::future<bool> journalled_;
+  bool journalledOk_ = false;
+  bool renamed_ = false;
+  std::thread thread_;
+};
+
+void LogFailures(Mind& ai, const std::vector<std::string>& failed) {
+  for (const std::string& line : failed) Scrole(ai, "SB:  ERR:   " + line);
 }
 
-// Moves the copies aside to the files of the new numbers; a copy already
-// moved (by a run stopped half-way) is passed over. True when all are done.
-bool MoveTrainingFiles(Mind& ai, const std::vector<TrainingMove>& moves) {
-  bool done = true;
-  for (const TrainingMove& move : moves) {
-    if (move.outOfTheWay) {
-      if (!common::FileExists(move.source) || std::rename(move.source.c_str(), move.target.c_str()) == 0) continue;
-      Scrole(ai, "SB:  ERR:   can't move training file " + move.source + " out of the way");
-      done = false;
-      continue;
-    }
-    if (move.target.empty() || !common::FileExists(move.aside)) continue;
-    if (std::rename(move.aside.c_str(), move.target.c_str()) == 0) continue;
-    if (CopyFileOver(move.aside, move.target) && std::remove(move.aside.c_str()) == 0) continue;
-    Scrole(ai, "SB:  ERR:   can't move training file " + move.aside + " to " + move.target);
-    done = false;
-  }
-  if (!moves.empty()) common::SyncFolderOf(StartFile(ai, "weights\\x"));
-  return done;
-}
-
-// The sorted database as it is written: whole records, one after another.
+// The sorted database as it is written: whole records, one after another,
+// through a large buffer; the disk is set to work on each part as it is
+// written, so that the sync at the end has little left to wait for.
 class SortedFile {
  public:
   ~SortedFile() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ >= 0) ::close(fd_);
   }
 
   // Creates the file anew, owner-only like the database.
   bool Create(const std::string& path) {
     std::remove(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    file_ = fdopen(fd, "wb");
-    if (file_ == nullptr) {
-      ::close(fd);
-      return false;
-    }
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
-    return true;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    buffer_.resize(static_cast<size_t>(kBufferRecords) * cellfmt::kRecordSize);
+    return fd_ >= 0;
   }
 
-  bool Append(const CellRecord& cell) {
-    EncodeCell(cell, record_.data());
-    return std::fwrite(record_.data(), record_.size(), 1, file_) == 1;
+  // Room for the next record.
+  unsigned char* Next() {
+    if (used_ == kBufferRecords) Flush();
+    return buffer_.data() + static_cast<size_t>(used_++) * cellfmt::kRecordSize;
   }
+
+  void Append(const CellRecord& cell) { EncodeCell(cell, Next()); }
 
   // Everything reaches the disk before the file may replace the database.
   bool Finish() {
-    bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    return ok;
+    Flush();
+    ok_ = ok_ && ::fsync(fd_) == 0;
+    ok_ = ::close(fd_) == 0 && ok_;
+    fd_ = -1;
+    return ok_;
   }
 
  private:
-  std::FILE* file_ = nullptr;
-  std::array<unsigned char, cellfmt::kRecordSize> record_{};
+  static constexpr int kBufferRecords = 1024;
+
+  void Flush() {
+    const size_t length = static_cast<size_t>(used_) * cellfmt::kRecordSize;
+    const unsigned char* data = buffer_.data();
+    for (size_t done = 0; ok_ && done < length;) {
+      const ssize_t n = ::write(fd_, data + done, length - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok_ = false;
+      if (n > 0) done += static_cast<size_t>(n);
+    }
+    if (ok_ && length > 0) ::sync_file_range(fd_, written_, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    written_ += static_cast<off_t>(length);
+    used_ = 0;
+  }
+
+  int fd_ = -1;
+  bool ok_ = true;
+  std::vector<unsigned char> buffer_;
+  int used_ = 0;
+  off_t written_ = 0;
 };
 
 // Record 1 of the sorted database: the database's own, with the new last
@@ -373,34 +378,56 @@ CellRecord SortedHeader(const CellRecord& header, const SortPlan& plan) {
   return head;
 }
 
+// Every node link and every reference of the encoded record follows its cell.
+void Renumber(unsigned char* record, const SortPlan& plan) {
+  for (int k = 1; k <= 9; ++k) {
+    const int at = cellfmt::kNodesOffset + 8 * (k - 1);
+    const std::int32_t link = CellIntAt(record, at);
+    if (link != 0) PutCellInt(record, at, plan.NewNumber(link));
+  }
+  for (const int at : kRenumberedTexts) {
+    const std::string_view text = CellTextOf(record, at);
+    if (text.find('<') != std::string_view::npos) PutCellText(record, at, RenumberReferences(text, plan));
+  }
+}
+
 // Writes the sorted cells, then every record of the file past the new last
 // cell: the word cells the sort took keep their old contents with the taken
 // mark, records past the last cell stay as they are. The sorted file is
-// never shorter than the database.
+// never shorter than the database. Each record is copied as it lies in the
+// file and changed in place.
 bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const CellRecord& head, bool startUp,
-                      std::vector<TrainingMove>& moves) {
+                      const std::string& weights) {
   const CellStore& store = ai.bd.BrainDatabaseFile;
-  if (!out.Append(head)) return false;
+  out.Append(head);
   int pass = 0;
-  CellRecord cell;
   for (std::int32_t n = 2; n <= plan.newLast; ++n) {
     const std::int32_t old = plan.oldOf[n];
-    ReadCellOrEmpty(store, old, cell);
-    cell.OldCellNumber = old;
-    if (n > kLastFixedCell) PlanTrainingFile(ai, cell, old, n, moves);
-    Renumber(cell, plan);
-    ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
+    unsigned char* record = out.Next();
+    if (old <= store.RecordCount()) {
+      std::memcpy(record, store.RecordBytes(old), cellfmt::kRecordSize);
+    } else {
+      std::memset(record, 0, cellfmt::kRecordSize);
+    }
+    PutCellInt(record, cellfmt::kOldCellNumberOffset, old);
+    const std::string_view training = CellTextOf(record, cellfmt::kWeightsFileOffset);
+    if (n > kLastFixedCell && FollowsCell(training, old))
+      PutCellText(record, cellfmt::kWeightsFileOffset,
+                  Trained(training) ? weights + TargetName(n) : std::string(training) + "x");
+    Renumber(record, plan);
     // The status shows the progress once per percent and at the last cell.
     const bool nextPercent = n == 2 || n == plan.newLast ||
                              std::int64_t{n} * 100 / plan.newLast != std::int64_t{n - 1} * 100 / plan.newLast;
-    if (nextPercent) StatusText(ai, ai.engine.MiscVar);
-    if (!out.Append(cell)) return false;
+    if (nextPercent) {
+      ai.engine.MiscVar = "Looking for references to cell:" + common::NumText(n);
+      StatusText(ai, ai.engine.MiscVar);
+    }
     while (pass < kPassCount && plan.zoneEnd[pass] <= n) Progress(ai, startUp, PassProgress(pass++));
   }
   for (std::int32_t n = plan.newLast + 1; n <= store.RecordCount(); ++n) {
-    store.Read(n, cell);
-    if (n > kLastFixedCell && n <= plan.last) cell.Translation4 = kTakenMark;
-    if (!out.Append(cell)) return false;
+    unsigned char* record = out.Next();
+    std::memcpy(record, store.RecordBytes(n), cellfmt::kRecordSize);
+    if (n > kLastFixedCell && n <= plan.last) PutCellInt(record, cellfmt::kTranslation1Offset + 12, kTakenMark);
   }
   return out.Finish();
 }
@@ -425,7 +452,9 @@ bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtSta
     return false;
   }
   const std::string database = store.Path();
-  if (!common::PutInPlace(sorted, database)) {
+  // The rename may be made and only the sync of the folder after it fail:
+  // the sorted database is in place then, and is opened.
+  if (!common::PutInPlace(sorted, database) && common::FileExists(sorted)) {
     ShowMessage(ai, "Can't replace BrainDatabase.dat by the sorted database", "Stop");
     return false;
   }
@@ -460,60 +489,117 @@ std::int32_t RemovalChoice(Mind& ai) {
   return type;
 }
 
+// The first sort keeps the database as it was in "BrainDatabase_COPY.dat".
+// The sort never writes into the database file it reads (the sorted one
+// takes its name), so the copy is made as a second name of that file.
+void KeepFirstSortCopy(Mind& ai) {
+  const std::string copy = StartFile(ai, kFirstSortCopyName), part = copy + ".part";
+  const std::string& database = ai.bd.BrainDatabaseFile.Path();
+  std::remove(part.c_str());
+  if (::link(database.c_str(), part.c_str()) == 0 && std::rename(part.c_str(), copy.c_str()) == 0) return;
+  std::remove(part.c_str());
+  CopyFileOver(database, copy);
+}
+
+// A copy that is still a second name of the database (the sorted database
+// never took its place) becomes a file of its own, before the database is
+// written again.
+void SeparateFirstSortCopy(Mind& ai) {
+  const std::string copy = StartFile(ai, kFirstSortCopyName), database = StartFile(ai, kDatabaseName);
+  struct stat a {}, b {};
+  if (::stat(copy.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
+      a.st_dev == b.st_dev)
+    CopyFileOver(database, copy);
+}
+
 void FinishSort(Mind& ai, bool startUp) {
   ai.os.ui.PumpMessages();
-  std::remove(StartFile(ai, kSortedName).c_str());
+  // A sorted database is only left when a journal needs it (see Rebuild).
+  if (!common::FileExists(StartFile(ai, kJournalName))) std::remove(StartFile(ai, kSortedName).c_str());
+  SeparateFirstSortCopy(ai);
   StatusText(ai, "Finished");
   Progress(ai, startUp, 280);
   FindNNELastEntry(ai);
 }
 
-// The sort stopped before the sorted database took the database's place:
-// every file set aside goes back under its own name (a copy aside of a file
-// still there goes), and the journal with them.
-void UndoSetAside(Mind& ai, const std::vector<TrainingMove>& moves) {
-  for (const TrainingMove& move : moves) {
-    if (move.outOfTheWay || !common::FileExists(move.aside)) continue;
-    const std::string source = SourceOf(move);
-    if (common::FileExists(source) || std::rename(move.aside.c_str(), source.c_str()) != 0)
-      std::remove(move.aside.c_str());
-  }
-  common::SyncFolderOf(StartFile(ai, "weights\\x"));
-  std::remove(StartFile(ai, kJournalName).c_str());
+// The last steps of the training-file moves once the sorted database is in
+// place (or was, for a sort stopped after): the copies, the files set aside
+// removed, the names synced and the journal gone. The journal stays when a
+// step failed: the next start tries again.
+void FinishTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves, bool renamed) {
+  std::vector<std::string> failed;
+  const bool done = folder.Finish(moves, failed) && renamed;
+  LogFailures(ai, failed);
+  folder.Sync();
+  if (done) std::remove(StartFile(ai, kJournalName).c_str());
 }
 
-// Builds the sorted database and puts it in place of the database file.
+// The training files go back under the names the database gives them. The
+// journal (and with it the sorted database) stays when one can't: the next
+// start tries again.
+void UndoTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves) {
+  std::vector<std::string> failed;
+  const bool undone = folder.Rename(moves.renames, true, failed);
+  LogFailures(ai, failed);
+  folder.Sync();
+  if (undone) std::remove(StartFile(ai, kJournalName).c_str());
+}
+
+// Builds the sorted database and puts it in place of the database file. The
+// training files are renamed meanwhile, on a thread of their own, after the
+// journal of their moves is on the disk: until the sorted database is in
+// place the next start undoes them, after it finishes them.
 void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& header) {
   const SortPlan plan = MakePlan(ai.bd.BrainDatabaseFile, header.Node01ToCell, removal);
   // At start-up a sort that would move no cell only files the cells added
   // since the last sort, in record 1.
   if (startUp && plan.MovesNothing()) {
+    SeparateFirstSortCopy(ai);
     ai.bd.NNExpandedFields = SortedHeader(header, plan);
     WriteCell(ai, 1);
     return;
   }
+  // The sorted database exists before the journal does: the next start
+  // tells by it whether the sort got as far as putting it in place.
   const std::string sortedPath = StartFile(ai, kSortedName);
   SortedFile out;
   if (!out.Create(sortedPath)) {
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
-  std::vector<TrainingMove> moves;
-  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, moves)) {
+  TrainingFileWork files(ai, plan);
+  std::jthread letGo;
+  bool switched = false;
+  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
-    return;
+  } else if (!files.Journalled()) {
+    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
+  } else {
+    StatusText(ai, "Organizing files and rebuilding Brain...");
+    ai.os.ui.PumpMessages();
+    // The old database file is held until the sorted one is open: on some
+    // file systems letting go of a large file takes long (each block freed
+    // is told to the disk), and that is done beside the renames.
+    const int old = ::open(ai.bd.BrainDatabaseFile.Path().c_str(), O_RDONLY | O_CLOEXEC);
+    ReplaceDatabase(ai, sortedPath, header.Node01ToCell);
+    switched = !common::FileExists(sortedPath);
+    if (old >= 0) {
+      try {
+        letGo = std::jthread([old] { ::close(old); });
+      } catch (const std::system_error&) {
+        ::close(old);
+      }
+    }
   }
-  StatusText(ai, "Organizing files and rebuilding Brain...");
-  ai.os.ui.PumpMessages();
-  if (!SetTrainingFilesAside(ai, moves)) return;
-  if (!ReplaceDatabase(ai, sortedPath, header.Node01ToCell)) {
-    UndoSetAside(ai, moves);
-    return;
+  const bool renamed = files.Join();
+  LogFailures(ai, files.Said());
+  if (files.Moves().Empty()) {
+  } else if (switched) {
+    FinishTrainingMoves(ai, files.Folder(), files.Moves(), renamed);
+  } else {
+    UndoTrainingMoves(ai, files.Folder(), files.Moves());
   }
-  if (MoveTrainingFiles(ai, moves)) {
-    KeepUntakenFiles(ai, moves);
-    std::remove(StartFile(ai, kJournalName).c_str());
-  }
+  if (!switched) return;
   Progress(ai, startUp, 240);
   ai.os.ui.PumpMessages();
   Progress(ai, startUp, 270);
@@ -533,18 +619,27 @@ void FinishInterruptedSort(Mind& ai) {
   const std::string journal = StartFile(ai, kJournalName);
   const std::string sorted = StartFile(ai, kSortedName);
   if (common::FileExists(journal)) {
-    const std::vector<TrainingMove> moves = ReadJournal(journal);
     // The sorted database still beside the database: it never took its place.
-    if (common::FileExists(sorted)) {
-      UndoSetAside(ai, moves);
+    const bool switched = !common::FileExists(sorted);
+    std::string text;
+    TrainingMoves moves;
+    WeightsFolder folder(StartFile(ai, "weights\\"));
+    if (common::ReadBoundedFile(journal, text, kLongestJournal) != common::FileRefusal::kNone ||
+        !ReadJournal(text, switched, moves)) {
+      Scrole(ai, "SB:  ERR:   can't read the training file journal " + journal);
+    } else if (!switched) {
+      UndoTrainingMoves(ai, folder, moves);
       Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
-    } else if (MoveTrainingFiles(ai, moves)) {
-      KeepUntakenFiles(ai, moves);
-      std::remove(journal.c_str());
+    } else {
+      std::vector<std::string> failed;
+      const bool renamed = folder.Rename(moves.renames, false, failed);
+      LogFailures(ai, failed);
+      FinishTrainingMoves(ai, folder, moves, renamed);
       Scrole(ai, "SB:  MSG:   the training files of a stopped sort were moved to their cells");
     }
   }
-  std::remove(sorted.c_str());
+  if (!common::FileExists(journal)) std::remove(sorted.c_str());
+  SeparateFirstSortCopy(ai);
 }
 
 void SortBrain(Mind& ai, const std::string& caller) {
@@ -563,7 +658,7 @@ void SortBrain(Mind& ai, const std::string& caller) {
   // A database without its record 1 has nothing to sort.
   if (ReadCell(ai, 1)) {
     const CellRecord header = ai.bd.NNExpandedFields;
-    if (header.Node01ToNode == 0) CopyFileOver(ai.bd.BrainDatabaseFile.Path(), StartFile(ai, kFirstSortCopyName));
+    if (header.Node01ToNode == 0) KeepFirstSortCopy(ai);
     // Nothing added since the last sort: the status says the sort is over.
     if (startUp && header.Node01ToCell == header.Node01ToNode) {
       StatusText(ai, "Finished");

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <utility>
 #include <vector>
@@ -60,6 +61,17 @@ class SortTest : public TestBrain {
     if (size > 0) bytes.reserve(static_cast<size_t>(size));
     common::ReadFileBytes(t.Path(name), bytes);
     return bytes;
+  }
+
+  // Every file of the folder "weights" and what it holds.
+  std::map<std::string, std::string> WeightsFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(t.Path("weights"))) {
+      std::string bytes;
+      common::ReadFileBytes(entry.path().string(), bytes);
+      files[entry.path().filename().string()] = bytes;
+    }
+    return files;
   }
 
   // Scroll lines reach the debug output in debug mode 2.
@@ -440,6 +452,32 @@ TEST_F(SortTest, ACellAddedWhileTheSortWaitsKeepsTheDatabaseAsItIs) {
   SortBrain(ai, "Keyword");
   t.mem.ui.KillTimer(w, 1);
   EXPECT_THAT(WordCells(), ElementsAre(WordCell{"a", 136, 0}, WordCell{"b", 32, 0}, WordCell{"added", 32, 0}));
+}
+
+// The disk fills while the sorted database is written: the sort says so, the
+// database stays as it was, and every training file its renames had moved
+// goes back under its old name.
+TEST_F(SortTest, ASortedDatabaseThatCanNotBeWrittenLeavesEverythingAsItWas) {
+  WordsWithFewTrainingFiles(3000);
+  CloseBrainDatabase(ai);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  const std::map<std::string, std::string> files = WeightsFiles();
+  const int code = WithFilesCappedAt(before.size() / 2, [&] {
+    plat::MemoryPlatform mem;
+    Mind child(mem.platform(), t.folder.path);
+    if (!OpenBrainDatabase(child)) return 2;
+    SortBrain(child, "Keyword");
+    for (const plat::MessageBoxCall& box : mem.ui.messageBoxes)
+      if (box.text == "Can't write temp database file") return 0;
+    for (const std::string& line : child.log.ScrollLines)
+      if (line.find("Can't write temp database file") != std::string::npos) return 0;
+    return 4;
+  });
+  EXPECT_EQ(code, 0) << "4: not told";
+  EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  EXPECT_EQ(WeightsFiles(), files);
+  for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+    EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
 }
 
 // A sort in a child process that is killed at a point of the sort: when the

@@ -29,7 +29,7 @@ bool BackUpBeforeImport(Mind& ai) {
   std::string stamp = plat::TimeText(now);
   std::replace(stamp.begin(), stamp.end(), ':', '-');
   const std::string base = "data\\BrainDatabase_" + plat::DateText(now) + "_" + stamp;
-  const std::string database = StartFile(ai, "data\\BrainDatabase.dat");
+  const std::string database = StartFile(ai, kDatabaseName);
   for (int n = 1; n <= kImportBackupsASecond; ++n) {
     const std::string backup = base + (n == 1 ? "" : "_" + common::BareNum(n)) + ".dat";
     if (common::FileExists(StartFile(ai, backup))) continue;

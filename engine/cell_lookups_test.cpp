@@ -4,7 +4,11 @@
 // same random inputs, one through each route, and after every stage the
 // engine's results, the record buffer, the trace lines and at the end the
 // database files are compared.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -182,6 +186,18 @@ void Settle(Mind& ai) {
   ai.shell.RQSlider[11] = 4;
 }
 
+// The two files hold the same bytes (read a block at a time: they may be large).
+bool SameFiles(const std::string& a, const std::string& b) {
+  std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+  std::vector<char> p(1 << 20), q(1 << 20);
+  while (x && y) {
+    x.read(p.data(), static_cast<std::streamsize>(p.size()));
+    y.read(q.data(), static_cast<std::streamsize>(q.size()));
+    if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) return false;
+  }
+  return x.eof() && y.eof();
+}
+
 // The first trace line where the two sides part, or "".
 std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
@@ -220,33 +236,48 @@ void Exchange(Side& indexed, Side& everyCell, const std::string& input) {
   for (Side* side : {&indexed, &everyCell}) ResetVars(side->ai);
 }
 
+// Two copies of the brain with `last` cells take `inputs` random inputs, one
+// copy through each route.
+void CompareRoutes(Brain& brain, std::int32_t last, int inputs) {
+  Side indexed, everyCell;
+  ASSERT_TRUE(OpenBrainDatabase(indexed.ai));
+  brain.Fill(indexed.ai, last);
+  CloseBrainDatabase(indexed.ai);
+  std::filesystem::copy_file(indexed.t.Path("data/BrainDatabase.dat"), everyCell.t.Path("data/BrainDatabase.dat"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::uintmax_t size = std::filesystem::file_size(indexed.t.Path("data/BrainDatabase.dat"));
+  for (Side* side : {&indexed, &everyCell}) {
+    ASSERT_TRUE(OpenBrainDatabase(side->ai));
+    Settle(side->ai);
+  }
+  for (int i = 0; i < inputs; ++i) {
+    Exchange(indexed, everyCell, brain.Input());
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  CloseBrainDatabase(indexed.ai);
+  CloseBrainDatabase(everyCell.ai);
+  EXPECT_GT(std::filesystem::file_size(indexed.t.Path("data/BrainDatabase.dat")), size)
+      << "the inputs taught the brain nothing";
+  EXPECT_TRUE(SameFiles(indexed.t.Path("data/BrainDatabase.dat"), everyCell.t.Path("data/BrainDatabase.dat")))
+      << "the databases differ";
+}
+
 TEST(CellLookups, IndexedRoutesLeaveWhatTheWalksOverEveryCellLeave) {
   for (const unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE("brain " + std::to_string(seed));
     Brain brain(seed);
-    Side indexed, everyCell;
-    ASSERT_TRUE(OpenBrainDatabase(indexed.ai));
-    brain.Fill(indexed.ai, 2600 + brain.Pick(1500));
-    CloseBrainDatabase(indexed.ai);
-    std::string bytes;
-    ASSERT_TRUE(common::ReadFileBytes(indexed.t.Path("data/BrainDatabase.dat"), bytes));
-    ASSERT_TRUE(common::WriteFileBytes(everyCell.t.Path("data/BrainDatabase.dat"), bytes));
-    for (Side* side : {&indexed, &everyCell}) {
-      ASSERT_TRUE(OpenBrainDatabase(side->ai));
-      Settle(side->ai);
-    }
-    for (int i = 0; i < 250; ++i) {
-      Exchange(indexed, everyCell, brain.Input());
-      if (HasFatalFailure()) return;
-    }
-    CloseBrainDatabase(indexed.ai);
-    CloseBrainDatabase(everyCell.ai);
-    std::string a, b;
-    ASSERT_TRUE(common::ReadFileBytes(indexed.t.Path("data/BrainDatabase.dat"), a));
-    ASSERT_TRUE(common::ReadFileBytes(everyCell.t.Path("data/BrainDatabase.dat"), b));
-    EXPECT_GT(a.size(), bytes.size()) << "the inputs taught the brain nothing";
-    EXPECT_TRUE(a == b) << "the databases differ";
+    CompareRoutes(brain, 2600 + brain.Pick(1500), 250);
+    if (HasFatalFailure()) return;
   }
+}
+
+// The largest brain the file holds, 400,000 cells: only when the environment
+// says MINDCORE_TEST_LARGE=1 (minutes, and two databases of 2 GB).
+TEST(CellLookups, IndexedRoutesLeaveWhatTheWalksLeaveOnTheLargestBrain) {
+  const char* large = std::getenv("MINDCORE_TEST_LARGE");
+  if (large == nullptr || std::string(large) != "1") GTEST_SKIP() << "set MINDCORE_TEST_LARGE=1 to run";
+  Brain brain(5);
+  CompareRoutes(brain, 400000, 30);
 }
 
 }  // namespace

@@ -1,0 +1,362 @@
+// Training-file moves of a sort: planned along their chains, journalled, made
+// one rename a file (see training_moves.h).
+#include "braindb/training_moves.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "braindb/file_copy.h"
+
+namespace braindb {
+
+namespace {
+
+constexpr std::string_view kJournalHead = "SBMoves 2";
+// What a name claimed by a cell without a file gets appended when a file no
+// cell brought is found there; a file set aside from a name a file moves to;
+// the temporary name that breaks a cycle.
+constexpr const char* kOutOfTheWay = ".old";
+constexpr const char* kSetAside = ".sortaside";
+constexpr const char* kCycle = ".sorting";
+
+bool Bare(const std::string& name) { return name.find('/') == std::string::npos; }
+
+// Names in the journal: a tab, a line break and '%' written as %XX.
+std::string Escaped(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    if (c == '%' || c == '\t' || c == '\n' || c == '\r') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned value = 0;
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr == text.data() + i + 3) {
+      out += static_cast<char>(value);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t at = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', at);
+    fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+    if (tab == std::string_view::npos) return fields;
+    at = tab + 1;
+  }
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The journal of an older sort: every file was set aside under its name with
+// "x" appended before the sorted database took the database's place, and
+// moved to its target after. Each line is "aside TAB target" (no target: the
+// file stays aside) or "name TAB target TAB away" (a name claimed by a cell
+// without a file; a file there went out of the way to the target).
+void ReadOlderJournal(const std::vector<std::string_view>& lines, bool switched, TrainingMoves& moves) {
+  struct Line {
+    std::string first, target;
+    bool away;
+  };
+  std::vector<Line> read;
+  for (const std::string_view line : lines) {
+    const std::vector<std::string_view> parts = Fields(line);
+    if (parts.size() == 3 && parts[2] == "away") {
+      read.push_back({std::string(parts[0]), std::string(parts[1]), true});
+    } else if (parts.size() == 2 && !parts[0].empty()) {
+      read.push_back({std::string(parts[0]), std::string(parts[1]), false});
+    }
+  }
+  auto sourceOf = [](const std::string& aside) { return aside.substr(0, aside.size() - 1); };
+  if (!switched) {
+    for (const Line& line : read)
+      if (!line.away) moves.renames.push_back({line.first, sourceOf(line.first), 0});
+    return;
+  }
+  std::unordered_set<std::string> taken;
+  for (const Line& line : read) {
+    if (line.away) {
+      taken.insert(line.first);
+      moves.renames.push_back({line.first, line.target, 0});
+    } else if (!line.target.empty()) {
+      taken.insert(line.target);
+      moves.renames.push_back({line.first, line.target, 0});
+    }
+  }
+  for (const Line& line : read) {
+    if (line.away || taken.count(sourceOf(line.first)) != 0) continue;
+    moves.copies.push_back({line.target.empty() ? line.first : line.target, sourceOf(line.first), 0});
+  }
+}
+
+}  // namespace
+
+std::string TrainingMoves::Journal() const {
+  std::string text(kJournalHead);
+  text += '\n';
+  for (const FileStep& step : renames)
+    text += "r\t" + std::to_string(step.id) + "\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
+  for (const FileStep& step : copies) text += "c\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
+  for (const std::string& name : drops) text += "d\t" + Escaped(name) + "\n";
+  return text;
+}
+
+bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves) {
+  moves = TrainingMoves{};
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.empty()) return false;
+  if (lines.front() != kJournalHead) {
+    ReadOlderJournal(lines, switched, moves);
+    return true;
+  }
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string_view> parts = Fields(lines[i]);
+    std::uint64_t id = 0;
+    if (parts.size() == 4 && parts[0] == "r" &&
+        std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), id).ec == std::errc{}) {
+      moves.renames.push_back({Unescaped(parts[2]), Unescaped(parts[3]), id});
+    } else if (parts.size() == 3 && parts[0] == "c") {
+      moves.copies.push_back({Unescaped(parts[1]), Unescaped(parts[2]), 0});
+    } else if (parts.size() == 2 && parts[0] == "d") {
+      moves.drops.push_back(Unescaped(parts[1]));
+    }
+  }
+  return true;
+}
+
+WeightsFolder::WeightsFolder(std::string folder) : folder_(std::move(folder)) {
+  if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+  fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  const int listed = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (dir == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || entry->d_type == DT_DIR) continue;
+    std::uint64_t id = entry->d_ino;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (::fstatat(fd_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+      id = st.st_ino;
+    }
+    if (id != 0) files_.Set(name, id);
+  }
+  ::closedir(dir);
+}
+
+WeightsFolder::~WeightsFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string WeightsFolder::NameOf(const std::string& path) const {
+  if (path.size() > folder_.size() && path.compare(0, folder_.size(), folder_) == 0 &&
+      path.find('/', folder_.size()) == std::string::npos)
+    return path.substr(folder_.size());
+  return path;
+}
+
+std::string WeightsFolder::PathOf(const std::string& name) const { return Bare(name) ? folder_ + name : name; }
+
+std::uint64_t WeightsFolder::IdOf(const std::string& name) const {
+  if (Bare(name)) {
+    return files_.Get(name);
+  }
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? st.st_ino : 0;
+}
+
+bool WeightsFolder::RenameOne(const std::string& from, const std::string& to) {
+  const bool bareFrom = Bare(from), bareTo = Bare(to);
+  const std::uint64_t id = IdOf(from);
+  if (::renameat(bareFrom ? fd_ : AT_FDCWD, from.c_str(), bareTo ? fd_ : AT_FDCWD, to.c_str()) != 0) {
+    // Another file system: copied, then the old one removed.
+    if (errno != EXDEV || !CopyFileOver(PathOf(from), PathOf(to)) || std::remove(PathOf(from).c_str()) != 0)
+      return false;
+    if (bareFrom) files_.Set(from, 0);
+    if (bareTo) {
+      struct stat st {};
+      if (::fstatat(fd_, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) files_.Set(to, st.st_ino);
+    }
+    return true;
+  }
+  if (bareFrom) files_.Set(from, 0);
+  if (bareTo) files_.Set(to, id);
+  return true;
+}
+
+bool WeightsFolder::Rename(const std::vector<FileStep>& steps, bool backwards, std::vector<std::string>& failed) {
+  // Names a file stays under because its own step failed.
+  std::unordered_set<std::string> blocked;
+  bool ok = true;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const FileStep& step = steps[backwards ? steps.size() - 1 - k : k];
+    const std::string& from = backwards ? step.to : step.from;
+    const std::string& to = backwards ? step.from : step.to;
+    const std::uint64_t id = IdOf(from);
+    if (step.id != 0 ? id != step.id : id == 0) continue;
+    if (blocked.count(to) == 0 && RenameOne(from, to)) continue;
+    if (blocked.count(to) == 0) failed.push_back("can't move training file " + PathOf(from) + " to " + PathOf(to));
+    blocked.insert(from);
+    ok = false;
+  }
+  return ok;
+}
+
+bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>& failed) {
+  bool ok = true;
+  for (const FileStep& copy : moves.copies) {
+    if (Has(copy.to) || !Has(copy.from)) continue;
+    if (!CopyFileOver(PathOf(copy.from), PathOf(copy.to))) {
+      failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
+      ok = false;
+      continue;
+    }
+    struct stat st {};
+    if (Bare(copy.to) && ::fstatat(fd_, copy.to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) files_.Set(copy.to, st.st_ino);
+  }
+  for (const std::string& name : moves.drops) {
+    if (!Has(name)) continue;
+    if (std::remove(PathOf(name).c_str()) == 0) {
+      files_.Set(name, 0);
+    } else {
+      failed.push_back("can't remove " + PathOf(name));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+bool WeightsFolder::Sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool TrainingMovePlanner::Move(const std::string& from, const std::string& to, bool trained) {
+  if (taken_.Get(to)) return false;
+  // The new name is the cell's even when its file can't go there.
+  if (trained) taken_.Set(to, true);
+  if (bySource_.Get(from) != 0) return false;
+  // A file kept elsewhere is copied in: it stays where it is, as an old file
+  // no cell takes over would.
+  if (trained && !Bare(from)) {
+    if (!copiedIn_.insert(from).second) return false;
+    copiesIn_.push_back({from, to, 0});
+    return true;
+  }
+  bySource_.Set(from, static_cast<std::uint32_t>(planned_.size() + 1));
+  planned_.push_back({from, to, folder_.IdOf(from)});
+  return true;
+}
+
+void TrainingMovePlanner::Claim(const std::string& name) {
+  if (taken_.Get(name)) return;
+  taken_.Set(name, true);
+  claims_.push_back(name);
+}
+
+std::string TrainingMovePlanner::FreeName(const std::string& name, const char* mark) const {
+  std::string free = name + mark;
+  while (folder_.Has(free) || bySource_.Get(free) != 0 || taken_.Get(free)) free += mark;
+  return free;
+}
+
+TrainingMoves TrainingMovePlanner::Finish() {
+  TrainingMoves out;
+  // A claimed name whose file no cell brings: that file goes out of the way.
+  for (const std::string& name : claims_) {
+    if (bySource_.Get(name) != 0 || !folder_.Has(name)) continue;
+    bySource_.Set(name, static_cast<std::uint32_t>(planned_.size() + 1));
+    planned_.push_back({name, name + kOutOfTheWay, folder_.IdOf(name)});
+  }
+  // Copy back every old file that no cell takes over, from where it went.
+  for (const FileStep& step : planned_)
+    if (!taken_.Get(step.from)) out.copies.push_back({step.to, step.from, 0});
+  // A file no cell brought, at a name a file moves to, is set aside first;
+  // it goes once the sorted database is in place.
+  auto setAside = [&](const std::string& name) {
+    if (bySource_.Get(name) != 0 || !folder_.Has(name)) return;
+    std::string aside = FreeName(name, kSetAside);
+    taken_.Set(aside, true);
+    out.renames.push_back({name, aside, folder_.IdOf(name)});
+    out.drops.push_back(std::move(aside));
+  };
+  for (const FileStep& step : planned_) setAside(step.to);
+  for (const FileStep& step : copiesIn_) setAside(step.to);
+  // Along each chain the move whose new name is free goes first; each step
+  // is made after the one that empties its new name.
+  const size_t count = planned_.size();
+  std::vector<std::int64_t> first(count, -1);
+  for (size_t i = 0; i < count; ++i) {
+    first[i] = static_cast<std::int64_t>(bySource_.Get(planned_[i].to)) - 1;
+  }
+  out.renames.reserve(out.renames.size() + count);
+  enum : char { kNew, kOnPath, kOrdered };
+  std::vector<char> state(count, kNew);
+  std::vector<size_t> path;
+  for (size_t i = 0; i < count; ++i) {
+    if (state[i] != kNew) continue;
+    path.clear();
+    auto j = static_cast<std::int64_t>(i);
+    while (j >= 0 && state[static_cast<size_t>(j)] == kNew) {
+      state[static_cast<size_t>(j)] = kOnPath;
+      path.push_back(static_cast<size_t>(j));
+      j = first[static_cast<size_t>(j)];
+    }
+    // Each name is the new name of one step at most, so a path can only
+    // come back to where it began: a cycle. Its first file waits under a
+    // temporary name until the rest have moved.
+    if (j >= 0 && state[static_cast<size_t>(j)] == kOnPath) {
+      const FileStep& head = planned_[path.front()];
+      const std::string temp = FreeName(head.from, kCycle);
+      taken_.Set(temp, true);
+      out.renames.push_back({head.from, temp, head.id});
+      for (size_t q = path.size(); q-- > 1;) out.renames.push_back(std::move(planned_[path[q]]));
+      out.renames.push_back({temp, head.to, head.id});
+    } else {
+      for (size_t q = path.size(); q-- > 0;) out.renames.push_back(std::move(planned_[path[q]]));
+    }
+    for (const size_t k : path) state[k] = kOrdered;
+  }
+  out.copies.insert(out.copies.begin(), copiesIn_.begin(), copiesIn_.end());
+  return out;
+}
+
+}  // namespace braindb

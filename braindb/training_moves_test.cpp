@@ -1,0 +1,176 @@
+// The training-file moves of a sort: one rename a file along chains and
+// cycles, the journal, and a run stopped after any step finished or undone
+// from the journal alone.
+#include "braindb/training_moves.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/common.h"
+#include "gmock/gmock.h"
+#include "testing/temp_folder.h"
+
+namespace braindb {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Files = std::map<std::string, std::string>;
+
+Files FilesOf(const std::string& folder) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::string bytes;
+    common::ReadFileBytes(entry.path().string(), bytes);
+    files[entry.path().filename().string()] = bytes;
+  }
+  return files;
+}
+
+// Files 1..8 and 10 hold "net <n>"; 7 and 10 were brought by no cell.
+// Chain: 1 -> 2 -> 3 -> 9 (free). Cycle: 4 -> 5 -> 6 -> 4. Cell 8's file goes
+// to 7, held by a stray. A cell without a file claims 10.
+struct Layout {
+  TempFolder folder{"training_moves", {"weights"}};
+  std::string weights = folder.Path("weights/");
+
+  Layout() {
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 10})
+      common::WriteFileBytes(weights + std::to_string(n) + ".nnt", "net " + std::to_string(n));
+  }
+
+  TrainingMoves Plan() const {
+    WeightsFolder listed(weights);
+    TrainingMovePlanner planner(listed);
+    const std::pair<int, int> moves[] = {{1, 2}, {2, 3}, {3, 9}, {4, 5}, {5, 6}, {6, 4}, {8, 7}};
+    for (const auto& [from, to] : moves)
+      EXPECT_TRUE(planner.Move(std::to_string(from) + ".nnt", std::to_string(to) + ".nnt", true));
+    planner.Claim("10.nnt");
+    return planner.Finish();
+  }
+
+  // What the moves leave: each file under its new name, an old file no cell
+  // took (1, 8) kept, the stray at 7 gone, the one at 10 out of the way.
+  static Files Moved() {
+    return {{"2.nnt", "net 1"}, {"3.nnt", "net 2"}, {"9.nnt", "net 3"},    {"5.nnt", "net 4"},
+            {"6.nnt", "net 5"}, {"4.nnt", "net 6"}, {"7.nnt", "net 8"},    {"1.nnt", "net 1"},
+            {"8.nnt", "net 8"}, {"10.nnt.old", "net 10"}};
+  }
+};
+
+std::vector<std::string> Renames(const TrainingMoves& moves) {
+  std::vector<std::string> steps;
+  for (const FileStep& step : moves.renames) steps.push_back(step.from + ">" + step.to);
+  return steps;
+}
+
+TEST(TrainingMoves, OneRenameAFileAlongItsChainOrCycle) {
+  Layout layout;
+  const TrainingMoves moves = layout.Plan();
+  EXPECT_THAT(Renames(moves), ElementsAre("7.nnt>7.nnt.sortaside", "3.nnt>9.nnt", "2.nnt>3.nnt", "1.nnt>2.nnt",
+                                          "4.nnt>4.nnt.sorting", "6.nnt>4.nnt", "5.nnt>6.nnt", "4.nnt.sorting>5.nnt",
+                                          "8.nnt>7.nnt", "10.nnt>10.nnt.old"));
+  EXPECT_THAT(moves.copies, ElementsAre(FileStep{"2.nnt", "1.nnt", 0}, FileStep{"7.nnt", "8.nnt", 0}));
+  EXPECT_THAT(moves.drops, ElementsAre("7.nnt.sortaside"));
+
+  WeightsFolder folder(layout.weights);
+  std::vector<std::string> failed;
+  EXPECT_TRUE(folder.Rename(moves.renames, false, failed));
+  EXPECT_TRUE(folder.Finish(moves, failed));
+  EXPECT_THAT(failed, IsEmpty());
+  EXPECT_EQ(FilesOf(layout.weights), Layout::Moved());
+}
+
+// A run stopped after any step: the next start reads the journal and, from
+// the files alone, finishes it (the sorted database was in place) or undoes
+// it (it was not).
+TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
+  const size_t steps = Layout().Plan().renames.size();
+  for (size_t done = 0; done <= steps; ++done) {
+    for (const bool switched : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << done << " steps made, " << (switched ? "finished" : "undone"));
+      Layout layout;
+      const Files before = FilesOf(layout.weights);
+      const TrainingMoves planned = layout.Plan();
+      const std::string journal = planned.Journal();
+      {
+        WeightsFolder folder(layout.weights);
+        std::vector<FileStep> made(planned.renames.begin(), planned.renames.begin() + static_cast<long>(done));
+        std::vector<std::string> failed;
+        ASSERT_TRUE(folder.Rename(made, false, failed));
+      }
+      TrainingMoves read;
+      ASSERT_TRUE(ReadJournal(journal, switched, read));
+      EXPECT_EQ(read.renames, planned.renames);
+      WeightsFolder folder(layout.weights);
+      std::vector<std::string> failed;
+      if (switched) {
+        EXPECT_TRUE(folder.Rename(read.renames, false, failed));
+        EXPECT_TRUE(folder.Finish(read, failed));
+        EXPECT_EQ(FilesOf(layout.weights), Layout::Moved());
+      } else {
+        EXPECT_TRUE(folder.Rename(read.renames, true, failed));
+        EXPECT_EQ(FilesOf(layout.weights), before);
+      }
+      EXPECT_THAT(failed, IsEmpty());
+    }
+  }
+}
+
+// A rename that fails (a folder where the file should go) leaves its file,
+// and the files whose moves would have gone onto it, where they are; the
+// next run from the journal does the rest.
+TEST(TrainingMoves, AFailedRenameLosesNoFileAndTheNextRunEndsTheWork) {
+  Layout layout;
+  const TrainingMoves moves = layout.Plan();
+  common::MakeFolder(layout.weights + "9.nnt");
+  common::WriteFileBytes(layout.weights + "9.nnt/inside", "keeps the folder");
+  {
+    WeightsFolder folder(layout.weights);
+    std::vector<std::string> failed;
+    EXPECT_FALSE(folder.Rename(moves.renames, false, failed));
+    EXPECT_THAT(failed, ElementsAre(::testing::HasSubstr("3.nnt")));
+  }
+  Files now = FilesOf(layout.weights);
+  for (const char* name : {"1.nnt", "2.nnt", "3.nnt"}) EXPECT_EQ(now[name], "net " + std::string(1, name[0])) << name;
+  EXPECT_EQ(now["4.nnt"], "net 6") << "the cycle beside it moved";
+
+  std::filesystem::remove_all(layout.weights + "9.nnt");
+  TrainingMoves read;
+  ASSERT_TRUE(ReadJournal(moves.Journal(), true, read));
+  WeightsFolder folder(layout.weights);
+  std::vector<std::string> failed;
+  EXPECT_TRUE(folder.Rename(read.renames, false, failed));
+  EXPECT_TRUE(folder.Finish(read, failed));
+  EXPECT_EQ(FilesOf(layout.weights), Layout::Moved());
+}
+
+TEST(TrainingMoves, TheJournalKeepsAnyNameAndReadsAnOlderSortsJournal) {
+  TrainingMoves moves;
+  moves.renames = {{"a\tb.nnt", "c\r\nd%.nnt", 42}, {"/else/where/1.nnt", "2.nnt", 7}};
+  moves.copies = {{"2.nnt", "/else/where/1.nnt", 0}};
+  moves.drops = {"x%41.nnt"};
+  TrainingMoves read;
+  ASSERT_TRUE(ReadJournal(moves.Journal(), true, read));
+  EXPECT_EQ(read.renames, moves.renames);
+  EXPECT_EQ(read.copies, moves.copies);
+  EXPECT_EQ(read.drops, moves.drops);
+
+  // The older journal: files set aside ("x") with their targets, a file
+  // kept aside (no target) and a name claimed ("away").
+  const std::string older = "/w/5.nntx\t/w/7.nnt\r\n/w/6.nntx\t\r\n/w/8.nnt\t/w/8.nnt.old\taway\r\n";
+  ASSERT_TRUE(ReadJournal(older, false, read));
+  EXPECT_EQ(read.renames, (std::vector<FileStep>{{"/w/5.nntx", "/w/5.nnt", 0}, {"/w/6.nntx", "/w/6.nnt", 0}}));
+  EXPECT_THAT(read.copies, IsEmpty());
+  ASSERT_TRUE(ReadJournal(older, true, read));
+  EXPECT_EQ(read.renames, (std::vector<FileStep>{{"/w/5.nntx", "/w/7.nnt", 0}, {"/w/8.nnt", "/w/8.nnt.old", 0}}));
+  EXPECT_EQ(read.copies, (std::vector<FileStep>{{"/w/7.nnt", "/w/5.nnt", 0}, {"/w/6.nntx", "/w/6.nnt", 0}}));
+  EXPECT_FALSE(ReadJournal("", true, read));
+}
+
+}  // namespace
+}  // namespace braindb
