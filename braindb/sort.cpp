@@ -661,6 +661,7 @@ void SortBrain(Mind& ai, const std::string& caller) {
     if (header.Node01ToNode == 0) KeepFirstSortCopy(ai);
     // Nothing added since the last sort: the status says the sort is over.
     if (startUp && header.Node01ToCell == header.Node01ToNode) {
+      SeparateFirstSortCopy(ai);
       StatusText(ai, "Finished");
       return;
     }

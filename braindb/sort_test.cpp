@@ -378,6 +378,17 @@ TEST_F(SortTest, CellsWithoutATrainingFileNeverNameAnothersPairs) {
   ExpectSortedHeader();
 }
 
+// A database never sorted keeps its first copy even with nothing to sort;
+// the copy does not change with the database after.
+TEST_F(SortTest, TheFirstCopyOfADatabaseWithNoCellsToSortStaysAsItWas) {
+  SetHeader(0, 0);
+  SortBrain(ai, "StarUp");
+  const std::string copy = Bytes("data/BrainDatabase_COPY.dat");
+  ASSERT_FALSE(copy.empty());
+  PutWord(2001, "a", 32);
+  EXPECT_EQ(Bytes("data/BrainDatabase_COPY.dat"), copy);
+}
+
 TEST_F(SortTest, DisabledDefragChangesNothing) {
   Words({{"a", 136}, {"b", 32}});
   ai.shell.RQSlider[2] = 1;
