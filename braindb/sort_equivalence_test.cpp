@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -242,19 +243,19 @@ class Reference {
       files[m.aside] = files[m.source];
       files.erase(m.source);
     }
-    std::vector<std::string> taken;
+    std::set<std::string> taken;
     for (const Move& m : moves) {
       if (m.away) {
-        taken.push_back(m.source);
+        taken.insert(m.source);
         if (files.count(m.source) != 0) files[m.target] = files[m.source], files.erase(m.source);
       } else if (!m.target.empty()) {
-        taken.push_back(m.target);
+        taken.insert(m.target);
         if (files.count(m.aside) != 0) files[m.target] = files[m.aside], files.erase(m.aside);
       }
     }
     for (const Move& m : moves) {
       const std::string& now = m.target.empty() ? m.aside : m.target;
-      if (m.away || std::count(taken.begin(), taken.end(), m.source) != 0 || files.count(m.source) != 0 ||
+      if (m.away || taken.count(m.source) != 0 || files.count(m.source) != 0 ||
           files.count(now) == 0)
         continue;
       files[m.source] = files[now];
