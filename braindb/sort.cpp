@@ -593,11 +593,12 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   }
   const bool renamed = files.Join();
   LogFailures(ai, files.Said());
-  if (files.Moves().Empty()) {
-  } else if (switched) {
-    FinishTrainingMoves(ai, files.Folder(), files.Moves(), renamed);
-  } else {
-    UndoTrainingMoves(ai, files.Folder(), files.Moves());
+  if (!files.Moves().Empty()) {
+    if (switched) {
+      FinishTrainingMoves(ai, files.Folder(), files.Moves(), renamed);
+    } else {
+      UndoTrainingMoves(ai, files.Folder(), files.Moves());
+    }
   }
   if (!switched) return;
   Progress(ai, startUp, 240);
