@@ -8,11 +8,14 @@
 // them moves up, and its file with it). Each reports the machine's load
 // (one-minute average, /proc/loadavg) when it began.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +25,7 @@
 #include "bench/brain_cache.h"
 #include "bench/realistic_brain.h"
 #include "braindb/braindb.h"
+#include "braindb/cell_record.h"
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
@@ -150,5 +154,73 @@ BENCHMARK(BM_SortWithTrainingFiles)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(3);
+
+// What the file system alone asks for the renames of a sort: a folder of one
+// one-byte file "<n>.nnt" for each cell of the brain size, each
+// renamed once per iteration to the name of a number 100 higher, the highest
+// first, as a sort that puts 100 new cells before them renames them. Plain
+// renameat calls, none of the sort's own work: BM_SortWithTrainingFiles
+// compared with this shows what the sort adds.
+void BM_RenameFloor(benchmark::State& state) {
+  const auto files = static_cast<std::int32_t>(state.range(0));
+  const std::string folder = testkit::MakeTempFolder("bench_renames");
+  const int fd = folder.empty() ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  for (std::int32_t n = 1; n <= files; ++n) {
+    const int file = ::openat(fd, (std::to_string(n) + ".nnt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0 || ::write(file, "x", 1) != 1) {
+      state.SkipWithError("can't make the files");
+      break;
+    }
+    ::close(file);
+  }
+  ::sync();
+  state.counters["load"] = LoadAverage();
+  std::int32_t shift = 0;
+  for (auto _ : state) {
+    for (std::int32_t n = files; n >= 1; --n) {
+      const std::string from = std::to_string(n + shift) + ".nnt", to = std::to_string(n + shift + 100) + ".nnt";
+      if (::renameat(fd, from.c_str(), fd, to.c_str()) != 0) state.SkipWithError("a rename failed");
+    }
+    shift += 100;
+  }
+  ::close(fd);
+  state.counters["files"] = files;
+  benchbrain::RemoveFolder(folder);
+}
+BENCHMARK(BM_RenameFloor)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the file system alone asks for the sorted database: a new file of one
+// record for each cell written in parts of 1,024 records, as the sort writes
+// it, and synced. Plain write calls of a buffer of zeros.
+void BM_WriteFloor(benchmark::State& state) {
+  const auto records = static_cast<std::int64_t>(state.range(0));
+  const std::string folder = testkit::MakeTempFolder("bench_write");
+  if (folder.empty()) {
+    state.SkipWithError("no folder");
+    return;
+  }
+  const std::string path = folder + "sorted.dat";
+  const std::vector<unsigned char> part(static_cast<size_t>(1024) * cellfmt::kRecordSize);
+  state.counters["load"] = LoadAverage();
+  for (auto _ : state) {
+    std::remove(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (std::int64_t done = 0; ok && done < records; done += 1024) {
+      const size_t length = static_cast<size_t>(std::min<std::int64_t>(1024, records - done)) * cellfmt::kRecordSize;
+      ok = ::write(fd, part.data(), length) == static_cast<ssize_t>(length);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) state.SkipWithError("can't write the file");
+  }
+  state.counters["cells"] = static_cast<double>(records);
+  benchbrain::RemoveFolder(folder);
+}
+BENCHMARK(BM_WriteFloor)->Apply(benchbrain::BrainSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

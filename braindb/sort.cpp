@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -312,9 +313,15 @@ void LogFailures(Mind& ai, const std::vector<std::string>& failed) {
 // The sorted database as it is written: whole records, one after another,
 // through a large buffer; the disk is set to work on each part as it is
 // written, so that the sync at the end has little left to wait for.
+//
+// The file is given its whole length at once, and helper threads bring its
+// pages into memory ahead of the writing: where the system is slow to hand
+// out fresh memory (as in many virtual machines) the writing waits far less
+// for each page, and elsewhere they cost little.
 class SortedFile {
  public:
   ~SortedFile() {
+    StopHelpers();
     if (fd_ >= 0) ::close(fd_);
   }
 
@@ -326,6 +333,12 @@ class SortedFile {
     return fd_ >= 0;
   }
 
+  // The file will hold `records` records: its pages are brought in ahead.
+  void Expect(std::int64_t records) {
+    const off_t length = static_cast<off_t>(records) * cellfmt::kRecordSize;
+    if (records > kBufferRecords && ::ftruncate(fd_, length) == 0) StartHelpers(length);
+  }
+
   // Room for the next record.
   unsigned char* Next() {
     if (used_ == kBufferRecords) Flush();
@@ -335,8 +348,12 @@ class SortedFile {
   void Append(const CellRecord& cell) { EncodeCell(cell, Next()); }
 
   // Everything reaches the disk before the file may replace the database.
+  // The file ends where the writing ended.
   bool Finish() {
     Flush();
+    StopHelpers();
+    struct stat st {};
+    ok_ = ok_ && ::fstat(fd_, &st) == 0 && (st.st_size == written_ || ::ftruncate(fd_, written_) == 0);
     ok_ = ok_ && ::fsync(fd_) == 0;
     ok_ = ::close(fd_) == 0 && ok_;
     fd_ = -1;
@@ -345,6 +362,8 @@ class SortedFile {
 
  private:
   static constexpr int kBufferRecords = 1024;
+  static constexpr int kHelpers = 3;
+  static constexpr off_t kHelperPart = off_t{8} << 20;
 
   void Flush() {
     const size_t length = static_cast<size_t>(used_) * cellfmt::kRecordSize;
@@ -360,11 +379,40 @@ class SortedFile {
     used_ = 0;
   }
 
+  // Each helper takes the next part not yet written nor taken and asks the
+  // system to bring it in; they stop at the end or when told to.
+  void StartHelpers(off_t length) {
+    auto help = [this, length] {
+      for (;;) {
+        const off_t at = nextPart_.fetch_add(kHelperPart);
+        if (stop_.load() || at >= length) return;
+        if (at + kHelperPart <= written_.load()) continue;
+        ::posix_fadvise(fd_, at, std::min(kHelperPart, length - at), POSIX_FADV_WILLNEED);
+      }
+    };
+    for (int k = 0; k < kHelpers; ++k) {
+      try {
+        helpers_.emplace_back(help);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+
+  void StopHelpers() {
+    stop_ = true;
+    for (std::thread& helper : helpers_) helper.join();
+    helpers_.clear();
+  }
+
   int fd_ = -1;
   bool ok_ = true;
   std::vector<unsigned char> buffer_;
   int used_ = 0;
-  off_t written_ = 0;
+  std::atomic<off_t> written_ = 0;
+  std::atomic<off_t> nextPart_ = 0;
+  std::atomic<bool> stop_ = false;
+  std::vector<std::thread> helpers_;
 };
 
 // Record 1 of the sorted database: the database's own, with the new last
@@ -570,10 +618,14 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   TrainingFileWork files(ai, plan);
   std::jthread letGo;
   bool switched = false;
-  if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
-    ShowMessage(ai, "Can't write temp database file", "Stop");
-  } else if (!files.Journalled()) {
+  // The renames wait for the journal, and the sorted database has time to
+  // spare: it is written once the journal is on the disk.
+  const bool journalled = files.Journalled();
+  if (journalled) out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
+  if (!journalled) {
     ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
+  } else if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
+    ShowMessage(ai, "Can't write temp database file", "Stop");
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
     ai.os.ui.PumpMessages();

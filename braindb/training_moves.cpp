@@ -321,13 +321,25 @@ TrainingMoves TrainingMovePlanner::Finish() {
   for (const FileStep& step : planned_) setAside(step.to);
   for (const FileStep& step : copiesIn_) setAside(step.to);
   // Along each chain the move whose new name is free goes first; each step
-  // is made after the one that empties its new name.
+  // is made after the one that empties its new name. A step's depth counts
+  // the steps it waits for along its chain, and the renames are made a depth
+  // at a time, every chain's first step first: a file system renames names
+  // far apart faster than the steps of one chain one after another.
   const size_t count = planned_.size();
   std::vector<std::int64_t> first(count, -1);
   for (size_t i = 0; i < count; ++i) {
     first[i] = static_cast<std::int64_t>(bySource_.Get(planned_[i].to)) - 1;
   }
-  out.renames.reserve(out.renames.size() + count);
+  std::vector<FileStep> ordered;
+  std::vector<size_t> depths, depthOf(count, 0);
+  ordered.reserve(count);
+  depths.reserve(count);
+  size_t deepest = 0;
+  auto add = [&](FileStep step, size_t depth) {
+    ordered.push_back(std::move(step));
+    depths.push_back(depth);
+    deepest = std::max(deepest, depth);
+  };
   enum : char { kNew, kOnPath, kOrdered };
   std::vector<char> state(count, kNew);
   std::vector<size_t> path;
@@ -347,14 +359,31 @@ TrainingMoves TrainingMovePlanner::Finish() {
       const FileStep& head = planned_[path.front()];
       const std::string temp = FreeName(head.from, kCycle);
       taken_.Set(temp, true);
-      out.renames.push_back({head.from, temp, head.id});
-      for (size_t q = path.size(); q-- > 1;) out.renames.push_back(std::move(planned_[path[q]]));
-      out.renames.push_back({temp, head.to, head.id});
+      add({head.from, temp, head.id}, 0);
+      size_t depth = 1;
+      for (size_t q = path.size(); q-- > 1; ++depth) {
+        depthOf[path[q]] = depth;
+        add(std::move(planned_[path[q]]), depth);
+      }
+      depthOf[path.front()] = depth;
+      add({temp, head.to, head.id}, depth);
     } else {
-      for (size_t q = path.size(); q-- > 0;) out.renames.push_back(std::move(planned_[path[q]]));
+      // The path ends at a free name, or at a step ordered before.
+      size_t depth = j >= 0 ? depthOf[static_cast<size_t>(j)] + 1 : 0;
+      for (size_t q = path.size(); q-- > 0; ++depth) {
+        depthOf[path[q]] = depth;
+        add(std::move(planned_[path[q]]), depth);
+      }
     }
     for (const size_t k : path) state[k] = kOrdered;
   }
+  // The steps by depth, in the order found within one depth.
+  std::vector<size_t> start(deepest + 2, 0);
+  for (const size_t depth : depths) ++start[depth + 1];
+  for (size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+  const size_t before = out.renames.size();
+  out.renames.resize(before + ordered.size());
+  for (size_t k = 0; k < ordered.size(); ++k) out.renames[before + start[depths[k]]++] = std::move(ordered[k]);
   out.copies.insert(out.copies.begin(), copiesIn_.begin(), copiesIn_.end());
   return out;
 }

@@ -71,9 +71,12 @@ std::vector<std::string> Renames(const TrainingMoves& moves) {
 TEST(TrainingMoves, OneRenameAFileAlongItsChainOrCycle) {
   Layout layout;
   const TrainingMoves moves = layout.Plan();
-  EXPECT_THAT(Renames(moves), ElementsAre("7.nnt>7.nnt.sortaside", "3.nnt>9.nnt", "2.nnt>3.nnt", "1.nnt>2.nnt",
-                                          "4.nnt>4.nnt.sorting", "6.nnt>4.nnt", "5.nnt>6.nnt", "4.nnt.sorting>5.nnt",
-                                          "8.nnt>7.nnt", "10.nnt>10.nnt.old"));
+  // The stray set aside first; then every chain's and cycle's first step,
+  // then every second step, and so on: each step after the one that
+  // empties its new name.
+  EXPECT_THAT(Renames(moves), ElementsAre("7.nnt>7.nnt.sortaside", "3.nnt>9.nnt", "4.nnt>4.nnt.sorting", "8.nnt>7.nnt",
+                                          "10.nnt>10.nnt.old", "2.nnt>3.nnt", "6.nnt>4.nnt", "1.nnt>2.nnt",
+                                          "5.nnt>6.nnt", "4.nnt.sorting>5.nnt"));
   EXPECT_THAT(moves.copies, ElementsAre(FileStep{"2.nnt", "1.nnt", 0}, FileStep{"7.nnt", "8.nnt", 0}));
   EXPECT_THAT(moves.drops, ElementsAre("7.nnt.sortaside"));
 
