@@ -620,11 +620,10 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   bool switched = false;
   // The renames wait for the journal, and the sorted database has time to
   // spare: it is written once the journal is on the disk.
-  const bool journalled = files.Journalled();
-  if (journalled) out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
-  if (!journalled) {
+  if (!files.Journalled()) {
     ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
-  } else if (!WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
+  } else if (out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
+             !WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
