@@ -66,7 +66,14 @@ void LogToFile(Mind& ai) {
   if (!en.AiInput.empty()) put("input: " + en.AiInput);
   if (!en.ToPrint.empty()) put("output: " + en.ToPrint);
   if (!ai.log.LogText[4].empty()) put("message: " + ai.log.LogText[4]);
-  if (!ai.log.LogText[3].empty()) put("error: " + ai.log.LogText[3]);
+  // The error line: the cycle's own error, else a note that only went into
+  // LastMessage, which then waits no longer.
+  if (!ai.log.LogText[3].empty()) {
+    put("error: " + ai.log.LogText[3]);
+  } else if (ai.log.LastMessageUnlogged) {
+    put("error: " + ai.log.LastMessage);
+    ai.log.LastMessageUnlogged = false;
+  }
   en.ToPrintTrace[9] = en.ToPrint;
   if (log.Close() && ok) {
     FirstLogFailure(ai, true);

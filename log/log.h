@@ -69,6 +69,9 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
+// The note of a routine that reports only through LastMessage: kept there and
+// written as the "error: " line of the next daily-log record.
+void NoteLastMessage(Mind& ai, const std::string& text);
 // Runs `wait` (a wait for the user, a device or another thread) with the
 // database hold and the log section that the calling thread holds let go, and
 // takes them again afterwards: the holder reads again what it needs.

@@ -66,6 +66,8 @@ struct Log {
   // The last message: ShowMessage's title and text, or a note of a routine
   // that reports only here. Kept until the next one.
   std::string LastMessage;
+  // A note in LastMessage that no daily-log record has carried yet.
+  bool LastMessageUnlogged = false;
 
   // ---- Daily event log -----------------------------------------------------
   // Entries 1 to 5 (0 unused): texts for the next event record.

@@ -58,6 +58,13 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
   plat::Hold section(ai.ScroleSection);
   if (ai.shell.MessageBoxOn != 1) Scrole(ai, "MSG:        " + title + ", " + message);
   ai.log.LastMessage = title + " - " + message;
+  ai.log.LastMessageUnlogged = false;
   ai.log.LogText[3] = ai.log.LastMessage;
   LogToFile(ai);
+}
+
+void NoteLastMessage(Mind& ai, const std::string& text) {
+  plat::Hold section(ai.ScroleSection);
+  ai.log.LastMessage = text;
+  ai.log.LastMessageUnlogged = true;
 }
