@@ -74,7 +74,8 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
 
 namespace keywords {
 
-void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer, std::stop_token stop) {
+void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer, std::stop_token stop,
+                            const std::function<void()>& served) {
   if (!ai.os.ui.OnGuiThread()) {
     transfer(stop);
     return;
@@ -94,6 +95,7 @@ void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>
     while (!done) {
       if (ai.shell.Run == 0) worker.request_stop();
       ai.os.ui.WaitEvents(kServeStepMs);
+      if (served) served();
     }
   });
 }

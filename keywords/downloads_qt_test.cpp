@@ -5,6 +5,8 @@
 // or at a close request, the window served and the database free meanwhile.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@
 #include "keywords/interpreter.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
 #include "shell/shell.h"
@@ -210,6 +213,8 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
     ASSERT_TRUE(WriteCell(ai, 927));
   }
   ai.kw.CreateAReply.clear();
+  // The status line before, as the last upload left it.
+  StatusText(ai, "Can't copy");
   const std::int32_t passes = ai.log.Pass;
   std::atomic<bool> heldMeanwhile{false}, back{false};
   std::thread other([&] {
@@ -217,12 +222,24 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
     plat::Hold hold(ai.BDHold);
     heldMeanwhile = !back;
   });
+  // What the status line shows while the server keeps the connect waiting,
+  // seen from the GUI thread as it serves the windows.
+  std::string shownWhileConnecting;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (shownWhileConnecting.empty() && silent.Accepted() > 0)
+      shownWhileConnecting = ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar);
+  });
+  look.start(5);
   {
     plat::Hold hold(ai.BDHold);
     FtpUpload(ai);
   }
+  look.stop();
   back = true;
   other.join();
+  EXPECT_EQ(shownWhileConnecting, "Connecting...");
+  EXPECT_EQ(ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar), "Can't connect");
   EXPECT_TRUE(Scrolled("FTP:        upload stopped at its time limit of 1500 ms"));
   EXPECT_TRUE(Scrolled("FTP:        Can't connect"));
   EXPECT_TRUE(heldMeanwhile);

@@ -98,7 +98,8 @@ int RecordingDownloads::Download(const std::string& url, const std::string& path
 }
 
 FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                        const std::string& remotePath, std::stop_token stop, int totalMs) {
+                                        const std::string& remotePath, std::stop_token stop, int totalMs,
+                                        const FtpSteps& steps) {
   Downloads* real = nullptr;
   FtpResult result;
   {
@@ -108,7 +109,12 @@ FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string
     real = real_;
     result = uploadResult_;
   }
-  return real ? real->FtpUpload(login, localPath, remotePath, stop, totalMs) : result;
+  if (real) return real->FtpUpload(login, localPath, remotePath, stop, totalMs, steps);
+  if (steps && result != FtpResult::kNoHandle) steps(FtpStep::kConnecting);
+  if (steps && result != FtpResult::kNoHandle && result != FtpResult::kConnectFailed &&
+      result != FtpResult::kConnectTimedOut)
+    steps(FtpStep::kCopying);
+  return result;
 }
 
 void RecordingDownloads::SetContent(const std::string& url, const std::string& content) {

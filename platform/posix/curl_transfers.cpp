@@ -135,7 +135,8 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
 }
 
 FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                   const std::string& remotePath, std::stop_token stop, int totalMs) {
+                                   const std::string& remotePath, std::stop_token stop, int totalMs,
+                                   const FtpSteps& steps) {
   // The time limit holds for the login and the put together: each step gets
   // what the steps before it left.
   const auto start = std::chrono::steady_clock::now();
@@ -166,11 +167,13 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   if (totalMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
 
   // First connect and log in, without a transfer.
+  if (steps) steps(FtpStep::kConnecting);
   const std::string root = server + "/";
   curl_easy_setopt(curl, CURLOPT_URL, root.c_str());
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   const CURLcode loggedIn = curl_easy_perform(curl);
   if (loggedIn != CURLE_OK) return outOfTime(loggedIn) ? FtpResult::kConnectTimedOut : FtpResult::kConnectFailed;
+  if (steps) steps(FtpStep::kCopying);
   if (totalMs > 0) {
     if (leftMs() <= 0) return FtpResult::kCopyTimedOut;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs());
