@@ -61,6 +61,7 @@ enum : unsigned {
   kStyleToolWindow = 1u << 17,
   kStyleTopMost = 1u << 18,
   kStyleNoResize = 1u << 19,
+  kStyleRightClickEverywhere = 1u << 20,  // a right click on any control of the window is the window's own
 };
 
 struct ControlDesc {
@@ -391,7 +392,8 @@ class Ui {
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
 };
 
-// Places the window in the middle of the desktop's work area, inside it.
+// Places the window in the middle of the desktop's work area, inside it; a
+// window larger than the work area is made as large as it.
 void CentreWindow(Ui& ui, WindowId w);
 
 // ---- Clock and random numbers ---------------------------------------------

@@ -130,6 +130,7 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
     widget->resize(desc.width, desc.height);
     if (desc.x >= 0 && desc.y >= 0) widget->move(desc.x, desc.y);
     if (desc.style & kStyleNoResize) widget->setFixedSize(desc.width, desc.height);
+    if (desc.style & kStyleRightClickEverywhere) widget->TakeEveryRightClick();
     QtWindow& ref = *win;
     windows_[id] = std::move(win);
     for (const ControlDesc& c : desc.controls) MakeControl(id, ref, c);

@@ -651,9 +651,49 @@ TEST_F(QtUiTest, KeysInAControlStayThereAndAHeldKeyIsOneDownOneUp) {
     key(QEvent::KeyRelease, true);
     key(QEvent::KeyPress, true);
   }
+  // Repeats as presses alone, unmarked (X's detectable auto-repeat).
+  for (int k = 0; k < 3; ++k) key(QEvent::KeyPress, false);
   key(QEvent::KeyRelease, false);
   EXPECT_EQ(Count(EventKind::KeyDown), 1);
   EXPECT_EQ(Count(EventKind::KeyUp), 1);
+  // The next press after the release is a press again.
+  key(QEvent::KeyPress, false);
+  EXPECT_EQ(Count(EventKind::KeyDown), 2);
+}
+
+// A key held on a real X server (testing/with_tray.sh), long enough for the
+// server to repeat it: the window hears one key down and one key up.
+TEST_F(QtUiTest, AHeldKeyOnAnXServerIsOneDownOneUp) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  WindowDesc d;
+  d.caption = "Held key";
+  d.width = 200;
+  d.height = 100;
+  WindowId w = Make(d);
+  ui.Show(w, ShowMode::Normal);
+  QWidget* host = qui.Widget(w);
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+  ui.Focus(w, 0);
+  // What the toolkit hands the window, repeats included.
+  struct Presses : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++count;
+      return false;
+    }
+  } presses;
+  host->installEventFilter(&presses);
+  // Then one stroke of another key: the server's events come in order, so
+  // once its release is heard everything of the held key has been.
+  QProcess hold;
+  hold.start("xdotool", {"keydown", "x", "sleep", "1.5", "keyup", "x", "key", "y"});
+  ASSERT_TRUE(WaitFor([&] { return hold.state() == QProcess::NotRunning && Count(EventKind::KeyUp) >= 2; }))
+      << "xdotool";
+  EXPECT_GT(presses.count, 3) << "the server repeated the held key";
+  EXPECT_EQ(Count(EventKind::KeyDown), 2);
+  EXPECT_EQ(Count(EventKind::KeyUp), 2);
+  host->removeEventFilter(&presses);
 }
 
 // A dialog's hidden cancel button: Esc presses it wherever the keys are.
