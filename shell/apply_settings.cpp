@@ -159,12 +159,16 @@ void ApplyUDP(Mind& ai) {
 void ApplyEditors(Mind& ai) {
   Shell& sh = ai.shell;
   BrainDb& bd = ai.bd;
-  if (State(ai, rec::kBrainEditorOn) == 1) {
-    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Restore);
-    bd.BrainEditorCell = 2;
-    ShowCell(ai);
-  } else {
-    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Hide);
+  // The box shows or hides the editor when it was changed: an editor opened
+  // or closed with "B" or the tray menu stays as it is, with its cell.
+  if (State(ai, rec::kBrainEditorOn) != sh.BrainEditorOn) {
+    if (State(ai, rec::kBrainEditorOn) == 1) {
+      ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Restore);
+      bd.BrainEditorCell = 2;
+      ShowCell(ai);
+    } else {
+      ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Hide);
+    }
   }
   sh.BrainEditorOn = ByteState(ai, rec::kBrainEditorOn);
   if (sh.BrainEditorOn == 1) {

@@ -197,6 +197,9 @@ ScrollCode ToScrollCode(int action) {
 // back before the handler runs; a drag moves it only while it lasts.
 void QtUi::ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar) {
   bar->setTracking(false);
+  // Tab reaches a scroll bar, whose arrow keys then move it; a click on it
+  // leaves the keyboard where it was.
+  bar->setFocusPolicy(Qt::TabFocus);
   // No page size: the thumb is a small block that shows the position.
   bar->setPageStep(1);
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, w, id, bar](int action) {
