@@ -42,6 +42,11 @@ void LogToFile(Mind& ai) {
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
   if (sh.LogActivity != 1) return;
+  // A loop of chains that timers start writes a record once; its repeats are
+  // counted with the loop's lines.
+  if (RepeatedInLoop(ai, "LOG " + ai.log.LogEventText + "\n" + ai.log.LogText[1] + "\n" + en.AiInput + "\n" +
+                             en.ToPrint + "\n" + ai.log.LogText[4] + "\n" + ai.log.LogText[3]))
+    return;
 
   const plat::DateTime now = ai.os.clock.Now();
   common::TextFile log(LogPathFor(ai, now), "a");

@@ -30,11 +30,21 @@ void PassCount(Mind& ai);
 // opening to the closing, a scroll line or a message already written in the
 // chain is counted instead of repeated, and the closing writes one line with
 // the count.
-void OpenChainLines(Mind& ai);
+//
+// Chains that timers start (`inLoop`) share one set of lines: a loop of such
+// chains writes a line once, and the count of its repeats when the loop is
+// over (no such chain for a while, or a minute gone) or ended.
+void OpenChainLines(Mind& ai, bool inLoop = false);
 void CloseChainLines(Mind& ai);
+// Ends the loop of timer-started chains now: the count of its repeated lines
+// is written.
+void CloseLoopLines(Mind& ai);
 // True, and counted, when the text was already written or shown in the
-// chain that the calling thread runs; else it is noted as written.
+// chain that the calling thread runs (or in its loop); else it is noted as
+// written.
 bool RepeatedInChain(Mind& ai, const std::string& text);
+// The same, only inside a loop of timer-started chains: false elsewhere.
+bool RepeatedInLoop(Mind& ai, const std::string& text);
 // Reads a file named by a cell, a tag, a keyword or a peer through the
 // bounded opener (common/regular_file.h). A file that exists but is refused
 // (no regular file, larger than the cap) is said in the scroll box with the
@@ -68,10 +78,17 @@ bool ControlReady(Mind& ai, plat::WindowId w, int id);
 // ---- Status line, input queue and messages --------------------------------
 void StatusText(Mind& ai, const std::string& text);
 void QueueInput(Mind& ai, const std::string& text);
+// With "Messagebox" on the message shows in a box that keeps no one waiting,
+// one box at a time: the messages raised while one shows wait for it in a
+// short list (a message raised again is counted, not listed again), and
+// those that find the list full go only to the log, counted.
 void ShowMessage(Mind& ai, const std::string& message, const std::string& title);
 // The note of a routine that reports only through LastMessage: kept there and
 // written as the "error: " line of the next daily-log record.
 void NoteLastMessage(Mind& ai, const std::string& text);
+// Writes the count of the messages that found the box list full, when there
+// are some: the end of a chain or of a box.
+void WriteBoxOverflow(Mind& ai);
 // Runs `wait` (a wait for the user, a device or another thread) with the
 // database hold and the log section that the calling thread holds let go, and
 // takes them again afterwards: the holder reads again what it needs.

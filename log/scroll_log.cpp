@@ -19,6 +19,10 @@ namespace {
 constexpr size_t kStoredLines = 40;
 // The texts of one chain of cells remembered for the repeat count.
 constexpr size_t kChainTextsKept = 1000;
+// A loop of chains that timers start is over when none came for this long;
+// one that goes on writes its count at least this often.
+constexpr std::int64_t kLoopGapMs = 10000;
+constexpr std::int64_t kLoopSpanMs = 60000;
 // Worker lines kept for the GUI thread at most.
 constexpr size_t kPostedLinesKept = 200;
 constexpr int kMaxRows = 38;
@@ -225,39 +229,80 @@ void ScrolePostedLines(Mind& ai) {
   for (const std::string& line : lines) Scrole(ai, line);
 }
 
-void OpenChainLines(Mind& ai) {
+void CloseLoopLines(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
+  if (!l.LoopOpen) return;
+  const std::int32_t repeats = l.LoopRepeats;
+  l.LoopOpen = false;
+  l.LoopSeen.clear();
+  l.LoopRepeats = 0;
+  if (repeats > 0)
+    Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
+                   " times in a loop of cells that timers start, not shown again");
+  WriteBoxOverflow(ai);
+}
+
+void OpenChainLines(Mind& ai, bool inLoop) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  const std::int64_t now = ai.os.clock.Ticks();
+  // A loop with no chain for a while is over; one that goes on says its
+  // count now and then.
+  if (l.LoopOpen && (now - l.LoopLast > kLoopGapMs || now - l.LoopBegan > kLoopSpanMs)) CloseLoopLines(ai);
   l.ChainOpen = true;
   l.ChainThread = std::this_thread::get_id();
   l.ChainSeen.clear();
   l.ChainRepeats = 0;
+  l.ChainInLoop = inLoop;
+  if (!inLoop) return;
+  if (!l.LoopOpen) {
+    l.LoopOpen = true;
+    l.LoopBegan = now;
+  }
+  l.LoopLast = now;
 }
 
 void CloseChainLines(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
   const std::int32_t repeats = l.ChainRepeats;
+  const bool inLoop = l.ChainInLoop;
   l.ChainOpen = false;
+  l.ChainInLoop = false;
   l.ChainSeen.clear();
   l.ChainRepeats = 0;
+  // The loop's lines are counted until the loop is over.
+  if (inLoop) {
+    l.LoopLast = ai.os.clock.Ticks();
+    return;
+  }
   if (repeats > 0)
     Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
                    " times in one chain of cells, not shown again");
+  WriteBoxOverflow(ai);
 }
 
 bool RepeatedInChain(Mind& ai, const std::string& text) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
   if (!l.ChainOpen || l.ChainThread != std::this_thread::get_id()) return false;
-  if (l.ChainSeen.count(text) != 0) {
-    if (l.ChainRepeats < INT32_MAX) ++l.ChainRepeats;
+  std::set<std::string>& seen = l.ChainInLoop ? l.LoopSeen : l.ChainSeen;
+  std::int32_t& repeats = l.ChainInLoop ? l.LoopRepeats : l.ChainRepeats;
+  if (seen.count(text) != 0) {
+    if (repeats < INT32_MAX) ++repeats;
     return true;
   }
   // The texts of one chain are few unless a cell writes numbers that
   // change; past the cap a text is shown as if new.
-  if (l.ChainSeen.size() < kChainTextsKept) l.ChainSeen.insert(text);
+  if (seen.size() < kChainTextsKept) seen.insert(text);
   return false;
+}
+
+bool RepeatedInLoop(Mind& ai, const std::string& text) {
+  plat::Hold section(ai.ScroleSection);
+  if (!ai.log.ChainInLoop) return false;
+  return RepeatedInChain(ai, text);
 }
 
 void Scrole(Mind& ai) {

@@ -21,6 +21,12 @@ QtUi::QtUi() : postBox_(std::make_unique<QObject>()) {}
 
 QtUi::~QtUi() {
   captionWatch_ = nullptr;
+  // A notice closed now tells no one: its owner may be gone already.
+  for (const QPointer<QWidget>& notice : notices_) {
+    if (!notice) continue;
+    QObject::disconnect(notice.data(), nullptr, nullptr, nullptr);
+    delete notice.data();
+  }
   delete tray_.data();
   for (auto& [id, win] : windows_) delete win->widget.data();
 }
