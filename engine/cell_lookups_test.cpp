@@ -270,7 +270,8 @@ TEST_P(CellLookupsPerBrain, IndexedRoutesLeaveWhatTheWalksOverEveryCellLeave) {
   CompareRoutes(brain, 2600 + brain.Pick(1500), 250);
 }
 
-INSTANTIATE_TEST_SUITE_P(Brain, CellLookupsPerBrain, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Brain, CellLookupsPerBrain, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
 // The largest brain the file holds, 400,000 cells: only when the environment
 // says MINDCORE_TEST_LARGE=1 (minutes, and two databases of 2 GB).
