@@ -2,12 +2,15 @@
 // fields hold hostile values: the extreme numbers, and names of a FIFO, a
 // device, a folder, a missing file, a symlink loop and a sparse 3 GB file.
 // Each case runs in a child of its own under a memory cap and a time limit;
-// it must end, and the child must take the next typed input afterwards.
+// it must end, and the child must take the next typed input afterwards. The
+// command words run in groups, one test of its own each, so that no test holds
+// the whole sweep.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "keywords/test_keywords.h"
 #include "testing/test_mind.h"
+#include "testing/test_names.h"
 
 namespace {
 
@@ -24,6 +28,10 @@ constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
 constexpr int kAtOnce = 4;
+// Command words per test.
+constexpr size_t kGroupWords = 10;
+
+size_t KeywordGroups() { return (KeywordWords().size() + kGroupWords - 1) / kGroupWords; }
 
 struct Hostile {
   std::string label;
@@ -32,7 +40,7 @@ struct Hostile {
   std::int32_t value;
 };
 
-class HostileFields : public KeywordsTest {
+class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<size_t> {
  protected:
   void SetUp() override {
     KeywordsTest::SetUp();
@@ -88,9 +96,13 @@ class HostileFields : public KeywordsTest {
   }
 };
 
-TEST_F(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
-  const std::vector<std::string> words = KeywordWords();
-  ASSERT_GT(words.size(), 200u);
+TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
+  const std::vector<std::string> all = KeywordWords();
+  ASSERT_GT(all.size(), 200u);
+  const size_t first = GetParam() * kGroupWords, end = std::min(all.size(), first + kGroupWords);
+  ASSERT_LT(first, all.size());
+  const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                       all.begin() + static_cast<std::ptrdiff_t>(end));
   const std::vector<Hostile> values = Values();
   struct Child {
     std::string name;
@@ -126,5 +138,12 @@ TEST_F(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
   while (!running.empty()) reap();
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
+
+// Named by the group's first command word.
+INSTANTIATE_TEST_SUITE_P(Words, HostileFields, ::testing::Range(size_t{0}, KeywordGroups()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           const std::string first = KeywordWords()[info.param * kGroupWords];
+                           return std::to_string(info.param) + "_" + testkit::TestName(first);
+                         });
 
 }  // namespace
