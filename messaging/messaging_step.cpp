@@ -131,6 +131,7 @@ void ShowQueuedInput(Mind& ai) {
   if (!en.ImmediateInput.empty()) return;
   en.ImmediateInput = sh.PutInInput;
   en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
+  en.ImmediateInputRemote = sh.PutInInputOutside == 1 ? 1 : 0;
   sh.PutInInput.clear();
   sh.PutInInputOutside = 0;
 }
