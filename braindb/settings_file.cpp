@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <utility>
@@ -152,6 +153,18 @@ constexpr std::pair<int, std::string Shell::*> kTextGlobals[] = {
 
 int32_t TextToInt32(std::string_view text) { return common::RoundToInt32(common::TextToNumber(text)); }
 
+int32_t MainTimerFromText(std::string_view text, bool lowerBound) {
+  const int32_t ms = TextToInt32(text);
+  if (ms > kMainTimerMaxMs || (lowerBound && ms < kMainTimerMinMs)) return kMainTimerDefaultMs;
+  return ms;
+}
+
+int32_t ScaledMainTimer(int32_t ms, int32_t factor) {
+  if (factor <= 0) return ms;
+  const int64_t scaled = static_cast<int64_t>(ms) * factor;
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, kMainTimerMinMs, kMainTimerMaxMs));
+}
+
 void StoreSettingsRecord(Mind& ai, int record) {
   Shell& sh = ai.shell;
   const DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
@@ -201,8 +214,7 @@ void ReadSettingsFile(Mind& ai) {
     sh.WinX = left;
     sh.WinY = TextToInt32(sh.WinYText);
   }
-  sh.MainTimerMs = TextToInt32(sh.TimerText);
-  if (sh.MainTimerMs < 500) sh.MainTimerMs = 3000;
+  sh.MainTimerMs = MainTimerFromText(sh.TimerText);
 }
 
 }  // namespace

@@ -153,7 +153,9 @@ class TextFile {
   // close itself failed: what was written may not be in the file.
   bool Close();
   // Reads the next line without its end; false at the end of the file. A
-  // line longer than kLineCap is cut there (the rest is skipped).
+  // line longer than kLineCap is cut there (the rest is skipped). The end is
+  // where the file ended at the open, moved on by what was written since: a
+  // file that another program keeps appending to is not followed.
   bool ReadLine(std::string& line);
   bool AtEnd();
   // Writes the text followed by CR LF.
@@ -163,8 +165,12 @@ class TextFile {
 
  private:
   void Turn(bool write);
+  // fgetc and ungetc within the bytes left to read.
+  int Get();
+  void Unget(int c);
 
   std::FILE* file_ = nullptr;
+  std::uint64_t readLeft_ = 0;
   bool writing_ = false;
   bool failed_ = false;
   bool cutAtClose_ = false;

@@ -200,6 +200,7 @@ TEST_F(NamedFiles, OnlyARegularFileWithinTheCapIsRead) {
   }
   TextFile append;
   EXPECT_TRUE(append.Open(big, "a"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) EXPECT_FALSE(WriteFileBytes(path, "x")) << path;
   EXPECT_FALSE(ReplaceFile(fifo, "x"));
   EXPECT_FALSE(ReplaceFile(folder, "x"));
   struct stat st {};
@@ -215,6 +216,24 @@ TEST_F(NamedFiles, ALineFarLongerThanItsCapIsCutThere) {
   EXPECT_EQ(line.size(), TextFile::kLineCap);
   ASSERT_TRUE(text.ReadLine(line));
   EXPECT_EQ(line, "next");
+}
+
+// A file another program keeps appending to is read as far as it was at the
+// open, what the reader wrote itself added: the read ends however fast the
+// file grows.
+TEST_F(NamedFiles, AFileGrowingWhileReadIsReadAsFarAsItWasAtTheOpen) {
+  for (const char* mode : {"r", "a"}) {
+    ASSERT_TRUE(WriteFileBytes(file, "one\r\ntwo\r\n"));
+    TextFile text(file, mode);
+    ASSERT_TRUE(text.IsOpen()) << mode;
+    ASSERT_TRUE(WriteLines(file, {"grown", "more"}, "a"));
+    if (std::string(mode) == "a") ASSERT_TRUE(text.WriteLine("own"));
+    std::vector<std::string> lines;
+    for (std::string line; text.ReadLine(line);) lines.push_back(line);
+    const std::vector<std::string> expected =
+        std::string(mode) == "a" ? std::vector<std::string>{"one", "two", "grown"} : std::vector<std::string>{"one", "two"};
+    EXPECT_EQ(lines, expected) << mode;
+  }
 }
 
 }  // namespace

@@ -29,11 +29,12 @@ int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::i
 std::FILE* OpenRegularStream(const std::string& path);
 
 // Reads a whole regular file of at most `cap` bytes into `bytes` (left empty
-// when refused).
+// when refused). What is read is the file as far as it was at the open: a
+// file another program keeps appending to is not followed past that.
 FileRefusal ReadBoundedFile(const std::string& path, std::string& bytes, std::uint64_t cap = kNamedFileCap);
 
 // The lines of a whole regular file of at most `cap` bytes (CR, LF or CR LF
-// end a line), none when refused.
+// end a line), none when refused; read as ReadBoundedFile reads.
 FileRefusal ReadNamedLines(const std::string& path, std::vector<std::string>& lines,
                            std::uint64_t cap = kNamedFileCap);
 

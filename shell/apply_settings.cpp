@@ -194,8 +194,9 @@ void ApplyTexts(Mind& ai) {
   sh.TimerLoopText = Text(ai, rec::kTimerLoopText);
   sh.OwnPass = Text(ai, rec::kOwnPass);
   sh.TimerText = Text(ai, rec::kTimerText);
-  // No lower bound here: the next main pass applies its own.
-  sh.MainTimerMs = TextToInt32(sh.TimerText);
+  // No lower bound here: the next main pass applies its own. The upper one
+  // holds already, as the timer is armed with it at the end of the save.
+  sh.MainTimerMs = MainTimerFromText(sh.TimerText, false);
   sh.STMSizeText = Text(ai, rec::kSTMSizeText);
   sh.AiName = Text(ai, rec::kAiName);
   // The window's place has no control: it stays as it is.

@@ -89,6 +89,24 @@ std::string EscapedPath(CURL* curl, const std::string& path) {
   return out;
 }
 
+// The local file of a "file:" address, read here through the bounded
+// opener rather than by libcurl's own blocking open: a FIFO or a device
+// given as an address is refused at once. Returns curl's code.
+int CopyLocalFile(const std::string& url, common::FileReplacer& out) {
+  CURLU* parts = curl_url();
+  char* path = nullptr;
+  const bool parsed = parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK;
+  const std::string local = parsed && path ? path : "";
+  curl_free(path);
+  curl_url_cleanup(parts);
+  if (!parsed) return CURLE_URL_MALFORMAT;
+  std::string bytes;
+  if (common::ReadBoundedFile(local, bytes) != common::FileRefusal::kNone) return CURLE_FILE_COULDNT_READ_FILE;
+  if (!out.Write(bytes)) return CURLE_WRITE_ERROR;
+  return out.Commit() ? 0 : -1;
+}
+
 class Easy {
  public:
   Easy() : curl_(curl_easy_init()) {}
@@ -110,6 +128,7 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
   // that was there as it was.
   common::FileReplacer out;
   if (!out.Begin(path)) return -1;
+  if (common::Lower(common::Left(common::TrimLeft(url), 5)) == "file:") return CopyLocalFile(url, out);
   Easy easy;
   CURL* curl = easy.get();
   if (!curl) return -1;

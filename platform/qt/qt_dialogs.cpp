@@ -1,6 +1,7 @@
 // Message boxes, file requesters, the popup menu, the clipboard, the tray and
 // pictures of windows in the Qt toolkit.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "common/common.h"
 #include "common/regular_file.h"
 #include "platform/hold.h"
 #include "platform/posix/image_files.h"
@@ -237,7 +239,12 @@ bool QtUi::SaveWindowPng(WindowId w, const std::string& path) {
     QtWindow* win = Win(w);
     if (!win) return false;
     win->widget->ensurePolished();
-    return win->widget->grab().save(ToQ(path), "PNG");
+    // Encoded here and written through the bounded opener: a FIFO or a
+    // device of that name is refused at once.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !win->widget->grab().save(&buffer, "PNG")) return false;
+    return common::WriteFileBytes(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
   });
 }
 
