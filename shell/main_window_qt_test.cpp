@@ -3,6 +3,7 @@
 // at every click.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -12,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "braindb/settings_file.h"
+#include "braindb/settings_format.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
@@ -64,7 +65,12 @@ TEST(MainWindowWithoutATray, ARightClickAnywhereOpensTheMenuEveryTime) {
     for (int click = 1; click <= 2; ++click) {
       const int before = opened;
       const QPoint at = spot.widget == window ? QPoint(3, window->height() / 2) : spot.widget->rect().center();
-      QTest::mouseClick(spot.widget, Qt::RightButton, Qt::NoModifier, at);
+      // A right click as the desktop gives it: the press, the request for
+      // the menu of the widget under the mouse, the release.
+      QTest::mousePress(spot.widget, Qt::RightButton, Qt::NoModifier, at);
+      QContextMenuEvent request(QContextMenuEvent::Mouse, at, spot.widget->mapToGlobal(at));
+      QApplication::sendEvent(spot.widget, &request);
+      QTest::mouseRelease(spot.widget, Qt::RightButton, Qt::NoModifier, at);
       ASSERT_TRUE(QTest::qWaitFor([&] { return opened > before; }, 20000)) << spot.name << ", click " << click;
       EXPECT_EQ(opened, before + 1) << spot.name;
     }

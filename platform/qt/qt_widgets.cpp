@@ -343,8 +343,8 @@ static quint32 HeldKey(const QKeyEvent& e) {
 
 // A held key gives one key down and one key up. X repeats a held key as
 // presses alone once detectable auto-repeat is granted (the window's first
-// act); the toolkit marks some repeats too. A press of a key already down is
-// a repeat either way, so the mark is not needed.
+// act); the toolkit marks only some repeats. A press of a key already down
+// is a repeat either way, so the mark is not relied on.
 bool HostWindow::FirstPress(QKeyEvent* e) {
   return !e->isAutoRepeat() && keysDown_.insert(HeldKey(*e)).second;
 }
