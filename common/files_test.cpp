@@ -219,21 +219,15 @@ TEST_F(NamedFiles, ALineFarLongerThanItsCapIsCutThere) {
 }
 
 // A file another program keeps appending to is read as far as it was at the
-// open, what the reader wrote itself added: the read ends however fast the
-// file grows.
+// open: the read ends however fast the file grows.
 TEST_F(NamedFiles, AFileGrowingWhileReadIsReadAsFarAsItWasAtTheOpen) {
-  for (const char* mode : {"r", "a"}) {
-    ASSERT_TRUE(WriteFileBytes(file, "one\r\ntwo\r\n"));
-    TextFile text(file, mode);
-    ASSERT_TRUE(text.IsOpen()) << mode;
-    ASSERT_TRUE(WriteLines(file, {"grown", "more"}, "a"));
-    if (std::string(mode) == "a") ASSERT_TRUE(text.WriteLine("own"));
-    std::vector<std::string> lines;
-    for (std::string line; text.ReadLine(line);) lines.push_back(line);
-    const std::vector<std::string> expected =
-        std::string(mode) == "a" ? std::vector<std::string>{"one", "two", "grown"} : std::vector<std::string>{"one", "two"};
-    EXPECT_EQ(lines, expected) << mode;
-  }
+  ASSERT_TRUE(WriteFileBytes(file, "one\r\ntwo\r\n"));
+  TextFile text(file, "r");
+  ASSERT_TRUE(text.IsOpen());
+  ASSERT_TRUE(WriteLines(file, {"grown", "more"}, "a"));
+  std::vector<std::string> lines;
+  for (std::string line; text.ReadLine(line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

@@ -42,9 +42,9 @@ bool FileReplacer::Begin(const std::string& path) { return Begin(path, ModeFor(p
 bool FileReplacer::Begin(const std::string& path, mode_t mode) {
   Abandon();
   // Only a file is replaced: a device, a FIFO or a folder of that name (a
-  // name from outside input) is left alone.
+  // name from outside input), or a link to one, is left alone.
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   target_ = path;
   temp_ = path + ".XXXXXX";
   fd_ = ::mkstemp(temp_.data());

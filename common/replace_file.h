@@ -23,8 +23,8 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Creates the temporary file beside `path`. False when it can't, or when
-  // `path` names something other than a file or a symbolic link (a device,
-  // a FIFO, a folder), which is never replaced.
+  // `path` names, itself or through a link, something other than a file (a
+  // device, a FIFO, a folder), which is never replaced.
   bool Begin(const std::string& path);
   // The same, the new file getting `mode` (a replaced file keeps its own
   // mode with the one above).

@@ -47,12 +47,12 @@ constexpr Kind kKinds[] = {{Special::kLonelyFifo, "a FIFO with nobody at its oth
 
 // A word, the field that names the file it writes or plays, and whether
 // that file is the name in the field with "x" added (the word's work file).
-struct Word {
+struct WritingWord {
   const char* word;
   int field;
   bool workFile = false;
 };
-const Word kWords[] = {
+const WritingWord kWords[] = {
     {"filewrite", 9},        {"filewriteinput", 9},  {"filewriteoutput", 9}, {"bulkwrite", 9},
     {"iprxtofile", 9},       {"filesafe", 9},        {"filecopy", 10},       {"filecopyadd", 10},
     {"fileindex", 10},       {"fileindexappend", 10}, {"fileshuffle", 9, true}, {"filesort", 9, true},
@@ -174,7 +174,7 @@ class NamedSpecialFiles : public KeywordsTest {
 TEST_F(NamedSpecialFiles, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
   std::vector<Case> cases;
   int n = 0;
-  for (const Word& w : kWords) {
+  for (const WritingWord& w : kWords) {
     for (const Kind& kind : kKinds) {
       // A folder of the case's own below the start folder (the wave player
       // takes its names below "sounds"): a real text as the source, the

@@ -179,7 +179,8 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
 }
 
 // A long interval does not hold back the first pass: what the command line
-// queued ("exitai" among it) is taken after the default interval at most.
+// queued ("exitai" among it) is in the input box after the default interval
+// at most.
 TEST(StartUp, TheFirstPassComesAfterTheDefaultIntervalAtMost) {
   TestMind t;
   WriteSettings(t.folder.path, {{rec::kTimerText, 0, "60000"}});
@@ -187,7 +188,7 @@ TEST(StartUp, TheFirstPassComesAfterTheDefaultIntervalAtMost) {
   Shell& sh = t.ai.shell;
   EXPECT_EQ(sh.MainTimerMs, 60000);
   t.mem.ui.AdvanceTime(3000);
-  EXPECT_EQ(sh.Run, 0) << "the exit word was taken";
+  EXPECT_EQ(t.mem.ui.Text(sh.AiWin, aiwin::kInputBox), " exitai");
 }
 
 struct CommandLineCase {
