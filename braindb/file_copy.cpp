@@ -10,7 +10,7 @@
 namespace braindb {
 
 bool CopyFileOver(const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
+  const std::string part = to + kPartSuffix;
   std::error_code failed;
   std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
   // Copies of the database hold the FTP pass: owner-only.
@@ -22,7 +22,7 @@ bool CopyFileOver(const std::string& from, const std::string& to) {
 }
 
 bool CopyFileNew(const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
+  const std::string part = to + kPartSuffix;
   std::error_code failed;
   std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
   bool ok = !failed && std::filesystem::file_size(part, failed) == std::filesystem::file_size(from, failed) &&

@@ -5,6 +5,9 @@
 
 namespace braindb {
 
+// A copy is written under its name with this appended until it is whole.
+inline constexpr const char* kPartSuffix = ".part";
+
 // Copies `from` to `to`, replacing `to` only by a whole copy (it is written
 // beside it first and renamed into place). False when anything failed; `to`
 // is then as it was.
