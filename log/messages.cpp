@@ -7,7 +7,7 @@
 #include "mind/mind.h"
 
 void StatusText(Mind& ai, const std::string& given) {
-  const std::string text = logline::Plain(given);
+  const std::string text = Shown(ai, given);
   if (ControlReady(ai, ai.shell.AiWin, aiwin::kStatusBar)) {
     ai.os.ui.SetText(ai.shell.AiWin, aiwin::kStatusBar, text);
   }
@@ -45,7 +45,7 @@ void WaitForEvents(Mind& ai, int maxMs) {
 plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
                      plat::BoxIcon icon) {
   plat::Answer answer = plat::Answer::Ok;
-  WithLocksLetGo(ai, [&] { answer = ai.os.ui.MessageBox(text, title, buttons, icon); });
+  WithLocksLetGo(ai, [&] { answer = ai.os.ui.MessageBox(WithoutPasses(ai, text), title, buttons, icon); });
   return answer;
 }
 
@@ -54,7 +54,7 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
   // once (the scroll line at its end counts the others).
   if (RepeatedInChain(ai, "MSG " + title + "\n" + message)) return;
   // The box is shown outside the section: a box waits for the user.
-  if (ai.shell.MessageBoxOn == 1) ai.os.ui.MessageBox(message, title, plat::Buttons::Ok);
+  if (ai.shell.MessageBoxOn == 1) ai.os.ui.MessageBox(WithoutPasses(ai, message), title, plat::Buttons::Ok);
   plat::Hold section(ai.ScroleSection);
   if (ai.shell.MessageBoxOn != 1) Scrole(ai, "MSG:        " + title + ", " + message);
   ai.log.LastMessage = title + " - " + message;
