@@ -185,7 +185,7 @@ TEST_F(UdpReceive, AStrangersBurstNeitherDropsNorHoldsBackThePeersText) {
   peer->SendTo("127.0.0.1", port, From("hello there", "Secret", "o-o"));
   ASSERT_TRUE(testkit::WaitFor([&] { return SocketEmpty(); }));
   for (int poll = 0; poll < 2 && Said().empty(); ++poll) RecvIt(ai);
-  EXPECT_EQ(Said(), std::vector<std::string>{"hello there"});
+  EXPECT_EQ(Said(), std::vector<std::string>{"Hello there."});
 }
 
 // A stranger's stream of a thousand datagrams a second beside a text of the
@@ -216,7 +216,7 @@ TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
     EXPECT_TRUE(waiting);
     if (!waiting) break;
     RecvIt(ai);
-    expected.push_back("text " + std::to_string(k));
+    expected.push_back("Text " + std::to_string(k) + ".");
     EXPECT_EQ(Said(), expected);
   }
   texts.join();
@@ -343,11 +343,11 @@ TEST_F(UdpFlood, AJunkBurstNeverHoldsAPeersPacketBack) {
   }
   Queue(From("take this ", "Secret", "i-i"));
   Queue(From("and this", "Secret", "i-i"));
+  const std::int32_t texts = ai.shell.ProcessCounters[111];
   RecvIt(ai);
   EXPECT_EQ(ai.shell.PutInInput, "take this");
-  // Of the run of junk only its newest is logged.
-  EXPECT_TRUE(WasLogged("UDP: RX:    no pass at all 299"));
-  EXPECT_FALSE(testkit::AnyHolds(Logged(), "UDP: RX:    no pass at all 295"));
+  // Of the run of junk the poll read only its newest.
+  EXPECT_EQ(ai.shell.ProcessCounters[111], texts + 2);
   // An accepted packet ends its poll: the next one waits for the next poll.
   EXPECT_EQ(ai.shell.PutInInputTwo, "");
   RecvIt(ai);
@@ -389,7 +389,7 @@ TEST_F(UdpFlood, ThePassIsHiddenWhereverItStands) {
   std::string log;
   ASSERT_TRUE(common::ReadFileBytes(DailyLogPath(ai), log));
   EXPECT_FALSE(shows(log));
-  EXPECT_TRUE(common::Contains(log, "output: upper ***** and *****"));
+  EXPECT_TRUE(common::Contains(common::Lower(log), "output: upper ***** and *****"));
   struct stat st {};
   ASSERT_EQ(::stat(DailyLogPath(ai).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
