@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <thread>
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
@@ -418,10 +419,13 @@ bool TimerStartAllowed(Mind& ai, std::int32_t cell, const std::string& caller) {
 }
 
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
-  // Activations from worker threads wait here until the main thread's own
-  // use of the record buffer and the working network is over.
-  plat::Hold hold(ai.BDHold);
   Cells& c = ai.cells;
+  if (std::this_thread::get_id() != c.MainThread) {
+    ScroleFromWorker(ai, "NNE:        NNActivateCell...cell:" + Num(cell) +
+                             " not activated on a thread other than the main one, call from: " + caller);
+    return 0;
+  }
+  plat::Hold hold(ai.BDHold);
   if (c.ActivationDepth >= kNestLimit) {
     Scrole(ai, "NNE:        NNActivateCell...activations nested" + Num(kNestLimit) +
                    " deep, cell:" + Num(cell) + " not activated, call from: " + caller);

@@ -21,8 +21,11 @@ struct Mind;
 // ---- Cell activation ----------------------------------------------------------
 // Makes a cell act: its network (or the copy of its input), its links, its
 // actions, its tag program and the chain of cells the tags name. Returns 0.
-// Safe to call from a worker thread: the call holds the database for its
-// whole run.
+// The main thread's alone: a chain shares the record buffer and the chain
+// state with every other chain, and its keywords may let the database go
+// while they wait (a look-up, a beep, a box), so a worker hands its
+// activation to a window of the main thread (as the image scan and the MIDI
+// input do). Called on another thread it activates nothing and says so.
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller);
 // A chain of work for its scope: an activation or a keyword run that starts
 // when no chain runs opens one, and the work it sets off belongs to it. The

@@ -61,7 +61,8 @@ std::string Upper(std::string_view text);
 
 // Trimming removes blanks and tabs.
 std::string Trim(std::string_view text);
-// Every control character (below 32, and 127) becomes a blank: outside input
+// Every control character of Windows-1252 (below 32, 127, and the five bytes
+// from 128 to 159 that stand for C1 controls) becomes a blank: outside input
 // is one line of plain text. `keepTabs` keeps tabs (the log's own lines use
 // them).
 std::string BlankControls(std::string_view text, bool keepTabs = false);
@@ -146,7 +147,8 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Only a regular file opens, and never waits (see regular_file.h); a file
-  // opened to be read ("r") larger than kReadCap is refused.
+  // opened to be read ("r") larger than kReadCap is refused. "a owner"
+  // appends as "a" does; a file it makes is for its owner alone (0600).
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when it was not open, or when a write or the

@@ -115,10 +115,10 @@ FileRefusal ReadNamedLines(const std::string& path, std::vector<std::string>& li
   return why;
 }
 
-int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size) {
+int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size, int createMode) {
   // Opened without waiting, so that a FIFO with no writer (or no reader)
   // does not hold us; what is not a regular file is refused once open.
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(createMode));
   if (fd < 0) {
     why = errno == ENXIO ? FileRefusal::kNotRegular : FileRefusal::kCannotOpen;
     return -1;
@@ -230,7 +230,9 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   const char* how = nullptr;
   if (m == "r") flags = O_RDONLY, how = "rb";
   if (m == "w") flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb";
+  int createMode = 0666;
   if (m == "a") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b";
+  if (m == "a owner") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b", createMode = 0600;
   if (m == "r+") flags = O_RDWR, how = "r+b";
   if (m == "rewrite") flags = O_RDWR | O_CREAT, how = "r+b";
   writing_ = false;
@@ -239,7 +241,7 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   if (!how) return false;
   FileRefusal why = FileRefusal::kNone;
   std::int64_t size = 0;
-  const int fd = OpenRegularFile(path, flags, why, &size);
+  const int fd = OpenRegularFile(path, flags, why, &size, createMode);
   if (fd < 0) return false;
   // A file read here is read by lines, each kept whole up to kLineCap: one
   // far past the cap for its use is not read at all.

@@ -22,8 +22,9 @@ enum class FileRefusal { kNone, kCannotOpen, kNotRegular, kTooLarge, kReadError 
 int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
 // The same with the flags of open(2) (O_WRONLY | O_CREAT | O_APPEND, ...);
 // `why` says why it gave -1. O_NONBLOCK is added for the open and taken off
-// after it.
-int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size = nullptr);
+// after it. A file it makes gets createMode (less the umask).
+int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size = nullptr,
+                    int createMode = 0666);
 
 // A stream of a regular file opened for reading ("rb"), or null.
 std::FILE* OpenRegularStream(const std::string& path);

@@ -76,6 +76,39 @@ TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
   EXPECT_GT(ai.log.Pass, passes + 2);  // the main cycle went on
 }
 
+// Downloads on the worker one after the other while the main cycle takes
+// fifty typed inputs: the worker's lines reach the scroll box through the
+// main window, and the two threads share nothing unguarded (the test is
+// also run under ThreadSanitizer).
+TEST_F(DownloadsOnTheDesktop, WorkerDownloadsBesideFiftyInputs) {
+  http.Serve("/page.htm", std::string(100000, 'p'));
+  ai.shell.LogScroll = 1;
+  ai.kw.DownloadURL = http.Base() + "/page.htm";
+  ai.kw.DownloadFileName = "text/page.htm";
+  int downloads = 0;
+  for (int i = 1; i <= 50; ++i) {
+    if (!WorkerRunning(ai)) {
+      ASSERT_TRUE(StartDownloadWorker(ai));
+      ++downloads;
+    }
+    const std::string input = "hello number " + std::to_string(i);
+    QueueInput(ai, input);
+    RunUntil([&] { return ai.engine.LastInput == input; });
+  }
+  RunUntil([&] { return !WorkerRunning(ai); });
+  EXPECT_GE(downloads, 1);
+  EXPECT_EQ(ai.kw.DownloadResult, 0);
+  // Each worker line written once, by the GUI thread.
+  auto finished = [&] {
+    int n = 0;
+    for (const std::string& line : FileLines(DailyLogPath(ai)))
+      if (line == "GET:        download finished...OK code: 0") ++n;
+    return n;
+  };
+  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return finished() == downloads; },
+                                      [&] { return std::to_string(finished()) + " of " + std::to_string(downloads); }));
+}
+
 TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
   ASSERT_TRUE(common::WriteLines(t.folder.Path("text/old.htm"), {"old"}));
   http.Stall("/slow.htm");

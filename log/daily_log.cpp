@@ -49,15 +49,15 @@ void LogToFile(Mind& ai) {
     return;
 
   const plat::DateTime now = ai.os.clock.Now();
-  common::TextFile log(LogPathFor(ai, now), "a");
+  common::TextFile log(LogPathFor(ai, now), "a owner");
   if (!log.IsOpen()) {
     ReportLogFailure(ai);
     return;
   }
   ++sh.ProcessCounters[46];
   bool ok = true;
-  // Each entry stays one line, whatever the input or reply holds.
-  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(logline::Plain(line)) && ok; };
+  // Each entry stays one line with no pass, whatever the input or reply holds.
+  auto put = [&](const std::string& line) { ok = log.WriteLine(Shown(ai, line)) && ok; };
   put("****");
   put("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
       common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +

@@ -20,11 +20,15 @@ void Scrole(Mind& ai);
 // the form for worker threads.
 void Scrole(Mind& ai, std::string_view line);
 // Scrole for a worker thread: the line waits for the GUI thread, which writes
-// it when the main window takes kScroleMessage. On the GUI thread, or with no
-// main window, it is written at once.
+// it when the main window takes kScroleMessage, or before its own next line;
+// the worker touches nothing the GUI thread owns. On the GUI thread the line
+// is written at once.
 void ScroleFromWorker(Mind& ai, const std::string& line);
 // Writes the lines that workers left; the GUI thread's part of the above.
 void ScrolePostedLines(Mind& ai);
+// The main window whose handler takes kScroleMessage (0: none); set by the
+// GUI thread as it makes and drops the window.
+void WorkerLinesGoTo(Mind& ai, plat::WindowId window);
 void PassCount(Mind& ai);
 // The lines of a chain of cell activations, on the calling thread: from the
 // opening to the closing, a scroll line or a message already written in the
@@ -60,6 +64,10 @@ void LampsGrey(Mind& ai);
 void DrawLamp(Mind& ai, int x, plat::Rgb fill, plat::Rgb outline = plat::MakeRgb(0, 0, 0));
 // Sends "[Ai " + AiName + "] " + text to the debug output when DebugMode is 1.
 void Trace(Mind& ai, std::string_view text);
+// A text as a log, a trace or a screen shows it: the own and the peer's pass
+// hidden (log/line_text.h); Shown also makes it one plain line.
+std::string WithoutPasses(const Mind& ai, std::string_view text);
+std::string Shown(const Mind& ai, std::string_view text);
 // The same trace under the name the engine uses.
 inline void DebugTrace(Mind& ai, std::string_view text) { Trace(ai, text); }
 // A colour value (red + 256 green + 65536 blue) as the platform's colour.

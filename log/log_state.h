@@ -64,8 +64,10 @@ struct Log {
   std::int32_t LoopRepeats = 0;
 
   // Scroll lines of worker threads, waiting for the GUI thread to write them
-  // (kScroleMessage). Guarded by ScroleSection.
+  // (kScroleMessage, or its next scroll line), and the main window that is
+  // told of them (0: none). Guarded by ScroleSection.
   std::vector<std::string> PostedLines;
+  int PostedLinesWindow = 0;  // a plat::WindowId
 
   // ---- Tracing ---------------------------------------------------------------
   // 0 off, 1 trace lines, 2 scroll lines only.

@@ -8,7 +8,7 @@
 #include "mind/mind.h"
 
 void StatusText(Mind& ai, const std::string& given) {
-  const std::string text = logline::Plain(given);
+  const std::string text = Shown(ai, given);
   if (ControlReady(ai, ai.shell.AiWin, aiwin::kStatusBar)) {
     ai.os.ui.SetText(ai.shell.AiWin, aiwin::kStatusBar, text);
   }
@@ -46,7 +46,7 @@ void WaitForEvents(Mind& ai, int maxMs) {
 plat::Answer AskUser(Mind& ai, const std::string& text, const std::string& title, plat::Buttons buttons,
                      plat::BoxIcon icon) {
   plat::Answer answer = plat::Answer::Ok;
-  WithLocksLetGo(ai, [&] { answer = ai.os.ui.MessageBox(text, title, buttons, icon); });
+  WithLocksLetGo(ai, [&] { answer = ai.os.ui.MessageBox(WithoutPasses(ai, text), title, buttons, icon); });
   return answer;
 }
 
@@ -132,7 +132,7 @@ void ShowMessage(Mind& ai, const std::string& message, const std::string& title)
   if (RepeatedInChain(ai, "MSG " + title + "\n" + message)) return;
   // The box keeps no one waiting: the cycle, the timers and what the user
   // types go on while it shows.
-  if (ai.shell.MessageBoxOn == 1) OfferBox(ai, message, title);
+  if (ai.shell.MessageBoxOn == 1) OfferBox(ai, WithoutPasses(ai, message), title);
   plat::Hold section(ai.ScroleSection);
   if (ai.shell.MessageBoxOn != 1) Scrole(ai, "MSG:        " + title + ", " + message);
   ai.log.LastMessage = title + " - " + message;

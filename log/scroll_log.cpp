@@ -119,7 +119,7 @@ void ShowInScrollBox(Mind& ai, const std::string& line) {
 }
 
 void AppendToScrollLog(Mind& ai, const std::string& line) {
-  common::TextFile log(DailyLogPath(ai), "a");
+  common::TextFile log(DailyLogPath(ai), "a owner");
   const bool written = log.IsOpen() && log.WriteLine(line) && log.Close();
   // Told once until a write works again. The report writes a scroll line of
   // its own; a failure while reporting is not reported again, or the two
@@ -194,9 +194,20 @@ plat::Rgb ColourRgb(int32_t colour) {
   return plat::MakeRgb(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
 }
 
+std::string WithoutPasses(const Mind& ai, std::string_view text) {
+  return logline::WithoutPasses(text, {ai.shell.OwnPass, ai.shell.PeerPass});
+}
+
+std::string Shown(const Mind& ai, std::string_view text) {
+  // The passes as a plain line shows them too, should they hold a control.
+  const std::string own = logline::Plain(ai.shell.OwnPass);
+  const std::string peer = logline::Plain(ai.shell.PeerPass);
+  return logline::WithoutPasses(logline::Plain(WithoutPasses(ai, text)), {own, peer});
+}
+
 void Trace(Mind& ai, std::string_view text) {
   if (ai.log.DebugMode != 1) return;
-  ai.os.debug.Write(logline::Plain("[Ai " + ai.shell.AiName + "] " + std::string(text)));
+  ai.os.debug.Write(Shown(ai, "[Ai " + ai.shell.AiName + "] " + std::string(text)));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
@@ -206,18 +217,20 @@ void Scrole(Mind& ai, std::string_view line) {
 }
 
 void ScroleFromWorker(Mind& ai, const std::string& line) {
-  if (ai.os.ui.OnGuiThread() || !MainWindowUp(ai)) {
+  if (ai.os.ui.OnGuiThread()) {
     Scrole(ai, line);
     return;
   }
+  plat::WindowId window = 0;
   {
     plat::Hold section(ai.ScroleSection);
     // A window that no longer takes its messages leaves them here; they are
     // few, as each comes from a worker's start or end.
     if (ai.log.PostedLines.size() >= kPostedLinesKept) return;
     ai.log.PostedLines.push_back(line);
+    window = ai.log.PostedLinesWindow;
   }
-  ai.os.ui.Post(ai.shell.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
+  if (window != 0) ai.os.ui.Post(window, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
 }
 
 void ScrolePostedLines(Mind& ai) {
@@ -227,6 +240,11 @@ void ScrolePostedLines(Mind& ai) {
     lines.swap(ai.log.PostedLines);
   }
   for (const std::string& line : lines) Scrole(ai, line);
+}
+
+void WorkerLinesGoTo(Mind& ai, plat::WindowId window) {
+  plat::Hold section(ai.ScroleSection);
+  ai.log.PostedLinesWindow = window;
 }
 
 void CloseLoopLines(Mind& ai) {
@@ -308,9 +326,15 @@ bool RepeatedInLoop(Mind& ai, const std::string& text) {
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
+  // The workers' lines waiting for this thread come first: they are older.
+  if (!ai.log.PostedLines.empty() && ai.os.ui.OnGuiThread()) {
+    const std::string line = ai.log.ScroleLine;
+    ScrolePostedLines(ai);
+    ai.log.ScroleLine = line;
+  }
   // A line may carry what a peer or a file sent: it stays one line, with no
-  // line break or terminal escape of its own.
-  ai.log.ScroleLine = logline::Plain(ai.log.ScroleLine);
+  // line break or terminal escape of its own, and shows no pass.
+  ai.log.ScroleLine = Shown(ai, ai.log.ScroleLine);
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
   if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);

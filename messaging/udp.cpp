@@ -135,10 +135,11 @@ void BindIt(Mind& ai) {
     Scrole(ai, m.UDPInfo);
     UDPCloseDown(ai);
     m.UDPErrorSkip = 1;
-  } else if (m.TXSocket >= 0) {
+  } else {
     // Packets leave from this machine's own address too, so that a peer on
     // the same host tells its sender apart (any free port).
-    Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
+    if (m.TXSocket >= 0) Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
+    msgkit::StartUdpReader(ai);
   }
   StatusText(ai, m.UDPInfo);
   const int server = SwitchNonBlocking(ai, m.RXSocket);
@@ -153,6 +154,7 @@ void UDPCloseDown(Mind& ai) {
   Messaging& m = ai.msg;
   Trace(ai, "UDP CloseDown");
   ++ai.shell.ProcessCounters[115];
+  msgkit::StopUdpReading(ai);
   if (m.RXSocket >= 0) Net(ai).Close(m.RXSocket);
   if (m.TXSocket >= 0) Net(ai).Close(m.TXSocket);
   m.RXSocket = -1;

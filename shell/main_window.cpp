@@ -321,6 +321,7 @@ void Mp3PauseResume(Mind& ai) {
 void RebuildAiWin(Mind& ai) {
   Shell& sh = ai.shell;
   sh.AiWinRebuilding = 1;
+  WorkerLinesGoTo(ai, 0);
   if (sh.AiWin != 0 && ai.os.ui.WindowExists(sh.AiWin)) ai.os.ui.DestroyWindow(sh.AiWin);
   sh.AiWin = 0;
   sh.AiWinRebuilding = 0;

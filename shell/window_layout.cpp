@@ -150,6 +150,7 @@ void OpenAiWin(Mind& ai) {
   if (!ai.os.ui.HasTray()) desc.style |= plat::kStyleRightClickEverywhere;
   sh.AiWin = ai.os.ui.CreateWindow(
       desc, [&ai](plat::WindowId w, const plat::Event& e) { return AiWinHandler(ai, w, e); });
+  WorkerLinesGoTo(ai, sh.AiWin);
   // Other programs reach this window by its title; say so when they can't.
   const std::string problem = ai.os.channel.ListenProblem(desc.caption);
   if (!problem.empty())

@@ -1,4 +1,7 @@
 // The recording sound, speech, download and socket devices of the tests.
+#include <algorithm>
+#include <chrono>
+
 #include "common/common.h"
 #include "common/replace_file.h"
 #include "platform/downloads.h"
@@ -191,6 +194,14 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   return true;
 }
 
+bool RecordingSockets::WaitUdp(int socket, int waitMs) {
+  std::unique_lock lock(lock_);
+  return queued_.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [&] {
+    auto found = incoming_.find(socket);
+    return !open_.count(socket) || (found != incoming_.end() && !found->second.empty());
+  }) && open_.count(socket) > 0;
+}
+
 size_t RecordingSockets::QueuedUdp(int socket) const {
   std::lock_guard lock(lock_);
   auto found = incoming_.find(socket);
@@ -224,6 +235,7 @@ void RecordingSockets::Close(int socket) {
   std::lock_guard lock(lock_);
   open_.erase(socket);
   incoming_.erase(socket);
+  queued_.notify_all();
 }
 
 void RecordingSockets::SetHost(const std::string& name, const std::string& address) {
@@ -245,6 +257,7 @@ void RecordingSockets::SetSilent(const std::string& host) {
 void RecordingSockets::QueueUdp(int socket, const std::string& fromAddress, const std::string& data) {
   std::lock_guard lock(lock_);
   incoming_[socket].emplace_back(fromAddress, data);
+  queued_.notify_all();
 }
 
 void RecordingSockets::QueueTcp(int connection, const std::string& data) { QueueUdp(connection, "", data); }
