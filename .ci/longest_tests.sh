@@ -12,7 +12,7 @@ log="$build/Testing/Temporary/LastTest.log"
 # The tests with a limit of their own: set_tests_properties(NAME PROPERTIES
 # ... TIMEOUT "N" ...) in the generated ctest files.
 limits=$(find "$build" -name 'CTestTestfile.cmake' -o -name '*_tests*.cmake' | xargs -r grep -h 'TIMEOUT' |
-  sed -nE 's/.*set_tests_properties\( *(\[==\[)?([^] ]+)(\]==\])? +PROPERTIES.* TIMEOUT +"?([0-9.]+)"?.*/\2 \4/p' || true)
+  sed -nE 's/.*set_tests_properties\( *(\[=*\[)?([^] ]+)(\]=*\])? +PROPERTIES.* TIMEOUT +"?([0-9.]+)"?.*/\2 \4/p' || true)
 echo "== the $count longest tests (s, limit s) of $build"
 # LastTest.log: "N/M Test: NAME" opens a test's block, "Test time = T sec"
 # ends it.

@@ -29,7 +29,7 @@ constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
 constexpr int kAtOnce = 4;
 // Command words per test.
-constexpr size_t kGroupWords = 10;
+constexpr size_t kGroupWords = 5;
 
 size_t KeywordGroups() { return (KeywordWords().size() + kGroupWords - 1) / kGroupWords; }
 

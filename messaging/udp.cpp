@@ -4,6 +4,9 @@
 //
 // A closed socket's number is -1; a step that meets -1 does no I/O, so a
 // number the system has since given to another file is never touched.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "braindb/settings_file.h"
 #include "braindb/settings_format.h"
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "log/log.h"
 #include "messaging/internal.h"
 #include "messaging/messaging.h"
@@ -236,8 +240,14 @@ void IPRXAuto(Mind& ai) {
 
 void IPRXToFile(Mind& ai) {
   const std::string path = common::StartPath(ai.StartFolder, ai.kw.SendToCreateAReply02);
-  if (!common::WriteFileBytes(path, ai.shell.ReceiveFromIp + "\r\n"))
-    Scrole(ai, "UDP:        could not write the RX IP to: " + ai.kw.SendToCreateAReply02);
+  // Only a regular file is written: a FIFO with no reader would hold the Ai
+  // for good, a device never holds the line.
+  common::FileRefusal why{};
+  const int fd = common::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+  const std::string line = ai.shell.ReceiveFromIp + "\r\n";
+  bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) Scrole(ai, "UDP:        could not write the RX IP to: " + ai.kw.SendToCreateAReply02);
 }
 
 void SendToIPKeyword(Mind& ai) {
