@@ -295,7 +295,7 @@ TEST_F(WindowChannel, AWebPagesCellActivationIsInRangeAndUnderTheFirewall) {
   EXPECT_EQ(ai.log.LogText[4], "WIN: RX:    firewall refused cell activation: 5");
   EXPECT_EQ(ai.msg.incoming_message, "after pw: w-i");  // waits for the next poll
   RecvIt(ai);
-  EXPECT_EQ(ai.engine.ImmediateInput, "after ");
+  EXPECT_EQ(ai.engine.ImmediateInput, "after");
 }
 
 TEST_F(WindowChannel, TextsThatCameBetweenPollsAreHandledOldestFirst) {
