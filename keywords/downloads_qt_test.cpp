@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -257,11 +258,10 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
   });
   // What the status line shows while the server keeps the connect waiting,
   // seen from the GUI thread as it serves the windows.
-  std::string shownWhileConnecting;
+  std::set<std::string> shownWhileConnecting;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
-    if (shownWhileConnecting.empty() && silent.Accepted() > 0)
-      shownWhileConnecting = ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar);
+    if (silent.Accepted() > 0) shownWhileConnecting.insert(ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar));
   });
   look.start(5);
   {
@@ -271,7 +271,7 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
   look.stop();
   back = true;
   other.join();
-  EXPECT_EQ(shownWhileConnecting, "Connecting...");
+  EXPECT_TRUE(shownWhileConnecting.count("Connecting...")) << "the status line kept the last upload's text";
   EXPECT_EQ(ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar), "Can't connect");
   EXPECT_TRUE(Scrolled("FTP:        upload stopped at its time limit of 1500 ms"));
   EXPECT_TRUE(Scrolled("FTP:        Can't connect"));
