@@ -33,15 +33,13 @@ class BrainFilesProgram : public RealProgramTest {
     if (watch_ >= 0) ::close(watch_);
   }
 
-  // A sorted brain of kCells records: every word cell is one more
-  // record to copy, none is one more cell to sort.
-  void WriteLargeBrain() {
-    WriteBrain(kCells, {{1,
-                         [](CellRecord& c) {
-                           c.Node01ToCell = kCells;
-                           c.Node01ToNode = kCells;
-                         }},
-                        {kCells, [](CellRecord& c) { c.Translation6 = "last"; }}});
+  // A new brain, made by a first start, with empty records up to kCells:
+  // every record is one more to copy, none one more cell to sort.
+  void GrowNewBrain() {
+    Start("exitai");
+    ASSERT_EQ(WaitForExit(), 0);
+    std::filesystem::resize_file(folder.Path("data/BrainDatabase.dat"),
+                                 static_cast<std::uintmax_t>(kCells) * cellfmt::kRecordSize);
   }
 
   // Watches the folder "data" for new names from now on.
@@ -74,7 +72,10 @@ class BrainFilesProgram : public RealProgramTest {
       ended = named.empty() && ::waitpid(pid_, nullptr, WNOHANG) == pid_;
     };
     EXPECT_TRUE(testkit::WaitForPumping(look, [&] { return ended || !named.empty(); }));
-    if (!ended) ::waitpid(pid_, nullptr, 0);
+    if (!ended) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
     pid_ = 0;
     return named;
   }
@@ -97,14 +98,15 @@ class BrainFilesProgram : public RealProgramTest {
   int watch_ = -1;
 };
 
-// "importfromcsv" makes a dated backup of the database first; the program is
-// killed while that copy is half made. The next start removes it and says
+// "updatebrain" (the tagged-text import) makes a dated backup of the
+// database first; the program is killed while that copy is half made. The next start removes it and says
 // so once; the backup's name is free for the next import.
 TEST_F(BrainFilesProgram, AKillDuringAnImportsBackupLeavesNoHalfMadeCopyAfterTheNextStart) {
   ShippedSettingsWithScrollLog();
-  WriteLargeBrain();
+  GrowNewBrain();
   WatchData();
-  Start("importfromcsv");
+  ASSERT_TRUE(common::WriteLines(folder.Path("data/BrainData.txt"), {"entry: 2002", "f6:imported"}));
+  Start("updatebrain");
   const std::string part = KillWhenNamed(".part");
   ASSERT_TRUE(part.starts_with("BrainDatabase_")) << part;
   ASSERT_TRUE(common::FileExists(folder.Path("data/" + part))) << "the kill came after the copy";
