@@ -72,7 +72,7 @@ TEST_P(FeedFactor, PastAnyIntervalStillTakesTypedLines) {
   ASSERT_FALSE(screen.Name().empty()) << "Xvfb did not start";
   Start("feed", screen.Name());
   // The feed has said its first line, and slowed the timer.
-  ASSERT_TRUE(WaitFor([&] { return LoggedWith("output:", "one"); }));
+  ASSERT_TRUE(WaitFor([&] { return LoggedWith("output:", "One."); }));
   TypedLinesAreTaken(screen);
 }
 
