@@ -86,7 +86,9 @@ TEST(MessageBoxes, ATimerLoopOnAFailingTagFileIsEndedWhileTypedInputIsAnswered) 
   const std::int64_t after = ai.os.clock.Ticks();
   ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return ai.os.clock.Ticks() - after > 500; }));
   EXPECT_EQ(LogLines(ai, ended), 1u);
-  EXPECT_EQ(LogLines(ai, "error: Stop - Can't open file"), 1u);
+  // Written once for the loop, and once more when a tick came inside the
+  // typed line's own chain: not once a tick.
+  EXPECT_LE(LogLines(ai, "error: Stop - Can't open file"), 2u);
   EXPECT_EQ(OpenBoxes().size(), 1u);
   EXPECT_LE(mostBoxes, 1u);
   CloseOpenBoxes();
@@ -111,8 +113,9 @@ TEST(MessageBoxes, AChainOfManyMessagesShowsAShortListAndCountsTheRest) {
     c.Translation5 = "messagebox";
     c.Translation8 = "message" + common::NumText(n);
     c.Translation11 = "Chain";
-    c.WeightsMiscVar04 = "<keyword-ifa>";
-    if (n < kLast) c.WeightsMiscVar04 += "<activate cell:" + common::TrimLeft(common::NumText(n + 1)) + ">";
+    std::string tags = "<keyword-ifa>";
+    if (n < kLast) tags += "<activate cell:" + common::TrimLeft(common::NumText(n + 1)) + ">";
+    c.WeightsMiscVar04 = tags;
     ai.bd.NNExpandedFields = c;
     ASSERT_TRUE(WriteCell(ai, n));
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -71,6 +72,7 @@ inline std::int32_t StartLoop(Mind& ai, const Loop& loop) {
   ai.bd.NNExpandedFields = c;
   const bool written = loop.word[0] != '\0' ? WriteNewCell(ai, cell) : WriteCell(ai, cell);
   if (!written) return 0;
+  ai.bd.BDLastEntry = std::max(ai.bd.BDLastEntry, cell);
   if (loop.word[0] == '\0') {
     ai.kw.NNEOnTimer = 1;
   } else {
