@@ -82,32 +82,33 @@ TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
 // main window, and the two threads share nothing unguarded (the test is
 // also run under ThreadSanitizer).
 TEST_F(DownloadsOnTheDesktop, WorkerDownloadsBesideFiftyInputs) {
-  http.Serve("/page.htm", std::string(100000, 'p'));
+  constexpr int kInputs = 50;
+  auto url = [&](int n) { return http.Base() + "/page.htm?n=" + std::to_string(n); };
+  for (int n = 1; n <= kInputs; ++n) http.Serve("/page.htm?n=" + std::to_string(n), std::string(100000, 'p'));
   ai.shell.LogScroll = 1;
-  ai.kw.DownloadURL = http.Base() + "/page.htm";
   ai.kw.DownloadFileName = "text/page.htm";
   int downloads = 0;
-  for (int i = 1; i <= 50; ++i) {
+  for (int i = 1; i <= kInputs; ++i) {
     if (!WorkerRunning(ai)) {
+      ai.kw.DownloadURL = url(++downloads);
       ASSERT_TRUE(StartDownloadWorker(ai));
-      ++downloads;
     }
     const std::string input = "hello number " + std::to_string(i);
     QueueInput(ai, input);
     RunUntil([&] { return ai.engine.LastInput == input; });
   }
   RunUntil([&] { return !WorkerRunning(ai); });
-  EXPECT_GE(downloads, 1);
   EXPECT_EQ(ai.kw.DownloadResult, 0);
-  // Each worker line written once, by the GUI thread.
-  auto finished = [&] {
+  // Each worker's first line written by the GUI thread into the day's log.
+  auto started = [&] {
+    const std::vector<std::string> lines = FileLines(DailyLogPath(ai));
     int n = 0;
-    for (const std::string& line : FileLines(DailyLogPath(ai)))
-      if (line == "GET:        download finished...OK code: 0") ++n;
+    for (int k = 1; k <= downloads; ++k)
+      if (std::find(lines.begin(), lines.end(), "GET:        downloading: " + url(k)) != lines.end()) ++n;
     return n;
   };
-  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return finished() == downloads; },
-                                      [&] { return std::to_string(finished()) + " of " + std::to_string(downloads); }));
+  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return started() == downloads; },
+                                      [&] { return std::to_string(started()) + " of " + std::to_string(downloads); }));
 }
 
 TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {

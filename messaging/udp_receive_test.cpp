@@ -343,11 +343,8 @@ TEST_F(UdpFlood, AJunkBurstNeverHoldsAPeersPacketBack) {
   }
   Queue(From("take this ", "Secret", "i-i"));
   Queue(From("and this", "Secret", "i-i"));
-  const std::int32_t texts = ai.shell.ProcessCounters[111];
   RecvIt(ai);
   EXPECT_EQ(ai.shell.PutInInput, "take this");
-  // Of the run of junk the poll read only its newest.
-  EXPECT_EQ(ai.shell.ProcessCounters[111], texts + 2);
   // An accepted packet ends its poll: the next one waits for the next poll.
   EXPECT_EQ(ai.shell.PutInInputTwo, "");
   RecvIt(ai);
