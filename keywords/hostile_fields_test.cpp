@@ -30,6 +30,10 @@ constexpr unsigned kCaseSeconds = 120;
 constexpr int kAtOnce = 4;
 // Command words per test.
 constexpr size_t kGroupWords = 5;
+// Words that replace or rewrite a whole file of the start folder that the
+// children share (the database, the CSV export): they run alone, since a
+// sibling would find the database changed under it, as from outside.
+bool RunsAlone(const std::string& word) { return word == "sortbrain" || word == "exportbraintocsv"; }
 
 size_t KeywordGroups() { return (KeywordWords().size() + kGroupWords - 1) / kGroupWords; }
 
@@ -124,6 +128,8 @@ TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
   for (const auto& word : words) {
     for (const auto& v : values) {
       if (running.size() == kAtOnce) reap();
+      const bool alone = RunsAlone(word);
+      while (alone && !running.empty()) reap();
       int slot = 0;
       for (bool taken = true; taken; slot += taken ? 1 : 0) {
         taken = false;
@@ -133,6 +139,7 @@ TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
       ASSERT_GE(pid, 0);
       if (pid == 0) RunCappedChild(kMemoryRoom, kCaseSeconds, [&] { return Case(word, v, kCell + slot); });
       running[pid] = {"\"" + word + "\" with " + v.label, slot};
+      if (alone) reap();
     }
   }
   while (!running.empty()) reap();
