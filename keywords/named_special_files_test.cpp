@@ -26,6 +26,7 @@
 #include "platform/posix/alsa_sound.h"
 #include "platform/downloads.h"
 #include "testing/test_mind.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ class NamedSpecialFiles : public KeywordsTest {
         faults.push_back("no fork");
         break;
       }
-      if (pid == 0) RunCappedChild(room, kCaseSeconds, [&] { return cases[k].body(slot); });
+      if (pid == 0) RunCappedChild(room, kCaseSeconds * testkit::WaitFactor(), [&] { return cases[k].body(slot); });
       running[pid] = {k, slot};
     }
     while (!running.empty()) reap();
@@ -278,7 +279,9 @@ TEST_F(NamedSpecialFiles, AFileAppendedToWhileReadIsReadAsFarAsItWas) {
     // 50 kB every 10 ms, lines of 1 kB.
     std::string lines;
     for (size_t at = 0; at < piece.size(); at += 1024) lines += piece.substr(at, 1022) + "\r\n";
-    while (fd >= 0 && !stop) {
+    // Growth stops at 16 MiB, so what a read takes on does not hang on how
+    // slowly the machine runs (sanitizers, load).
+    for (size_t grown = 0; fd >= 0 && !stop && grown < (size_t{16} << 20); grown += lines.size()) {
       if (::write(fd, lines.data(), lines.size()) < 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
