@@ -35,5 +35,5 @@ cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
 status=0
 ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout "$TEST_TIMEOUT" "${CTEST_SELECT[@]}" ||
   status=$?
-.ci/longest_tests.sh "$BUILD" "$TEST_TIMEOUT"
+.ci/longest_tests.sh "$BUILD" "$TEST_TIMEOUT" || true
 exit "$status"

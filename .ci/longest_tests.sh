@@ -20,4 +20,4 @@ awk -v limits="$limits" -v dflt="$default_limit" '
   BEGIN { n = split(limits, l, "\n"); for (i = 1; i <= n; i++) { split(l[i], f, " "); if (f[1] != "") own[f[1]] = f[2] } }
   /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name) }
   /^Test time = / && name != "" { printf "%10.2f %6s  %s\n", $4, (name in own ? own[name] : dflt), name; name = "" }
-' "$log" | sort -rn | head -n "$count"
+' "$log" | sort -rn | head -n "$count" || true  # head leaves early: sort's SIGPIPE is no failure
