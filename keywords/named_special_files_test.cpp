@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -272,21 +273,24 @@ TEST_F(NamedSpecialFiles, AFileAppendedToWhileReadIsReadAsFarAsItWas) {
   for (int k = 0; start.size() < 64 * 1024; ++k) start += "the cat sat on the mat " + std::to_string(k) + "\r\n";
   ASSERT_TRUE(common::WriteFileBytes(growing, start));
   ASSERT_TRUE(common::WriteLines(t.Path("data/growing_index.txt"), {growing}));
-  std::atomic<bool> stop{false};
-  std::thread writer([&] {
+  // The appender is a process of its own: the cases are forked, and a fork
+  // beside a live thread may inherit a lock that thread held.
+  const std::string piece(50 * 1024, 'x');
+  // 50 kB every 10 ms, lines of 1 kB.
+  std::string lines;
+  for (size_t at = 0; at < piece.size(); at += 1024) lines += piece.substr(at, 1022) + "\r\n";
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
     const int fd = ::open(growing.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    const std::string piece(50 * 1024, 'x');
-    // 50 kB every 10 ms, lines of 1 kB.
-    std::string lines;
-    for (size_t at = 0; at < piece.size(); at += 1024) lines += piece.substr(at, 1022) + "\r\n";
     // Growth stops at 16 MiB, so what a read takes on does not hang on how
     // slowly the machine runs (sanitizers, load).
-    for (size_t grown = 0; fd >= 0 && !stop && grown < (size_t{16} << 20); grown += lines.size()) {
+    for (size_t grown = 0; fd >= 0 && grown < (size_t{16} << 20); grown += lines.size()) {
       if (::write(fd, lines.data(), lines.size()) < 0) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::usleep(10000);
     }
-    if (fd >= 0) ::close(fd);
-  });
+    ::_exit(0);
+  }
   std::vector<Case> cases;
   for (const char* word : {"scfromtext", "fileindexsearch"}) {
     const std::string w = word;
@@ -305,8 +309,8 @@ TEST_F(NamedSpecialFiles, AFileAppendedToWhileReadIsReadAsFarAsItWas) {
                      [] { return std::string(); }});
   }
   const std::vector<std::string> faults = RunAll(cases);
-  stop = true;
-  writer.join();
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
