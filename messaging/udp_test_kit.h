@@ -8,11 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "gtest/gtest.h"
 #include "mind/mind.h"
@@ -65,16 +63,16 @@ inline int FreePort() {
 // True once a datagram waits for the Mind's next receive poll, on its
 // receive socket or in the inbox its reader fills; waits up to waitMs.
 inline bool DatagramWaiting(Mind& m, int waitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-  for (;;) {
+  // Each round's poll waits a millisecond for the socket: the rounds count
+  // the time, so no clock is read.
+  for (int waited = 0;; ++waited) {
     {
       std::lock_guard hold(m.msg.Inbox.lock);
       if (!m.msg.Inbox.items.empty()) return true;
     }
     pollfd p{m.msg.RXSocket, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (::poll(&p, 1, waited < waitMs ? 1 : 0) > 0) return true;
+    if (waited >= waitMs) return false;
   }
 }
 
