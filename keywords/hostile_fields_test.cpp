@@ -27,7 +27,7 @@ constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 // A case that is still running after this long is taken for hung.
 constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
-constexpr int kAtOnce = 4;
+constexpr size_t kAtOnce = 4;
 // Command words per test.
 constexpr size_t kGroupWords = 5;
 // Words that replace or rewrite a whole file of the start folder that the
@@ -108,41 +108,17 @@ TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
   const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(first),
                                        all.begin() + static_cast<std::ptrdiff_t>(end));
   const std::vector<Hostile> values = Values();
-  struct Child {
-    std::string name;
-    int slot;
-  };
-  std::map<pid_t, Child> running;
+  // Case k: word k / values.size() with value k % values.size().
+  auto word = [&](size_t k) -> const std::string& { return words[k / values.size()]; };
+  auto value = [&](size_t k) -> const Hostile& { return values[k % values.size()]; };
   std::vector<std::string> faults;
-  auto reap = [&] {
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    ASSERT_GT(pid, 0);
-    const auto it = running.find(pid);
-    ASSERT_NE(it, running.end());
-    std::string what = WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
-                                                                     : CappedChildOutcome(status);
-    if (!what.empty()) faults.push_back(it->second.name + ": " + what);
-    running.erase(it);
-  };
-  for (const auto& word : words) {
-    for (const auto& v : values) {
-      if (running.size() == kAtOnce) reap();
-      const bool alone = RunsAlone(word);
-      while (alone && !running.empty()) reap();
-      int slot = 0;
-      for (bool taken = true; taken; slot += taken ? 1 : 0) {
-        taken = false;
-        for (const auto& [pid, child] : running) taken = taken || child.slot == slot;
-      }
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) RunCappedChild(kMemoryRoom, kCaseSeconds, [&] { return Case(word, v, kCell + slot); });
-      running[pid] = {"\"" + word + "\" with " + v.label, slot};
-      if (alone) reap();
-    }
-  }
-  while (!running.empty()) reap();
+  EXPECT_TRUE(RunSideBySide(
+      words.size() * values.size(), kAtOnce, kMemoryRoom, kCaseSeconds,
+      [&](size_t k, int slot) { return Case(word(k), value(k), kCell + slot); },
+      [&](size_t k, const std::string& what) {
+        if (!what.empty()) faults.push_back("\"" + word(k) + "\" with " + value(k).label + ": " + what);
+      },
+      [&](size_t k) { return RunsAlone(word(k)); }));
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 

@@ -34,18 +34,18 @@ namespace {
 constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 // Far beyond what a refusal takes; an open that waits never ends.
 constexpr unsigned kCaseSeconds = 20;
-constexpr int kAtOnce = 4;
+constexpr size_t kAtOnce = 4;
 
-enum class Special { kLonelyFifo, kHeldFifo, kFolder, kZero };
+enum class Odd { kLonelyFifo, kHeldFifo, kFolder, kZero };
 
 struct Kind {
-  Special special;
+  Odd odd;
   const char* label;
 };
-constexpr Kind kKinds[] = {{Special::kLonelyFifo, "a FIFO with nobody at its other end"},
-                           {Special::kHeldFifo, "a FIFO held open at its other end"},
-                           {Special::kFolder, "a folder"},
-                           {Special::kZero, "/dev/zero"}};
+constexpr Kind kKinds[] = {{Odd::kLonelyFifo, "a FIFO with nobody at its other end"},
+                           {Odd::kHeldFifo, "a FIFO held open at its other end"},
+                           {Odd::kFolder, "a folder"},
+                           {Odd::kZero, "/dev/zero"}};
 
 // A word, the field that names the file it writes or plays, and whether
 // that file is the name in the field with "x" added (the word's work file).
@@ -61,25 +61,25 @@ const WritingWord kWords[] = {
     {"filesortfour", 9, true}, {"playsong", 9},       {"playplaylist", 9},    {"playwavsound", 9},
 };
 
-// The special file of one case, made in a folder of its own, and what the
+// The FIFO, folder or device of one case, made in a folder of its own, and what the
 // test end holds open of it.
-class SpecialFile {
+class OddFile {
  public:
-  SpecialFile(Special special, std::string path) : special_(special), path_(std::move(path)) {}
-  ~SpecialFile() {
+  OddFile(Odd odd, std::string path) : odd_(odd), path_(std::move(path)) {}
+  ~OddFile() {
     if (held_ >= 0) ::close(held_);
   }
 
   bool Make() {
-    switch (special_) {
-      case Special::kLonelyFifo: return ::mkfifo(path_.c_str(), 0600) == 0;
-      case Special::kHeldFifo:
+    switch (odd_) {
+      case Odd::kLonelyFifo: return ::mkfifo(path_.c_str(), 0600) == 0;
+      case Odd::kHeldFifo:
         // Read and write end at once, without waiting.
         if (::mkfifo(path_.c_str(), 0600) != 0) return false;
         held_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         return held_ >= 0;
-      case Special::kFolder: return common::MakeFolder(path_);
-      case Special::kZero:
+      case Odd::kFolder: return common::MakeFolder(path_);
+      case Odd::kZero:
         // Reached through a link: a writer that replaced the name would
         // replace the link, never the device (the tests may run as root).
         return ::symlink("/dev/zero", path_.c_str()) == 0;
@@ -91,15 +91,15 @@ class SpecialFile {
   std::string Left() const {
     struct stat st {};
     if (::lstat(path_.c_str(), &st) != 0) return "the name is gone";
-    switch (special_) {
-      case Special::kLonelyFifo: return S_ISFIFO(st.st_mode) ? "" : "no FIFO any more";
-      case Special::kHeldFifo: {
+    switch (odd_) {
+      case Odd::kLonelyFifo: return S_ISFIFO(st.st_mode) ? "" : "no FIFO any more";
+      case Odd::kHeldFifo: {
         if (!S_ISFIFO(st.st_mode)) return "no FIFO any more";
         char byte = 0;
         return ::read(held_, &byte, 1) > 0 ? "bytes were written into the FIFO" : "";
       }
-      case Special::kFolder: return S_ISDIR(st.st_mode) ? "" : "no folder any more";
-      case Special::kZero: {
+      case Odd::kFolder: return S_ISDIR(st.st_mode) ? "" : "no folder any more";
+      case Odd::kZero: {
         char target[32] = {};
         const ssize_t n = ::readlink(path_.c_str(), target, sizeof target - 1);
         return S_ISLNK(st.st_mode) && n > 0 && std::string(target, static_cast<size_t>(n)) == "/dev/zero"
@@ -111,12 +111,12 @@ class SpecialFile {
   }
 
  private:
-  Special special_;
+  Odd odd_;
   std::string path_;
   int held_ = -1;
 };
 
-class NamedSpecialFiles : public KeywordsTest {
+class FifoAndDeviceNames : public KeywordsTest {
  protected:
   void SetUp() override {
     KeywordsTest::SetUp();
@@ -131,66 +131,41 @@ class NamedSpecialFiles : public KeywordsTest {
     std::function<std::string()> after;
   };
   std::vector<std::string> RunAll(const std::vector<Case>& cases) {
-    std::map<pid_t, std::pair<size_t, int>> running;
     std::vector<std::string> faults;
-    auto reap = [&] {
-      int status = 0;
-      const pid_t pid = ::waitpid(-1, &status, 0);
-      const auto it = running.find(pid);
-      if (pid <= 0 || it == running.end()) {
-        faults.push_back("a child went missing");
-        running.clear();
-        return;
-      }
-      const Case& c = cases[it->second.first];
-      std::string what = WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
-                                                                       : CappedChildOutcome(status);
-      if (what.empty()) what = c.after();
-      if (!what.empty()) faults.push_back(c.label + ": " + what);
-      running.erase(it);
-    };
-    for (size_t k = 0; k < cases.size(); ++k) {
-      if (running.size() == kAtOnce) reap();
-      int slot = 0;
-      for (bool taken = true; taken; slot += taken ? 1 : 0) {
-        taken = false;
-        for (const auto& [pid, child] : running) taken = taken || child.second == slot;
-      }
-      const pid_t pid = ::fork();
-      if (pid < 0) {
-        faults.push_back("no fork");
-        break;
-      }
-      if (pid == 0) RunCappedChild(room, kCaseSeconds * testkit::WaitFactor(), [&] { return cases[k].body(slot); });
-      running[pid] = {k, slot};
-    }
-    while (!running.empty()) reap();
+    const bool whole = RunSideBySide(
+        cases.size(), kAtOnce, room, kCaseSeconds * testkit::WaitFactor(),
+        [&](size_t k, int slot) { return cases[k].body(slot); },
+        [&](size_t k, std::string what) {
+          if (what.empty()) what = cases[k].after();
+          if (!what.empty()) faults.push_back(cases[k].label + ": " + what);
+        });
+    if (!whole) faults.push_back("a child went missing or could not be made");
     return faults;
   }
 
-  std::vector<std::unique_ptr<SpecialFile>> specials;
+  std::vector<std::unique_ptr<OddFile>> odds;
   // The memory a case may take beyond what the process held before it.
   std::uint64_t room = kMemoryRoom;
 };
 
-TEST_F(NamedSpecialFiles, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
+TEST_F(FifoAndDeviceNames, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
   std::vector<Case> cases;
   int n = 0;
   for (const WritingWord& w : kWords) {
     for (const Kind& kind : kKinds) {
       // A folder of the case's own below the start folder (the wave player
       // takes its names below "sounds"): a real text as the source, the
-      // special file where the word writes or plays.
+      // FIFO, folder or device where the word writes or plays.
       const std::string folder = "case" + std::to_string(n++);
       ASSERT_TRUE(common::MakeFolder(t.Path(folder)));
       const std::string source = folder + "/source.txt";
       ASSERT_TRUE(common::WriteLines(t.Path(source), {"one line of text", "and a second one"}));
       const std::string named = w.workFile ? source : folder + "/named";
-      specials.push_back(std::make_unique<SpecialFile>(kind.special, t.Path(named + (w.workFile ? "x" : ""))));
-      ASSERT_TRUE(specials.back()->Make()) << folder;
+      odds.push_back(std::make_unique<OddFile>(kind.odd, t.Path(named + (w.workFile ? "x" : ""))));
+      ASSERT_TRUE(odds.back()->Make()) << folder;
       const std::string inField = w.word == std::string("playwavsound") ? "../" + named : t.Path(named);
       const std::string sourcePath = t.Path(source);
-      SpecialFile* special = specials.back().get();
+      OddFile* odd = odds.back().get();
       cases.push_back({std::string("\"") + w.word + "\" on " + kind.label,
                        [this, w, inField, sourcePath, folder](int slot) {
                          const std::int32_t cell = kCell + slot;
@@ -218,7 +193,7 @@ TEST_F(NamedSpecialFiles, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
                          ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
                          return WasLogged("IN:         hello there") ? 0 : 4;
                        },
-                       [special] { return special->Left(); }});
+                       [odd] { return odd->Left(); }});
     }
   }
   const std::vector<std::string> faults = RunAll(cases);
@@ -227,15 +202,15 @@ TEST_F(NamedSpecialFiles, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
 
 // The roads below the playing words: the MP3 library, the wave player and a
 // download of a local address get the same names.
-TEST_F(NamedSpecialFiles, ThePlayersAndTheTransfersRefuseThemAtOnce) {
+TEST_F(FifoAndDeviceNames, ThePlayersAndTheTransfersRefuseThemAtOnce) {
   std::vector<Case> cases;
   int n = 0;
   for (const Kind& kind : kKinds) {
     for (const char* road : {"song", "wave", "download"}) {
       const std::string path = t.Path("road" + std::to_string(n++));
-      specials.push_back(std::make_unique<SpecialFile>(kind.special, path));
-      ASSERT_TRUE(specials.back()->Make());
-      SpecialFile* special = specials.back().get();
+      odds.push_back(std::make_unique<OddFile>(kind.odd, path));
+      ASSERT_TRUE(odds.back()->Make());
+      OddFile* odd = odds.back().get();
       const std::string which = road;
       const std::string copy = t.Path("copy" + std::to_string(n));
       cases.push_back({"the " + which + " road on " + kind.label,
@@ -254,7 +229,7 @@ TEST_F(NamedSpecialFiles, ThePlayersAndTheTransfersRefuseThemAtOnce) {
                          const int code = downloads.Download("file://" + path, copy, {}, 10000);
                          return code != 0 && !common::FileExists(copy) ? 0 : 5;
                        },
-                       [special] { return special->Left(); }});
+                       [odd] { return odd->Left(); }});
     }
   }
   const std::vector<std::string> faults = RunAll(cases);
@@ -265,7 +240,7 @@ TEST_F(NamedSpecialFiles, ThePlayersAndTheTransfersRefuseThemAtOnce) {
 // learns from it and "fileindexsearch" searches it: each reads the file as
 // far as it was when it began, and ends, well within its memory room, while
 // the file still grows.
-TEST_F(NamedSpecialFiles, AFileAppendedToWhileReadIsReadAsFarAsItWas) {
+TEST_F(FifoAndDeviceNames, AFileAppendedToWhileReadIsReadAsFarAsItWas) {
   // The reader holds a line and the file as far as it was, no more.
   room = std::uint64_t{256} << 20;
   const std::string growing = t.Path("text/growing.txt");
