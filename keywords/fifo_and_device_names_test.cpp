@@ -186,12 +186,7 @@ TEST_F(FifoAndDeviceNames, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
                                                                    ? t.Path(folder + "/*.*")
                                                                    : sourcePath;
                          });
-                         DoCellKeyword(ai, cell);
-                         ClearTraces();
-                         ai.log.DebugMode = 1;
-                         Type("hello there");
-                         ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
-                         return WasLogged("IN:         hello there") ? 0 : 4;
+                         return KeywordThenNextLine(cell);
                        },
                        [odd] { return odd->Left(); }});
     }

@@ -90,13 +90,7 @@ class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<
       for (int k = 1; k <= 4; ++k) c.NumberField(k) = v.value;
       for (int k = 6; k <= 12; ++k) c.TextField(k) = v.text;
     });
-    DoCellKeyword(ai, cell);
-    // The taken line is seen in the traces ("debugoff" turns them off).
-    ClearTraces();
-    ai.log.DebugMode = 1;
-    Type("hello there");
-    ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
-    return WasLogged("IN:         hello there") ? 0 : 4;
+    return KeywordThenNextLine(cell);
   }
 };
 
