@@ -15,8 +15,11 @@ string(JOIN ":" MINDCORE_THREAD_TESTS_mindcore_tests
 # The same on the real toolkit with both threads live: worker threads,
 # downloads, look-ups, text search, matrix replay, the sort and the image scan
 # on the desktop, the toolkit's own calls across threads and page fetches.
+# SilentResolver is left out: it runs itself again in a forked child that
+# enters new user namespaces, and the sanitizer's runtime starts a thread of
+# its own in every forked child, where unshare(CLONE_NEWUSER) then fails.
 string(JOIN ":" MINDCORE_THREAD_TESTS_platform_qt_tests
-  WorkerThreads.* DownloadsOnTheDesktop.* SilentServerDownload.* ThreadDownloadWord.* SilentResolver.*
+  WorkerThreads.* DownloadsOnTheDesktop.* SilentServerDownload.* ThreadDownloadWord.*
   TextSearchOnTheDesktop.* MatrixReplayWithAWorker.* SortOnTheDesktop.* ImageLoadScanOnTheDesktop.*
   QtUiTest.* QtTcpWatch.* QtPageTest.*)
 # The face window's speech worker.
