@@ -1,6 +1,8 @@
 # The tests that start threads: what the ThreadSanitizer build (MINDCORE_TSAN,
 # .ci/run) builds and runs. MINDCORE_THREAD_TESTS_<program> is the gtest
 # filter of a test program; a program with none is left out of that build.
+# A program there is built from its sources that hold tests of its filter;
+# MINDCORE_THREAD_TEST_NEEDS_<program> names the other sources it needs.
 
 # The store's parallel open, the sort's renaming and read-ahead threads, the
 # backup thread, the generators' worker, the log's scroll lines from workers,
@@ -22,5 +24,7 @@ string(JOIN ":" MINDCORE_THREAD_TESTS_platform_qt_tests
   WorkerThreads.* DownloadsOnTheDesktop.* SilentServerDownload.* ThreadDownloadWord.*
   TextSearchOnTheDesktop.* MatrixReplayWithAWorker.* SortOnTheDesktop.* ImageLoadScanOnTheDesktop.*
   QtUiTest.* QtTcpWatch.* QtPageTest.*)
+# The channel peer the program's main becomes when a test starts it as one.
+set(MINDCORE_THREAD_TEST_NEEDS_platform_qt_tests platform/qt/qt_channel_test.cpp)
 # The face window's speech worker.
 string(JOIN ":" MINDCORE_THREAD_TESTS_facewin_tests FacewinTest.* SpeechScript.*)
