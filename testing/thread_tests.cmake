@@ -9,11 +9,17 @@
 # the chain's budget across threads, the speech, tune, wave and song players,
 # the image worker, UDP's resolver, the window-message socket, the MIDI roads
 # and the test kit's own waits and servers.
+# Left out (after the "-"): the readers of a map cut under them. When a read
+# finds its page lost, the bus-error handler maps zero pages over the lost
+# ones (common/map_guard.cpp); the sanitizer takes that mmap for a write by the
+# faulting thread, and the other reader's read of the same page, by design
+# either the old bytes or zeros, for a race with it.
 string(JOIN ":" MINDCORE_THREAD_TESTS_mindcore_tests
   CellStoreParts.* CellStoreMap.* SortTest.* SortRemovalTest.* SortEquivalence.* Durability.*
   WorkerSlot.* Scrole.* ActivationTest.* ChainBudgetTest.* SpeechTest.* SpeechWorker.* SpeechWithoutVoices.*
   TunePlayerTest.* TuneSequencer.* WaveFiles.* MediaPlayer.* SoundRoad.* ImageCore.* Udp.* SocketChannelTest.*
   Kit.* HoldTest.* MidiInput.* DmxOutput.* MidiSequencer.* MidiInProcess.* WaitFor.*)
+string(APPEND MINDCORE_THREAD_TESTS_mindcore_tests "-Durability.ReadersOnTwoThreadsOutliveACutUnderThem")
 # The same on the real toolkit with both threads live: worker threads,
 # downloads, look-ups, text search, matrix replay, the sort and the image scan
 # on the desktop, the toolkit's own calls across threads and page fetches.
