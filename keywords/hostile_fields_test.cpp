@@ -4,9 +4,9 @@
 // Each case runs in a child of its own under a memory cap and a time limit;
 // it must end, and the child must take the next typed input afterwards. The
 // sweep runs in parts, one test of its own each, so that no test holds more
-// than a short share of it: the command words in pairs, each pair once with
-// the sparse file, which a word that reads a file whole reads to its end
-// (seconds a case), and once with the other values.
+// than a short share of it: the command words in pairs with the other
+// values, and one by one with the sparse file, which a word that reads or
+// copies a file whole takes to its end (seconds a case).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,8 +30,11 @@ constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
 constexpr size_t kAtOnce = 4;
-// Command words per test (a case takes up to seconds under the sanitizers).
+// Command words per test with the other values (a case takes up to seconds
+// under the sanitizers), and per test with the sparse file (a word that
+// copies it whole takes most of a minute there).
 constexpr size_t kGroupWords = 2;
+constexpr size_t kSparseWords = 1;
 // Words that replace or rewrite a whole file of the start folder that the
 // children share (the database, the CSV export): they run alone, since a
 // sibling would find the database changed under it, as from outside.
@@ -55,9 +58,10 @@ struct Part {
 std::vector<Part> Parts() {
   std::vector<Part> parts;
   const size_t words = KeywordWords().size();
-  for (const bool sparse : {false, true})
-    for (size_t first = 0; first < words; first += kGroupWords)
-      parts.push_back({first, std::min(words, first + kGroupWords), sparse});
+  for (const bool sparse : {false, true}) {
+    const size_t step = sparse ? kSparseWords : kGroupWords;
+    for (size_t first = 0; first < words; first += step) parts.push_back({first, std::min(words, first + step), sparse});
+  }
   return parts;
 }
 
