@@ -59,9 +59,10 @@ class Cutter {
   std::thread thread_;
 };
 
-// The 200 inputs in four tests of their own, 50 each: test p types inputs
-// 50p to 50p + 49 of the sequence of word pairs.
-constexpr int kInputsPerTest = 50;
+// The 200 inputs in twenty tests of their own, 10 each: test p types inputs
+// 10p to 10p + 9 of the sequence of word pairs (an input takes about half a
+// second while the file is cut, several under the sanitizers).
+constexpr int kInputsPerTest = 10;
 
 class OutsideCut : public ::testing::TestWithParam<int> {};
 
@@ -91,7 +92,7 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
   enter.kind = plat::EventKind::Command;
   enter.id = aiwin::kInputBox;
   enter.code = plat::Notify::Enter;
-  // Its 50 inputs at least, and on until the Ai has met a cut.
+  // Its 10 inputs at least, and on until the Ai has met a cut.
   const int first = GetParam() * kInputsPerTest;
   int inputs = first;
   bool metCut = false;
@@ -109,6 +110,6 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
   ShutDown(ai);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 20));
 
 }  // namespace
