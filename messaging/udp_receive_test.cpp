@@ -188,19 +188,30 @@ TEST_F(UdpReceive, AStrangersBurstNeitherDropsNorHoldsBackThePeersText) {
   EXPECT_EQ(Said(), std::vector<std::string>{"Hello there."});
 }
 
-// A stranger's stream of a thousand datagrams a second beside a text of the
-// peer every two seconds: each poll that finds a text of the peer waiting
-// says it, and every text is said.
+// A stranger's stream beside a text of the peer every two seconds: each
+// poll that finds a text of the peer waiting says it, and every text is said.
+// The stranger sends bursts of 64 datagrams, each as soon as the one before
+// has left the socket: the reader alone empties it (the test polls only for
+// the peer's texts), and a burst with the peer's text beside it always fits
+// the system's buffer, however long the machine keeps the reader waiting.
 TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
-  constexpr int kTexts = 5;
-  std::atomic<bool> streaming{true};
+  constexpr int kTexts = 5, kBurst = 64;
+  std::atomic<bool> streaming{true}, drained{true};
+  std::atomic<int> sent{0};
   std::thread stranger([&] {
     udptest::Peer from("127.0.0.3", 0);
-    // A pause after each datagram, not a schedule: on a starved machine a
-    // schedule fallen behind would catch up in one unbounded burst.
-    for (int i = 0; streaming; ++i) {
-      from.SendTo("127.0.0.1", port, From("junk " + std::to_string(i), "guess", "o-o", "127.0.0.3"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto patience = std::chrono::seconds(testkit::WaitSeconds());
+    while (streaming) {
+      for (int i = 0; i < kBurst; ++i, ++sent)
+        from.SendTo("127.0.0.1", port, From("junk " + std::to_string(sent), "guess", "o-o", "127.0.0.3"));
+      const auto since = std::chrono::steady_clock::now();
+      while (streaming && !SocketEmpty()) {
+        if (std::chrono::steady_clock::now() - since > patience) {
+          drained = false;
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     }
   });
   std::thread texts([&] {
@@ -213,9 +224,9 @@ TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
   std::vector<std::string> expected;
   for (int k = 1; k <= kTexts; ++k) {
     SCOPED_TRACE(k);
-    const bool waiting = testkit::WaitFor([&] { return PeersPacketWaiting(); });
-    EXPECT_TRUE(waiting);
-    if (!waiting) break;
+    const bool waiting = testkit::WaitFor([&] { return PeersPacketWaiting() || !drained; });
+    EXPECT_TRUE(waiting && drained) << "the socket was not emptied between polls";
+    if (!waiting || !drained) break;
     RecvIt(ai);
     expected.push_back("Text " + std::to_string(k) + ".");
     EXPECT_EQ(Said(), expected);
@@ -223,6 +234,8 @@ TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
   texts.join();
   streaming = false;
   stranger.join();
+  // The texts came in a stream, not in a pause of it.
+  EXPECT_GT(sent.load(), 10 * kBurst);
 }
 
 // Mind B of a word query: it knows the words given, on 127.0.0.2.
