@@ -15,7 +15,7 @@
 #include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
@@ -198,7 +198,7 @@ bool WriteNewCell(Mind& ai, std::int32_t n) {
 
 bool OpenBrainDatabase(Mind& ai) {
   Hold hold(ai);
-  if (!ai.bd.BrainDatabaseFile.Open(StartFile(ai, kDatabaseName))) return false;
+  if (!ai.bd.BrainDatabaseFile.Open(ai.os.files, StartFile(ai, kDatabaseName))) return false;
   // A cell holds the FTP pass: the file is the owner's alone, whatever mode
   // an older installation gave it.
   ::chmod(ai.bd.BrainDatabaseFile.Path().c_str(), 0600);
@@ -336,7 +336,7 @@ void BDResize(Mind& ai) {
   Hold hold(ai);
   ReadCell(ai, 1);
   const std::int32_t last = std::min(ai.bd.NNExpandedFields.Node01ToCell, cellfmt::kMaxCell);
-  common::FileReplacer out;
+  plat::FileReplacer out(ai.os.files);
   bool ok = out.Begin(StartFile(ai, "data\\BDRBrainDatabase.dat"), 0600);
   // Each record passes through the record buffer; the records go out in batches.
   constexpr size_t kBatch = 1024;

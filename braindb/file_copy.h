@@ -3,14 +3,18 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace braindb {
 
-// Copies `from` to `to`, replacing `to` only by a whole copy (it is written
-// beside it first and renamed into place). False when anything failed; `to`
-// is then as it was.
-bool CopyFileOver(const std::string& from, const std::string& to);
+// Copies `from` to `to`, replacing `to` only by a whole copy, owner-only
+// (plat::FileReplacer: written beside it, synced, renamed into place, the
+// folder synced). False when anything failed; `to` is then as it was, or the
+// whole copy with its name not known to have reached the disk.
+bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to);
 // Copies `from` to `to` only when no file is there: an existing `to` is never
-// replaced. The copy reaches the disk before it takes the name.
-bool CopyFileNew(const std::string& from, const std::string& to);
+// replaced. The copy reaches the disk before it takes the name, and the name
+// before the call returns true.
+bool CopyFileNew(plat::FileSystem& files, const std::string& from, const std::string& to);
 
 }  // namespace braindb

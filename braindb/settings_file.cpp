@@ -4,67 +4,89 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <utility>
 
 #include "braindb/settings_file.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 
 // ---- The record file ---------------------------------------------------------
 
-bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
-  Close();
-  // Opened without waiting: a named pipe or a device in the file's place is
-  // refused at once rather than holding the program.
-  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0600);
-  struct stat st {};
-  if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    ::close(fd);
-    return false;
-  }
-  if (!forWriting) {
-    file_ = ::fdopen(fd, "rb");
-    if (file_ == nullptr) ::close(fd);
-    return file_ != nullptr;
-  }
-  return OpenDescriptor(fd);
-}
-
-bool SettingsRecordFile::CreateNew(const std::string& path) {
-  Close();
-  return OpenDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-}
-
-bool SettingsRecordFile::OpenDescriptor(int fd) {
-  if (fd < 0) return false;
-  // The file holds the UDP passes: owner-only, also when an older file was not.
-  ::fchmod(fd, 0600);
-  file_ = ::fdopen(fd, "r+b");
-  if (file_ == nullptr) ::close(fd);
-  return file_ != nullptr;
-}
-
-bool SettingsRecordFile::Close() {
-  const bool ok = file_ == nullptr || std::fclose(file_) == 0;
-  file_ = nullptr;
-  return ok;
-}
-
 namespace {
+
+// Far more than the records of any settings file.
+constexpr size_t kLongestSettingsFile = size_t{4} << 20;
 
 off_t RecordOffset(int record) { return static_cast<off_t>(record - 1) * kSettingsRecordSize; }
 
+// Reads the regular file at `path` whole; false when it is none or can't be
+// read. Opened without waiting: a named pipe or a device in the file's place
+// is refused at once rather than holding the program.
+bool ReadSettingsBytes(const std::string& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kLongestSettingsFile;
+  bytes.clear();
+  char piece[1 << 14];
+  while (ok) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(piece, static_cast<size_t>(n));
+    ok = bytes.size() <= kLongestSettingsFile;
+  }
+  ::close(fd);
+  return ok;
+}
+
 }  // namespace
 
+bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
+  if (!ownFiles_) ownFiles_ = plat::MakeRealFileSystem();
+  return Open(*ownFiles_, path, forWriting);
+}
+
+bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, bool forWriting) {
+  Close();
+  struct stat st {};
+  const bool exists = ::lstat(path.c_str(), &st) == 0;
+  if (exists ? !ReadSettingsBytes(path, bytes_) : !forWriting) return false;
+  // A file to be made needs its folder.
+  if (!exists && (::stat(plat::FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
+  if (!exists) bytes_.clear();
+  files_ = &files;
+  path_ = path;
+  open_ = true;
+  forWriting_ = forWriting;
+  toWrite_ = forWriting && !exists;
+  return true;
+}
+
+bool SettingsRecordFile::CreateNew(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) != 0 && Open(path, true);
+}
+
+bool SettingsRecordFile::Close() {
+  if (!open_) return true;
+  const bool ok = !toWrite_ || plat::ReplaceFileWith(*files_, path_, bytes_, 0600);
+  open_ = forWriting_ = toWrite_ = false;
+  bytes_.clear();
+  return ok;
+}
+
 bool SettingsRecordFile::Read(int record, DaRevidazoRecord& out) {
-  if (file_ == nullptr || record < 1) return false;
+  if (!open_ || record < 1) return false;
   std::array<unsigned char, kSettingsRecordSize> bytes{};
-  if (::fseeko(file_, RecordOffset(record), SEEK_SET) == 0) {
-    (void)std::fread(bytes.data(), 1, bytes.size(), file_);
-  }
-  std::clearerr(file_);
+  const auto at = static_cast<size_t>(RecordOffset(record));
+  for (size_t i = 0; i < bytes.size() && at + i < bytes_.size(); ++i) bytes[i] = static_cast<unsigned char>(bytes_[at + i]);
   uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[i];
   out.value = static_cast<int32_t>(value);
@@ -76,22 +98,24 @@ bool SettingsRecordFile::Read(int record, DaRevidazoRecord& out) {
 }
 
 bool SettingsRecordFile::Write(int record, const DaRevidazoRecord& in) {
-  if (file_ == nullptr || record < 1) return false;
+  if (!open_ || !forWriting_ || record < 1) return false;
   std::array<unsigned char, kSettingsRecordSize> bytes{};
   uint32_t value = static_cast<uint32_t>(in.value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
   std::string text = common::Cut(in.text, kSettingsTextSize - 1);
   for (size_t i = 0; i < text.size(); ++i) bytes[4 + i] = static_cast<unsigned char>(text[i]);
-  if (::fseeko(file_, RecordOffset(record), SEEK_SET) != 0) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-  return std::fflush(file_) == 0 && ok;
+  const auto at = static_cast<size_t>(RecordOffset(record));
+  if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
+  bytes_.replace(at, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  toWrite_ = true;
+  return true;
 }
 
 // ---- The shared file variable and record buffer ----------------------------
 
 bool SettingsFileOpen(Mind& ai, bool forWriting) {
   ai.bd.SettingsPath = common::StartPath(ai.StartFolder, kSettingsFileName);
-  return ai.bd.SettingsFile.Open(ai.bd.SettingsPath, forWriting);
+  return ai.bd.SettingsFile.Open(ai.os.files, ai.bd.SettingsPath, forWriting);
 }
 
 void SettingsGet(Mind& ai, int record) { ai.bd.SettingsFile.Read(record, ai.bd.DaRevidazoRecord); }

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/file_system.h"
 
 inline constexpr int kSettingsRecordSize = 260;
 inline constexpr int kSettingsTextSize = 256;
@@ -69,6 +72,10 @@ inline constexpr int kLearnSwitchCount = 16;
 }  // namespace rec
 
 // The one open settings file; records are read and written field by field.
+// The file is read whole when it is opened and the records are changed in
+// memory; a file opened for writing is replaced whole when it is closed
+// (platform/file_system.h), so that a save cut short by a failure or a power
+// cut leaves the old settings or the new, never a mix.
 class SettingsRecordFile {
  public:
   SettingsRecordFile() = default;
@@ -78,12 +85,14 @@ class SettingsRecordFile {
 
   // Opens for reading only (the file must exist), or for reading and writing,
   // created when missing with owner-only access (the file holds passes).
-  // Only a regular file is opened, and the open never waits.
+  // Only a regular file is opened, and the open never waits. The file is
+  // written through `files` (without it, the machine's own file system).
+  bool Open(plat::FileSystem& files, const std::string& path, bool forWriting);
   bool Open(const std::string& path, bool forWriting);
   // Creates a new file, owner-only; fails when the file exists.
   bool CreateNew(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
-  // False when what was written could not all be flushed.
+  bool IsOpen() const { return open_; }
+  // False when what was written could not be put in the file's place whole.
   bool Close();
   // Reads record n. A record wholly or partly beyond the end of the file
   // reads its missing bytes as 0: value 0, an empty text.
@@ -92,8 +101,14 @@ class SettingsRecordFile {
   bool Write(int record, const DaRevidazoRecord& in);
 
  private:
-  bool OpenDescriptor(int fd);
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<plat::FileSystem> ownFiles_;
+  plat::FileSystem* files_ = nullptr;
+  std::string path_;
+  std::string bytes_;
+  bool open_ = false;
+  bool forWriting_ = false;
+  // The file must be written at the close: changed, or not there yet.
+  bool toWrite_ = false;
 };
 
 // Writes a new settings file from a text table of "record | value | text"

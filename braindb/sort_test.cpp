@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "testing/temp_folder.h"
 #include "testing/test_brain.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
@@ -74,8 +75,24 @@ class SortTest : public TestBrain {
     return files;
   }
 
+  // A message shown as a box or as a scroll line, by the message-box setting.
+  bool Told(const std::string& text) {
+    for (const plat::MessageBoxCall& box : t.mem.ui.messageBoxes)
+      if (box.text == text) return true;
+    for (const std::string& line : ai.log.ScrollLines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // Scroll lines reach the debug output in debug mode 2.
   std::vector<std::string> LogLines() { return t.mem.debug.lines; }
+
+  // A word cell added after the last one, as learning adds it.
+  void AddWordCell(std::int32_t n, const std::string& word, std::int32_t type) {
+    PutWord(n, word, type);
+    const CellRecord h = Header();
+    SetHeader(n, h.Node01ToNode);
+  }
 
   // The pairs a cell's training file holds in the layouts below.
   static std::string PairsOf(const std::string& word) { return "pairs of " + word; }
@@ -489,6 +506,104 @@ TEST_F(SortTest, ASortedDatabaseThatCanNotBeWrittenLeavesEverythingAsItWas) {
   EXPECT_EQ(WeightsFiles(), files);
   for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
     EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+}
+
+// The renames a sort of this brain makes, read from its journal: a sort
+// run on a copy of the start folder, stopped once the sorted database took
+// the database's place.
+std::vector<std::pair<std::string, std::string>> RenamesOfASort(const std::string& folder) {
+  TempFolder copy;
+  std::filesystem::copy(folder, copy.path, std::filesystem::copy_options::recursive);
+  plat::MemoryPlatform mem;
+  Mind other(mem.platform(), copy.path);
+  std::string journal;
+  other.bd.SortReplacedHook = [&] { common::ReadFileBytes(common::StartPath(copy.path, "data/SBMoves.txt"), journal); };
+  if (!OpenBrainDatabase(other)) return {};
+  SortBrain(other, "Keyword");
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < journal.size()) {
+    const size_t end = journal.find('\n', at);
+    const std::string line = journal.substr(at, end - at);
+    at = end == std::string::npos ? journal.size() : end + 1;
+    if (line.rfind("r\t", 0) != 0) continue;
+    const size_t from = line.find('\t', 2) + 1, to = line.find('\t', from) + 1;
+    renames.emplace_back(line.substr(from, to - 1 - from), line.substr(to));
+  }
+  return renames;
+}
+
+// A rename that fails at any step of a sort (a folder stands at the name a
+// file moves to): the sort says so, every file moved goes back, the database
+// stays as it was, and once the folder is gone the next sort completes.
+TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
+  WordsWithFewTrainingFiles(2200);
+  CloseBrainDatabase(ai);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  const std::map<std::string, std::string> files = WeightsFiles();
+  const auto renames = RenamesOfASort(t.folder.path);
+  ASSERT_GT(renames.size(), 10u);
+  int steps = 0;
+  for (const auto& [from, to] : renames) {
+    // Only a name no file holds can be made a folder.
+    if (files.count(to) != 0) continue;
+    ++steps;
+    SCOPED_TRACE("rename of " + from + " to " + to);
+    const std::string blocker = t.Path("weights/" + to);
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    ASSERT_TRUE(common::WriteFileBytes(blocker + "/keep", "x"));
+    t.mem.ui.messageBoxes.clear();
+    ai.log.ScrollLines.fill("");
+    ASSERT_TRUE(StartBrainDatabase(ai));
+    SortBrain(ai, "Keyword");
+    EXPECT_TRUE(Told("Can't move the training files to their cells, the database is left as it was"));
+    CloseBrainDatabase(ai);
+    std::filesystem::remove_all(blocker);
+    EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+    EXPECT_EQ(WeightsFiles(), files);
+    for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+      EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+  }
+  std::printf("failed renames tried: %d of %zu steps\n", steps, renames.size());
+  EXPECT_GT(steps, 10);
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  SortBrain(ai, "Keyword");
+  ExpectSortedHeader();
+  ExpectEachCellNamesOnlyItsOwnPairs(20);
+}
+
+// A sort whose training-file moves could not be finished leaves its
+// journal; no training file is written while it is pending, and a second
+// sort in the same run finishes that work first, and then sorts.
+TEST_F(SortTest, ASecondSortFinishesThePendingMovesFirst) {
+  WordsWithFewTrainingFiles(2200);
+  // Once the sorted database is in place, a folder stands where an old file
+  // is to be copied back: that last step fails.
+  std::string blocked;
+  ai.bd.SortReplacedHook = [&] {
+    std::string journal;
+    common::ReadFileBytes(t.Path("data/SBMoves.txt"), journal);
+    const size_t copy = journal.find("\nc\t");
+    ASSERT_NE(copy, std::string::npos) << journal;
+    const size_t to = journal.find('\t', copy + 3) + 1;
+    blocked = t.Path("weights/" + journal.substr(to, journal.find('\n', to) - to));
+    ASSERT_TRUE(std::filesystem::create_directory(blocked));
+  };
+  SortBrain(ai, "Keyword");
+  ai.bd.SortReplacedHook = nullptr;
+  ASSERT_FALSE(blocked.empty());
+  ASSERT_TRUE(common::FileExists(t.Path("data/SBMoves.txt"))) << "the first sort's moves are pending";
+  EXPECT_FALSE(WriteTrainingFile(ai, t.Path("weights/2001.nnt"), "new")) << "written while the moves are pending";
+
+  std::filesystem::remove(blocked);
+  AddWordCell(2201, "late", 32);
+  SortBrain(ai, "Keyword");
+  EXPECT_FALSE(common::FileExists(t.Path("data/SBMoves.txt")));
+  EXPECT_TRUE(common::FileExists(blocked)) << "the old file was copied back";
+  ExpectSortedHeader();
+  EXPECT_THAT(WordCells(), testing::Contains(testing::Field(&WordCell::word, "late")));
+  ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
 
 // A sort in a child process that is killed at a point of the sort: when the

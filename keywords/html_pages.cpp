@@ -23,7 +23,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "engine/engine.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
@@ -163,7 +163,7 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
   }
   // Only a place where a page can be made is written: the cell tags of the
   // template are not run for a page that can't be.
-  common::FileReplacer out;
+  plat::FileReplacer out;
   if (!out.Begin(common::StartPath(ai.StartFolder, pageName))) {
     ShowMessage(ai, "Bad write", "CHFile");
     return;

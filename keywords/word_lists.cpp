@@ -7,7 +7,7 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "generators/generators.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
@@ -94,7 +94,7 @@ std::int32_t FileSort(Mind& ai, const std::string& name) {
   in.Close();
   // The source is replaced only by a whole work file.
   std::string bytes;
-  if (!out.Close() || !common::ReadFileBytes(work, bytes) || !common::ReplaceFile(path, bytes))
+  if (!out.Close() || !common::ReadFileBytes(work, bytes) || !plat::ReplaceFile(path, bytes))
     ShowMessage(ai, "Can't write file: " + path, "FileSort");
   return 0;
 }

@@ -7,7 +7,7 @@
 
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "platform/downloads.h"
 
 namespace plat {
@@ -21,7 +21,7 @@ constexpr long kConnectSeconds = 60;
 constexpr long kStallSeconds = 60;
 
 size_t WritePiece(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<common::FileReplacer*>(user);
+  auto* out = static_cast<plat::FileReplacer*>(user);
   const size_t bytes = size * count;
   // Anything short of all bytes makes curl end the transfer with an error.
   return out->Write(std::string_view(data, bytes)) ? bytes : 0;
@@ -108,7 +108,7 @@ class Easy {
 int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop, int totalMs) {
   // The download goes beside the target first: a failed one leaves the file
   // that was there as it was.
-  common::FileReplacer out;
+  plat::FileReplacer out;
   if (!out.Begin(path)) return -1;
   Easy easy;
   CURL* curl = easy.get();
