@@ -1,0 +1,140 @@
+// A sort cut short by a power cut at any call, or whose rename fails at any
+// step, on the file-system twin: after the next start every word is in its
+// cell of before the sort or of after it (all of them the one or the other),
+// with its own pairs, and the next sort completes.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <utility>
+
+#include "braindb/braindb.h"
+#include "mind/mind.h"
+#include "platform/memory/memory.h"
+#include "testing/power_cut.h"
+#include "testing/test_brain.h"
+
+namespace {
+
+using BrainState = std::map<std::string, std::string>;
+
+BrainState StateOf(Mind& ai) { return WordCellsWithPairs(ai); }
+
+// A brain whose word cells mostly move in a sort: two in three have a
+// training file of their own pairs, the others name a file that is not
+// there; it was never sorted.
+class SortPowerCut : public TestBrain {
+ protected:
+  void SetUp() override {
+    TestBrain::SetUp();
+    const std::int32_t types[] = {0, 32, 136, 60, 40, 72, 96, 120, 132, 133, 7};
+    for (std::int32_t n = 2001; n <= kLast; ++n) {
+      const std::string word = "w" + std::to_string(n);
+      PutWord(n, word, types[n % 11]);
+      buf().WeightsFile = std::to_string(n) + ".nnt";
+      ASSERT_TRUE(WriteCell(ai, n));
+      if (n % 3 != 0)
+        ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), "pairs of " + word));
+    }
+    SetHeader(kLast);
+    before_ = StateOf(ai);
+    CloseBrainDatabase(ai);
+  }
+
+  // What the brain holds once started on the sweep's folder.
+  BrainState Restarted(const PowerCutSweep& sweep, bool sortAgain) {
+    plat::MemoryPlatform mem;
+    Mind again(mem.platform(), sweep.Folder());
+    if (!StartBrainDatabase(again)) return {};
+    if (sortAgain) SortBrain(again, "Keyword");
+    return StateOf(again);
+  }
+
+  static constexpr std::int32_t kLast = 2075;
+  BrainState before_;
+  const PowerCutSweep::Operation sort_ = [](Mind& m) { SortBrain(m, "Keyword"); };
+};
+
+// Cut points are shared out among the entries by their number, so that each
+// entry stays short: entry p takes the calls p + 1, p + 1 + kParts, ...
+constexpr long kParts = 4;
+class SortPowerCutSweep : public SortPowerCut, public ::testing::WithParamInterface<std::tuple<bool, long>> {};
+
+TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
+  const auto [keepNames, part] = GetParam();
+  PowerCutSweep sweep(t.folder.path);
+  const long calls = sweep.Calls(sort_);
+  ASSERT_GT(calls, 50);
+  const BrainState after = Restarted(sweep, false);
+  ASSERT_EQ(after.size(), before_.size());
+  ASSERT_NE(after, before_);
+  long cuts = 0, asBefore = 0;
+  for (long k = part + 1; k <= calls; k += kParts) {
+    ASSERT_TRUE(sweep.CutAt(k, keepNames ? SIZE_MAX : 0, sort_)) << "call " << k;
+    ++cuts;
+    const BrainState found = Restarted(sweep, false);
+    EXPECT_TRUE(found == before_ || found == after) << "cut before call " << k << " of " << calls;
+    asBefore += found == before_;
+    EXPECT_EQ(Restarted(sweep, true), after) << "the sort after a cut before call " << k;
+  }
+  std::printf("sort: %ld cut points of %ld calls (%s name changes kept), %ld left as before\n", cuts, calls,
+              keepNames ? "all" : "no unsynced", asBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SortPowerCutSweep,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kParts)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "NamesKept" : "NamesLost") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// A rename that fails at any step of the sort, its own or one of the whole-
+// file writes': before the sorted database is in place, the database and
+// every training file stay as they were and the failure is told; after it,
+// the next start finishes the moves. Either way the next sort completes.
+class SortRenameFault : public SortPowerCut, public ::testing::WithParamInterface<long> {};
+
+TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
+  const long part = GetParam();
+  PowerCutSweep sweep(t.folder.path);
+  ASSERT_GT(sweep.Calls(sort_), 0);
+  const BrainState after = Restarted(sweep, false);
+  const std::string pristine = t.folder.path;
+  long renames = 0, keptOld = 0;
+  for (long failing = part + 1;; failing += kParts) {
+    // A fresh copy of the brain for each step.
+    std::filesystem::remove_all(sweep.Folder());
+    std::filesystem::copy(pristine, sweep.Folder(), std::filesystem::copy_options::recursive);
+    plat::MemoryPlatform mem;
+    Mind run(mem.platform(), sweep.Folder());
+    ASSERT_TRUE(StartBrainDatabase(run));
+    long seen = 0;
+    mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
+      return call == plat::FileCall::Rename && ++seen == failing ? EIO : 0;
+    });
+    SortBrain(run, "Keyword");
+    mem.files.FailWhen(nullptr);
+    if (seen < failing) break;
+    ++renames;
+    SCOPED_TRACE("rename " + std::to_string(failing) + " failed");
+    const BrainState found = StateOf(run);
+    CloseBrainDatabase(run);
+    if (found == before_) {
+      ++keptOld;
+      const bool told = !mem.ui.messageBoxes.empty() ||
+                        std::any_of(run.log.ScrollLines.begin(), run.log.ScrollLines.end(),
+                                    [](const std::string& line) { return line.find("MSG:") != std::string::npos; });
+      EXPECT_TRUE(told) << "the failure was not told";
+    } else {
+      EXPECT_EQ(found.size(), after.size());
+    }
+    EXPECT_EQ(Restarted(sweep, false), found == before_ ? before_ : after);
+    EXPECT_EQ(Restarted(sweep, true), after);
+  }
+  std::printf("sort: a failed rename at %ld of its renames, %ld left the old brain\n", renames, keptOld);
+  EXPECT_GT(keptOld, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SortRenameFault, ::testing::Range(0L, kParts));
+
+}  // namespace
