@@ -4,6 +4,7 @@
 // new one.
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <string>
 
 #include "braindb/braindb.h"
@@ -18,7 +19,9 @@ using Cells = std::map<std::string, std::string>;
 
 Cells CellsOf(Mind& ai) { return WordCellsWithPairs(ai); }
 
-class ImportPowerCut : public TestBrain {
+// Each entry covers the cuts of one way of losing names (none kept, all
+// kept) and one half of the calls (odd, even), so that it stays short.
+class ImportPowerCut : public TestBrain, public ::testing::WithParamInterface<std::tuple<bool, int>> {
  protected:
   void SetUp() override {
     TestBrain::SetUp();
@@ -39,10 +42,13 @@ class ImportPowerCut : public TestBrain {
     return CellsOf(again);
   }
 
-  // Cuts the power at every call of the operation, keeping no name change
-  // made since a sync and then all of them; each restart finds the cells of
-  // before or of after, whole.
-  void Sweep(const char* what, const PowerCutSweep::Operation& operation) {
+  size_t KeptNames() const { return std::get<0>(GetParam()) ? SIZE_MAX : 0; }
+  long FirstCall() const { return 1 + std::get<1>(GetParam()); }
+
+  // Cuts the power at the entry's calls of the operation; each restart finds
+  // the cells of before or of after, whole (`eachCell`: each cell as it was
+  // before or as it is after, on its own).
+  void Sweep(const char* what, const PowerCutSweep::Operation& operation, bool eachCell = false) {
     const Cells before = CellsOf(ai);
     CloseBrainDatabase(ai);
     PowerCutSweep sweep(t.folder.path);
@@ -51,21 +57,30 @@ class ImportPowerCut : public TestBrain {
     const Cells after = Restarted(sweep);
     ASSERT_NE(after, before);
     long cuts = 0;
-    for (const size_t kept : {size_t{0}, SIZE_MAX}) {
-      for (long k = 1; k <= calls; ++k) {
-        ASSERT_TRUE(sweep.CutAt(k, kept, operation)) << "call " << k;
-        ++cuts;
-        const Cells found = Restarted(sweep);
+    for (long k = FirstCall(); k <= calls; k += 2) {
+      ASSERT_TRUE(sweep.CutAt(k, KeptNames(), operation)) << "call " << k;
+      ++cuts;
+      const Cells found = Restarted(sweep);
+      if (!eachCell) {
         EXPECT_TRUE(found == before || found == after) << what << ": cut before call " << k << " of " << calls;
+        continue;
+      }
+      Cells all = before;
+      all.insert(after.begin(), after.end());
+      all.insert(found.begin(), found.end());
+      for (const auto& [word, held] : all) {
+        auto in = [&](const Cells& cells) { return cells.count(word) ? cells.at(word) : std::string("(none)"); };
+        EXPECT_TRUE(in(found) == in(before) || in(found) == in(after))
+            << what << ": cut before call " << k << ", word " << word << " holds " << in(found);
       }
     }
-    std::printf("%s: %ld cut points (%ld calls, names lost and kept)\n", what, cuts, calls);
+    std::printf("%s: %ld cut points of %ld calls\n", what, cuts, calls);
   }
 
   static constexpr std::int32_t kLast = 2030;
 };
 
-TEST_F(ImportPowerCut, CsvImport) {
+TEST_P(ImportPowerCut, CsvImport) {
   ExportBrainToCSV(ai);
   std::string csv;
   ASSERT_TRUE(common::ReadFileBytes(t.Path("TFToCSV.csv"), csv));
@@ -75,7 +90,7 @@ TEST_F(ImportPowerCut, CsvImport) {
   Sweep("csv import", [](Mind& m) { ImportFromCSV(m); });
 }
 
-TEST_F(ImportPowerCut, TaggedTextImport) {
+TEST_P(ImportPowerCut, TaggedTextImport) {
   std::string blocks;
   for (std::int32_t n = 2003; n <= 2020; n += 2) {
     blocks += "entry: " + std::to_string(n) + "\r\nf4: 60\r\nf6:t" + std::to_string(n) + "\r\nwf:" +
@@ -85,8 +100,32 @@ TEST_F(ImportPowerCut, TaggedTextImport) {
   Sweep("tagged-text import", [](Mind& m) { TBD(m, common::StartPath(m.StartFolder, "data/BrainData.txt")); });
 }
 
+// Learning: new words with their training files, a pair written to a cell's
+// training file, the hourly save among them; every cell holds what it held
+// before or what it holds after.
+TEST_P(ImportPowerCut, LearningWithTheHourlySave) {
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/defalt.nnt"), "default pairs"));
+  auto learn = [](Mind& m, const std::string& word) {
+    m.bd.PutInTFFields.Text[2] = word;
+    PutInTF(m);
+  };
+  Sweep(
+      "learning with the hourly save",
+      [&](Mind& m) {
+        learn(m, "first");
+        learn(m, "second");
+        WriteTrainingFile(m, common::StartPath(m.StartFolder, "weights/2002.nnt"), "new pairs 2002");
+        m.bd.LastSaveHour = 4;
+        m.shell.ProcessCounters[175] = 5;
+        m.shell.ProcessCounters[174] = 10;
+        SaveBrain(m);
+        learn(m, "third");
+      },
+      true);
+}
+
 // The backup: the old one or a whole copy of the database, never a part.
-TEST_F(ImportPowerCut, Backup) {
+TEST_P(ImportPowerCut, Backup) {
   CloseBrainDatabase(ai);
   ASSERT_TRUE(common::WriteFileBytes(t.Path("data/BrainDatabase.bak"), "an old backup"));
   PowerCutSweep sweep(t.folder.path);
@@ -97,20 +136,24 @@ TEST_F(ImportPowerCut, Backup) {
   const long calls = sweep.Calls(backup);
   ASSERT_GT(calls, 3);
   long cuts = 0;
-  for (const size_t kept : {size_t{0}, SIZE_MAX}) {
-    for (long k = 1; k <= calls; ++k) {
-      ASSERT_TRUE(sweep.CutAt(k, kept, backup)) << "call " << k;
-      ++cuts;
-      std::string found;
-      common::ReadFileBytes(sweep.Folder() + "data/BrainDatabase.bak", found);
-      // The start before the backup rewrote the system cells: the copy is of
-      // the database as the run found it.
-      std::string now;
-      common::ReadFileBytes(sweep.Folder() + "data/BrainDatabase.dat", now);
-      EXPECT_TRUE(found == "an old backup" || found == now) << "cut before call " << k;
-    }
+  for (long k = FirstCall(); k <= calls; k += 2) {
+    ASSERT_TRUE(sweep.CutAt(k, KeptNames(), backup)) << "call " << k;
+    ++cuts;
+    std::string found;
+    common::ReadFileBytes(sweep.Folder() + "data/BrainDatabase.bak", found);
+    // The start before the backup rewrote the system cells: the copy is of
+    // the database as the run found it.
+    std::string now;
+    common::ReadFileBytes(sweep.Folder() + "data/BrainDatabase.dat", now);
+    EXPECT_TRUE(found == "an old backup" || found == now) << "cut before call " << k;
   }
-  std::printf("backup: %ld cut points (%ld calls, names lost and kept)\n", cuts, calls);
+  std::printf("backup: %ld cut points of %ld calls\n", cuts, calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ImportPowerCut, ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "NamesKept" : "NamesLost") +
+                                  (std::get<1>(info.param) == 0 ? "_Odd" : "_Even");
+                         });
 
 }  // namespace
