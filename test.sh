@@ -6,18 +6,34 @@ source .ci/deps.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 BUILD="${BUILD:-build}"
 JOBS="${JOBS:-$(nproc)}"
-# SANITIZE=1: everything built and run under AddressSanitizer and
-# UndefinedBehaviorSanitizer (use a build folder of its own).
 SANITIZE_OPTION=-DMINDCORE_SANITIZE=OFF
+TARGETS=()
+CTEST_SELECT=()
 if [[ "${SANITIZE:-}" == 1 ]]; then
+  # SANITIZE=1: everything built and run under AddressSanitizer and
+  # UndefinedBehaviorSanitizer (use a build folder of its own).
   SANITIZE_OPTION=-DMINDCORE_SANITIZE=ON
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions='$PWD/.ci/lsan_suppressions.txt'}"
   # Everything runs slower there: the tests' waits (testing/wait_for.h) and
   # ctest's limit per test grow alike.
   export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
+elif [[ "${TSAN:-}" == 1 ]]; then
+  # TSAN=1: the tests that start threads (testing/thread_tests.cmake) built
+  # and run under ThreadSanitizer (use a build folder of its own). A report
+  # fails its test (exit code 66) unless .ci/tsan_suppressions.txt names it.
+  SANITIZE_OPTION=-DMINDCORE_TSAN=ON
+  TARGETS=(--target thread_tests)
+  CTEST_SELECT=(-L threads)
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions='$PWD/.ci/tsan_suppressions.txt' second_deadlock_stack=1}"
+  export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
 fi
 TEST_TIMEOUT=$((300 * ${MINDCORE_TEST_WAIT_FACTOR:-1}))
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$SANITIZE_OPTION" >/dev/null
-cmake --build "$BUILD" -j"$JOBS"
-ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout "$TEST_TIMEOUT"
+cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
+# The ten longest tests follow every run, a failed one too.
+status=0
+ctest --test-dir "$BUILD" --output-on-failure --no-tests=error -j"$JOBS" --timeout "$TEST_TIMEOUT" "${CTEST_SELECT[@]}" ||
+  status=$?
+.ci/longest_tests.sh "$BUILD" "$TEST_TIMEOUT" || true
+exit "$status"

@@ -70,7 +70,7 @@ bool CatchUp(Mind& ai, int in, int out, off_t copied) {
 }
 
 void MakeBackup(Mind& ai, const std::string& database, const std::string& backup, const std::stop_token& stop) {
-  const std::string partial = backup + ".new";
+  const std::string partial = StartFile(ai, kBackupWorkName);
   const int in = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
   ::unlink(partial.c_str());
   const int out = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -96,7 +96,7 @@ bool BackupDue(Mind& ai, std::string& database, std::string& backup) {
   CellStore& file = ai.bd.BrainDatabaseFile;
   if (!file.IsOpen()) return false;
   database = file.Path();
-  backup = StartFile(ai, "data\\BrainDatabase.bak");
+  backup = StartFile(ai, kBackupName);
   if (BackupIsCurrent(database, backup)) return false;
   file.TrackWrites();
   return true;

@@ -93,6 +93,8 @@ bool CellStore::Open(plat::FileSystem& files, const std::string& path) {
   fd_ = fd;
   path_ = path;
   fileSize_ = st.st_size;
+  device_ = st.st_dev;
+  inode_ = st.st_ino;
   if (!MapAtLeast(static_cast<size_t>(fileSize_))) {
     Close();
     return false;
@@ -211,6 +213,10 @@ void CellStore::Close() {
   partialAtOpen_ = false;
   record1Damaged_ = false;
   cutShort_.store(false);
+  replaced_.store(false);
+  seenSize_.store(0);
+  grownFrom_ = -1;
+  device_ = inode_ = 0;
   wholeAt_.store(0);
   byWord_.Reset();
   for (auto& cells : byType_) std::vector<std::int32_t>().swap(cells);
@@ -257,23 +263,49 @@ std::int64_t CoarseNowNs() {
 
 }  // namespace
 
-bool CellStore::SizeHolds() const {
+bool CellStore::SizeHolds() const { return Holds(true); }
+
+bool CellStore::Holds(bool trust) const {
   if (fd_ < 0 || CutShort()) return false;
   const bool inPass = passes_.load(std::memory_order_relaxed) > 0;
   const std::int64_t now = inPass ? CoarseNowNs() : 0;
-  if (inPass) {
+  if (inPass && trust) {
     const std::int64_t at = wholeAt_.load(std::memory_order_relaxed);
     if (at != 0 && now - at < kTrustedNs) return true;
   }
+  // One system call while the name gives the open file: its size and its
+  // identity. The map past the file's end must never be read.
   struct stat st {};
-  // One system call: the map past the file's end must never be read.
-  if (fstat(fd_, &st) == 0 && st.st_size >= static_cast<std::int64_t>(count_) * kRecordSize) {
+  const bool named = ::stat(path_.c_str(), &st) == 0;
+  if (named ? st.st_ino != inode_ || st.st_dev != device_ : errno == ENOENT || errno == ENOTDIR)
+    replaced_.store(true);
+  if ((!named || Replaced()) && ::fstat(fd_, &st) != 0) st.st_size = -1;
+  if (st.st_size >= static_cast<std::int64_t>(count_) * kRecordSize) {
+    seenSize_.store(st.st_size, std::memory_order_relaxed);
     if (inPass) wholeAt_.store(now, std::memory_order_relaxed);
     return true;
   }
   cutShort_.store(true);
   return false;
 }
+
+void CellStore::TakeInGrowth() {
+  const std::int64_t seen = seenSize_.load(std::memory_order_relaxed);
+  if (seen <= fileSize_ || Replaced() || CutShort()) return;
+  const std::int32_t had = count_;
+  Grown(seen);
+  if (count_ > had && grownFrom_ < 0) grownFrom_ = had;
+}
+
+bool CellStore::CheckNow() {
+  const bool whole = Holds(false);
+  TakeInGrowth();
+  return whole && !Replaced();
+}
+
+std::int32_t CellStore::TakeOutsideGrowth() { return std::exchange(grownFrom_, -1); }
+
+std::string CellStore::OpenFilePath() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 namespace {
 
@@ -305,7 +337,8 @@ bool CellStore::Read(std::int32_t n, CellRecord& cell) const {
 }
 
 bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
-  if (fd_ < 0 || n < 1 || n > kMaxCell || !SizeHolds()) return false;
+  if (fd_ < 0 || n < 1 || n > kMaxCell || !SizeHolds() || Replaced()) return false;
+  TakeInGrowth();
   unsigned char bytes[kRecordSize];
   EncodeCell(cell, bytes);
   const off_t offset = static_cast<off_t>(n - 1) * kRecordSize;

@@ -68,6 +68,22 @@ class CellStore {
   bool SizeHolds() const;
   // The file was found shorter than its records; only Open clears it.
   bool CutShort() const { return cutShort_.load(std::memory_order_relaxed); }
+  // Another program may also put another file in the open file's place, or
+  // remove its name, or make it longer. The check of the size finds the
+  // first two too, by the file's identity under its name: the store then
+  // counts as replaced until the next Open, and writes nothing more (a file
+  // that no longer has the name would take what is written and keep it from
+  // every later start). Reads go on in the open file meanwhile.
+  bool Replaced() const { return replaced_.load(std::memory_order_relaxed); }
+  // Checks the file under its name now, whatever a pass trusts, and takes in
+  // records another program added at its end (see TakeOutsideGrowth). False
+  // when it was cut short or replaced.
+  bool CheckNow();
+  // The number of records the file held before another program made it
+  // longer, once for each growth found since the last call; -1 when none was.
+  std::int32_t TakeOutsideGrowth();
+  // A path that opens the open file itself, with or without a name.
+  std::string OpenFilePath() const;
   // For a stretch of work over many records (an input cycle): inside a pass
   // a size found whole is trusted for a few milliseconds before a write
   // instead of being checked again at every write (a check costs a system
@@ -140,6 +156,10 @@ class CellStore {
  private:
   bool MapAtLeast(size_t length);
   void Grown(std::int64_t newSize);
+  // SizeHolds, trusting a size found whole in a pass when `trust`.
+  bool Holds(bool trust) const;
+  // Takes in the records a check found added from outside.
+  void TakeInGrowth();
   // What the indexes hold of a record, to take it out again.
   struct Indexed {
     std::string word;
@@ -167,11 +187,19 @@ class CellStore {
   size_t mapLength_ = 0;
   std::int32_t count_ = 0;
   std::int64_t fileSize_ = 0;
+  // The identity of the open file.
+  std::uint64_t device_ = 0, inode_ = 0;
   bool partialAtOpen_ = false;
   bool record1Damaged_ = false;
   // Set by SizeHolds, which the const readers call, and by the fault handler
   // of the map (on the reading thread).
   mutable std::atomic<bool> cutShort_{false};
+  // Set by a check that found another file, or none, under the name.
+  mutable std::atomic<bool> replaced_{false};
+  // The size the last check found.
+  mutable std::atomic<std::int64_t> seenSize_{0};
+  // The records before an outside growth not yet taken by TakeOutsideGrowth.
+  std::int32_t grownFrom_ = -1;
   common::MapGuard guard_;
   // The passes begun and not ended (see BeginPass), and the time (coarse
   // monotonic clock, ns) the size was last found whole inside one.

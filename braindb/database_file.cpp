@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "braindb/settings_file.h"
 #include "cells/cells.h"
@@ -87,21 +88,35 @@ void ReportBadFile(Mind& ai) {
 namespace {
 
 // Another program cut the file short while it was open (a shorter file copied
-// over it): said once, and the database is opened again as the file now is,
-// so that nothing reads past its end. True when it is open again.
-bool ReopenCutShort(Mind& ai) {
+// over it), put another file in its place or removed it: said once, and the
+// database is opened again as the file under its name now is, so that nothing
+// reads past its end and nothing is written to a file that no longer has the
+// name. A database removed from outside is first written back under its name
+// as the Ai holds it. True when it is open again.
+bool ReopenChanged(Mind& ai) {
   BrainDb& bd = ai.bd;
   CellStore& file = bd.BrainDatabaseFile;
-  if (!file.CutShort()) return false;
+  const bool cut = file.CutShort();
+  if (!cut && !file.Replaced()) return false;
   const std::int32_t had = file.RecordCount();
   const CellRecord staged = bd.NNExpandedFields;
+  std::string what;
+  if (cut) {
+    what = "made shorter";
+  } else if (common::FileExists(file.Path())) {
+    what = "replaced by another file";
+  } else {
+    what = CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path()) ? "removed (the database was written back under its name)"
+                                                          : "removed (it can't be written back under its name)";
+  }
   const bool open = OpenBrainDatabase(ai);
   if (open && ReadCell(ai, 1)) {
-    bd.BDLastEntry = std::min(bd.BDLastEntry, bd.NNExpandedFields.Node01ToCell);
-    bd.ScanLastCell = std::min(bd.ScanLastCell, bd.NNExpandedFields.Node01ToCell);
+    const std::int32_t last = bd.NNExpandedFields.Node01ToCell;
+    bd.BDLastEntry = cut ? std::min(bd.BDLastEntry, last) : std::max(last, kLastFixedCell);
+    bd.ScanLastCell = std::min(bd.ScanLastCell, last);
   }
   ShowMessage(ai,
-              "BrainDatabase.dat was made shorter by another program while the Ai ran (" + common::NumText(had) +
+              "BrainDatabase.dat was " + what + " by another program while the Ai ran (" + common::NumText(had) +
                   " cells before," + common::NumText(file.RecordCount()) + " now); " +
                   (open ? "it was opened again as it now is" : "it can't be opened again, restarting the Ai may solve this problem"),
               "Error...Main");
@@ -109,13 +124,40 @@ bool ReopenCutShort(Mind& ai) {
   return open;
 }
 
+// Another program made the file longer while it was open: said once for each
+// growth; the cells it added are the database's, and no new cell takes their
+// place.
+void TellOutsideGrowth(Mind& ai) {
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  const std::int32_t had = file.TakeOutsideGrowth();
+  if (had < 0) return;
+  const CellRecord staged = ai.bd.NNExpandedFields;
+  ShowMessage(ai,
+              "BrainDatabase.dat was made longer by another program while the Ai ran (" + common::NumText(had) +
+                  " cells before," + common::NumText(file.RecordCount()) + " now); the cells it added are kept",
+              "Error...Main");
+  ai.bd.NNExpandedFields = staged;
+}
+
 }  // namespace
+
+namespace braindb {
+
+void CheckDatabaseFile(Mind& ai) {
+  Hold hold(ai);
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  if (!file.IsOpen()) return;
+  if (!file.CheckNow()) ReopenChanged(ai);
+  TellOutsideGrowth(ai);
+}
+
+}  // namespace braindb
 
 bool ReadCell(Mind& ai, std::int32_t n) {
   Hold hold(ai);
   CellStore& file = ai.bd.BrainDatabaseFile;
   if (file.Read(n, ai.bd.NNExpandedFields)) return true;
-  return ReopenCutShort(ai) && file.Read(n, ai.bd.NNExpandedFields);
+  return ReopenChanged(ai) && file.Read(n, ai.bd.NNExpandedFields);
 }
 
 namespace {
@@ -142,9 +184,11 @@ bool WriteCell(Mind& ai, std::int32_t n) {
     return false;
   }
   const WriteKind kind = n > file.RecordCount() ? WriteKind::Append : WriteKind::InPlace;
-  if (file.Write(n, bd.NNExpandedFields)) return WriteOutcome(ai, kind, true, "", "");
+  const bool written = file.Write(n, bd.NNExpandedFields);
+  TellOutsideGrowth(ai);
+  if (written) return WriteOutcome(ai, kind, true, "", "");
   // The cell number was reckoned on the file as it was: not written.
-  if (ReopenCutShort(ai)) return false;
+  if (ReopenChanged(ai)) return false;
   return WriteOutcome(ai, kind, false,
                       "Can't write cell" + common::NumText(n) +
                           " to BrainDatabase.dat (is the disk full?), what is learned now is not kept",
@@ -170,6 +214,9 @@ std::int32_t TakeNewCellNumber(Mind& ai) {
   Hold hold(ai);
   BrainDb& bd = ai.bd;
   const CellStore& file = bd.BrainDatabaseFile;
+  // The number is reckoned on the file under the database's name, with
+  // whatever another program added at its end.
+  CheckDatabaseFile(ai);
   if (!ReadCell(ai, 1)) return 0;
   std::int32_t n = std::max(bd.NNExpandedFields.Node01ToCell, kLastFixedCell) + 1;
   while (n <= file.RecordCount() && !CellWordOf(file.RecordBytes(n)).empty()) {
@@ -207,11 +254,42 @@ bool OpenBrainDatabase(Mind& ai) {
   return true;
 }
 
+namespace {
+
+// What a copy or a change of the database leaves when the Ai is stopped half
+// way: the copies under their names with ".part" appended (the first-sort
+// copy, an import's backup, a training file a sort copied) and the work files
+// of the ".bak" copy, of an import and of an older sort's number map. Their
+// routines make them anew when they run again: each is removed and said.
+void RemoveHalfMadeFiles(Mind& ai) {
+  std::vector<std::string> names = {kWholeChangeName, kBackupWorkName, "data\\SBSwopFile.dat"};
+  for (const char* folder : {"data", "weights"}) {
+    std::error_code failed;
+    for (std::filesystem::directory_iterator at(StartFile(ai, folder), failed), end; !failed && at != end;
+         at.increment(failed)) {
+      const std::string name = at->path().filename().string();
+      std::error_code notFile;
+      if (name.ends_with(kPartSuffix) && at->is_regular_file(notFile)) names.push_back(std::string(folder) + "\\" + name);
+    }
+  }
+  for (std::string& name : names) {
+    const std::string path = StartFile(ai, name);
+    if (!common::FileExists(path)) continue;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (std::remove(path.c_str()) == 0) {
+      Scrole(ai, "BD:  MSG:   " + name + " was left half made when the Ai was stopped, it was removed");
+    } else {
+      Scrole(ai, "BD:  ERR:   " + name + " was left half made when the Ai was stopped, it can't be removed");
+    }
+  }
+}
+
+}  // namespace
+
 bool StartBrainDatabase(Mind& ai) {
   Hold hold(ai);
   FinishInterruptedSort(ai);
-  // The work file of an import that was stopped.
-  std::remove(StartFile(ai, kWholeChangeName).c_str());
+  RemoveHalfMadeFiles(ai);
   if (!OpenBrainDatabase(ai)) {
     for (const char* folder : {"data", "text", "readout"}) common::MakeFolder(StartFile(ai, folder));
     ShowMessage(ai,

@@ -352,6 +352,97 @@ TEST_F(Durability, ReadersOnTwoThreadsOutliveACutUnderThem) {
   EXPECT_EQ(Word(2050), "w2050");
 }
 
+// Another program changes the file under the database's name while the Ai
+// runs: another file renamed over it (with words of its own), the name
+// removed, or records appended to the file. The next word taught finds it,
+// says so once, and lands in the file that has the name; the old file gets
+// nothing more, and no record another program added is overwritten.
+enum class Outside { Replaced, Removed, Grown };
+
+class ChangedFromOutside : public Durability, public ::testing::WithParamInterface<Outside> {};
+
+TEST_P(ChangedFromOutside, IsToldAtTheNextWordAndTheWordLandsUnderTheName) {
+  FillWords(2001, 2400);
+  SetHeader(2400);
+  ai.bd.BDLastEntry = 2400;
+  const std::string database = t.Path("data/BrainDatabase.dat");
+  std::string bytes = Bytes("data/BrainDatabase.dat");
+  const std::string oldName = t.Path("data/old.dat");
+  const char* told = "";
+  switch (GetParam()) {
+    case Outside::Replaced: {
+      // The replacement holds 2100 cells whose words are its own.
+      bytes.resize(2100 * static_cast<size_t>(cellfmt::kRecordSize));
+      for (std::int32_t n = 2001; n <= 2100; ++n) {
+        CellRecord cell;
+        DecodeCell(reinterpret_cast<const unsigned char*>(bytes.data()) + (n - 1) * cellfmt::kRecordSize, cell);
+        cell.Translation6 = "r" + std::to_string(n);
+        EncodeCell(cell, reinterpret_cast<unsigned char*>(bytes.data()) + (n - 1) * cellfmt::kRecordSize);
+      }
+      CellRecord head;
+      DecodeCell(reinterpret_cast<const unsigned char*>(bytes.data()), head);
+      head.Node01ToCell = 2100;
+      EncodeCell(head, reinterpret_cast<unsigned char*>(bytes.data()));
+      ASSERT_EQ(::link(database.c_str(), oldName.c_str()), 0);
+      ASSERT_TRUE(common::WriteFileBytes(t.Path("data/new.dat"), bytes));
+      ASSERT_EQ(::rename(t.Path("data/new.dat").c_str(), database.c_str()), 0);
+      told = "was replaced by another file by another program while the Ai ran ( 2400 cells before, 2100 now)";
+      break;
+    }
+    case Outside::Removed:
+      ASSERT_EQ(::unlink(database.c_str()), 0);
+      told = "was removed (the database was written back under its name) by another program";
+      break;
+    case Outside::Grown: {
+      std::string more(5 * static_cast<size_t>(cellfmt::kRecordSize), '\0');
+      for (std::int32_t k = 0; k < 5; ++k) {
+        CellRecord cell;
+        cell.Translation6 = "appended" + std::to_string(k);
+        EncodeCell(cell, reinterpret_cast<unsigned char*>(more.data()) + k * cellfmt::kRecordSize);
+      }
+      const int fd = ::open(database.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      ::close(fd);
+      told = "was made longer by another program while the Ai ran ( 2400 cells before, 2405 now); the cells it added are kept";
+      break;
+    }
+  }
+  ai.log.DebugMode = 2;  // scroll lines reach the debug output
+  for (const char* word : {"taught1", "taught2"}) {
+    ai.bd.PutInTFFields = {};
+    ai.bd.PutInTFFields.Text[2] = word;
+    PutInTF(ai);
+  }
+  int messages = 0;
+  for (const std::string& line : t.mem.debug.lines) messages += line.find("by another program") != std::string::npos;
+  EXPECT_EQ(messages, 1);
+  EXPECT_THAT(t.mem.debug.lines, testing::Contains(HasSubstr(told)));
+
+  // What the file under the name holds, read afresh.
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  const std::int32_t first = GetParam() == Outside::Replaced ? 2101 : GetParam() == Outside::Grown ? 2406 : 2401;
+  EXPECT_EQ(Word(first), "taught1");
+  EXPECT_EQ(Word(first + 1), "taught2");
+  EXPECT_EQ(Word(2050), GetParam() == Outside::Replaced ? "r2050" : "w2050");
+  if (GetParam() == Outside::Grown) {
+    for (std::int32_t k = 0; k < 5; ++k) EXPECT_EQ(Word(2401 + k), "appended" + std::to_string(k));
+  }
+  if (GetParam() == Outside::Replaced) {
+    std::string old;
+    ASSERT_TRUE(common::ReadFileBytes(oldName, old));
+    EXPECT_EQ(old.find("taught"), std::string::npos) << "written into the file that lost the name";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChangedFromOutside,
+                         ::testing::Values(Outside::Replaced, Outside::Removed, Outside::Grown), [](const auto& info) {
+                           return info.param == Outside::Replaced ? "Replaced"
+                                  : info.param == Outside::Removed ? "Removed"
+                                                                   : "Grown";
+                         });
+
 TEST_F(Durability, TheDatabaseAndItsBackupAreOwnerOnly) {
   CloseBrainDatabase(ai);
   ASSERT_EQ(::chmod(t.Path("data/BrainDatabase.dat").c_str(), 0644), 0);

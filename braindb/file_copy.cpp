@@ -5,23 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
-
-#include "platform/file_system.h"
 
 namespace braindb {
 
 namespace {
-constexpr size_t kCopyPiece = size_t{1} << 20;
-}  // namespace
 
-bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to) {
+constexpr size_t kCopyPiece = size_t{1} << 20;
+
+// Writes the file `from` into `out`; false when it can't be read whole (a
+// source that changed size meanwhile was not copied whole).
+bool CopyInto(const std::string& from, plat::FileReplacer& out) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st {};
-  // Copies of the database hold the FTP pass: owner-only.
-  plat::FileReplacer out(files);
-  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode) && out.Begin(to, 0600);
+  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
   std::vector<char> piece(ok ? kCopyPiece : 0);
   std::int64_t copied = 0;
   while (ok) {
@@ -35,17 +34,20 @@ bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::s
     copied += n;
   }
   ::close(in);
-  // A source that changed size meanwhile was not copied whole.
-  return ok && copied == st.st_size && out.Commit();
+  return ok && copied == st.st_size;
+}
+
+}  // namespace
+
+// Copies of the database hold the FTP pass: owner-only.
+bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to) {
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.Commit();
 }
 
 bool CopyFileNew(plat::FileSystem& files, const std::string& from, const std::string& to) {
-  const std::string part = to + ".part";
-  bool ok = CopyFileOver(files, from, part);
-  // A link fails when the name is taken: the name is given once, whole.
-  ok = ok && files.Link(part, to) == 0;
-  files.Unlink(part);
-  return ok && plat::SyncFolderOf(files, to);
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.CommitNew();
 }
 
 }  // namespace braindb

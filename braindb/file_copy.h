@@ -7,6 +7,9 @@
 
 namespace braindb {
 
+// A copy is written under its name with this appended until it is whole.
+inline constexpr const char* kPartSuffix = ".part";
+
 // Copies `from` to `to`, replacing `to` only by a whole copy, owner-only
 // (plat::FileReplacer: written beside it, synced, renamed into place, the
 // folder synced). False when anything failed; `to` is then as it was, or the

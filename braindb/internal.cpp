@@ -2,13 +2,13 @@
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
 #include "common/common.h"
-#include "log/line_text.h"
+#include "log/log.h"
 #include "mind/mind.h"
 
 namespace braindb {
 
 void TraceAlways(Mind& ai, const std::string& text) {
-  ai.os.debug.Write(logline::Plain("[Ai " + ai.shell.AiName + "] " + text));
+  ai.os.debug.Write(Shown(ai, "[Ai " + ai.shell.AiName + "] " + text));
 }
 
 std::string StartFile(const Mind& ai, const std::string& name) {

@@ -21,6 +21,9 @@ inline constexpr std::int32_t kTakenMark = -1;
 inline constexpr const char* kDatabaseName = "data\\BrainDatabase.dat";
 // The work file of ChangeDatabaseWhole.
 inline constexpr const char* kWholeChangeName = "data\\IBBrainDatabase.dat";
+// The ".bak" copy, and the name it is made under until it is whole.
+inline constexpr const char* kBackupName = "data\\BrainDatabase.bak";
+inline constexpr const char* kBackupWorkName = "data\\BrainDatabase.bak.new";
 
 // Holds the database for a routine's whole sequence of reads and writes.
 class Hold {
@@ -39,6 +42,10 @@ void TraceAlways(Mind& ai, const std::string& text);
 // A name below the start folder ("data\BrainDatabase.dat").
 std::string StartFile(const Mind& ai, const std::string& name);
 
+// Checks the database file under its name now: another file put in its
+// place, or none, or a file cut short is told and opened again as it now is;
+// records another program added at its end are taken in and told.
+void CheckDatabaseFile(Mind& ai);
 // Copies the database to the dated backup of an import; false, said in a
 // message, when that failed.
 bool BackUpBeforeImport(Mind& ai);

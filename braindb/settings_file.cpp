@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -57,6 +58,9 @@ bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, 
   Close();
   struct stat st {};
   const bool exists = ::lstat(path.c_str(), &st) == 0;
+  // The file holds the UDP passes: one that is not owner-only (an older
+  // file) is written anew, owner-only, when it is opened for writing.
+  const bool ownerOnly = exists && (st.st_mode & 07777) == 0600;
   if (exists ? !ReadSettingsBytes(path, bytes_) : !forWriting) return false;
   // A file to be made needs its folder.
   if (!exists && (::stat(plat::FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
@@ -65,7 +69,7 @@ bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, 
   path_ = path;
   open_ = true;
   forWriting_ = forWriting;
-  toWrite_ = forWriting && !exists;
+  toWrite_ = forWriting && !ownerOnly;
   return true;
 }
 
@@ -176,6 +180,18 @@ constexpr std::pair<int, std::string Shell::*> kTextGlobals[] = {
 
 int32_t TextToInt32(std::string_view text) { return common::RoundToInt32(common::TextToNumber(text)); }
 
+int32_t MainTimerFromText(std::string_view text, bool lowerBound) {
+  const int32_t ms = TextToInt32(text);
+  if (ms > kMainTimerMaxMs || (lowerBound && ms < kMainTimerMinMs)) return kMainTimerDefaultMs;
+  return ms;
+}
+
+int32_t ScaledMainTimer(int32_t ms, int32_t factor) {
+  if (factor <= 0) return ms;
+  const int64_t scaled = static_cast<int64_t>(ms) * factor;
+  return static_cast<int32_t>(std::clamp<int64_t>(scaled, kMainTimerMinMs, kMainTimerMaxMs));
+}
+
 void StoreSettingsRecord(Mind& ai, int record) {
   Shell& sh = ai.shell;
   const DaRevidazoRecord& r = ai.bd.DaRevidazoRecord;
@@ -225,8 +241,7 @@ void ReadSettingsFile(Mind& ai) {
     sh.WinX = left;
     sh.WinY = TextToInt32(sh.WinYText);
   }
-  sh.MainTimerMs = TextToInt32(sh.TimerText);
-  if (sh.MainTimerMs < 500) sh.MainTimerMs = 3000;
+  sh.MainTimerMs = MainTimerFromText(sh.TimerText);
 }
 
 }  // namespace

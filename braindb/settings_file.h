@@ -21,3 +21,15 @@ bool SettingsFileClose(Mind& ai);
 void StoreSettingsRecord(Mind& ai, int record);
 // A text read as a whole number, held within the 32-bit range.
 int32_t TextToInt32(std::string_view text);
+
+// The main timer's interval in ms. A pass at least once a minute keeps the
+// queued input (a command line's "exitai" among it) moving.
+inline constexpr int32_t kMainTimerMinMs = 500;
+inline constexpr int32_t kMainTimerMaxMs = 60000;
+inline constexpr int32_t kMainTimerDefaultMs = 3000;
+// The interval of the timer text: a value below the least or above the
+// most gives the default. With lowerBound false only the most is held.
+int32_t MainTimerFromText(std::string_view text, bool lowerBound = true);
+// The interval times a slowing factor, in 64 bits, held to the range (a
+// factor of 0 or less leaves it as it is).
+int32_t ScaledMainTimer(int32_t ms, int32_t factor);

@@ -160,6 +160,8 @@ TEST(LoadSettings, BoundsOfTheWindowAndTheTimer) {
       {45, "39", &Shell::WinHeight, 240},  {45, "40", &Shell::WinHeight, 40},
       {34, "499", &Shell::MainTimerMs, 3000}, {34, "500", &Shell::MainTimerMs, 500},
       {34, "2999.5", &Shell::MainTimerMs, 3000}, {34, "abc", &Shell::MainTimerMs, 3000},
+      {34, "60000", &Shell::MainTimerMs, 60000}, {34, "60001", &Shell::MainTimerMs, 3000},
+      {34, "86400000", &Shell::MainTimerMs, 3000},
       {38, "-5", &Shell::WinX, -5},
   };
   for (const Case& c : cases) {

@@ -255,8 +255,10 @@ TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const Weig
 // else of the Mind's; what it has to say waits for Join.
 class TrainingFileWork {
  public:
-  TrainingFileWork(const Mind& ai, const SortPlan& plan)
-      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)) {
+  // `database` and `sorted`: the files the journal names (see TrainingMoves).
+  TrainingFileWork(const Mind& ai, const SortPlan& plan, const FileIdentity& database, const FileIdentity& sorted)
+      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)), database_(database),
+        sorted_(sorted) {
     journalled_ = journalledSet_.get_future();
     try {
       thread_ = std::thread([this, &ai, &plan] { Work(ai, plan); });
@@ -290,12 +292,15 @@ class TrainingFileWork {
   void Work(const Mind& ai, const SortPlan& plan) {
     folder_ = std::make_unique<WeightsFolder>(ai.os.files, weights_);
     moves_ = PlanTrainingFiles(ai, plan, *folder_, weights_, said_);
+    moves_.database = database_;
+    moves_.sorted = sorted_;
     const bool ok = moves_.Empty() || plat::ReplaceFileWith(ai.os.files, journal_, moves_.Journal());
     journalledSet_.set_value(ok);
     renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
   }
 
   std::string weights_, journal_;
+  FileIdentity database_, sorted_;
   std::unique_ptr<WeightsFolder> folder_;
   TrainingMoves moves_;
   std::vector<std::string> said_;
@@ -545,7 +550,7 @@ std::int32_t RemovalChoice(Mind& ai) {
 // The sort never writes into the database file it reads (the sorted one
 // takes its name), so the copy is made as a second name of that file.
 void KeepFirstSortCopy(Mind& ai) {
-  const std::string copy = StartFile(ai, kFirstSortCopyName), part = copy + ".part";
+  const std::string copy = StartFile(ai, kFirstSortCopyName), part = copy + kPartSuffix;
   const std::string& database = ai.bd.BrainDatabaseFile.Path();
   plat::FileSystem& files = ai.os.files;
   files.Unlink(part);
@@ -559,13 +564,24 @@ void KeepFirstSortCopy(Mind& ai) {
 
 // A copy that is still a second name of the database (the sorted database
 // never took its place) becomes a file of its own, before the database is
-// written again.
-void SeparateFirstSortCopy(Mind& ai) {
+// written again. When it can't (a full disk), the name is taken from it and
+// the user is told, so that no write of the database goes into the copy: the
+// database was not sorted, and its next sort makes the copy again. False
+// then.
+bool SeparateFirstSortCopy(Mind& ai) {
   const std::string copy = StartFile(ai, kFirstSortCopyName), database = StartFile(ai, kDatabaseName);
   struct stat a {}, b {};
-  if (::stat(copy.c_str(), &a) == 0 && ::stat(database.c_str(), &b) == 0 && a.st_ino == b.st_ino &&
-      a.st_dev == b.st_dev)
-    CopyFileOver(ai.os.files, database, copy);
+  if (::stat(copy.c_str(), &a) != 0 || ::stat(database.c_str(), &b) != 0 || a.st_ino != b.st_ino ||
+      a.st_dev != b.st_dev || CopyFileOver(ai.os.files, database, copy))
+    return true;
+  const bool removed = plat::RemoveDurably(ai.os.files, copy);
+  ShowMessage(ai,
+              std::string("Can't make BrainDatabase_COPY.dat, the copy of the database before its first sort (is the "
+                          "disk full?); ") +
+                  (removed ? "the database was not sorted, its next sort makes the copy again"
+                           : "it can't be removed either and changes with the database from now on"),
+              "Stop");
+  return false;
 }
 
 // The journal is removed and the removal made durable; false (the journal
@@ -616,7 +632,7 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   // At start-up a sort that would move no cell only files the cells added
   // since the last sort, in record 1.
   if (startUp && plan.MovesNothing()) {
-    SeparateFirstSortCopy(ai);
+    if (!SeparateFirstSortCopy(ai)) return;
     ai.bd.NNExpandedFields = SortedHeader(header, plan);
     WriteCell(ai, 1);
     return;
@@ -629,7 +645,7 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
-  TrainingFileWork files(ai, plan);
+  TrainingFileWork files(ai, plan, IdentityOf(ai.bd.BrainDatabaseFile.Path()), IdentityOf(sortedPath));
   std::jthread letGo;
   bool switched = false;
   // The renames wait for the journal, and the sorted database has time to
@@ -684,19 +700,58 @@ std::string FindReferenceTag(const std::string& text) {
   return found;
 }
 
+namespace {
+
+// Where a stopped sort got to, told by the file under the database's name.
+enum class SortReached { kBeforeSwitch, kSwitched, kUnknown };
+
+// A journal names the database its sort began with and the sorted one: the
+// file under the database's name is one of them, or neither (a copy put in
+// its place since). A journal of an older sort names neither: the sorted
+// database still beside the database means the sort did not put it in
+// place; without it, only a database whose record 1 reads as sorted counts
+// as the sorted one.
+SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves) {
+  const std::string database = StartFile(ai, kDatabaseName);
+  const FileIdentity now = IdentityOf(database);
+  if (moves.database.Known() || moves.sorted.Known()) {
+    if (now.Known() && now == moves.sorted) return SortReached::kSwitched;
+    if (now.Known() && now == moves.database) return SortReached::kBeforeSwitch;
+    return SortReached::kUnknown;
+  }
+  if (common::FileExists(StartFile(ai, kSortedName))) return SortReached::kBeforeSwitch;
+  unsigned char head[cellfmt::kRecordSize];
+  const int fd = common::OpenRegularFile(database);
+  const bool read = fd >= 0 && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+  if (fd >= 0) ::close(fd);
+  CellRecord header;
+  if (read) DecodeCell(head, header);
+  return read && header.Node01ToNode != 0 && header.Node01ToNode == header.Node01ToCell ? SortReached::kSwitched
+                                                                                        : SortReached::kUnknown;
+}
+
+}  // namespace
+
 bool FinishInterruptedSort(Mind& ai) {
   const std::string journal = StartFile(ai, kJournalName);
   const std::string sorted = StartFile(ai, kSortedName);
   if (common::FileExists(journal)) {
-    // The sorted database still beside the database: it never took its place.
-    const bool switched = !common::FileExists(sorted);
     std::string text;
     TrainingMoves moves;
     WeightsFolder folder(ai.os.files, StartFile(ai, "weights\\"));
-    if (common::ReadBoundedFile(journal, text, kLongestJournal) != common::FileRefusal::kNone ||
-        !ReadJournal(text, switched, moves)) {
+    const bool read = common::ReadBoundedFile(journal, text, kLongestJournal) == common::FileRefusal::kNone &&
+                      ReadJournal(text, false, moves);
+    const SortReached reached = read ? WhereTheSortGot(ai, moves) : SortReached::kUnknown;
+    if (!read || !ReadJournal(text, reached == SortReached::kSwitched, moves)) {
       Scrole(ai, "SB:  ERR:   can't read the training file journal " + journal);
-    } else if (!switched) {
+    } else if (reached == SortReached::kUnknown) {
+      // Moving the files either way could hand cells each other's pairs.
+      ShowMessage(ai,
+                  "A sort was stopped half way, and BrainDatabase.dat is neither the database it sorted nor the "
+                  "sorted one: its training files are left as they are. Put back the database the sort began "
+                  "with and start the Ai again, or remove data/SBMoves.txt to keep the training files as they are",
+                  "Stop");
+    } else if (reached == SortReached::kBeforeSwitch) {
       UndoTrainingMoves(ai, folder, moves);
       Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
     } else {
@@ -708,7 +763,8 @@ bool FinishInterruptedSort(Mind& ai) {
     }
   }
   const bool settled = !common::FileExists(journal);
-  if (settled) ai.os.files.Unlink(sorted);
+  if (settled && ai.os.files.Unlink(sorted) == 0)
+    Scrole(ai, "SB:  MSG:   data/SBBrainDatabase.dat was left half made when the Ai was stopped, it was removed");
   SeparateFirstSortCopy(ai);
   return settled;
 }
@@ -739,6 +795,8 @@ void SortBrain(Mind& ai, const std::string& caller) {
                 "Stop");
     return;
   }
+  // The sort reads the file that has the database's name.
+  CheckDatabaseFile(ai);
   // A database without its record 1 has nothing to sort.
   if (ReadCell(ai, 1)) {
     const CellRecord header = ai.bd.NNExpandedFields;

@@ -57,7 +57,7 @@ class SortPowerCut : public TestBrain {
 
 // Cut points are shared out among the entries by their number, so that each
 // entry stays short: entry p takes the calls p + 1, p + 1 + kParts, ...
-constexpr long kParts = 4;
+constexpr long kParts = 8;
 class SortPowerCutSweep : public SortPowerCut, public ::testing::WithParamInterface<std::tuple<bool, long>> {};
 
 TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
@@ -107,6 +107,8 @@ TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
     std::filesystem::copy(pristine, sweep.Folder(), std::filesystem::copy_options::recursive);
     plat::MemoryPlatform mem;
     Mind run(mem.platform(), sweep.Folder());
+    // The scroll lines reach the debug output.
+    run.log.DebugMode = 2;
     ASSERT_TRUE(StartBrainDatabase(run));
     long seen = 0;
     mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
@@ -121,9 +123,12 @@ TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
     CloseBrainDatabase(run);
     if (found == before_) {
       ++keptOld;
-      const bool told = !mem.ui.messageBoxes.empty() ||
-                        std::any_of(run.log.ScrollLines.begin(), run.log.ScrollLines.end(),
-                                    [](const std::string& line) { return line.find("MSG:") != std::string::npos; });
+      // A message that stops the sort, as a box or as a scroll line.
+      const bool told =
+          std::any_of(mem.ui.messageBoxes.begin(), mem.ui.messageBoxes.end(),
+                      [](const plat::MessageBoxCall& box) { return box.title == "Stop"; }) ||
+          std::any_of(mem.debug.lines.begin(), mem.debug.lines.end(),
+                      [](const std::string& line) { return line.find("MSG:        Stop, ") != std::string::npos; });
       EXPECT_TRUE(told) << "the failure was not told";
     } else {
       EXPECT_EQ(found.size(), after.size());

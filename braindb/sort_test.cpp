@@ -1,6 +1,7 @@
 // Sorting: zones, removal, renumbering, training files, record 1, and a sort
 // stopped half-way.
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,10 +77,11 @@ class SortTest : public TestBrain {
   }
 
   // A message shown as a box or as a scroll line, by the message-box setting.
+  // The scroll lines are read from the debug output (debug mode 2).
   bool Told(const std::string& text) {
     for (const plat::MessageBoxCall& box : t.mem.ui.messageBoxes)
       if (box.text == text) return true;
-    for (const std::string& line : ai.log.ScrollLines)
+    for (const std::string& line : LogLines())
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
@@ -406,6 +408,50 @@ TEST_F(SortTest, TheFirstCopyOfADatabaseWithNoCellsToSortStaysAsItWas) {
   EXPECT_EQ(Bytes("data/BrainDatabase_COPY.dat"), copy);
 }
 
+// The disk is too full for the first copy to become a file of its own: the
+// user is told, the copy's name is not left on the database (whose later
+// writes would change it) and the database is not counted as sorted; its next
+// sort makes the copy of the database as it was. At start-up over cells that
+// no sort moves, and for a sort whose sorted database the disk can't hold.
+class FirstCopyOnAFullDisk : public SortTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstCopyOnAFullDisk, IsToldAndNeverChangesWithTheDatabase) {
+  const bool startUp = std::string(GetParam()) == "StarUp";
+  if (startUp) {
+    WordsWithFewTrainingFiles(2400);
+    // Every cell in its zone: the start-up sort moves none.
+    for (std::int32_t n = 2001; n <= 2400; ++n) EditCell(n, [](CellRecord& c) { c.Translation4 = 7; });
+  } else {
+    WordsWithFewTrainingFiles(2400);
+  }
+  CloseBrainDatabase(ai);
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  const int code = WithFilesCappedAt(before.size() / 2, [&] {
+    plat::MemoryPlatform mem;
+    Mind child(mem.platform(), t.folder.path);
+    if (!OpenBrainDatabase(child)) return 2;
+    child.log.DebugMode = 2;
+    SortBrain(child, GetParam());
+    for (const std::string& line : mem.debug.lines)
+      if (line.find("Can't make BrainDatabase_COPY.dat") != std::string::npos) return 0;
+    return 4;
+  });
+  EXPECT_EQ(code, 0) << "4: not told";
+  struct stat copy {}, database {};
+  if (::stat(t.Path("data/BrainDatabase_COPY.dat").c_str(), &copy) == 0) {
+    ASSERT_EQ(::stat(t.Path("data/BrainDatabase.dat").c_str(), &database), 0);
+    EXPECT_NE(copy.st_ino, database.st_ino) << "the copy is a name of the database";
+  }
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  EXPECT_EQ(Header().Node01ToNode, 0) << "counted as sorted without its first copy";
+
+  SortBrain(ai, GetParam());
+  EXPECT_EQ(Bytes("data/BrainDatabase_COPY.dat"), before);
+  ExpectSortedHeader();
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, FirstCopyOnAFullDisk, ::testing::Values("StarUp", "Keyword"));
+
 TEST_F(SortTest, DisabledDefragChangesNothing) {
   Words({{"a", 136}, {"b", 32}});
   ai.shell.RQSlider[2] = 1;
@@ -494,10 +540,11 @@ TEST_F(SortTest, ASortedDatabaseThatCanNotBeWrittenLeavesEverythingAsItWas) {
     plat::MemoryPlatform mem;
     Mind child(mem.platform(), t.folder.path);
     if (!OpenBrainDatabase(child)) return 2;
+    child.log.DebugMode = 2;  // every scroll line reaches the debug output
     SortBrain(child, "Keyword");
     for (const plat::MessageBoxCall& box : mem.ui.messageBoxes)
       if (box.text == "Can't write temp database file") return 0;
-    for (const std::string& line : child.log.ScrollLines)
+    for (const std::string& line : mem.debug.lines)
       if (line.find("Can't write temp database file") != std::string::npos) return 0;
     return 4;
   });
@@ -540,6 +587,10 @@ std::vector<std::pair<std::string, std::string>> RenamesOfASort(const std::strin
 TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
   WordsWithFewTrainingFiles(2200);
   CloseBrainDatabase(ai);
+  // A start writes the system cells: the database as a start leaves it.
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  CloseBrainDatabase(ai);
+  ai.log.DebugMode = 2;
   const std::string before = Bytes("data/BrainDatabase.dat");
   const std::map<std::string, std::string> files = WeightsFiles();
   const auto renames = RenamesOfASort(t.folder.path);
@@ -554,13 +605,13 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
     ASSERT_TRUE(std::filesystem::create_directory(blocker));
     ASSERT_TRUE(common::WriteFileBytes(blocker + "/keep", "x"));
     t.mem.ui.messageBoxes.clear();
-    ai.log.ScrollLines.fill("");
+    t.mem.debug.lines.clear();
     ASSERT_TRUE(StartBrainDatabase(ai));
     SortBrain(ai, "Keyword");
     EXPECT_TRUE(Told("Can't move the training files to their cells, the database is left as it was"));
     CloseBrainDatabase(ai);
     std::filesystem::remove_all(blocker);
-    EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+    EXPECT_TRUE(Bytes("data/BrainDatabase.dat") == before) << "the database changed";
     EXPECT_EQ(WeightsFiles(), files);
     for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
       EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
@@ -573,43 +624,41 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
   ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
 
-// A sort whose training-file moves could not be finished leaves its
-// journal; no training file is written while it is pending, and a second
-// sort in the same run finishes that work first, and then sorts.
+// A sort whose rename fails and whose undo fails too leaves its journal with
+// some files moved: no training file is written while it is pending, and a
+// second sort in the same run first puts the files back, then sorts.
 TEST_F(SortTest, ASecondSortFinishesThePendingMovesFirst) {
   WordsWithFewTrainingFiles(2200);
-  // Once the sorted database is in place, a folder stands where an old file
-  // is to be copied back: that last step fails.
-  std::string blocked;
-  ai.bd.SortReplacedHook = [&] {
-    std::string journal;
-    common::ReadFileBytes(t.Path("data/SBMoves.txt"), journal);
-    const size_t copy = journal.find("\nc\t");
-    ASSERT_NE(copy, std::string::npos) << journal;
-    const size_t to = journal.find('\t', copy + 3) + 1;
-    blocked = t.Path("weights/" + journal.substr(to, journal.find('\n', to) - to));
-    ASSERT_TRUE(std::filesystem::create_directory(blocked));
-  };
+  const std::map<std::string, std::string> files = WeightsFiles();
+  // The journal's own rename and two renames of training files are made;
+  // every rename after them fails, those of the undo as well.
+  int renames = 0;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
+    return call == plat::FileCall::Rename && ++renames > 3 ? EIO : 0;
+  });
   SortBrain(ai, "Keyword");
-  ai.bd.SortReplacedHook = nullptr;
-  ASSERT_FALSE(blocked.empty());
+  ASSERT_GT(renames, 3);
   ASSERT_TRUE(common::FileExists(t.Path("data/SBMoves.txt"))) << "the first sort's moves are pending";
+  EXPECT_NE(WeightsFiles(), files) << "two files are under their new names";
   EXPECT_FALSE(WriteTrainingFile(ai, t.Path("weights/2001.nnt"), "new")) << "written while the moves are pending";
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2001.nnt")));
 
-  std::filesystem::remove(blocked);
+  t.mem.files.FailWhen(nullptr);
   AddWordCell(2201, "late", 32);
   SortBrain(ai, "Keyword");
   EXPECT_FALSE(common::FileExists(t.Path("data/SBMoves.txt")));
-  EXPECT_TRUE(common::FileExists(blocked)) << "the old file was copied back";
   ExpectSortedHeader();
   EXPECT_THAT(WordCells(), testing::Contains(testing::Field(&WordCell::word, "late")));
   ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
 
 // A sort in a child process that is killed at a point of the sort: when the
-// sorted copy is whole but not in place yet, or just after it replaced the
-// database. The database opens afterwards and holds every word cell.
-enum class KillPoint { BeforeReplace, AfterReplace };
+// sorted copy is whole but not in place yet (its training files partly
+// renamed), the same with the sorted copy deleted after the kill (as a user
+// short of space does), or just after it replaced the database. The
+// database opens afterwards and holds every word cell, each naming its own
+// pairs.
+enum class KillPoint { BeforeReplace, BeforeReplaceSortedCopyDeleted, AfterReplace };
 
 class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillPoint> {};
 
@@ -622,7 +671,7 @@ class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillP
   // Runs each time the sort lets waiting messages run.
   plat::WindowId w = mem.ui.CreateWindow({}, [&](plat::WindowId, const plat::Event& e) -> std::intptr_t {
     const bool exists = common::FileExists(sortedCopy);
-    if ((point == KillPoint::BeforeReplace && exists) || (point == KillPoint::AfterReplace && seen && !exists)) {
+    if ((point != KillPoint::AfterReplace && exists) || (point == KillPoint::AfterReplace && seen && !exists)) {
       (void)!write(signalFd, "k", 1);
       for (;;) pause();
     }
@@ -636,34 +685,43 @@ class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillP
   _exit(0);
 }
 
+// Sorts the brain of the folder in a child process and kills it at the
+// point; false when the sort did not reach it or did not end by the kill.
+bool SortKilledAt(const std::string& folder, KillPoint point) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    SortInChild(folder, point, fds[1]);
+  }
+  close(fds[1]);
+  pollfd ready{fds[0], POLLIN, 0};
+  char c = 0;
+  const bool reached = pid > 0 && poll(&ready, 1, 60000) == 1 && read(fds[0], &c, 1) == 1;
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return reached && WIFSIGNALED(status);
+}
+
 TEST_P(SortKillTest, LeavesAWholeDatabase) {
   WordsWithFewTrainingFiles(4000, 3990);
   std::multimap<std::string, std::int32_t> words;
   for (const WordCell& c : WordCells()) words.emplace(c.word, c.type);
   const std::string before = Bytes("data/BrainDatabase.dat");
   CloseBrainDatabase(ai);
+  ASSERT_TRUE(SortKilledAt(t.folder.path, GetParam())) << "the sort did not reach the kill point";
 
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(fds[0]);
-    SortInChild(t.folder.path, GetParam(), fds[1]);
-  }
-  close(fds[1]);
-  pollfd ready{fds[0], POLLIN, 0};
-  char c = 0;
-  const bool reached = poll(&ready, 1, 60000) == 1 && read(fds[0], &c, 1) == 1;
-  close(fds[0]);
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(reached) << "the sort did not reach the kill point";
-  EXPECT_TRUE(WIFSIGNALED(status));
-
-  if (GetParam() == KillPoint::BeforeReplace) {
+  if (GetParam() != KillPoint::AfterReplace) {
     EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  }
+  if (GetParam() == KillPoint::BeforeReplaceSortedCopyDeleted) {
+    ASSERT_TRUE(common::FileExists(t.Path("data/SBMoves.txt")));
+    ASSERT_EQ(std::remove(t.Path("data/SBBrainDatabase.dat").c_str()), 0);
   }
   // The next start finishes or undoes the training-file moves of the sort.
   ASSERT_TRUE(StartBrainDatabase(ai));
@@ -681,9 +739,32 @@ TEST_P(SortKillTest, LeavesAWholeDatabase) {
   ExpectEachCellNamesOnlyItsOwnPairs(200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, SortKillTest, ::testing::Values(KillPoint::BeforeReplace, KillPoint::AfterReplace),
+INSTANTIATE_TEST_SUITE_P(Points, SortKillTest,
+                         ::testing::Values(KillPoint::BeforeReplace, KillPoint::BeforeReplaceSortedCopyDeleted,
+                                           KillPoint::AfterReplace),
                          [](const auto& info) {
-                           return info.param == KillPoint::BeforeReplace ? "BeforeReplace" : "AfterReplace";
+                           return info.param == KillPoint::BeforeReplace                    ? "BeforeReplace"
+                                  : info.param == KillPoint::BeforeReplaceSortedCopyDeleted ? "SortedCopyDeleted"
+                                                                                            : "AfterReplace";
                          });
+
+// A sort killed with its journal written, and a copy of the database put in
+// the database's place before the next start: the start can't tell which
+// numbering the files follow, so it moves none, says so, and keeps the
+// journal.
+TEST_F(SortTest, AStoppedSortOverAnotherDatabaseFileMovesNoTrainingFile) {
+  WordsWithFewTrainingFiles(4000, 3990);
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(SortKilledAt(t.folder.path, KillPoint::BeforeReplace)) << "the sort did not reach the kill point";
+  const std::map<std::string, std::string> files = WeightsFiles();
+  std::filesystem::copy_file(t.Path("data/BrainDatabase.dat"), t.Path("data/copy.dat"));
+  ASSERT_EQ(std::rename(t.Path("data/copy.dat").c_str(), t.Path("data/BrainDatabase.dat").c_str()), 0);
+
+  ai.log.DebugMode = 2;
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  EXPECT_THAT(LogLines(), testing::Contains(HasSubstr("is neither the database it sorted nor the sorted one")));
+  EXPECT_EQ(WeightsFiles(), files);
+  EXPECT_TRUE(common::FileExists(t.Path("data/SBMoves.txt")));
+}
 
 }  // namespace

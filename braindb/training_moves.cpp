@@ -18,7 +18,9 @@ namespace braindb {
 
 namespace {
 
-constexpr std::string_view kJournalHead = "SBMoves 2";
+constexpr std::string_view kJournalHead = "SBMoves 3";
+// The head of a journal that names no database.
+constexpr std::string_view kUnnamedJournalHead = "SBMoves 2";
 // What a name claimed by a cell without a file gets appended when a file no
 // cell brought is found there; a file set aside from a name a file moves to;
 // the temporary name that breaks a cycle.
@@ -126,11 +128,23 @@ void ReadOlderJournal(const std::vector<std::string_view>& lines, bool switched,
   }
 }
 
+std::string IdentityText(const char* what, const FileIdentity& id) {
+  return std::string(what) + "\t" + std::to_string(id.device) + "\t" + std::to_string(id.inode) + "\n";
+}
+
 }  // namespace
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 std::string TrainingMoves::Journal() const {
   std::string text(kJournalHead);
   text += '\n';
+  text += IdentityText("database", database);
+  text += IdentityText("sorted", sorted);
   for (const FileStep& step : renames)
     text += "r\t" + std::to_string(step.id) + "\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
   for (const FileStep& step : copies) text += "c\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
@@ -142,15 +156,20 @@ bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves) {
   moves = TrainingMoves{};
   const std::vector<std::string_view> lines = Lines(text);
   if (lines.empty()) return false;
-  if (lines.front() != kJournalHead) {
+  if (lines.front() != kJournalHead && lines.front() != kUnnamedJournalHead) {
     ReadOlderJournal(lines, switched, moves);
     return true;
   }
+  auto number = [](std::string_view text, std::uint64_t& value) {
+    return std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc{};
+  };
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> parts = Fields(lines[i]);
     std::uint64_t id = 0;
-    if (parts.size() == 4 && parts[0] == "r" &&
-        std::from_chars(parts[1].data(), parts[1].data() + parts[1].size(), id).ec == std::errc{}) {
+    if (parts.size() == 3 && (parts[0] == "database" || parts[0] == "sorted")) {
+      FileIdentity& file = parts[0] == "database" ? moves.database : moves.sorted;
+      if (!number(parts[1], file.device) || !number(parts[2], file.inode)) file = {};
+    } else if (parts.size() == 4 && parts[0] == "r" && number(parts[1], id)) {
       moves.renames.push_back({Unescaped(parts[2]), Unescaped(parts[3]), id});
     } else if (parts.size() == 3 && parts[0] == "c") {
       moves.copies.push_back({Unescaped(parts[1]), Unescaped(parts[2]), 0});

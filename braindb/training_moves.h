@@ -31,7 +31,20 @@ struct FileStep {
   bool operator==(const FileStep&) const = default;
 };
 
+// A file's identity: its device and inode numbers (0 and 0: no file).
+struct FileIdentity {
+  std::uint64_t device = 0, inode = 0;
+  bool Known() const { return inode != 0; }
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file at `path`; none when there is no file.
+FileIdentity IdentityOf(const std::string& path);
+
 struct TrainingMoves {
+  // The database file the sort began with, and its sorted database: the
+  // file under the database's name at the next start tells whether the sort
+  // put the sorted one in place. None in a journal of an older sort.
+  FileIdentity database, sorted;
   // In the order they are made; every rename stays in its own folder.
   std::vector<FileStep> renames;
   // Made once the sorted database is in place: `from` copied to `to` where

@@ -291,6 +291,34 @@ TEST_F(BrainEditorTest, AddMakesAWordCellWithItsClassTagsFromAnEmptyRecord) {
   EXPECT_EQ(Word(kLast + 1), "walking");
 }
 
+// ADD takes every box the editor shows into the new cell: the shown cell's
+// description and fields come along, edited or not, and the shown cell keeps
+// its own. CLEAR CELL first gives a cell of the word alone.
+TEST_F(BrainEditorTest, AddCopiesWhatTheEditorShowsUnlessClearedFirst) {
+  EditCell(2300, [](CellRecord& c) {
+    c.Translation6 = "zebra";
+    c.Translation10 = "zebra is a striped animal";
+    c.Translation12 = "kept";
+  });
+  Open(2300);
+  Type(252, "edited");
+  Type(nne::kWord, "horse");
+  Press(nne::kAdd);
+  const CellRecord added = Get(kLast + 1);
+  EXPECT_EQ(added.Translation6, "horse");
+  EXPECT_EQ(added.Translation10, "zebra is a striped animal");
+  EXPECT_EQ(added.Translation12, "edited");
+  EXPECT_EQ(Get(2300).Translation12, "kept");
+
+  Press(nne::kClearCell);
+  Type(nne::kWord, "pony");
+  Press(nne::kAdd);
+  const CellRecord clean = Get(kLast + 2);
+  EXPECT_EQ(clean.Translation6, "pony");
+  EXPECT_EQ(clean.Translation10, "");
+  EXPECT_EQ(clean.Translation12, "");
+}
+
 TEST_F(BrainEditorTest, FindWalksThroughTheMatchesOfTheChosenField) {
   auto put = [&](std::int32_t n, const char* keyword, const char* tags) {
     buf() = CellRecord{};

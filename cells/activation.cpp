@@ -7,8 +7,10 @@
 // helpers called here read other cells into it, so every step reads the
 // activated cell again before it uses its fields (unless it has only just
 // stored it from the buffer).
+#include <algorithm>
 #include <array>
 #include <mutex>
+#include <thread>
 
 #include "braindb/braindb.h"
 #include "cells/cells.h"
@@ -16,6 +18,7 @@
 #include "common/common.h"
 #include "engine/engine.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
 #include "toolbelt/toolbelt.h"
@@ -36,6 +39,32 @@ constexpr int kNestLimit = 40;
 // limit bounds how deep activations nest, not how many run side by side (a
 // cell whose tags run its keyword twice doubles the work at every level).
 constexpr std::int32_t kChainBudget = 20000;
+
+// Chains that timers may start on one cell within one window: a timer that
+// re-arms itself from the cell it activates makes a loop of short chains,
+// each within its budget. A cell kept going by a timer of its own at ten a
+// second or more is taken for such a loop; the main timer's pass comes at
+// most twice a second.
+constexpr std::int32_t kTimerStartBudget = 100;
+constexpr std::int64_t kTimerWindowMs = 10000;
+// Cells remembered at most; windows that are over are dropped first.
+constexpr size_t kTimerCellsKept = 256;
+
+// Stops the timer that the caller names, with what it was to do.
+void StopLoopTimer(Mind& ai, const std::string& caller) {
+  Shell& sh = ai.shell;
+  auto stop = [&](int id, std::string& text) {
+    if (sh.AiWin != 0) ai.os.ui.KillTimer(sh.AiWin, id);
+    text.clear();
+  };
+  if (caller == "timer 5") stop(aiwin::kTimerFive, sh.TimerFiveText);
+  if (caller == "timer 11") stop(aiwin::kTimerEleven, sh.TimerElevenCell);
+  // The main timer's pass stands in for a missed timer 10 under its name.
+  if (caller == "timer 10" || caller == "StuffOnTimer...NNEOnTimer") {
+    stop(aiwin::kTimerTen, sh.TimerTenCell);
+    sh.TimerTenCountdown = 0;
+  }
+}
 
 // Counts the activation as nested for its scope; the outermost one starts
 // with no "Loop stick" or "Stop tag" box shown.
@@ -333,12 +362,12 @@ void FinishActivation(Mind& ai, const std::string& caller) {
 
 }  // namespace
 
-ChainScope::ChainScope(Mind& ai) : ai_(ai) {
+ChainScope::ChainScope(Mind& ai, bool timerStarted) : ai_(ai) {
   Cells& c = ai.cells;
   if (c.ChainScopes++ != 0) return;
   c.ChainRuns = 0;
   c.ChainSpent = 0;
-  OpenChainLines(ai);
+  OpenChainLines(ai, timerStarted);
 }
 
 ChainScope::~ChainScope() {
@@ -359,17 +388,54 @@ bool ChainRunAllowed(Mind& ai, const std::string& caller) {
   return false;
 }
 
-std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
-  // Activations from worker threads wait here until the main thread's own
-  // use of the record buffer and the working network is over.
+bool TimerCaller(const std::string& caller) {
+  return caller.rfind("timer ", 0) == 0 || caller.rfind("StuffOnTimer", 0) == 0;
+}
+
+bool TimerStartAllowed(Mind& ai, std::int32_t cell, const std::string& caller) {
   plat::Hold hold(ai.BDHold);
+  auto& starts = ai.cells.TimerStartsOf;
+  const std::int64_t now = ai.os.clock.Ticks();
+  auto over = [now](const Cells::TimerStarts& s) { return now - s.since >= kTimerWindowMs; };
+  if (starts.size() >= kTimerCellsKept && !starts.count(cell)) {
+    std::erase_if(starts, [&](const auto& entry) { return over(entry.second); });
+    // Still full of cells in their windows: the oldest window makes room.
+    if (starts.size() >= kTimerCellsKept)
+      starts.erase(std::min_element(starts.begin(), starts.end(), [](const auto& a, const auto& b) {
+        return a.second.since < b.second.since;
+      }));
+  }
+  Cells::TimerStarts& s = starts[cell];
+  if (s.count == 0 || over(s)) s = {now, 0};
+  if (s.count < INT32_MAX) ++s.count;
+  if (s.count <= kTimerStartBudget) return true;
+  if (s.count == kTimerStartBudget + 1) {
+    StopLoopTimer(ai, caller);
+    Scrole(ai, "NNE:        loop of cell" + Num(cell) + " stopped: started by timers over" + Num(kTimerStartBudget) +
+                   " times within" + Num(kTimerWindowMs / 1000) + " seconds, call from: " + caller);
+    CloseLoopLines(ai);
+  }
+  return false;
+}
+
+std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller) {
   Cells& c = ai.cells;
+  if (std::this_thread::get_id() != c.MainThread) {
+    ScroleFromWorker(ai, "NNE:        NNActivateCell...cell:" + Num(cell) +
+                             " not activated on a thread other than the main one, call from: " + caller);
+    return 0;
+  }
+  plat::Hold hold(ai.BDHold);
   if (c.ActivationDepth >= kNestLimit) {
     Scrole(ai, "NNE:        NNActivateCell...activations nested" + Num(kNestLimit) +
                    " deep, cell:" + Num(cell) + " not activated, call from: " + caller);
     return 0;
   }
-  ChainScope chain(ai);
+  // A chain that a timer starts counts against the cell's budget of such
+  // chains; one that starts inside another chain is part of that one.
+  const bool timerStarted = c.ChainScopes == 0 && TimerCaller(caller);
+  if (timerStarted && !TimerStartAllowed(ai, cell, caller)) return 0;
+  ChainScope chain(ai, timerStarted);
   if (c.ChainSpent != 0) return 0;
   Nesting nesting(c);
   c.ProcessCellNumber = cell;

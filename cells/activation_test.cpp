@@ -1,5 +1,6 @@
 // Cell activation: refusals, the pass over a cell, the links and the chain.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "braindb/braindb.h"
@@ -311,17 +312,22 @@ TEST_F(ActivationTest, WaitingWindowMessagesRunOnce) {
   EXPECT_EQ(seen, 1);
 }
 
-TEST_F(ActivationTest, ActivationsFromAnotherThreadWaitForTheDatabase) {
+// A chain belongs to the main thread: one asked for on another thread
+// changes nothing, and its line waits for the main thread to write it.
+TEST_F(ActivationTest, AnActivationOnAnotherThreadIsRefusedWithALine) {
   PutCopyCell(2005, "110000000");
-  std::unique_lock hold(ai.BDHold);
   std::thread worker([this] { NNActivateCell(ai, 2005, "ILSControl"); });
-  // The main thread still holds the database: the worker has not started.
-  EXPECT_EQ(ai.cells.ActivationBusy, 0);
-  EXPECT_EQ(ai.cells.NNOut, "");
-  hold.unlock();
   worker.join();
+  EXPECT_EQ(ai.cells.NNOut, "");
+  EXPECT_EQ(ai.cells.ActivationBusy, 0);
+  EXPECT_EQ(Get(2005).OutputCode, "");
+  const std::string line =
+      "NNE:        NNActivateCell...cell: 2005 not activated on a thread other than the main one, call from: ILSControl";
+  EXPECT_NE(ai.log.ScroleLine, line);
+  ScrolePostedLines(ai);
+  EXPECT_EQ(ai.log.ScroleLine, line);
+  NNActivateCell(ai, 2005, "ILSControl");
   EXPECT_EQ(ai.cells.NNOut, "110000000");
-  EXPECT_EQ(Get(2005).OutputCode, "110000000");
 }
 
 TEST_F(ActivationTest, ActivationsNestedTooDeepAreRefusedWithALine) {

@@ -21,15 +21,20 @@ struct Mind;
 // ---- Cell activation ----------------------------------------------------------
 // Makes a cell act: its network (or the copy of its input), its links, its
 // actions, its tag program and the chain of cells the tags name. Returns 0.
-// Safe to call from a worker thread: the call holds the database for its
-// whole run.
+// The main thread's alone: a chain shares the record buffer and the chain
+// state with every other chain, and its keywords may let the database go
+// while they wait (a look-up, a beep, a box), so a worker hands its
+// activation to a window of the main thread (as the image scan and the MIDI
+// input do). Called on another thread it activates nothing and says so.
 std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& caller);
 // A chain of work for its scope: an activation or a keyword run that starts
 // when no chain runs opens one, and the work it sets off belongs to it. The
 // caller holds BDHold for the scope.
 class ChainScope {
  public:
-  explicit ChainScope(Mind& ai);
+  // `timerStarted`: a timer, the main timer's pass or a delayed activation
+  // began it (its lines count with the loop such chains make).
+  explicit ChainScope(Mind& ai, bool timerStarted = false);
   ~ChainScope();
   ChainScope(const ChainScope&) = delete;
   ChainScope& operator=(const ChainScope&) = delete;
@@ -41,6 +46,14 @@ class ChainScope {
 // that runs. False once the budget is used: the first refusal of a chain
 // says so in one scroll line.
 bool ChainRunAllowed(Mind& ai, const std::string& caller);
+// True for the callers that are timers: the delayed activations of timers
+// 5, 10 and 11 and the main timer's idle pass.
+bool TimerCaller(const std::string& caller);
+// Counts a chain that a timer starts on the cell against the cell's budget
+// for a time window. False once the budget is used: the first refusal stops
+// the timer that started it and says so in one scroll line; the cell is
+// refused to timers for the rest of the window.
+bool TimerStartAllowed(Mind& ai, std::int32_t cell, const std::string& caller);
 // The board outputs that follow a cell's pass (cells 1504, 1603, 1604).
 void SpecialCellFunctions(Mind& ai);
 // Activation of cell 942: its node links name cells whose references are to

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,6 +161,16 @@ struct Cells {
   std::int32_t ChainScopes = 0;
   std::int32_t ChainRuns = 0;
   std::uint8_t ChainSpent = 0;
+  // Chains that a timer, the main timer's pass or a delayed activation
+  // started, per cell: when the cell's window began (platform clock, ms) and
+  // how many it has had in it. A loop that restarts itself from a timer makes
+  // a new chain each time, past the chain's budget; this one ends it.
+  // Guarded by BDHold.
+  struct TimerStarts {
+    std::int64_t since = 0;
+    std::int32_t count = 0;
+  };
+  std::map<std::int32_t, TimerStarts> TimerStartsOf;
   // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets

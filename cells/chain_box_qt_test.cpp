@@ -1,6 +1,6 @@
 // A message box raised inside a long chain of cells on the real toolkit: the
-// chain holds the database, so the box waits; it is shown once, after the
-// chain, at a turn of the event loop with no hold held.
+// box keeps no one waiting (the chain holds the database meanwhile) and is
+// shown once for the whole chain.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,18 +40,17 @@ TEST(ChainBoxes, AMessageOfALongChainIsShownOnceAfterTheChain) {
   std::vector<std::string> shown;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
-    shown.push_back(box->text().toStdString());
-    box->button(QMessageBox::Ok)->click();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!box || !box->isVisible()) continue;
+      shown.push_back(box->text().toStdString());
+      box->button(QMessageBox::Ok)->click();
+    }
   });
   answer.start(5);
 
   NNActivateCell(ai, 2005, "Timer1");
-  EXPECT_TRUE(shown.empty());  // not while the chain held the database
-  // The boxes held back are shown one after the other within one turn of
-  // the event loop: when the wait sees the first, every one has been shown.
-  ASSERT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return !shown.empty(); }));
+  ASSERT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return !ai.log.BoxShown; }));
   EXPECT_EQ(shown, std::vector<std::string>{"Can't open file"});
   CloseBrainDatabase(ai);
 }

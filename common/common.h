@@ -61,7 +61,8 @@ std::string Upper(std::string_view text);
 
 // Trimming removes blanks and tabs.
 std::string Trim(std::string_view text);
-// Every control character (below 32, and 127) becomes a blank: outside input
+// Every control character of Windows-1252 (below 32, 127, and the five bytes
+// from 128 to 159 that stand for C1 controls) becomes a blank: outside input
 // is one line of plain text. `keepTabs` keeps tabs (the log's own lines use
 // them).
 std::string BlankControls(std::string_view text, bool keepTabs = false);
@@ -146,14 +147,17 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   // Only a regular file opens, and never waits (see regular_file.h); a file
-  // opened to be read ("r") larger than kReadCap is refused.
+  // opened to be read ("r") larger than kReadCap is refused. "a owner"
+  // appends as "a" does; a file it makes is for its owner alone (0600).
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when it was not open, or when a write or the
   // close itself failed: what was written may not be in the file.
   bool Close();
   // Reads the next line without its end; false at the end of the file. A
-  // line longer than kLineCap is cut there (the rest is skipped).
+  // line longer than kLineCap is cut there (the rest is skipped). The end is
+  // where the file ended at the open, moved on by what was written since: a
+  // file that another program keeps appending to is not followed.
   bool ReadLine(std::string& line);
   bool AtEnd();
   // Writes the text followed by CR LF.
@@ -163,8 +167,12 @@ class TextFile {
 
  private:
   void Turn(bool write);
+  // fgetc and ungetc within the bytes left to read.
+  int Get();
+  void Unget(int c);
 
   std::FILE* file_ = nullptr;
+  std::uint64_t readLeft_ = 0;
   bool writing_ = false;
   bool failed_ = false;
   bool cutAtClose_ = false;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -65,10 +66,19 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  // Through the bounded opener: a FIFO, a device or a folder of that name is
+  // refused at once, never waited on or written into.
+  FileRefusal why = FileRefusal::kNone;
+  const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return ::close(fd) == 0 && ok;
 }
 
 namespace {
@@ -105,10 +115,10 @@ FileRefusal ReadNamedLines(const std::string& path, std::vector<std::string>& li
   return why;
 }
 
-int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size) {
+int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size, int createMode) {
   // Opened without waiting, so that a FIFO with no writer (or no reader)
   // does not hold us; what is not a regular file is refused once open.
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(createMode));
   if (fd < 0) {
     why = errno == ENXIO ? FileRefusal::kNotRegular : FileRefusal::kCannotOpen;
     return -1;
@@ -149,25 +159,15 @@ FileRefusal ReadBoundedFile(const std::string& path, std::string& bytes, std::ui
     ::close(fd);
     return FileRefusal::kTooLarge;
   }
-  // The file may grow while it is read: never more than the cap.
+  // The file is read as far as it was at the open: one that another program
+  // keeps appending to is not followed.
   bytes.resize(static_cast<size_t>(size));
   size_t got = 0;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = got < bytes.size() ? ::read(fd, bytes.data() + got, bytes.size() - got)
-                                         : ::read(fd, buf, sizeof buf);
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) why = FileRefusal::kReadError;
     if (n <= 0) break;
-    if (got < bytes.size()) {
-      got += static_cast<size_t>(n);
-      continue;
-    }
-    if (got + static_cast<size_t>(n) > cap) {
-      why = FileRefusal::kTooLarge;
-      break;
-    }
-    bytes.append(buf, static_cast<size_t>(n));
     got += static_cast<size_t>(n);
   }
   ::close(fd);
@@ -230,7 +230,9 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   const char* how = nullptr;
   if (m == "r") flags = O_RDONLY, how = "rb";
   if (m == "w") flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb";
+  int createMode = 0666;
   if (m == "a") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b";
+  if (m == "a owner") flags = O_RDWR | O_CREAT | O_APPEND, how = "a+b", createMode = 0600;
   if (m == "r+") flags = O_RDWR, how = "r+b";
   if (m == "rewrite") flags = O_RDWR | O_CREAT, how = "r+b";
   writing_ = false;
@@ -239,7 +241,7 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   if (!how) return false;
   FileRefusal why = FileRefusal::kNone;
   std::int64_t size = 0;
-  const int fd = OpenRegularFile(path, flags, why, &size);
+  const int fd = OpenRegularFile(path, flags, why, &size, createMode);
   if (fd < 0) return false;
   // A file read here is read by lines, each kept whole up to kLineCap: one
   // far past the cap for its use is not read at all.
@@ -249,7 +251,21 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   }
   file_ = ::fdopen(fd, how);
   if (!file_) ::close(fd);
+  // Reading ends where the file ended at the open, with what is written
+  // here added: a file another program keeps appending to is not followed.
+  readLeft_ = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0));
   return file_ != nullptr;
+}
+
+int TextFile::Get() {
+  if (readLeft_ == 0) return EOF;
+  const int c = std::fgetc(file_);
+  if (c != EOF) --readLeft_;
+  return c;
+}
+
+void TextFile::Unget(int c) {
+  if (std::ungetc(c, file_) != EOF) ++readLeft_;
 }
 
 bool TextFile::Close() {
@@ -282,15 +298,15 @@ bool TextFile::ReadLine(std::string& line) {
   line.clear();
   if (!file_) return false;
   Turn(false);
-  int c = std::fgetc(file_);
+  int c = Get();
   if (c == EOF) return false;
   while (c != EOF && c != '\r' && c != '\n') {
     if (line.size() < kLineCap) line += static_cast<char>(c);
-    c = std::fgetc(file_);
+    c = Get();
   }
   if (c == '\r') {
-    int next = std::fgetc(file_);
-    if (next != '\n' && next != EOF) std::ungetc(next, file_);
+    int next = Get();
+    if (next != '\n' && next != EOF) Unget(next);
   }
   return true;
 }
@@ -298,9 +314,9 @@ bool TextFile::ReadLine(std::string& line) {
 bool TextFile::AtEnd() {
   if (!file_) return true;
   Turn(false);
-  int c = std::fgetc(file_);
+  int c = Get();
   if (c == EOF) return true;
-  std::ungetc(c, file_);
+  Unget(c);
   return false;
 }
 
@@ -309,6 +325,7 @@ bool TextFile::Write(std::string_view text) {
   Turn(true);
   const bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
   failed_ = failed_ || !ok;
+  readLeft_ += text.size();
   return ok;
 }
 

@@ -200,6 +200,7 @@ TEST_F(NamedFiles, OnlyARegularFileWithinTheCapIsRead) {
   }
   TextFile append;
   EXPECT_TRUE(append.Open(big, "a"));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) EXPECT_FALSE(WriteFileBytes(path, "x")) << path;
   EXPECT_FALSE(plat::ReplaceFile(fifo, "x"));
   EXPECT_FALSE(plat::ReplaceFile(folder, "x"));
   struct stat st {};
@@ -215,6 +216,18 @@ TEST_F(NamedFiles, ALineFarLongerThanItsCapIsCutThere) {
   EXPECT_EQ(line.size(), TextFile::kLineCap);
   ASSERT_TRUE(text.ReadLine(line));
   EXPECT_EQ(line, "next");
+}
+
+// A file another program keeps appending to is read as far as it was at the
+// open: the read ends however fast the file grows.
+TEST_F(NamedFiles, AFileGrowingWhileReadIsReadAsFarAsItWasAtTheOpen) {
+  ASSERT_TRUE(WriteFileBytes(file, "one\r\ntwo\r\n"));
+  TextFile text(file, "r");
+  ASSERT_TRUE(text.IsOpen());
+  ASSERT_TRUE(WriteLines(file, {"grown", "more"}, "a"));
+  std::vector<std::string> lines;
+  for (std::string line; text.ReadLine(line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

@@ -22,18 +22,20 @@ enum class FileRefusal { kNone, kCannotOpen, kNotRegular, kTooLarge, kReadError 
 int OpenRegularFile(const std::string& path, std::int64_t* size = nullptr);
 // The same with the flags of open(2) (O_WRONLY | O_CREAT | O_APPEND, ...);
 // `why` says why it gave -1. O_NONBLOCK is added for the open and taken off
-// after it.
-int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size = nullptr);
+// after it. A file it makes gets createMode (less the umask).
+int OpenRegularFile(const std::string& path, int flags, FileRefusal& why, std::int64_t* size = nullptr,
+                    int createMode = 0666);
 
 // A stream of a regular file opened for reading ("rb"), or null.
 std::FILE* OpenRegularStream(const std::string& path);
 
 // Reads a whole regular file of at most `cap` bytes into `bytes` (left empty
-// when refused).
+// when refused). What is read is the file as far as it was at the open: a
+// file another program keeps appending to is not followed past that.
 FileRefusal ReadBoundedFile(const std::string& path, std::string& bytes, std::uint64_t cap = kNamedFileCap);
 
 // The lines of a whole regular file of at most `cap` bytes (CR, LF or CR LF
-// end a line), none when refused.
+// end a line), none when refused; read as ReadBoundedFile reads.
 FileRefusal ReadNamedLines(const std::string& path, std::vector<std::string>& lines,
                            std::uint64_t cap = kNamedFileCap);
 

@@ -1,4 +1,5 @@
 // Case folding, trimming and 1-based searches over Windows-1252 texts.
+#include "common/code_page.h"
 #include "common/common.h"
 
 namespace common {
@@ -63,8 +64,14 @@ std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
 std::string BlankControls(std::string_view text, bool keepTabs) {
   std::string out(text);
-  for (char& c : out)
-    if ((static_cast<unsigned char>(c) < 32 && !(keepTabs && c == '\t')) || c == 127) c = ' ';
+  for (char& c : out) {
+    const auto b = static_cast<unsigned char>(c);
+    // The bytes Windows-1252 leaves undefined stand for the C1 controls of
+    // the same number (common/code_page.h); its other bytes from 128 to 159
+    // are letters and signs.
+    const bool c1 = b >= 0x80 && b < 0xA0 && Cp1252CodePoint(b) == b;
+    if ((b < 32 && !(keepTabs && c == '\t')) || b == 127 || c1) c = ' ';
+  }
   return out;
 }
 

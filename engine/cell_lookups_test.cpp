@@ -262,14 +262,16 @@ void CompareRoutes(Brain& brain, std::int32_t last, int inputs) {
       << "the databases differ";
 }
 
-TEST(CellLookups, IndexedRoutesLeaveWhatTheWalksOverEveryCellLeave) {
-  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
-    SCOPED_TRACE("brain " + std::to_string(seed));
-    Brain brain(seed);
-    CompareRoutes(brain, 2600 + brain.Pick(1500), 250);
-    if (HasFatalFailure()) return;
-  }
+// One test per brain: each compares the two routes over 250 inputs.
+class CellLookupsPerBrain : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(CellLookupsPerBrain, IndexedRoutesLeaveWhatTheWalksOverEveryCellLeave) {
+  Brain brain(GetParam());
+  CompareRoutes(brain, 2600 + brain.Pick(1500), 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Brain, CellLookupsPerBrain, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return "seed" + std::to_string(info.param); });
 
 // The largest brain the file holds, 400,000 cells: only when the environment
 // says MINDCORE_TEST_LARGE=1 (minutes, and two databases of 2 GB).

@@ -123,6 +123,8 @@ void ChooseAnswer(Mind& ai) {
     RecordHistory(ai, k);
     rejected += RepeatTest(ai, k);
     Trace(ai, "output, num, rq, words:" + Num(k) + Num(en.OutPutRQ[k]) + " " + en.OutPutFiltre[k]);
+    // A reply of blanks says nothing: whatever its quality, it never wins.
+    if (common::Trim(en.OutPutFiltre[k]).empty()) continue;
     if (en.OutPutRQ[k] > leadRQ) {
       runnerUp = leader;
       leader = en.OutPutFiltre[k];
@@ -154,7 +156,7 @@ void ChooseAnswer(Mind& ai) {
   }
   en.PreviousAnswers[en.PreviousAnswerIndex] = en.ToPrint;
 
-  if (rejected == 0 && (en.ToPrint.empty() || en.ReplyQuality == 0)) {
+  if (rejected == 0 && (common::Trim(en.ToPrint).empty() || en.ReplyQuality == 0)) {
     en.ToPrint = EmotionResponse(ai, "ChooseAnswer");
     Scrole(ai, EmotionLine(ai));
   }

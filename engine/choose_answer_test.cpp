@@ -76,25 +76,27 @@ TEST_F(Choice, RunnerUpIsTheLastDisplacedLeaderOrALaterDifferentCandidate) {
   EXPECT_EQ(en.ToPrint, "later");
 }
 
-TEST_F(Choice, EmptyTextWithTheHighestRQStillLeads) {
-  en.LastOutput = "Before.";
+TEST_F(Choice, ABlankCandidateNeverWinsWhateverItsRQ) {
   ai.shell.RQSlider[20] = 4;
-  Offer(3, "", 9);
-  Offer(4, "words", 5);
-  ChooseAnswer(ai);
-  EXPECT_EQ(en.ToPrint, "");
-  // Nothing was rejected, so the emotion reply is asked for, at the emotion
-  // slider's quality.
-  EXPECT_TRUE(WasLogged("OUT: RQ: 4  OU: EM, Emotion, "));
+  for (const std::string blank : {"", "   ", " \t "}) {
+    SCOPED_TRACE("[" + blank + "]");
+    en.LastOutput = "Before.";
+    ClearOffers();
+    Offer(3, blank, 9);
+    Offer(4, "words", 5);
+    Offer(12, blank, 7);
+    ChooseAnswer(ai);
+    EXPECT_EQ(en.ToPrint, "words");
+    EXPECT_EQ(en.ReplyQuality, 5);
 
-  // After an empty reply the empty leader repeats it: the runner-up is said.
-  en.LastOutput = "";
-  ClearOffers();
-  Offer(3, "", 9);
-  Offer(4, "words", 5);
-  ChooseAnswer(ai);
-  EXPECT_EQ(en.ToPrint, "words");
-  EXPECT_EQ(en.ReplyQuality, 9);
+    // Only blanks on offer: nothing was rejected, so the emotion reply is
+    // asked for, at the emotion slider's quality.
+    ClearTraces();
+    ClearOffers();
+    Offer(3, blank, 9);
+    ChooseAnswer(ai);
+    EXPECT_TRUE(WasLogged("OUT: RQ: 4  OU: EM, Emotion, "));
+  }
 }
 
 TEST_F(Choice, RepeatOfTheLastNineIsRejectedAndZeroedOnlyWithTheOutputFilterSwitch) {

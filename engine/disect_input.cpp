@@ -31,7 +31,9 @@ constexpr int kMaxWords = 49;
 constexpr std::int32_t kFirstWordCell = 800;
 
 // Handles the preset words; the Firewall turns them into a log line. Lines
-// read from a file (PresetWordsOff) are only text.
+// read from a file (PresetWordsOff) are only text. The exit and restart words
+// of an input from the network (a web visitor, a UDP peer) are refused: only
+// the user at this desktop ends or restarts the Ai.
 void PresetWords(Mind& ai, const std::string& text) {
   Shell& sh = ai.shell;
   if (ai.engine.PresetWordsOff == 1) return;
@@ -41,6 +43,10 @@ void PresetWords(Mind& ai, const std::string& text) {
   const bool restart = word == "rerelaunch";
   const bool keyword = common::Left(word, 12) == "inputkeyword";
   if (!stop && !restart && !keyword) return;
+  if ((stop || restart) && ai.engine.InputFromNetwork == 1) {
+    Scrole(ai, "PRW:        preset word from the network refused: " + word);
+    return;
+  }
   if (sh.Firewall == 1) {
     Scrole(ai, "PRW:        preset words deactivated FIREWALL... ");
     return;

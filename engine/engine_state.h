@@ -69,6 +69,9 @@ struct Engine {
   // 1 when ImmediateInput holds a line queued inside this program (moved
   // there from the input queue): it is not outside input.
   std::uint8_t ImmediateInputLocal = 0;
+  // 1 when ImmediateInput came in from the network: a visitor of the web
+  // server or a UDP peer.
+  std::uint8_t ImmediateInputRemote = 0;
   // Copies of the taken input: for the window-message sender, the UDP sender,
   // the "if8or9do10or11" stage and the learning of new words.
   std::string LastInput;
@@ -225,6 +228,9 @@ struct Engine {
   // 1 when the input of this cycle came in through ImmediateInput (a peer, a
   // web form, a tag) rather than the input box.
   std::uint8_t InputFromOutside = 0;
+  // 1 when it came in from the network (ImmediateInputRemote): such an input
+  // can't end or restart the Ai.
+  std::uint8_t InputFromNetwork = 0;
 
   // ---- Reply choice ----------------------------------------------------------
   // The last nine replies chosen, entries 1 to 9, and the index written last.

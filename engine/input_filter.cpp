@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
 #include "engine/engine.h"
@@ -155,7 +156,7 @@ void FileToInputTick(Mind& ai) {
     if (!en.AiInput.empty() || en.SRFilterHold >= 1) return;
     ++en.FileToInputLine;
     ReadFileToInput(ai);
-    if (en.FileToInputFactor != 0) ai.shell.MainTimerMs *= en.FileToInputFactor;
+    if (en.FileToInputFactor != 0) ai.shell.MainTimerMs = ScaledMainTimer(ai.shell.MainTimerMs, en.FileToInputFactor);
     return;
   }
   en.FileToInputSay = 0;

@@ -68,6 +68,21 @@ TEST_F(InputFilterTest, FileReadGivesOneInputPerTick) {
   EXPECT_EQ(ai.engine.FileToInputLine, 0);
 }
 
+// The factor that slows the feed scales the interval in 64 bits and is held
+// to the timer's range: no overflow, no pass a day away.
+TEST_F(InputFilterTest, FileReadFactorIsHeldToTheTimersRange) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {0, 3000}, {-5, 3000}, {2, 6000}, {20, 60000}, {1000000, 60000}, {INT32_MAX, 60000}};
+  for (auto [factor, interval] : cases) {
+    ai.engine.FileToInputName = WriteFile("feed.txt", {"a", "b", "c"});
+    ai.engine.FileToInputLine = 1;
+    ai.engine.FileToInputFactor = factor;
+    ai.shell.MainTimerMs = 3000;
+    FileToInputTick(ai);
+    EXPECT_EQ(ai.shell.MainTimerMs, interval) << factor;
+  }
+}
+
 TEST_F(InputFilterTest, FileReadFailureStopsFeeding) {
   ai.engine.FileToInputName = ai.StartFolder + "/missing.txt";
   ai.engine.FileToInputLine = 1;

@@ -107,6 +107,7 @@ bool LineWaiting(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   en.InputFromOutside = 0;
+  en.InputFromNetwork = 0;
   en.BigText = BoxText(ai);
   if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
   if (en.BigText.size() > common::kInputMax) {
@@ -147,6 +148,7 @@ bool LineWaiting(Mind& ai) {
     } else if (en.ImmediateInput.empty()) {
       en.ImmediateInput = sh.PutInInput;
       en.ImmediateInputLocal = 0;
+      en.ImmediateInputRemote = 1;
       sh.PutInInput.clear();
       sh.PutInInputOutside = 0;
     }
@@ -157,7 +159,9 @@ bool LineWaiting(Mind& ai) {
     en.TakeInput = 1;
     // A line queued inside this program keeps its origin on the way.
     en.InputFromOutside = en.ImmediateInputLocal == 1 ? 0 : 1;
+    en.InputFromNetwork = en.ImmediateInputRemote;
     en.ImmediateInputLocal = 0;
+    en.ImmediateInputRemote = 0;
     SetBoxText(ai, "");
   }
   return !common::Trim(en.AiInput).empty();

@@ -50,7 +50,9 @@ void ShowReply(Mind& ai) {
     en.ToPrint = common::Trim(en.ToPrint);
     if (sh.NoOutput == 1) return;
     ++sh.ProcessCounters[44];
-    if (ControlReady(ai, sh.AiWin, aiwin::kOutputBox)) ai.os.ui.SetText(sh.AiWin, aiwin::kOutputBox, en.ToPrint);
+    // The box shows no pass, whatever a peer had said.
+    if (ControlReady(ai, sh.AiWin, aiwin::kOutputBox))
+      ai.os.ui.SetText(sh.AiWin, aiwin::kOutputBox, WithoutPasses(ai, en.ToPrint));
     if (sh.OutputToClipboardOn == 1) OutputToClipboard(ai);
     return;
   }

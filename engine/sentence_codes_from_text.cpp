@@ -1,7 +1,6 @@
 // Sentence codes learnt from a text file ("scfromtext"): every line is coded
 // as if it had been typed, and each new code becomes a cell of type 32 of its
 // own. PutInBD appends such a staged cell after the last cell.
-#include <filesystem>
 #include <mutex>
 
 #include "braindb/braindb.h"
@@ -19,10 +18,7 @@ constexpr std::int32_t kTemplateCell = 1501;
 // A new cell gets its own training file, a copy of the default one.
 void NewTrainingFile(Mind& ai, const std::string& name) {
   const std::string target = common::StartPath(ai.StartFolder, "weights\\" + name);
-  std::error_code failed;
-  std::filesystem::copy_file(common::StartPath(ai.StartFolder, "weights\\defalt.nnt"), target,
-                             std::filesystem::copy_options::overwrite_existing, failed);
-  if (!failed) return;
+  if (CopyTrainingFile(ai, common::StartPath(ai.StartFolder, "weights\\defalt.nnt"), target)) return;
   // A message box lets other handlers run; the new cell must survive them.
   const CellRecord staged = ai.bd.NNExpandedFields;
   ShowMessage(ai, "Problem copying default training file" + target, "PutInBD");

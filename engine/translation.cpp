@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "braindb/braindb.h"
+#include "common/regular_file.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "log/log.h"
@@ -55,12 +56,14 @@ void StartCellProgram(Mind& ai, const std::string& program, const std::string& p
 bool CopyCellFile(Mind& ai, const CellRecord& cell, bool overwrite) {
   const std::string from = cell.Translation9, to = cell.Translation10;
   if (from.empty() || to.empty()) return false;
+  const std::string source = common::StartPath(ai.StartFolder, from);
+  const std::string target = common::StartPath(ai.StartFolder, to);
   std::error_code failed;
-  const auto options =
-      overwrite ? std::filesystem::copy_options::overwrite_existing : std::filesystem::copy_options::none;
-  const bool copied = std::filesystem::copy_file(common::StartPath(ai.StartFolder, from),
-                                                 common::StartPath(ai.StartFolder, to), options, failed);
-  return copied && !failed;
+  if (!overwrite && std::filesystem::exists(target, failed)) return false;
+  // Both names come from the cell: read and written through the bounded
+  // opener, so a FIFO or a device on either side is refused at once.
+  std::string bytes;
+  return common::ReadBoundedFile(source, bytes) == common::FileRefusal::kNone && common::WriteFileBytes(target, bytes);
 }
 
 void DeleteCellFile(Mind& ai, const std::string& name) {

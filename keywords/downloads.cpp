@@ -46,13 +46,14 @@ void PumpOnGuiThread(Mind& ai) {
   if (ai.os.ui.OnGuiThread()) ai.os.ui.PumpMessages();
 }
 
-// The transfer and its log lines; on the worker the log lines take the log's
-// section and no window events run.
-void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file, std::stop_token stop) {
+// The transfer and its log lines. On the worker the lines go to the GUI
+// thread to be written (ScroleFromWorker), the time limit is the one the GUI
+// thread handed over, and no window events run.
+void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file, int limitMs,
+                      std::stop_token stop) {
   Keywords& kw = ai.kw;
-  Scrole(ai, "GET:        downloading: " + url);
+  ScroleFromWorker(ai, "GET:        downloading: " + url);
   kw.DownloadResult = 1;
-  const int limitMs = kw.DownloadLimitMs;
   const std::int64_t start = ai.os.clock.Ticks();
   std::atomic<int> code{0};
   keywords::TransferServingWindows(
@@ -62,10 +63,10 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
   // The connect and stall limits end a transfer with the same code: only
   // the total limit has the line.
   if (code == plat::kDownloadTimedOut && ai.os.clock.Ticks() - start >= limitMs)
-    Scrole(ai, "GET:        download stopped at its time limit of" + common::NumText(limitMs) + " ms");
-  Scrole(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
-                                   : "GET:        download finished...ERROR code:") +
-                 common::NumText(code));
+    ScroleFromWorker(ai, "GET:        download stopped at its time limit of" + common::NumText(limitMs) + " ms");
+  ScroleFromWorker(ai, std::string(code == 0 ? "GET:        download finished...OK code:"
+                                             : "GET:        download finished...ERROR code:") +
+                           common::NumText(code));
   PumpOnGuiThread(ai);
   kw.DownloadThreadBusy = 0;
 }
@@ -74,7 +75,8 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
 
 namespace keywords {
 
-void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer, std::stop_token stop) {
+void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer, std::stop_token stop,
+                            const std::function<void()>& served) {
   if (!ai.os.ui.OnGuiThread()) {
     transfer(stop);
     return;
@@ -94,6 +96,7 @@ void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>
     while (!done) {
       if (ai.shell.Run == 0) worker.request_stop();
       ai.os.ui.WaitEvents(kServeStepMs);
+      if (served) served();
     }
   });
 }
@@ -102,7 +105,8 @@ void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>
 
 std::int32_t DownLoadFile(Mind& ai) {
   ++ai.shell.ProcessCounters[kDownloadCounter];
-  DownloadTransfer(ai, ai.kw.DownloadURL, common::StartPath(ai.StartFolder, ai.kw.DownloadFileName), {});
+  DownloadTransfer(ai, ai.kw.DownloadURL, common::StartPath(ai.StartFolder, ai.kw.DownloadFileName),
+                   ai.kw.DownloadLimitMs, {});
   return 0;
 }
 
@@ -111,8 +115,10 @@ bool StartDownloadWorker(Mind& ai) {
   // The worker gets its own copies: the texts stay the GUI thread's.
   const std::string url = ai.kw.DownloadURL;
   const std::string file = common::StartPath(ai.StartFolder, ai.kw.DownloadFileName);
+  const int limitMs = ai.kw.DownloadLimitMs;
   ai.kw.DownloadResult = 1;
-  return StartWorkerThread(ai, [&ai, url, file](std::stop_token stop) { DownloadTransfer(ai, url, file, stop); });
+  return StartWorkerThread(
+      ai, [&ai, url, file, limitMs](std::stop_token stop) { DownloadTransfer(ai, url, file, limitMs, stop); });
 }
 
 void DownloadRequest(Mind& ai) {

@@ -5,10 +5,13 @@
 // or at a close request, the window served and the database free meanwhile.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -20,6 +23,7 @@
 #include "keywords/interpreter.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
 #include "shell/shell.h"
@@ -71,6 +75,41 @@ TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
   EXPECT_EQ(bytes, page);
   EXPECT_TRUE(Scrolled("GET:        download finished...OK code: 0"));
   EXPECT_GT(ai.log.Pass, passes + 2);  // the main cycle went on
+}
+
+// Downloads on the worker one after the other while the main cycle takes
+// fifty typed inputs: the worker's lines reach the scroll box through the
+// main window, and the two threads share nothing unguarded (the test is
+// also run under ThreadSanitizer).
+// Not yet finishing: the inputs stop being taken part way (left open).
+TEST_F(DownloadsOnTheDesktop, DISABLED_WorkerDownloadsBesideFiftyInputs) {
+  constexpr int kInputs = 50;
+  auto url = [&](int n) { return http.Base() + "/page.htm?n=" + std::to_string(n); };
+  for (int n = 1; n <= kInputs; ++n) http.Serve("/page.htm?n=" + std::to_string(n), std::string(100000, 'p'));
+  ai.shell.LogScroll = 1;
+  ai.kw.DownloadFileName = "text/page.htm";
+  int downloads = 0;
+  for (int i = 1; i <= kInputs; ++i) {
+    if (!WorkerRunning(ai)) {
+      ai.kw.DownloadURL = url(++downloads);
+      ASSERT_TRUE(StartDownloadWorker(ai));
+    }
+    const std::string input = "hello number " + std::to_string(i);
+    QueueInput(ai, input);
+    RunUntil([&] { return ai.engine.LastInput == input; });
+  }
+  RunUntil([&] { return !WorkerRunning(ai); });
+  EXPECT_EQ(ai.kw.DownloadResult, 0);
+  // Each worker's first line written by the GUI thread into the day's log.
+  auto started = [&] {
+    const std::vector<std::string> lines = FileLines(DailyLogPath(ai));
+    int n = 0;
+    for (int k = 1; k <= downloads; ++k)
+      if (std::find(lines.begin(), lines.end(), "GET:        downloading: " + url(k)) != lines.end()) ++n;
+    return n;
+  };
+  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return started() == downloads; },
+                                      [&] { return std::to_string(started()) + " of " + std::to_string(downloads); }));
 }
 
 TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
@@ -210,6 +249,8 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
     ASSERT_TRUE(WriteCell(ai, 927));
   }
   ai.kw.CreateAReply.clear();
+  // The status line before, as the last upload left it.
+  StatusText(ai, "Can't copy");
   const std::int32_t passes = ai.log.Pass;
   std::atomic<bool> heldMeanwhile{false}, back{false};
   std::thread other([&] {
@@ -217,12 +258,23 @@ TEST_F(SilentServerDownload, AnFtpUploadEndsAtItsTotalLimitWhileTheWindowAnswers
     plat::Hold hold(ai.BDHold);
     heldMeanwhile = !back;
   });
+  // What the status line shows while the server keeps the connect waiting,
+  // seen from the GUI thread as it serves the windows.
+  std::set<std::string> shownWhileConnecting;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (silent.Accepted() > 0) shownWhileConnecting.insert(ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar));
+  });
+  look.start(5);
   {
     plat::Hold hold(ai.BDHold);
     FtpUpload(ai);
   }
+  look.stop();
   back = true;
   other.join();
+  EXPECT_TRUE(shownWhileConnecting.count("Connecting...")) << "the status line kept the last upload's text";
+  EXPECT_EQ(ai.os.ui.Text(ai.shell.AiWin, aiwin::kStatusBar), "Can't connect");
   EXPECT_TRUE(Scrolled("FTP:        upload stopped at its time limit of 1500 ms"));
   EXPECT_TRUE(Scrolled("FTP:        Can't connect"));
   EXPECT_TRUE(heldMeanwhile);

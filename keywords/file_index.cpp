@@ -89,7 +89,7 @@ bool HasExtension(const std::string& path) {
   return false;
 }
 
-void Note(Mind& ai, const std::string& text) { ai.log.LastMessage = text; }
+void Note(Mind& ai, const std::string& text) { NoteLastMessage(ai, text); }
 
 // Logs the result line and keeps it for the next daily-log record.
 void Result(Mind& ai, const std::string& line) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "keywords/keywords.h"
+#include "log/log.h"
 #include "keywords/test_keywords.h"
 
 namespace {
@@ -49,6 +50,10 @@ TEST_F(FileIndex, FolderindexWithoutAFolderLeavesANote) {
   EXPECT_FALSE(common::FileExists(t.Path("data/DirNames.txt")));
   EXPECT_EQ(ai.log.LastMessage, "No folder set in field 9 Error...FindDIRNames...");
   EXPECT_EQ(ai.log.LogText[3], "");
+  // The next record of the daily log carries the note.
+  ai.shell.LogActivity = 1;
+  LogToFile(ai);
+  EXPECT_TRUE(testkit::HasLine(testkit::DailyLogLines(t.Path("")), "error: No folder set in field 9 Error...FindDIRNames..."));
 }
 
 TEST_F(FileIndex, FileindexWritesTextFilesOnceWithFullPaths) {

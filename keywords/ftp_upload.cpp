@@ -51,26 +51,40 @@ std::int32_t FtpUpload(Mind& ai) {
     SplitServer(cell.Translation10.Str(), login);
     remote = cell.Translation11.Str();
   }
-  // The transfer is one call that opens and closes its own handles; its
-  // steps are shown after it in their order. The platform gives out no
-  // handle numbers: an open handle shows as 1. It runs while the windows
-  // are served, within the downloads' time limit; at the limit it fails as
-  // the step it stopped in.
+  // The transfer runs while the windows are served, within the downloads'
+  // time limit; at the limit it fails as the step it stopped in. Each step's
+  // statuses show as the step begins: the worker notes the step, the GUI
+  // thread shows it at its next round (or the caller at once, off the GUI
+  // thread). The platform gives out no handle numbers: an open handle shows
+  // as 1.
   const int limitMs = ai.kw.DownloadLimitMs;
+  const bool onGui = ai.os.ui.OnGuiThread();
+  std::atomic<int> reached{0};
+  int shown = 0;
+  auto showSteps = [&ai, &reached, &shown] {
+    for (const int upTo = reached; shown < upTo;) {
+      if (++shown == 1) {
+        StatusText(ai, "Hopen: 1");
+        StatusText(ai, "Connecting...");
+      } else {
+        StatusText(ai, "Hconnect: 1");
+        StatusText(ai, "Connected...OK...");
+      }
+    }
+  };
+  const plat::FtpSteps steps = [&](plat::FtpStep step) {
+    reached = step == plat::FtpStep::kConnecting ? 1 : 2;
+    if (!onGui) showSteps();
+  };
   std::atomic<plat::FtpResult> ended{plat::FtpResult::kNoHandle};
   keywords::TransferServingWindows(
-      ai, [&](std::stop_token stop) { ended = ai.os.downloads.FtpUpload(login, local, remote, stop, limitMs); });
+      ai, [&](std::stop_token stop) { ended = ai.os.downloads.FtpUpload(login, local, remote, stop, limitMs, steps); },
+      {}, showSteps);
+  showSteps();
   const plat::FtpResult result = ended;
   if (result == plat::FtpResult::kConnectTimedOut || result == plat::FtpResult::kCopyTimedOut)
     Scrole(ai, "FTP:        upload stopped at its time limit of" + common::NumText(limitMs) + " ms");
-  const bool opened = result != plat::FtpResult::kNoHandle;
-  StatusText(ai, opened ? "Hopen: 1" : "Hopen: 0");
-  if (opened) StatusText(ai, "Connecting...");
-  if (result == plat::FtpResult::kCopied || result == plat::FtpResult::kCopyFailed ||
-      result == plat::FtpResult::kCopyTimedOut) {
-    StatusText(ai, "Hconnect: 1");
-    StatusText(ai, "Connected...OK...");
-  }
+  if (shown == 0) StatusText(ai, "Hopen: 0");
   switch (result) {
     case plat::FtpResult::kNoHandle:
       break;

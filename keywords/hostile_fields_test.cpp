@@ -2,12 +2,15 @@
 // fields hold hostile values: the extreme numbers, and names of a FIFO, a
 // device, a folder, a missing file, a symlink loop and a sparse 3 GB file.
 // Each case runs in a child of its own under a memory cap and a time limit;
-// it must end, and the child must take the next typed input afterwards.
+// it must end, and the child must take the next typed input afterwards. The
+// command words run in groups, one test of its own each, so that no test holds
+// the whole sweep.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "keywords/test_keywords.h"
 #include "testing/test_mind.h"
+#include "testing/test_names.h"
 
 namespace {
 
@@ -23,7 +27,15 @@ constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 // A case that is still running after this long is taken for hung.
 constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
-constexpr int kAtOnce = 4;
+constexpr size_t kAtOnce = 4;
+// Command words per test.
+constexpr size_t kGroupWords = 5;
+// Words that replace or rewrite a whole file of the start folder that the
+// children share (the database, the CSV export): they run alone, since a
+// sibling would find the database changed under it, as from outside.
+bool RunsAlone(const std::string& word) { return word == "sortbrain" || word == "exportbraintocsv"; }
+
+size_t KeywordGroups() { return (KeywordWords().size() + kGroupWords - 1) / kGroupWords; }
 
 struct Hostile {
   std::string label;
@@ -32,7 +44,7 @@ struct Hostile {
   std::int32_t value;
 };
 
-class HostileFields : public KeywordsTest {
+class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<size_t> {
  protected:
   void SetUp() override {
     KeywordsTest::SetUp();
@@ -78,53 +90,37 @@ class HostileFields : public KeywordsTest {
       for (int k = 1; k <= 4; ++k) c.NumberField(k) = v.value;
       for (int k = 6; k <= 12; ++k) c.TextField(k) = v.text;
     });
-    DoCellKeyword(ai, cell);
-    // The taken line is seen in the traces ("debugoff" turns them off).
-    ClearTraces();
-    ai.log.DebugMode = 1;
-    Type("hello there");
-    ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
-    return WasLogged("IN:         hello there") ? 0 : 4;
+    return KeywordThenNextLine(cell);
   }
 };
 
-TEST_F(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
-  const std::vector<std::string> words = KeywordWords();
-  ASSERT_GT(words.size(), 200u);
+TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
+  const std::vector<std::string> all = KeywordWords();
+  ASSERT_GT(all.size(), 200u);
+  const size_t first = GetParam() * kGroupWords, end = std::min(all.size(), first + kGroupWords);
+  ASSERT_LT(first, all.size());
+  const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(first),
+                                       all.begin() + static_cast<std::ptrdiff_t>(end));
   const std::vector<Hostile> values = Values();
-  struct Child {
-    std::string name;
-    int slot;
-  };
-  std::map<pid_t, Child> running;
+  // Case k: word k / values.size() with value k % values.size().
+  auto word = [&](size_t k) -> const std::string& { return words[k / values.size()]; };
+  auto value = [&](size_t k) -> const Hostile& { return values[k % values.size()]; };
   std::vector<std::string> faults;
-  auto reap = [&] {
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    ASSERT_GT(pid, 0);
-    const auto it = running.find(pid);
-    ASSERT_NE(it, running.end());
-    std::string what = WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
-                                                                     : CappedChildOutcome(status);
-    if (!what.empty()) faults.push_back(it->second.name + ": " + what);
-    running.erase(it);
-  };
-  for (const auto& word : words) {
-    for (const auto& v : values) {
-      if (running.size() == kAtOnce) reap();
-      int slot = 0;
-      for (bool taken = true; taken; slot += taken ? 1 : 0) {
-        taken = false;
-        for (const auto& [pid, child] : running) taken = taken || child.slot == slot;
-      }
-      const pid_t pid = ::fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) RunCappedChild(kMemoryRoom, kCaseSeconds, [&] { return Case(word, v, kCell + slot); });
-      running[pid] = {"\"" + word + "\" with " + v.label, slot};
-    }
-  }
-  while (!running.empty()) reap();
+  EXPECT_TRUE(RunSideBySide(
+      words.size() * values.size(), kAtOnce, kMemoryRoom, kCaseSeconds,
+      [&](size_t k, int slot) { return Case(word(k), value(k), kCell + slot); },
+      [&](size_t k, const std::string& what) {
+        if (!what.empty()) faults.push_back("\"" + word(k) + "\" with " + value(k).label + ": " + what);
+      },
+      [&](size_t k) { return RunsAlone(word(k)); }));
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
+
+// Named by the group's first command word.
+INSTANTIATE_TEST_SUITE_P(Words, HostileFields, ::testing::Range(size_t{0}, KeywordGroups()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           const std::string first = KeywordWords()[info.param * kGroupWords];
+                           return std::to_string(info.param) + "_" + testkit::TestName(first);
+                         });
 
 }  // namespace

@@ -11,7 +11,7 @@
 // activate a cell.
 //
 // The page is made whole in memory and put in place of the old one at once
-// (common/replace_file.h): webgate may be sending the old page to a visitor
+// (platform/file_system.h): webgate may be sending the old page to a visitor
 // just then, and a page truncated and rewritten under it would reach the
 // visitor cut short.
 #include <algorithm>

@@ -54,10 +54,11 @@ WordZone TheWordZone(Mind& ai);
 
 // Runs `transfer` (a download, an upload) on a thread of its own while the
 // GUI thread serves the windows with the database and the log let go; a
-// close request asks it to stop. Off the GUI thread it runs at once, with
-// `stop`.
+// close request asks it to stop. `served`, when given, runs on the GUI
+// thread after each round of serving. Off the GUI thread it runs at once,
+// with `stop`.
 void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>& transfer,
-                            std::stop_token stop = {});
+                            std::stop_token stop = {}, const std::function<void()>& served = {});
 
 // The longest line the word tools read whole (longer ones are cut).
 inline constexpr size_t kLongLine = 1000000;

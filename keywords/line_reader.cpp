@@ -16,6 +16,7 @@ constexpr size_t kBufferSize = 256 * 1024;
 bool LineReader::Open(const std::string& path) {
   Close();
   fd_ = common::OpenRegularFile(path, &size_);
+  left_ = fd_ >= 0 ? static_cast<std::uint64_t>(std::max<std::int64_t>(size_, 0)) : 0;
   buffer_.resize(kBufferSize);
   pos_ = end_ = 0;
   afterCR_ = false;
@@ -28,13 +29,14 @@ void LineReader::Close() {
 }
 
 bool LineReader::Fill() {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || left_ == 0) return false;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t n = ::read(fd_, buffer_.data(), static_cast<size_t>(std::min<std::uint64_t>(buffer_.size(), left_)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     pos_ = 0;
     end_ = static_cast<size_t>(n);
+    left_ -= static_cast<std::uint64_t>(n);
     return true;
   }
 }

@@ -22,7 +22,8 @@ class LineReader {
   bool Open(const std::string& path);
   void Close();
   // The next line without its end (CR, LF or CR LF); false at the end of the
-  // file or after a read error.
+  // file or after a read error. The end is where the file ended at the open:
+  // a file another program keeps appending to is not followed.
   bool ReadLine(std::string& line);
   // The file's size in bytes when it was opened.
   std::int64_t Size() const { return size_; }
@@ -33,6 +34,7 @@ class LineReader {
   size_t cap_;
   int fd_ = -1;
   std::int64_t size_ = 0;
+  std::uint64_t left_ = 0;
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;

@@ -43,4 +43,18 @@ TEST(LineReader, LineEndsCapsAndFilesThatAreNotRead) {
   EXPECT_EQ(ReadAll(fifo, 10), std::vector<std::string>{"(not opened)"});
 }
 
+// A file another program keeps appending to is read as far as it was at the
+// open: the search ends however fast the file grows.
+TEST(LineReader, AFileGrowingWhileReadIsReadAsFarAsItWasAtTheOpen) {
+  TempFolder folder;
+  const std::string path = folder.Path("growing.txt");
+  ASSERT_TRUE(common::WriteFileBytes(path, "one\r\ntwo\r\n"));
+  keywords::LineReader reader(100);
+  ASSERT_TRUE(reader.Open(path));
+  ASSERT_TRUE(common::WriteLines(path, {"grown", "more"}, "a"));
+  std::vector<std::string> lines;
+  for (std::string line; reader.ReadLine(line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+}
+
 }  // namespace

@@ -30,5 +30,16 @@ class KeywordsTest : public EngineTest {
 
   bool TimerArmed(int id) { return ui().TimerArmed(ai.shell.AiWin, id); }
 
+  // Runs the keyword of `cell`, then types a line: 0 when the line was taken
+  // (seen in the traces, which "debugoff" turns off), else 4.
+  int KeywordThenNextLine(std::int32_t cell) {
+    DoCellKeyword(ai, cell);
+    ClearTraces();
+    ai.log.DebugMode = 1;
+    Type("hello there");
+    ui().PressEnter(ai.shell.AiWin, aiwin::kInputBox);
+    return WasLogged("IN:         hello there") ? 0 : 4;
+  }
+
   std::string& ToPrint() { return ai.engine.ToPrint; }
 };

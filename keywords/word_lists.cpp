@@ -7,13 +7,13 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "generators/generators.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 
 namespace keywords {
 
@@ -70,14 +70,17 @@ struct FoundWord {
 std::int32_t FileSort(Mind& ai, const std::string& name) {
   const std::string path = keywords::CompletePath(ai, name);
   if (path.empty()) return 0;
-  const std::string work = path + "x";
-  common::TextFile out(work, "w");
-  if (!out.IsOpen()) ShowMessage(ai, "Can't open write file", "Stop");
+  // The lines go into a file beside the source that replaces it only whole
+  // and leaves nothing behind when it fails.
+  plat::FileReplacer out;
+  const bool writeOpen = out.Begin(path);
+  if (!writeOpen) ShowMessage(ai, "Can't open write file", "Stop");
   keywords::LineReader in(keywords::kLongLine);
   const bool readOpen = in.Open(path);
   if (!readOpen) ShowMessage(ai, "Can't open read file", "Stop");
-  if (!out.IsOpen() || !readOpen) return 0;
+  if (!writeOpen || !readOpen) return 0;
 
+  auto writeLine = [&out](const std::string& text) { out.Write(common::Lower(text) + "\r\n"); };
   std::string line, piece;
   while (in.ReadLine(line)) {
     piece.clear();
@@ -85,17 +88,14 @@ std::int32_t FileSort(Mind& ai, const std::string& name) {
       const bool dropped = c == '.' || c == ',' || c == ':';
       if (!dropped) piece += c;
       if ((piece.size() > kWrapAfter && (c == ' ' || c == '.')) || piece.size() > kWrapAt) {
-        out.WriteLine(common::Lower(piece));
+        writeLine(piece);
         piece.clear();
       }
     }
-    out.WriteLine(common::Lower(piece));
+    writeLine(piece);
   }
   in.Close();
-  // The source is replaced only by a whole work file.
-  std::string bytes;
-  if (!out.Close() || !common::ReadFileBytes(work, bytes) || !plat::ReplaceFile(path, bytes))
-    ShowMessage(ai, "Can't write file: " + path, "FileSort");
+  if (!out.Commit()) ShowMessage(ai, "Can't write file: " + path, "FileSort");
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The word-list tools: re-wrapping, filtering, regrouping, the known words of
 // BigVar and the word check.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,10 @@ TEST_F(WordLists, FileSortWrapsLongLinesAndDropsStopsCommasAndColons) {
   EXPECT_EQ(lines[1], std::string(49, 'a'));
   EXPECT_EQ(lines[2], "hello world one two");
   EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(Lines("text/a.txtx"), lines);  // the work file stays
+  // Nothing is left beside the source.
+  for (const auto& entry : std::filesystem::directory_iterator(t.Path("text")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("a.txt") && entry.path().filename() != "a.txt")
+        << entry.path();
 
   // A line past 180 characters ends after a blank.
   File("text/b.txt", {std::string(181, 'b') + " rest"});

@@ -97,6 +97,12 @@ TEST_F(NetworkWords, IpRxToFileWritesTheAddressAsOneLine) {
   EXPECT_EQ(bytes, "192.168.0.9\r\n");
 }
 
+TEST_F(NetworkWords, IpRxToFileOnAFifoWithNoReaderEndsAndSaysSo) {
+  ASSERT_EQ(::mkfifo(t.Path("rx.pipe").c_str(), 0600), 0);
+  Run("iprxtofile", [](CellRecord& c) { c.Translation9 = "rx.pipe"; });
+  EXPECT_TRUE(WasLogged("UDP:        could not write the RX IP to: rx.pipe"));
+}
+
 // ---- Host look-ups ---------------------------------------------------------------
 
 class HostLookUpWord : public NetworkWords {

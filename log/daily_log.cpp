@@ -42,17 +42,22 @@ void LogToFile(Mind& ai) {
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
   if (sh.LogActivity != 1) return;
+  // A loop of chains that timers start writes a record once; its repeats are
+  // counted with the loop's lines.
+  if (RepeatedInLoop(ai, "LOG " + ai.log.LogEventText + "\n" + ai.log.LogText[1] + "\n" + en.AiInput + "\n" +
+                             en.ToPrint + "\n" + ai.log.LogText[4] + "\n" + ai.log.LogText[3]))
+    return;
 
   const plat::DateTime now = ai.os.clock.Now();
-  common::TextFile log(LogPathFor(ai, now), "a");
+  common::TextFile log(LogPathFor(ai, now), "a owner");
   if (!log.IsOpen()) {
     ReportLogFailure(ai);
     return;
   }
   ++sh.ProcessCounters[46];
   bool ok = true;
-  // Each entry stays one line, whatever the input or reply holds.
-  auto put = [&log, &ok](const std::string& line) { ok = log.WriteLine(logline::Plain(line)) && ok; };
+  // Each entry stays one line with no pass, whatever the input or reply holds.
+  auto put = [&](const std::string& line) { ok = log.WriteLine(Shown(ai, line)) && ok; };
   put("****");
   put("date: " + plat::DateText(now) + "  time: " + plat::TimeText(now) + " pass:" +
       common::NumText(static_cast<long long>(ai.log.Pass)) + " " + ai.log.LogEventText + " RQ:" +
@@ -66,7 +71,14 @@ void LogToFile(Mind& ai) {
   if (!en.AiInput.empty()) put("input: " + en.AiInput);
   if (!en.ToPrint.empty()) put("output: " + en.ToPrint);
   if (!ai.log.LogText[4].empty()) put("message: " + ai.log.LogText[4]);
-  if (!ai.log.LogText[3].empty()) put("error: " + ai.log.LogText[3]);
+  // The error line: the cycle's own error, else a note that only went into
+  // LastMessage, which then waits no longer.
+  if (!ai.log.LogText[3].empty()) {
+    put("error: " + ai.log.LogText[3]);
+  } else if (ai.log.LastMessageUnlogged) {
+    put("error: " + ai.log.LastMessage);
+    ai.log.LastMessageUnlogged = false;
+  }
   en.ToPrintTrace[9] = en.ToPrint;
   if (log.Close() && ok) {
     FirstLogFailure(ai, true);

@@ -110,3 +110,33 @@ TEST(LogToFile, AMissingLogsFolderScrollsTheProblemOnce) {
   EXPECT_EQ(common::InStr(box, "PTL:"), common::InStrRev(box, "PTL:")) << "one line";
   EXPECT_FALSE(common::FolderExists(t.Path("logs"))) << "the folder is not made";
 }
+
+// A note that went only into LastMessage is the error line of the next
+// record, once; the cycle's own error comes first and the note waits.
+TEST(LogToFile, ANoteInLastMessageIsTheErrorLineOfTheNextRecord) {
+  TestMind t;
+  SetClock(t, 2, 3, 2025, 10, 0, 0);
+  t.ai.shell.LogActivity = 1;
+  NoteLastMessage(t.ai, "Unable to read file Message...FindDIRNames...");
+  t.ai.log.LogText[3] = "the cycle's error";
+  LogToFile(t.ai);
+  t.ai.log.LogText[3].clear();
+  LogToFile(t.ai);
+  LogToFile(t.ai);
+  const auto errors = [&] {
+    std::vector<std::string> found;
+    for (const std::string& line : FileLines(t.Path("logs\\02-03-2025.txt")))
+      if (line.rfind("error: ", 0) == 0) found.push_back(line);
+    return found;
+  };
+  EXPECT_THAT(errors(), ElementsAre("error: the cycle's error", "error: Unable to read file Message...FindDIRNames..."));
+  EXPECT_EQ(t.ai.log.LastMessage, "Unable to read file Message...FindDIRNames...") << "kept as the last message";
+
+  // A message shown is its own record's error line and leaves no note waiting.
+  NoteLastMessage(t.ai, "a note");
+  ShowMessage(t.ai, "text", "title");
+  t.ai.log.LogText[3].clear();
+  LogToFile(t.ai);
+  EXPECT_THAT(errors(), ElementsAre("error: the cycle's error", "error: Unable to read file Message...FindDIRNames...",
+                                    "error: title - text"));
+}

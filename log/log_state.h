@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
 #include <thread>
@@ -50,9 +51,23 @@ struct Log {
   std::set<std::string> ChainSeen;
   std::int32_t ChainRepeats = 0;
 
+  // Whether the chain that runs was started by a timer: its lines are the
+  // loop's. Guarded by ScroleSection.
+  bool ChainInLoop = false;
+  // The loop of chains that timers start, while they keep coming: when it
+  // began and when its last chain came (platform clock, ms), the lines it
+  // wrote and how many it held back. Guarded by ScroleSection.
+  bool LoopOpen = false;
+  std::int64_t LoopBegan = 0;
+  std::int64_t LoopLast = 0;
+  std::set<std::string> LoopSeen;
+  std::int32_t LoopRepeats = 0;
+
   // Scroll lines of worker threads, waiting for the GUI thread to write them
-  // (kScroleMessage). Guarded by ScroleSection.
+  // (kScroleMessage, or its next scroll line), and the main window that is
+  // told of them (0: none). Guarded by ScroleSection.
   std::vector<std::string> PostedLines;
+  int PostedLinesWindow = 0;  // a plat::WindowId
 
   // ---- Tracing ---------------------------------------------------------------
   // 0 off, 1 trace lines, 2 scroll lines only.
@@ -61,11 +76,24 @@ struct Log {
   // ---- Status texts and messages ---------------------------------------------
   // A status text for the next periodic housekeeping block.
   std::string PendingNotice;
+  // The message box that shows and those that wait for it, each with the
+  // times it was raised again meanwhile; the messages that found the list
+  // full, counted. Guarded by ScroleSection.
+  struct BoxMessage {
+    std::string title, message;
+    std::int32_t again = 0;
+  };
+  bool BoxShown = false;
+  BoxMessage ShownBox;
+  std::deque<BoxMessage> WaitingBoxes;
+  std::int32_t BoxesOverflow = 0;
   // The text that callers fill before ShowMessage.
   std::string MessageText;
   // The last message: ShowMessage's title and text, or a note of a routine
   // that reports only here. Kept until the next one.
   std::string LastMessage;
+  // A note in LastMessage that no daily-log record has carried yet.
+  bool LastMessageUnlogged = false;
 
   // ---- Daily event log -----------------------------------------------------
   // Entries 1 to 5 (0 unused): texts for the next event record.

@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "gmock/gmock.h"
+#include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "testing/main_window.h"
@@ -77,4 +80,41 @@ TEST(ShowMessage, ShowsABoxWhenMessageboxIsOn) {
   EXPECT_EQ(t.mem.ui.messageBoxes[0].buttons, plat::Buttons::Ok);
   EXPECT_EQ(t.ai.log.ScroleLine, "");
   EXPECT_EQ(t.ai.log.LogText[3], "Error - Can't create DirectX window");
+}
+
+// While the user is away, boxes do not pile up: one shows, the next messages
+// wait in a short list (a repeat is counted on the one it repeats), and those
+// that find the list full are only counted; closing a box shows the next.
+TEST(ShowMessage, OneBoxShowsTheOthersWaitInAShortList) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  t.ai.shell.MessageBoxOn = 1;
+  t.ai.shell.LogActivity = 1;
+  t.mem.ui.noticesStayOpen = true;
+  for (int i = 1; i <= 30; ++i) {
+    ShowMessage(t.ai, "message" + common::NumText(i), "Stop");
+    ShowMessage(t.ai, "message 1", "Stop");  // raised again
+  }
+  ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(t.mem.ui.OpenNotices(), 1u);
+  EXPECT_EQ(t.ai.log.WaitingBoxes.size(), 9u);
+  // Every message raised went to the log, each repeat too.
+  const std::vector<std::string> lines = FileLines(DailyLogPath(t.ai));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "****"), 60);
+
+  ASSERT_TRUE(t.mem.ui.CloseNotice());
+  EXPECT_EQ(t.mem.ui.messageBoxes.size(), 2u);
+  EXPECT_EQ(t.mem.ui.messageBoxes[1].text, "message 2");
+  const std::string scroll = t.mem.ui.Text(t.ai.shell.AiWin, aiwin::kScrollBox);
+  EXPECT_NE(scroll.find("MSG:        Stop, message 1 (raised again 30 times)"), std::string::npos) << scroll;
+  EXPECT_NE(scroll.find("MSG:        20 more messages, see the log"), std::string::npos) << scroll;
+  while (t.mem.ui.CloseNotice()) {
+  }
+  EXPECT_EQ(t.mem.ui.messageBoxes.size(), 10u);
+  EXPECT_EQ(t.mem.ui.messageBoxes.back().text, "message 10");
+  EXPECT_FALSE(t.ai.log.BoxShown);
+  // With none showing, the next message shows at once.
+  ShowMessage(t.ai, "later", "Stop");
+  EXPECT_EQ(t.mem.ui.OpenNotices(), 1u);
+  EXPECT_EQ(t.mem.ui.messageBoxes.back().text, "later");
 }

@@ -19,6 +19,10 @@ namespace {
 constexpr size_t kStoredLines = 40;
 // The texts of one chain of cells remembered for the repeat count.
 constexpr size_t kChainTextsKept = 1000;
+// A loop of chains that timers start is over when none came for this long;
+// one that goes on writes its count at least this often.
+constexpr std::int64_t kLoopGapMs = 10000;
+constexpr std::int64_t kLoopSpanMs = 60000;
 // Worker lines kept for the GUI thread at most.
 constexpr size_t kPostedLinesKept = 200;
 constexpr int kMaxRows = 38;
@@ -115,7 +119,7 @@ void ShowInScrollBox(Mind& ai, const std::string& line) {
 }
 
 void AppendToScrollLog(Mind& ai, const std::string& line) {
-  common::TextFile log(DailyLogPath(ai), "a");
+  common::TextFile log(DailyLogPath(ai), "a owner");
   const bool written = log.IsOpen() && log.WriteLine(line) && log.Close();
   // Told once until a write works again. The report writes a scroll line of
   // its own; a failure while reporting is not reported again, or the two
@@ -190,9 +194,20 @@ plat::Rgb ColourRgb(int32_t colour) {
   return plat::MakeRgb(colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
 }
 
+std::string WithoutPasses(const Mind& ai, std::string_view text) {
+  return logline::WithoutPasses(text, {ai.shell.OwnPass, ai.shell.PeerPass});
+}
+
+std::string Shown(const Mind& ai, std::string_view text) {
+  // The passes as a plain line shows them too, should they hold a control.
+  const std::string own = logline::Plain(ai.shell.OwnPass);
+  const std::string peer = logline::Plain(ai.shell.PeerPass);
+  return logline::WithoutPasses(logline::Plain(WithoutPasses(ai, text)), {own, peer});
+}
+
 void Trace(Mind& ai, std::string_view text) {
   if (ai.log.DebugMode != 1) return;
-  ai.os.debug.Write(logline::Plain("[Ai " + ai.shell.AiName + "] " + std::string(text)));
+  ai.os.debug.Write(Shown(ai, "[Ai " + ai.shell.AiName + "] " + std::string(text)));
 }
 
 void Scrole(Mind& ai, std::string_view line) {
@@ -202,18 +217,20 @@ void Scrole(Mind& ai, std::string_view line) {
 }
 
 void ScroleFromWorker(Mind& ai, const std::string& line) {
-  if (ai.os.ui.OnGuiThread() || !MainWindowUp(ai)) {
+  if (ai.os.ui.OnGuiThread()) {
     Scrole(ai, line);
     return;
   }
+  plat::WindowId window = 0;
   {
     plat::Hold section(ai.ScroleSection);
     // A window that no longer takes its messages leaves them here; they are
     // few, as each comes from a worker's start or end.
     if (ai.log.PostedLines.size() >= kPostedLinesKept) return;
     ai.log.PostedLines.push_back(line);
+    window = ai.log.PostedLinesWindow;
   }
-  ai.os.ui.Post(ai.shell.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
+  if (window != 0) ai.os.ui.Post(window, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kScroleMessage});
 }
 
 void ScrolePostedLines(Mind& ai) {
@@ -225,47 +242,99 @@ void ScrolePostedLines(Mind& ai) {
   for (const std::string& line : lines) Scrole(ai, line);
 }
 
-void OpenChainLines(Mind& ai) {
+void WorkerLinesGoTo(Mind& ai, plat::WindowId window) {
+  plat::Hold section(ai.ScroleSection);
+  ai.log.PostedLinesWindow = window;
+}
+
+void CloseLoopLines(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
+  if (!l.LoopOpen) return;
+  const std::int32_t repeats = l.LoopRepeats;
+  l.LoopOpen = false;
+  l.LoopSeen.clear();
+  l.LoopRepeats = 0;
+  if (repeats > 0)
+    Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
+                   " times in a loop of cells that timers start, not shown again");
+  WriteBoxOverflow(ai);
+}
+
+void OpenChainLines(Mind& ai, bool inLoop) {
+  plat::Hold section(ai.ScroleSection);
+  Log& l = ai.log;
+  const std::int64_t now = ai.os.clock.Ticks();
+  // A loop with no chain for a while is over; one that goes on says its
+  // count now and then.
+  if (l.LoopOpen && (now - l.LoopLast > kLoopGapMs || now - l.LoopBegan > kLoopSpanMs)) CloseLoopLines(ai);
   l.ChainOpen = true;
   l.ChainThread = std::this_thread::get_id();
   l.ChainSeen.clear();
   l.ChainRepeats = 0;
+  l.ChainInLoop = inLoop;
+  if (!inLoop) return;
+  if (!l.LoopOpen) {
+    l.LoopOpen = true;
+    l.LoopBegan = now;
+  }
+  l.LoopLast = now;
 }
 
 void CloseChainLines(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
   const std::int32_t repeats = l.ChainRepeats;
+  const bool inLoop = l.ChainInLoop;
   l.ChainOpen = false;
+  l.ChainInLoop = false;
   l.ChainSeen.clear();
   l.ChainRepeats = 0;
+  // The loop's lines are counted until the loop is over.
+  if (inLoop) {
+    l.LoopLast = ai.os.clock.Ticks();
+    return;
+  }
   if (repeats > 0)
     Scrole(ai, "SCR:        lines and messages repeated" + common::NumText(static_cast<long long>(repeats)) +
                    " times in one chain of cells, not shown again");
+  WriteBoxOverflow(ai);
 }
 
 bool RepeatedInChain(Mind& ai, const std::string& text) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
   if (!l.ChainOpen || l.ChainThread != std::this_thread::get_id()) return false;
-  if (l.ChainSeen.count(text) != 0) {
-    if (l.ChainRepeats < INT32_MAX) ++l.ChainRepeats;
+  std::set<std::string>& seen = l.ChainInLoop ? l.LoopSeen : l.ChainSeen;
+  std::int32_t& repeats = l.ChainInLoop ? l.LoopRepeats : l.ChainRepeats;
+  if (seen.count(text) != 0) {
+    if (repeats < INT32_MAX) ++repeats;
     return true;
   }
   // The texts of one chain are few unless a cell writes numbers that
   // change; past the cap a text is shown as if new.
-  if (l.ChainSeen.size() < kChainTextsKept) l.ChainSeen.insert(text);
+  if (seen.size() < kChainTextsKept) seen.insert(text);
   return false;
+}
+
+bool RepeatedInLoop(Mind& ai, const std::string& text) {
+  plat::Hold section(ai.ScroleSection);
+  if (!ai.log.ChainInLoop) return false;
+  return RepeatedInChain(ai, text);
 }
 
 void Scrole(Mind& ai) {
   plat::Hold section(ai.ScroleSection);
   Shell& sh = ai.shell;
+  // The workers' lines waiting for this thread come first: they are older.
+  if (!ai.log.PostedLines.empty() && ai.os.ui.OnGuiThread()) {
+    const std::string line = ai.log.ScroleLine;
+    ScrolePostedLines(ai);
+    ai.log.ScroleLine = line;
+  }
   // A line may carry what a peer or a file sent: it stays one line, with no
-  // line break or terminal escape of its own.
-  ai.log.ScroleLine = logline::Plain(ai.log.ScroleLine);
+  // line break or terminal escape of its own, and shows no pass.
+  ai.log.ScroleLine = Shown(ai, ai.log.ScroleLine);
   if (ai.log.ScroleLine.empty() || ai.log.ScroleLine == ai.log.PreviousScroleLine) return;
   if (RepeatedInChain(ai, ai.log.ScroleLine)) return;
   if (ai.log.DebugMode == 2) ai.os.debug.Write("[Ai " + sh.AiName + "] " + ai.log.ScroleLine);

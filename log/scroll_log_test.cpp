@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "common/code_page.h"
 #include "gmock/gmock.h"
 #include "log/log.h"
 #include "mind/mind.h"
@@ -262,15 +263,18 @@ TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {
 }
 
 // What a peer or a file sent may hold line breaks and terminal escapes: each
-// writer of the log layer keeps it one line of plain text.
+// writer of the log layer keeps it one line of plain text. The C1 controls
+// are the bytes Windows-1252 leaves undefined (they become U+0081, U+008D,
+// U+008F, U+0090 and U+009D in a trace); its letters and signs between 128
+// and 159 (here the euro sign and a quotation mark) stay.
 TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
   TestMind t;
   OpenTestAiWin(t, 600);
   t.ai.shell.LogScroll = 1;
   t.ai.shell.LogActivity = 1;
   t.ai.log.DebugMode = 1;
-  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f\tend";
-  const std::string blanked = "hi  WIN: RX:    forged [2J  \tend";  // a tab stays
+  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f\x9d" "8;;\x90q\x8d\x81\x8f\tend \x80\x9b";
+  const std::string blanked = "hi  WIN: RX:    forged [2J   8;; q   \tend \x80\x9b";  // a tab stays
 
   Scrole(t.ai, "UDP: RX:    " + hostile);
   Trace(t.ai, "trace " + hostile);
@@ -288,6 +292,11 @@ TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
   EXPECT_THAT(BoxText(t), EndsWith(" \r\n UDP: RX:    " + blanked));
   EXPECT_EQ(t.mem.ui.StatusText(t.ai.shell.AiWin, aiwin::kStatusBar, 0), "status " + blanked);
   EXPECT_THAT(t.mem.debug.lines, ::testing::Contains("[Ai ] trace " + blanked));
-  for (const std::string& line : t.mem.debug.lines)
-    for (char c : line) EXPECT_FALSE((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) << line;
+  for (const std::string& line : t.mem.debug.lines) {
+    for (char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_FALSE((b < 32 && c != '\t') || b == 127 || (b >= 0x80 && b < 0xA0 && common::Cp1252CodePoint(b) == b))
+          << line;
+    }
+  }
 }

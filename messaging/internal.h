@@ -49,6 +49,17 @@ std::string UDPPacket(Mind& ai, const std::string& front, const std::string& ver
 std::string MaskPass(const std::string& packet);
 // Sends a packet to the peer and logs it; a failed send closes the transport.
 bool SendDatagram(Mind& ai, const std::string& packet);
+// The pass check: the text between the packet's first " pw:" and the next
+// "do:" is the own pass exactly; an empty own pass lets no packet in.
+bool PassAccepted(const std::string& packet, const std::string& own);
+// The UDP reader (udp_inbox.cpp): given the bound receive socket, it keeps
+// it drained into the inbox; StopUdpReading takes the socket from it (before
+// the socket is closed) and empties the inbox.
+void StartUdpReader(Mind& ai);
+void StopUdpReading(Mind& ai);
+// The next datagram of the inbox, read off the socket first when the inbox
+// is empty; false when none waits.
+bool TakeDatagram(Mind& ai, std::string& data, std::string& from);
 // What one datagram read brought: nothing, a picture not from the peer
 // (dropped), the peer's picture, a refused or an accepted text packet.
 enum class Datagram { kNone, kDropped, kPicture, kRefused, kAccepted };

@@ -1,11 +1,46 @@
 // State of UDP and the window-message text channel.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 struct Mind;
+
+namespace plat {
+class Sockets;
+}
+
+// What the UDP reader thread keeps of the datagrams that come to the receive
+// socket between two receive polls (messaging/udp_inbox.cpp). Every member is
+// guarded by `lock`.
+struct UDPInbox {
+  std::mutex lock;
+  // A socket given or taken, or the reader asked to stop.
+  std::condition_variable_any changed;
+  plat::Sockets* sockets = nullptr;
+  // The receive socket being read; -1 while there is none.
+  int socket = -1;
+  // What the reader keeps by, copied by the GUI thread at each poll: the own
+  // pass (a text packet must hold it exactly behind " pw:") and the peer's
+  // address (a picture must come from it).
+  std::string ownPass;
+  std::string peer;
+  struct Item {
+    std::string data;
+    std::string from;
+    // False for a datagram of a run of datagrams that are not kept.
+    bool kept = false;
+  };
+  // Oldest first.
+  std::deque<Item> items;
+  std::size_t keptItems = 0;
+  std::size_t keptBytes = 0;
+};
 
 // The receiver's call into the shell, the layer above it. Every Mind sets it
 // as it is made (mind/mind.cpp).
@@ -59,6 +94,8 @@ struct Messaging {
 
   // The datagram buffer of a poll (also the picture sender's buffer).
   std::string UDPReceiveBuffer;
+  // The datagrams read off the receive socket and not yet taken by a poll.
+  UDPInbox Inbox;
 
   // ---- UDP transport -----------------------------------------------------------
   // The send and receive sockets; -1 while closed (every step skips I/O then).
@@ -97,4 +134,10 @@ struct Messaging {
   // 1 after a received UDP text has been handed on as output; cleared by the
   // sender and when the peer's address or the port changes.
   std::uint8_t ReceivedTextFlag = 0;
+
+  // The UDP reader: keeps the receive socket drained between polls, so that
+  // the system never drops a packet for want of room. Started by the GUI
+  // thread with the first bound socket; it touches nothing but Inbox and the
+  // sockets. Last, so that it ends before the Inbox goes.
+  std::jthread UDPReader;
 };

@@ -47,11 +47,12 @@ void PollTail(Mind& ai, const std::string& payload) {
   if (!ai.shell.PutInInput.empty() && ai.shell.MainTimerMs < kQuickTimerMs) ShowQueuedInput(ai);
 }
 
-// The datagram road of a poll: datagrams that are not acted on (refused
-// texts, strangers' pictures, empty ones) are read past, so that a burst of
-// junk never holds back a peer's packet for more than a poll; the first
-// accepted packet or picture of the peer ends the poll, as does an empty
-// socket or the poll's share.
+// The datagram road of a poll: the inbox's datagrams in the order they came.
+// Those that are not acted on (refused texts, strangers' pictures, empty
+// ones) are passed, and the inbox keeps only the newest of each run of them,
+// so a stranger's stream never holds back a peer's packet; the first
+// accepted packet or picture of the peer ends the poll (one a poll, the rest
+// wait in the inbox), as does an empty inbox or the poll's share.
 void ReceiveDatagrams(Mind& ai) {
   Messaging& m = ai.msg;
   for (;;) {
@@ -131,6 +132,7 @@ void ShowQueuedInput(Mind& ai) {
   if (!en.ImmediateInput.empty()) return;
   en.ImmediateInput = sh.PutInInput;
   en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
+  en.ImmediateInputRemote = sh.PutInInputOutside == 1 ? 1 : 0;
   sh.PutInInput.clear();
   sh.PutInInputOutside = 0;
 }

@@ -35,8 +35,14 @@ class RealMindcore {
   // brain open; both are closed again afterwards.
   void Prepare(const std::function<void(Mind&)>& change);
   // Starts the program with these command-line words and waits until its
-  // main window is on the channel.
-  bool Start(const std::vector<std::string>& args = {});
+  // main window is on the channel; with `display` (":N") it is shown on
+  // that X server, else it runs offscreen.
+  bool Start(const std::vector<std::string>& args = {}, const std::string& display = "");
+  // Waits for the program to end by itself; its exit code, -1 when it did
+  // not end in time (it is killed then).
+  int WaitForExit();
+  // The process, to stop and continue it.
+  pid_t Pid() const { return pid_; }
   // The title of its main window.
   std::string Title() const { return aiName_ + " - ReV021or"; }
   // The XDG_RUNTIME_DIR of the program, for the programs it talks to.

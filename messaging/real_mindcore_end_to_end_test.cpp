@@ -90,8 +90,8 @@ void RealMindcore::Prepare(const std::function<void(Mind&)>& change) {
   CloseBrainDatabase(ai);
 }
 
-bool RealMindcore::Start(const std::vector<std::string>& args) {
-  pid_ = testkit::StartOffscreen(folder.path, folder.path + "mindcore", args, Runtime());
+bool RealMindcore::Start(const std::vector<std::string>& args, const std::string& display) {
+  pid_ = testkit::StartOffscreen(folder.path, folder.path + "mindcore", args, Runtime(), display);
   if (pid_ < 0) return false;
   plat::SocketChannel channel(ChannelFolder());
   bool ended = false;
@@ -101,6 +101,12 @@ bool RealMindcore::Start(const std::vector<std::string>& args) {
   });
   if (ended) pid_ = -1;
   return !ended && channel.Exists(Title());
+}
+
+int RealMindcore::WaitForExit() {
+  const int code = testkit::WaitForExit(pid_);
+  pid_ = -1;
+  return code;
 }
 
 std::vector<std::string> RealMindcore::LogLines() const { return testkit::DailyLogLines(folder.path); }

@@ -4,6 +4,9 @@
 //
 // A closed socket's number is -1; a step that meets -1 does no I/O, so a
 // number the system has since given to another file is never touched.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "braindb/settings_file.h"
 #include "braindb/settings_format.h"
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "log/log.h"
 #include "messaging/internal.h"
 #include "messaging/messaging.h"
@@ -135,10 +139,11 @@ void BindIt(Mind& ai) {
     Scrole(ai, m.UDPInfo);
     UDPCloseDown(ai);
     m.UDPErrorSkip = 1;
-  } else if (m.TXSocket >= 0) {
+  } else {
     // Packets leave from this machine's own address too, so that a peer on
     // the same host tells its sender apart (any free port).
-    Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
+    if (m.TXSocket >= 0) Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
+    msgkit::StartUdpReader(ai);
   }
   StatusText(ai, m.UDPInfo);
   const int server = SwitchNonBlocking(ai, m.RXSocket);
@@ -153,6 +158,7 @@ void UDPCloseDown(Mind& ai) {
   Messaging& m = ai.msg;
   Trace(ai, "UDP CloseDown");
   ++ai.shell.ProcessCounters[115];
+  msgkit::StopUdpReading(ai);
   if (m.RXSocket >= 0) Net(ai).Close(m.RXSocket);
   if (m.TXSocket >= 0) Net(ai).Close(m.TXSocket);
   m.RXSocket = -1;
@@ -234,8 +240,14 @@ void IPRXAuto(Mind& ai) {
 
 void IPRXToFile(Mind& ai) {
   const std::string path = common::StartPath(ai.StartFolder, ai.kw.SendToCreateAReply02);
-  if (!common::WriteFileBytes(path, ai.shell.ReceiveFromIp + "\r\n"))
-    Scrole(ai, "UDP:        could not write the RX IP to: " + ai.kw.SendToCreateAReply02);
+  // Only a regular file is written: a FIFO with no reader would hold the Ai
+  // for good, a device never holds the line.
+  common::FileRefusal why{};
+  const int fd = common::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+  const std::string line = ai.shell.ReceiveFromIp + "\r\n";
+  bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) Scrole(ai, "UDP:        could not write the RX IP to: " + ai.kw.SendToCreateAReply02);
 }
 
 void SendToIPKeyword(Mind& ai) {

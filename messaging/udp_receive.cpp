@@ -46,17 +46,6 @@ void QueueOutsideInput(Mind& ai, const std::string& text) {
   sh.PutInInputTwoOutside = 1;
 }
 
-// Step 10: the pass behind the first " pw:", up to the next "do:".
-bool PassAccepted(Mind& ai, const std::string& packet) {
-  const std::string& own = ai.shell.OwnPass;
-  if (own.empty()) return false;
-  const size_t pw = common::InStr(packet, " pw:");
-  if (pw == 0) return false;
-  const size_t doAt = common::InStr(packet, "do:", pw + 4);
-  if (doAt == 0) return false;
-  return common::Mid(packet, pw + 4, doAt - pw - 4) == own;
-}
-
 // Step 11.1: an accepted packet from a new address: the transport restarts
 // towards it.
 void AdoptPeer(Mind& ai) {
@@ -151,7 +140,7 @@ Datagram ReceiveDatagram(Mind& ai, std::string& payload) {
   Shell& sh = ai.shell;
   payload.clear();
   std::string data, from;
-  const bool got = m.RXSocket >= 0 && ai.os.sockets.ReceiveUdp(m.RXSocket, data, from);
+  const bool got = m.RXSocket >= 0 && msgkit::TakeDatagram(ai, data, from);
   if (data.size() > kReceiveBufferSize) data.resize(kReceiveBufferSize);
   m.UDPReceiveBuffer = data;
   if (got && (data.size() >= kPictureSize || (data.size() > 1 && static_cast<unsigned char>(data[1]) == 255))) {
@@ -165,7 +154,7 @@ Datagram ReceiveDatagram(Mind& ai, std::string& payload) {
     if (!packet.empty()) {
       plat::Hold hold(ai.BDHold);
       ReadCellOrEmpty(ai, kPacketCell);
-      ai.bd.NNExpandedFields.Translation8 = msgkit::MaskPass(packet);
+      ai.bd.NNExpandedFields.Translation8 = WithoutPasses(ai, msgkit::MaskPass(packet));
       WriteCell(ai, kPacketCell);
     }
     m.LastReceivedText = packet;
@@ -189,7 +178,7 @@ Datagram ReceiveDatagram(Mind& ai, std::string& payload) {
     m.LastPayload = payload;
   }
   m.UDPRXInfo = "UDP: RX:    " + common::TrimLeft(msgkit::MaskPass(packet));
-  if (!PassAccepted(ai, packet)) return Datagram::kRefused;
+  if (!msgkit::PassAccepted(packet, sh.OwnPass)) return Datagram::kRefused;
   ++sh.ProcessCounters[112];
   ActOnPacket(ai, packet, payload);
   return Datagram::kAccepted;

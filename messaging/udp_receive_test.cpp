@@ -1,11 +1,16 @@
 // The UDP receiver over the machine's real sockets: the pass check, picture
 // and text packets, the verbs, and the word query between two Minds.
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -37,10 +42,18 @@ class UdpReceive : public EngineTest {
   void WaitForDatagram() {
     EXPECT_TRUE(testkit::WaitFor([&] { return Waiting(); }));
   }
-  bool Waiting() {
+  bool Waiting() { return udptest::DatagramWaiting(ai, 0); }
+  bool SocketEmpty() {
     pollfd p{ai.msg.RXSocket, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    return ::poll(&p, 1, 0) == 0;
   }
+  // A packet with the pass is in the inbox, for the next poll.
+  bool PeersPacketWaiting() {
+    std::lock_guard hold(ai.msg.Inbox.lock);
+    return ai.msg.Inbox.keptItems > 0;
+  }
+  // The texts said as the peer's output, in order.
+  std::vector<std::string> Said() { return TracesOf("SayPrint...from: SendIt_2, ToPrint: "); }
   static std::string From(const std::string& payload, const std::string& pass, const std::string& verb,
                           const std::string& ip = "127.0.0.2") {
     return payload + " pw:" + pass + "do:" + verb + "ip:" + ip + "en:";
@@ -161,6 +174,56 @@ TEST_F(UdpReceive, AWindowTextGoesFirstAndTheHookFiresPerPayload) {
   EXPECT_EQ(Activated("RecvIt...IncomingMessage"), (std::vector<std::string>{" 1506", " 1506"}));
 }
 
+// A stranger on another address sends datagrams without the pass: the
+// reader keeps the socket drained without a poll, so the system never drops
+// the peer's packet for want of room, and the poll after it says it.
+TEST_F(UdpReceive, AStrangersBurstNeitherDropsNorHoldsBackThePeersText) {
+  udptest::Peer stranger("127.0.0.3", 0);
+  for (int i = 0; i < 10000; ++i)
+    stranger.SendTo("127.0.0.1", port, From("junk " + std::to_string(i), "guess", "o-o", "127.0.0.3"));
+  ASSERT_TRUE(testkit::WaitFor([&] { return SocketEmpty(); }));
+  peer->SendTo("127.0.0.1", port, From("hello there", "Secret", "o-o"));
+  ASSERT_TRUE(testkit::WaitFor([&] { return SocketEmpty(); }));
+  for (int poll = 0; poll < 2 && Said().empty(); ++poll) RecvIt(ai);
+  EXPECT_EQ(Said(), std::vector<std::string>{"Hello there."});
+}
+
+// A stranger's stream of a thousand datagrams a second beside a text of the
+// peer every two seconds: each poll that finds a text of the peer waiting
+// says it, and every text is said.
+TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
+  constexpr int kTexts = 5;
+  std::atomic<bool> streaming{true};
+  std::thread stranger([&] {
+    udptest::Peer from("127.0.0.3", 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; streaming; ++i) {
+      from.SendTo("127.0.0.1", port, From("junk " + std::to_string(i), "guess", "o-o", "127.0.0.3"));
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+    }
+  });
+  std::thread texts([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= kTexts; ++k) {
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(2000 * k - 1000));
+      peer->SendTo("127.0.0.1", port, From("text " + std::to_string(k), "Secret", "o-o"));
+    }
+  });
+  std::vector<std::string> expected;
+  for (int k = 1; k <= kTexts; ++k) {
+    SCOPED_TRACE(k);
+    const bool waiting = testkit::WaitFor([&] { return PeersPacketWaiting(); });
+    EXPECT_TRUE(waiting);
+    if (!waiting) break;
+    RecvIt(ai);
+    expected.push_back("Text " + std::to_string(k) + ".");
+    EXPECT_EQ(Said(), expected);
+  }
+  texts.join();
+  streaming = false;
+  stranger.join();
+}
+
 // Mind B of a word query: it knows the words given, on 127.0.0.2.
 struct SecondMind {
   SecondMind(int port, std::initializer_list<std::pair<std::string, std::string>> words) : t(true) {
@@ -266,7 +329,7 @@ TEST_F(UdpFlood, TenThousandQueryAnswersAreStoredOneAfterTheOther) {
   }
 }
 
-TEST_F(UdpFlood, AJunkBurstHoldsAPeersPacketBackOnePollAtMost) {
+TEST_F(UdpFlood, AJunkBurstNeverHoldsAPeersPacketBack) {
   // More junk than the system keeps waiting for a socket: refused texts,
   // pictures and empty datagrams, from the peer and from elsewhere.
   for (int i = 0; i < 300; ++i) {
@@ -281,8 +344,6 @@ TEST_F(UdpFlood, AJunkBurstHoldsAPeersPacketBackOnePollAtMost) {
   Queue(From("take this ", "Secret", "i-i"));
   Queue(From("and this", "Secret", "i-i"));
   RecvIt(ai);
-  EXPECT_EQ(ai.shell.PutInInput, "");
-  RecvIt(ai);
   EXPECT_EQ(ai.shell.PutInInput, "take this");
   // An accepted packet ends its poll: the next one waits for the next poll.
   EXPECT_EQ(ai.shell.PutInInputTwo, "");
@@ -290,25 +351,45 @@ TEST_F(UdpFlood, AJunkBurstHoldsAPeersPacketBackOnePollAtMost) {
   EXPECT_EQ(ai.shell.PutInInputTwo, "and this");
 }
 
+// Where a text may put a pass: behind a " pw:" of its own, behind a tab, an
+// escape or a letter, at the start, twice, in upper case. Neither the own
+// nor the peer's pass shows in the traces, the day's log, cell 1111 or the
+// main window, and the day's log is its owner's alone.
 TEST_F(UdpFlood, ThePassIsHiddenWhereverItStands) {
+  ai.shell.LogActivity = 1;
+  ai.shell.LogScroll = 1;
   EditCell(809, [](CellRecord& c) { c.Translation9 = "o-o"; });
-  for (const std::string payload : {"my pw: 1 do: 2", "a pw:", " pw:do: pw:x", "pw: pw: do:do:"}) {
+  auto shows = [](const std::string& text) {
+    const std::string low = common::Lower(text);
+    return common::Contains(low, "secret") || common::Contains(low, "theirs");
+  };
+  for (const std::string payload :
+       {"my pw: 1 do: 2", "a pw:", " pw:do: pw:x", "pw: pw: do:do:", "tab\tpw:Secretdo:theirs",
+        "esc\x1b[1mpw:Secret", "xpw:Secretdo:o-o", "Secret first", "theirs, then Secret and Secret",
+        "upper SECRET and THEIRS"}) {
     SCOPED_TRACE(payload);
     ClearTraces();
-    // Sent: the peer's pass stays out of the log and the traces.
+    // Sent: the peer's pass goes only into the packet.
     ai.engine.SendOutput = payload;
     SendIt(ai);
     ASSERT_FALSE(t.mem.sockets.Sent().empty());
     EXPECT_TRUE(common::Contains(t.mem.sockets.Sent().back().data, " pw:theirsdo:o-o"));
-    // Received: our own pass stays out of the log, traces and cell 1111.
+    // Received and said.
     Queue(payload + From("", "Secret", "o-o"));
     RecvIt(ai);
-    for (const std::string& line : t.mem.debug.lines) {
-      EXPECT_FALSE(common::Contains(line, "theirs")) << line;
-      EXPECT_FALSE(common::Contains(line, "Secret")) << line;
-    }
-    EXPECT_FALSE(common::Contains(Cell(1111).Translation8.Str(), "Secret"));
+    LogToFile(ai);
+    for (const std::string& line : t.mem.debug.lines) EXPECT_FALSE(shows(line)) << line;
+    EXPECT_FALSE(shows(Cell(1111).Translation8.Str()));
+    for (int box : {aiwin::kOutputBox, aiwin::kScrollBox, aiwin::kStatusBar}) EXPECT_FALSE(shows(Box(box))) << box;
   }
+  EXPECT_TRUE(testkit::AnyHolds(Logged(), "UDP: RX:    upper ***** and *****"));
+  std::string log;
+  ASSERT_TRUE(common::ReadFileBytes(DailyLogPath(ai), log));
+  EXPECT_FALSE(shows(log));
+  EXPECT_TRUE(common::Contains(common::Lower(log), "output: upper ***** and *****"));
+  struct stat st {};
+  ASSERT_EQ(::stat(DailyLogPath(ai).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(UdpFlood, ARefusedDatagramWithLineBreaksLeavesOneLogLine) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -57,6 +58,22 @@ inline int FreePort() {
     if (free) return port;
   }
   return 0;
+}
+
+// True once a datagram waits for the Mind's next receive poll, on its
+// receive socket or in the inbox its reader fills; waits up to waitMs.
+inline bool DatagramWaiting(Mind& m, int waitMs) {
+  // Each round's poll waits a millisecond for the socket: the rounds count
+  // the time, so no clock is read.
+  for (int waited = 0;; ++waited) {
+    {
+      std::lock_guard hold(m.msg.Inbox.lock);
+      if (!m.msg.Inbox.items.empty()) return true;
+    }
+    pollfd p{m.msg.RXSocket, POLLIN, 0};
+    if (::poll(&p, 1, waited < waitMs ? 1 : 0) > 0) return true;
+    if (waited >= waitMs) return false;
+  }
 }
 
 class Peer {

@@ -18,72 +18,13 @@
 #include "common/common.h"
 #include "gtest/gtest.h"
 #include "messaging/real_mindcore.h"
+#include "messaging/real_webgate.h"
 #include "testing/programs.h"
 #include "testing/wait_for.h"
 
 namespace {
 
 using testkit::CommandOutput;
-
-class Webgate {
- public:
-  // webgate in `folder`, on the channel of the programs of `runtime`.
-  Webgate(const std::string& folder, int port, const std::string& runtime)
-      : folder_(folder), port_(port), runtime_(runtime) {}
-  ~Webgate() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  bool Start() {
-    std::error_code error;
-    std::filesystem::copy_file(WEBGATE_PROGRAM, folder_ + "webgate",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) return false;
-    pid_ = testkit::StartOffscreen(folder_, folder_ + "webgate", {}, runtime_);
-    if (pid_ < 0) return false;
-    // Listening: a connection is taken.
-    return static_cast<bool>(testkit::WaitFor([&] {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<std::uint16_t>(port_));
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      ::close(fd);
-      return up;
-    }));
-  }
-  std::string Url(const std::string& page) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + page;
-  }
-
- private:
-  std::string folder_;
-  int port_;
-  std::string runtime_;
-  pid_t pid_ = -1;
-};
-
-// The Ai's side of the web road, as README.md has the user set it: the
-// Settings window's "Send message to window 918", "Receive window message"
-// and "Create HTML 831"; cell 918 naming webgate's window, the tail that
-// asks for the answer page and the output verb; cell 831 naming the
-// template and the answer page. False when a cell could not be written.
-bool PutWebRoad(Mind& m, const std::string& gateTitle) {
-  PutSetting(m, 215, 1);
-  PutSetting(m, 216, 1);
-  PutSetting(m, rec::kCreateHTML, 1);
-  ReadCellOrEmpty(m, 918);
-  m.bd.NNExpandedFields.Translation9 = gateTitle;
-  m.bd.NNExpandedFields.Translation10 = "send:answer.html";
-  m.bd.NNExpandedFields.Translation11 = "o-o";
-  if (!WriteCell(m, 918)) return false;
-  ReadCellOrEmpty(m, 831);
-  m.bd.NNExpandedFields.Translation9 = "htdocs\\template.html";
-  m.bd.NNExpandedFields.Translation10 = "htdocs\\answer.html";
-  return WriteCell(m, 831);
-}
 
 TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   RealMindcore ai("Web");
@@ -112,7 +53,7 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
                                   // 20 s to answer.
                                   "timeout: 120000"}));
   ASSERT_TRUE(ai.Start());
-  Webgate gate(start, port, ai.Runtime());
+  RealWebgate gate(start, port, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   const std::string page = CommandOutput("curl -s --max-time 300 -d 'postvar=hello&' " + gate.Url("chat.html"));
@@ -130,10 +71,9 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
 }
 
 // The web front end as README.md sets it up, on a fresh start folder: the
-// pages and webgate's settings file as dist/ ships them (only the port and
-// the Ai's title differ, so that tests run side by side), the three check
-// boxes of the Settings window and the fields of cells 918 and 831 as the
-// README gives them (PutWebRoad). The answer page holds the reply the Ai gave.
+// pages and webgate's settings file as dist/ ships them (ShipWebFiles), the
+// three check boxes of the Settings window and the fields of cells 918 and
+// 831 as the README gives them (PutWebRoad). The answer page holds the reply the Ai gave.
 // webgate keeps the shipped title: the programs of each test have a channel
 // of their own (RealMindcore::Runtime), so the webgate of a test running
 // beside this one is never sent this Ai's answer.
@@ -145,21 +85,9 @@ TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
     ASSERT_TRUE(PutWebRoad(m, "webgateV020"));
   });
   const std::string& start = ai.folder.path;
-  const std::filesystem::path dist = std::filesystem::path(__FILE__).parent_path().parent_path() / "dist";
-  std::error_code error;
-  std::filesystem::copy(dist / "htdocs", start + "htdocs",
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                        error);
-  ASSERT_FALSE(error) << error.message();
-  std::vector<std::string> ini;
-  ASSERT_TRUE(common::ReadLines((dist / "webgateINI.ini").string(), ini));
-  for (std::string& line : ini) {
-    if (line.rfind("port:", 0) == 0) line = "port: " + std::to_string(port);
-    if (line.rfind("window:", 0) == 0) line = "window: " + ai.Title();
-  }
-  ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini", ini));
+  ASSERT_TRUE(ShipWebFiles(ai, port));
   ASSERT_TRUE(ai.Start());
-  Webgate gate(start, port, ai.Runtime());
+  RealWebgate gate(start, port, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   // What a browser sends from the chat page's form when "how are you" is typed.

@@ -5,6 +5,7 @@
 // a web page's cell activation, the payload before "pw:" is taken as input
 // ("-i") or said ("-o"), and "in:" nine digits "ac:" N activates cell N with
 // that code ("na:" only stores the code).
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -63,14 +64,15 @@ bool WebCellActivation(Mind& ai, const std::string& text) {
 }
 
 // The web server numbers each visitor's text behind its code ("webid:" N);
-// the answer carries the number back.
-void TakeWebAnswerTag(Messaging& m, const std::string& text, size_t pw) {
+// the answer carries the number back. True when the text is a visitor's.
+bool TakeWebAnswerTag(Messaging& m, const std::string& text, size_t pw) {
   const size_t at = pw > 0 ? common::InStr(text, "webid:", pw) : 0;
-  if (at == 0) return;
+  if (at == 0) return false;
   std::string digits;
   for (size_t i = at + 5; i < text.size() && digits.size() < 12 && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
     digits += text[i];
   m.WebAnswerTag = digits.empty() ? "" : "webid:" + digits;
+  return true;
 }
 
 // Step 7: "ac:" N activates cell N, with the code behind "in:" when that
@@ -123,7 +125,15 @@ void SendToWindow(Mind& ai) {
     m.WindowSendText = mode;
     if (mode == "i-i" || mode == "i-o") m.WindowSendText = en.LastInput + " pw: " + mode + " ";
     if (mode == "o-i" || mode == "o-o" || mode == "qtf") m.WindowSendText = en.SendOutput + " pw: " + mode + " ";
-    if (m.WindowSendText != mode && !m.WebAnswerTag.empty()) m.WindowSendText += m.WebAnswerTag + " ";
+    if (m.WindowSendText != mode && !m.WebAnswerTag.empty()) {
+      // An answer to a web visitor: its text is cut in front of " pw:" so
+      // that the code, the visitor's number and the tail always arrive (the
+      // visitor reads the whole answer on the answer page).
+      const std::string payload = mode == "i-i" || mode == "i-o" ? en.LastInput : en.SendOutput;
+      const std::string code = " pw: " + mode + " " + m.WebAnswerTag + " ";
+      const size_t room = kWindowTextLimit - 1 - std::min(kWindowTextLimit - 1, code.size() + tail.size());
+      m.WindowSendText = common::Cut(payload, room) + code;
+    }
   }
   m.WindowSendText = common::Cut(m.WindowSendText, common::kTextMax);
   if (!tail.empty() && tail.size() + m.WindowSendText.size() < kWindowTextLimit) m.WindowSendText += tail;
@@ -167,11 +177,14 @@ bool WindowMessage(Mind& ai, const std::string& text) {
 
   const size_t pw = common::InStr(text, "pw:");
   const std::string payload = pw > 0 ? common::Left(text, pw - 1) : std::string();
-  TakeWebAnswerTag(m, text, pw);
+  const bool visitor = TakeWebAnswerTag(m, text, pw);
   const std::string lower = common::Lower(text);
   if (common::Contains(lower, "-i") && !payload.empty() && payload != " ") {
-    en.ImmediateInput = common::TrimLeft(payload);
+    // The blank in front of "pw:" is no part of the input: a word sent
+    // alone is taken as the same word typed.
+    en.ImmediateInput = common::Trim(payload);
     en.ImmediateInputLocal = 0;
+    en.ImmediateInputRemote = visitor ? 1 : 0;
   }
   if (common::Contains(lower, "-o")) {
     en.ToPrint = common::Trim(payload);

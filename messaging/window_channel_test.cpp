@@ -134,7 +134,7 @@ TEST_F(WindowChannel, TheAnswerToAWebTextCarriesItsVisitorsNumberBack) {
   ai.shell.LearnSwitch[6] = 1;
   Target("o-o", "send:answer.html");
   Receive("hello pw: i-i webid:42 aicook:a=1");
-  EXPECT_EQ(ai.engine.ImmediateInput, "hello ");
+  EXPECT_EQ(ai.engine.ImmediateInput, "hello");
   ai.engine.SendOutput = "hi";
   SendToWindow(ai);
   ai.engine.SendWindowDone = 0;
@@ -147,6 +147,48 @@ TEST_F(WindowChannel, TheAnswerToAWebTextCarriesItsVisitorsNumberBack) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"hi pw: o-o webid:42 send:answer.html",
                                                "typed pw: o-o send:answer.html",
                                                "typed pw: o-o send:answer.html"}));
+}
+
+// An answer to a visitor is cut in front of its code, so that the code, the
+// visitor's number and the tail still fit below 240 characters; the visitor
+// reads the whole answer on the answer page.
+TEST_F(WindowChannel, ALongAnswerToAVisitorKeepsItsNumberAndTail) {
+  ai.shell.LearnSwitch[6] = 1;
+  Target("o-o", "send:answer.html");
+  Receive("long pw: i-i webid:12345678901 aicook:a=1");
+  ai.engine.SendOutput = std::string(230, 'a');
+  SendToWindow(ai);
+  const std::string tail = " pw: o-o webid:12345678901 send:answer.html";
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0], std::string(239 - tail.size(), 'a') + tail);
+}
+
+// Input from the network can't end or restart the Ai: a visitor's text (it
+// carries its number) and a UDP peer's line with an exit or restart word are
+// refused and logged; the same word from a program of this desktop ends it.
+TEST_F(WindowChannel, ExitWordsFromTheNetworkAreRefused) {
+  ai.shell.MainTimerMs = 1000;
+  ui().SetTimer(ai.shell.AiWin, 1, ai.shell.MainTimerMs);
+  ai.shell.LearnSwitch[7] = 1;
+  ai.shell.UDPRXOn = 1;
+  for (const char* word : {"exitai", "coalhole", "rerelaunch"}) {
+    SCOPED_TRACE(word);
+    ai.msg.incoming_message = std::string(word) + " pw: i-i webid:9";
+    Tick();
+    EXPECT_EQ(ai.engine.LastInput, word);
+    EXPECT_EQ(ai.shell.Run, 1);
+    EXPECT_EQ(ai.shell.RestartFlag, 0);
+    EXPECT_TRUE(WasLogged(std::string("PRW:        preset word from the network refused: ") + word));
+
+    ai.shell.PutInInput = word;  // a UDP peer's line
+    ai.shell.PutInInputOutside = 1;
+    Tick();
+    EXPECT_EQ(ai.engine.LastInput, word);
+    EXPECT_EQ(ai.shell.Run, 1);
+  }
+  ai.msg.incoming_message = "exitai pw: i-i";
+  Tick();
+  EXPECT_EQ(ai.shell.Run, 0);
 }
 
 TEST_F(WindowChannel, KeywordSendersAddTheCellsCodeAndCloseOnlyOnClose) {
@@ -179,10 +221,10 @@ TEST_F(WindowChannel, AReceivedTextIsTakenAsInputSaidOrBoth) {
     bool said;
     std::string saidText;
   } cases[] = {
-      {"hello there pw: w-i", "hello there ", false, ""},
-      {"  spaced out pw: w-I", "spaced out ", false, ""},
+      {"hello there pw: w-i", "hello there", false, ""},
+      {"  spaced out pw: w-I", "spaced out", false, ""},
       {"say this pw: o-o", "", true, "say this"},
-      {"both ways pw: -i-o", "both ways ", true, "both ways"},
+      {"both ways pw: -i-o", "both ways", true, "both ways"},
       {" pw: w-i", "", false, ""},          // a single blank is no input
       {"no code here -i -o", "", true, ""},  // no "pw:": the payload is empty
   };
@@ -208,7 +250,7 @@ TEST_F(WindowChannel, AReceivedTextIsTakenAsInputSaidOrBoth) {
 
 TEST_F(WindowChannel, CookiesAndCellRequestsFillAndActivateCells) {
   Receive("hello pw: w-iXYaicook:sid=42");
-  EXPECT_EQ(ai.engine.ImmediateInput, "hello ");
+  EXPECT_EQ(ai.engine.ImmediateInput, "hello");
   EXPECT_EQ(Cell(1621).Translation8, "sid=42");
   EXPECT_EQ(Cell(1621).Translation10, "XY");
   EXPECT_EQ(Cell(1621).Translation11, "42");
@@ -253,7 +295,7 @@ TEST_F(WindowChannel, AWebPagesCellActivationIsInRangeAndUnderTheFirewall) {
   EXPECT_EQ(ai.log.LogText[4], "WIN: RX:    firewall refused cell activation: 5");
   EXPECT_EQ(ai.msg.incoming_message, "after pw: w-i");  // waits for the next poll
   RecvIt(ai);
-  EXPECT_EQ(ai.engine.ImmediateInput, "after ");
+  EXPECT_EQ(ai.engine.ImmediateInput, "after");
 }
 
 TEST_F(WindowChannel, TextsThatCameBetweenPollsAreHandledOldestFirst) {
@@ -282,7 +324,7 @@ TEST_F(WindowChannel, AQueuedLineKeepsItsOriginOnTheQuickPath) {
 
   ai.msg.incoming_message = "from outside pw: w-i";
   Tick();
-  EXPECT_EQ(ai.engine.LastInput, "from outside ");
+  EXPECT_EQ(ai.engine.LastInput, "from outside");
   EXPECT_EQ(ai.engine.InputFromOutside, 1);
 }
 

@@ -8,6 +8,7 @@
 // sets, or hands the calls on to a real implementation.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <stop_token>
@@ -31,6 +32,11 @@ enum class FtpResult {
   kCopyTimedOut,     // logged in, but the time limit came before the file was put
 };
 
+// The steps of an FTP upload, each told as it begins: the library is set up
+// and the connection and login begin; the login is done and the put begins.
+enum class FtpStep { kConnecting, kCopying };
+using FtpSteps = std::function<void(FtpStep)>;
+
 class Downloads {
  public:
   virtual ~Downloads() = default;
@@ -44,9 +50,10 @@ class Downloads {
   // Connects and logs in (passive mode), then puts the local file at
   // remotePath on the server as text (ASCII). A stop requested on `stop`
   // fails the step under way; the time limit `totalMs` (0: none) holds for
-  // both steps together.
+  // both steps together. `steps` hears of each step as it begins, on the
+  // calling thread.
   virtual FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
-                              std::stop_token stop = {}, int totalMs = 0) = 0;
+                              std::stop_token stop = {}, int totalMs = 0, const FtpSteps& steps = {}) = 0;
 };
 
 // The library's code of a failed download in NoDownloads: "couldn't connect".
@@ -59,8 +66,9 @@ class NoDownloads : public Downloads {
   int Download(const std::string&, const std::string&, std::stop_token = {}, int = 0) override {
     return kNoDownloadCode;
   }
-  FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&, std::stop_token = {},
-                      int = 0) override {
+  FtpResult FtpUpload(const FtpLogin&, const std::string&, const std::string&, std::stop_token = {}, int = 0,
+                      const FtpSteps& steps = {}) override {
+    if (steps) steps(FtpStep::kConnecting);
     return FtpResult::kConnectFailed;
   }
 };
@@ -71,19 +79,20 @@ class CurlDownloads : public Downloads {
   int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
                int totalMs = 0) override;
   FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
-                      std::stop_token stop = {}, int totalMs = 0) override;
+                      std::stop_token stop = {}, int totalMs = 0, const FtpSteps& steps = {}) override;
 };
 
 // Calls from any thread.
 class RecordingDownloads : public Downloads {
  public:
   // Writes the content a test set for the url into the file; code 7 (and no
-  // file) for any other url. With a real implementation handed in, the call
-  // goes on to it instead.
+  // file) for any other url. An upload tells the steps that the set result
+  // went through. With a real implementation handed in, the call goes on to
+  // it instead.
   int Download(const std::string& url, const std::string& path, std::stop_token stop = {},
                int totalMs = 0) override;
   FtpResult FtpUpload(const FtpLogin& login, const std::string& localPath, const std::string& remotePath,
-                      std::stop_token stop = {}, int totalMs = 0) override;
+                      std::stop_token stop = {}, int totalMs = 0, const FtpSteps& steps = {}) override;
 
   void SetContent(const std::string& url, const std::string& content);
   void SetUploadResult(FtpResult result);

@@ -20,12 +20,19 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~mask;
 }
 
-// Opens the path with `flags` and syncs it.
+// Opens the file and makes its data reach the disk.
 bool SyncPath(FileSystem& files, const std::string& path) {
   const int fd = files.Open(path, O_RDONLY, 0);
   if (fd < 0) return false;
   const bool ok = files.Sync(fd) == 0;
   return files.Close(fd) == 0 && ok;
+}
+
+// Only a file is replaced: a device, a FIFO or a folder of that name (a name
+// from outside input), or a link to one, is left alone.
+bool Replaceable(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -43,10 +50,7 @@ bool FileReplacer::Begin(const std::string& path) { return Begin(path, ModeFor(p
 
 bool FileReplacer::Begin(const std::string& path, mode_t mode) {
   Abandon();
-  // Only a file is replaced: a device, a FIFO or a folder of that name (a
-  // name from outside input) is left alone.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+  if (!Replaceable(path)) return false;
   // A name of its own beside the target: the process and a count.
   const std::string base = path + "." + std::to_string(::getpid()) + ".";
   for (int k = 0; k < 1000 && fd_ < 0; ++k) {
@@ -58,6 +62,18 @@ bool FileReplacer::Begin(const std::string& path, mode_t mode) {
     temp_.clear();
     return false;
   }
+  target_ = path;
+  ok_ = true;
+  return true;
+}
+
+bool FileReplacer::Begin(const std::string& path, mode_t mode, const std::string& workPath) {
+  Abandon();
+  if (!Replaceable(path) || !Replaceable(workPath)) return false;
+  if (files_->Unlink(workPath) != 0 && errno != ENOENT) return false;
+  fd_ = files_->Open(workPath, O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (fd_ < 0) return false;
+  temp_ = workPath;
   target_ = path;
   ok_ = true;
   return true;
@@ -76,12 +92,16 @@ bool FileReplacer::Write(std::string_view bytes) {
 
 bool FileReplacer::Commit() { return Commit(true); }
 
-bool FileReplacer::Commit(bool durable) {
-  if (fd_ < 0) return false;
+bool FileReplacer::Close(bool durable) {
   bool ok = ok_ && (!durable || files_->Sync(fd_) == 0);
   ok = files_->Close(fd_) == 0 && ok;
   fd_ = -1;
-  if (!ok || files_->Rename(temp_, target_) != 0) {
+  return ok;
+}
+
+bool FileReplacer::Commit(bool durable) {
+  if (fd_ < 0) return false;
+  if (!Close(durable) || files_->Rename(temp_, target_) != 0) {
     Abandon();
     return false;
   }
@@ -89,6 +109,14 @@ bool FileReplacer::Commit(bool durable) {
   // The rename itself reaches the disk with its folder; when that fails the
   // new file is in place but may be lost to a power cut: not a success.
   return !durable || SyncFolderOf(*files_, target_);
+}
+
+bool FileReplacer::CommitNew() {
+  if (fd_ < 0) return false;
+  // A link fails when the name is taken: the name is given once, whole.
+  const bool linked = Close(true) && files_->Link(temp_, target_) == 0;
+  Abandon();
+  return linked && SyncFolderOf(*files_, target_);
 }
 
 void FileReplacer::Abandon() {

@@ -62,12 +62,15 @@ class FileReplacer {
   FileReplacer& operator=(const FileReplacer&) = delete;
 
   // Creates the temporary file beside `path`. False when it can't, or when
-  // `path` names something other than a file or a symbolic link (a device,
-  // a FIFO, a folder), which is never replaced.
+  // `path` names, itself or through a link, something other than a file (a
+  // device, a FIFO, a folder), which is never replaced.
   bool Begin(const std::string& path);
   // The same, the new file getting `mode` (a replaced file keeps its own
   // mode with the one above).
   bool Begin(const std::string& path, mode_t mode);
+  // The same, the temporary file under the fixed name `workPath` (one left
+  // there by a kill is replaced), so that a later start can find it.
+  bool Begin(const std::string& path, mode_t mode, const std::string& workPath);
   // False once any write failed; later writes are skipped.
   bool Write(std::string_view bytes);
   // Syncs, closes, renames over the target and syncs the folder. False
@@ -78,10 +81,19 @@ class FileReplacer {
   // The same; with durable false nothing is synced to the disk (readers
   // still see the old file or the new one, whole).
   bool Commit(bool durable);
+  // Like Commit, but the new file takes its name only when no file has it
+  // (a link, not a rename): an existing target is never replaced. False
+  // when the name was taken or a step failed; the temporary file is gone
+  // either way.
+  bool CommitNew();
   // Removes the temporary file; the target stays as it was.
   void Abandon();
 
  private:
+  // Syncs (when durable) and closes the temporary file; false when that or
+  // an earlier write failed.
+  bool Close(bool durable);
+
   std::unique_ptr<FileSystem> own_;
   FileSystem* files_;
   std::string target_;

@@ -103,7 +103,12 @@ void CentreWindow(Ui& ui, WindowId w) {
     return at;
   };
   // Moved only: the size stays whatever frame the window manager gives it.
-  ui.Place(w, {middle(desk.x, desk.width, place.width), middle(desk.y, desk.height, place.height), 0, 0});
+  // A window larger than the work area (a small screen) is cut to it, so
+  // that its title bar and its bottom line, a status bar, are on the screen.
+  const bool tooLarge = place.width > desk.width || place.height > desk.height;
+  const int width = tooLarge ? std::min(place.width, desk.width) : 0;
+  const int height = tooLarge ? std::min(place.height, desk.height) : 0;
+  ui.Place(w, {middle(desk.x, desk.width, place.width), middle(desk.y, desk.height, place.height), width, height});
 }
 
 int Random::Between(int low, int high) {

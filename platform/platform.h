@@ -63,6 +63,7 @@ enum : unsigned {
   kStyleToolWindow = 1u << 17,
   kStyleTopMost = 1u << 18,
   kStyleNoResize = 1u << 19,
+  kStyleRightClickEverywhere = 1u << 20,  // a right click on any control of the window is the window's own
 };
 
 struct ControlDesc {
@@ -362,9 +363,18 @@ class Ui {
   // and is made holding no plat::Hold.
   virtual bool OnGuiThread() const = 0;
 
-  // Message boxes and requesters.
+  // Message boxes and requesters. A box waits for its answer in an event
+  // loop of its own; a box asked for while such a loop runs (from a timer or
+  // a message it serves) is not opened inside it: one with only an OK is
+  // shown once the loop is over, a question is answered at once with its
+  // way out (No, or Cancel where there is one) and not shown.
   virtual Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                             BoxIcon icon = BoxIcon::None) = 0;
+  // A box with only an OK that keeps no one waiting: the call returns at
+  // once and the box is modal to nothing, the windows and timers go on.
+  // `closed` runs on the GUI thread when the user has closed it. From another
+  // thread the GUI thread shows the box a moment later.
+  virtual void ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) = 0;
   // Returns the chosen file, or "" when cancelled. filter: "Text (*.txt)".
   virtual std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                         const std::string& filter) = 0;
@@ -393,7 +403,8 @@ class Ui {
   virtual bool SaveWindowPng(WindowId w, const std::string& path) = 0;
 };
 
-// Places the window in the middle of the desktop's work area, inside it.
+// Places the window in the middle of the desktop's work area, inside it; a
+// window larger than the work area is made as large as it.
 void CentreWindow(Ui& ui, WindowId w);
 
 // ---- Clock and random numbers ---------------------------------------------

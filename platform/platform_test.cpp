@@ -60,6 +60,45 @@ TEST(Image, ReadsBottomUpBmp) {
   EXPECT_TRUE(BmpComplete("\x89PNG"));
 }
 
+// Run-length coded BMPs are whole only when their runs set every pixel: a
+// jump, a row or picture ended early, or data that runs out leave pixels
+// that a reader would take from whatever its buffer held.
+TEST(Image, RunLengthCodedBmpIsWholeOnlyWhenEveryPixelIsSet) {
+  // 4 x 2 pixels, two palette colours.
+  auto bmp = [](std::uint32_t compression, std::uint32_t bits, const std::string& data) {
+    std::string s = "BM";
+    auto le = [&](std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le(62 + static_cast<std::uint32_t>(data.size()), 4), le(0, 4), le(62, 4);
+    le(40, 4), le(4, 4), le(2, 4), le(1, 2), le(bits, 2), le(compression, 4), le(static_cast<std::uint32_t>(data.size()), 4);
+    le(0, 4), le(0, 4), le(2, 4), le(0, 4);
+    le(0x000000, 4), le(0xFFFFFF, 4);
+    return s + data;
+  };
+  const std::string rows = std::string("\x04\x01" "\x00\x00" "\x02\x00" "\x02\x01" "\x00\x00", 10);
+  struct Case {
+    const char* what;
+    std::uint32_t compression, bits;
+    std::string data;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"runs and an end of the picture", 1, 8, rows + std::string("\x00\x01", 2), true},
+      {"rows only, the data ending after the last", 1, 8, rows, true},
+      {"literal runs, padded", 1, 8,
+       std::string("\x00\x03\x01\x00\x01\x00" "\x01\x01" "\x00\x00" "\x00\x04\x00\x01\x00\x01" "\x00\x01", 18),
+       true},
+      {"four-bit runs", 2, 4, std::string("\x04\x01" "\x00\x00" "\x00\x04\x10\x01" "\x00\x01", 10), true},
+      {"a jump", 1, 8, std::string("\x02\x01" "\x00\x02\x02\x00" "\x00\x00" "\x04\x01" "\x00\x01", 12), false},
+      {"a row ended early", 1, 8, std::string("\x02\x01" "\x00\x00" "\x04\x01" "\x00\x01", 8), false},
+      {"the picture ended early", 1, 8, std::string("\x04\x01" "\x00\x00" "\x00\x01", 6), false},
+      {"data that runs out", 1, 8, rows.substr(0, 8), false},
+      {"a literal run past the data", 1, 8, std::string("\x04\x01" "\x00\x00" "\x00\x04\x01", 7), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BmpComplete(bmp(c.compression, c.bits, c.data)), c.whole) << c.what;
+}
+
 class FixedRandom : public Random {
  public:
   void Seed(std::uint32_t) override {}

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ class Sockets {
   virtual bool SendUdp(int socket, const std::string& address, int port, const std::string& data) = 0;
   // The next datagram that has come, without waiting; false when none.
   virtual bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) = 0;
+  // Waits up to waitMs for a datagram to come to the socket; true when one
+  // waits. Another thread may close the socket meanwhile: the wait then ends
+  // by its time at the latest.
+  virtual bool WaitUdp(int socket, int waitMs) = 0;
 
   // ---- UDP set up step by step, as the Ai's transport does it ----------
   // A new IPv4 datagram socket, not bound; -1 when none can be made.
@@ -99,6 +104,7 @@ class NoNetwork : public Sockets {
   int OpenUdp(int) override { return 0; }
   bool SendUdp(int, const std::string&, int, const std::string&) override { return false; }
   bool ReceiveUdp(int, std::string&, std::string&) override { return false; }
+  bool WaitUdp(int, int) override { return false; }
   int MakeUdp() override { return -1; }
   bool BindUdp(int, const std::string&, int) override { return false; }
   int NonBlocking(int) override { return -1; }
@@ -120,6 +126,7 @@ class RecordingSockets : public Sockets {
   int OpenUdp(int port) override;
   bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
   bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) override;
+  bool WaitUdp(int socket, int waitMs) override;
   int MakeUdp() override;
   bool BindUdp(int socket, const std::string& address, int port) override;
   int NonBlocking(int) override { return 0; }
@@ -153,6 +160,7 @@ class RecordingSockets : public Sockets {
 
  private:
   mutable std::mutex lock_;
+  std::condition_variable queued_;  // a datagram queued or a socket closed
   std::string hostName_ = "testhost";
   std::map<std::string, std::string> addresses_;
   std::set<std::string> silent_;

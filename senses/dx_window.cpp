@@ -39,7 +39,10 @@ void SetUpImageVariable(Mind& ai, const plat::Image& window, int firstRow) {
     }
 }
 
-void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std::int32_t cell) {
+// The image window to tell is the GUI thread's copy, made as it starts the
+// worker.
+void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std::int32_t cell,
+                         plat::WindowId imageWin) {
   SetUpImageVariable(ai, window, firstRow);
   if (cell > 1) {
     ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai) + ", activating cell: " +
@@ -48,7 +51,7 @@ void ImageLoadScanThread(Mind& ai, const plat::Image& window, int firstRow, std:
     e.kind = plat::EventKind::Private;
     e.msg = kImageScanDoneMessage;
     e.wParam = cell;
-    ai.os.ui.Post(ai.senses.ImageWin, e);
+    ai.os.ui.Post(imageWin, e);
   } else {
     ScroleFromWorker(ai, "TRD:        ImageLoadScan thread stop: " + TimeOfDay(ai));
   }
@@ -276,8 +279,8 @@ void ImageLoadScan(Mind& ai, std::int32_t control) {
   firstRow = firstRow < 1 ? 1 : firstRow > 200 ? 200 : firstRow;
   se.ImageWorkerEnded = false;
   try {
-    se.ImageWorker = std::jthread([&ai, window, firstRow, cell] {
-      ImageLoadScanThread(ai, window, firstRow, cell);
+    se.ImageWorker = std::jthread([&ai, window, firstRow, cell, imageWin = se.ImageWin] {
+      ImageLoadScanThread(ai, window, firstRow, cell, imageWin);
       ai.senses.ImageWorkerEnded = true;
     });
   } catch (const std::system_error&) {

@@ -50,10 +50,7 @@ std::string ScreenDiffers(const Mind& m, Colour expected) {
   return "";
 }
 
-bool Waiting(const Mind& m, int waitMs) {
-  pollfd p{m.msg.RXSocket, POLLIN, 0};
-  return ::poll(&p, 1, waitMs) > 0;
-}
+bool Waiting(Mind& m, int waitMs) { return udptest::DatagramWaiting(m, waitMs); }
 
 class ImagePackets : public EngineTest {
  protected:

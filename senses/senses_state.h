@@ -21,6 +21,8 @@ struct Utterance {
   std::string text;
   bool trace = false;
   std::string aiName;
+  // The text as a trace shows it, made by the GUI thread.
+  std::string shown;
 };
 
 // One timed MIDI message of a tune: status + 256 x data1 + 65536 x data2,

@@ -22,7 +22,7 @@ constexpr int kWaitStepMs = 50;
 constexpr std::int32_t kMsPerCharacter = 30;
 
 Utterance MakeUtterance(Mind& ai, const std::string& text) {
-  return {0, text, ai.log.DebugMode == 1, ai.shell.AiName};
+  return {0, text, ai.log.DebugMode == 1, ai.shell.AiName, Shown(ai, text)};
 }
 
 // Speaks one text in the default voice (the number of Speak picks none). A
@@ -30,13 +30,13 @@ Utterance MakeUtterance(Mind& ai, const std::string& text) {
 // daily-log record.
 void SpeakCom(Mind& ai, const Utterance& u) {
   if (ai.os.speech.Speak(u.text, 0)) return;
-  const std::string error = "problem creating Com Object for speech, text rejected: " + u.text;
+  const std::string error = "problem creating Com Object for speech, text rejected: ";
   {
     plat::Hold section(ai.ScroleSection);
-    ai.log.LogText[3] = error;
+    ai.log.LogText[3] = error + u.text;
   }
   if (u.trace)
-    ai.os.debug.Write(logline::Plain("[Ai " + u.aiName + "] Speak " + error + " text rejected: " + u.text));
+    ai.os.debug.Write(logline::Plain("[Ai " + u.aiName + "] Speak " + error + u.shown + " text rejected: " + u.shown));
 }
 
 // SpeechText is emptied once nothing queued is left to say. Under SpeechLock.

@@ -159,12 +159,16 @@ void ApplyUDP(Mind& ai) {
 void ApplyEditors(Mind& ai) {
   Shell& sh = ai.shell;
   BrainDb& bd = ai.bd;
-  if (State(ai, rec::kBrainEditorOn) == 1) {
-    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Restore);
-    bd.BrainEditorCell = 2;
-    ShowCell(ai);
-  } else {
-    ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Hide);
+  // The box shows or hides the editor when it was changed: an editor opened
+  // or closed with "B" or the tray menu stays as it is, with its cell.
+  if (State(ai, rec::kBrainEditorOn) != sh.BrainEditorOn) {
+    if (State(ai, rec::kBrainEditorOn) == 1) {
+      ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Restore);
+      bd.BrainEditorCell = 2;
+      ShowCell(ai);
+    } else {
+      ShowWindow(ai, ai.editor.NNEDialog, plat::ShowMode::Hide);
+    }
   }
   sh.BrainEditorOn = ByteState(ai, rec::kBrainEditorOn);
   if (sh.BrainEditorOn == 1) {
@@ -190,8 +194,9 @@ void ApplyTexts(Mind& ai) {
   sh.TimerLoopText = Text(ai, rec::kTimerLoopText);
   sh.OwnPass = Text(ai, rec::kOwnPass);
   sh.TimerText = Text(ai, rec::kTimerText);
-  // No lower bound here: the next main pass applies its own.
-  sh.MainTimerMs = TextToInt32(sh.TimerText);
+  // No lower bound here: the next main pass applies its own. The upper one
+  // holds already, as the timer is armed with it at the end of the save.
+  sh.MainTimerMs = MainTimerFromText(sh.TimerText, false);
   sh.STMSizeText = Text(ai, rec::kSTMSizeText);
   sh.AiName = Text(ai, rec::kAiName);
   // The window's place has no control: it stays as it is.

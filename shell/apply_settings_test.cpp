@@ -206,6 +206,19 @@ TEST_F(ApplySettingsTest, TheEditorsFollowTheBrainDatabaseSetting) {
   ASSERT_TRUE(Click(setwin::kUpdate));
   EXPECT_FALSE(t.mem.ui.IsVisible(ai.editor.NNEDialog));
   EXPECT_FALSE(t.mem.ui.IsVisible(ai.cells.NNWin));
+
+  // An editor opened otherwise ("B") on another cell stays open on it when
+  // the box is left as it was; closed otherwise, it stays closed.
+  t.mem.ui.Show(ai.editor.NNEDialog, plat::ShowMode::Restore);
+  ai.bd.BrainEditorCell = 1700;
+  ASSERT_TRUE(Click(setwin::kUpdate));
+  EXPECT_TRUE(t.mem.ui.IsVisible(ai.editor.NNEDialog));
+  EXPECT_EQ(ai.bd.BrainEditorCell, 1700);
+  t.mem.ui.Click(w, 26);
+  ASSERT_TRUE(Click(setwin::kUpdate));
+  t.mem.ui.Show(ai.editor.NNEDialog, plat::ShowMode::Hide);
+  ASSERT_TRUE(Click(setwin::kUpdate));
+  EXPECT_FALSE(t.mem.ui.IsVisible(ai.editor.NNEDialog));
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ void TimerFiveAction(Mind& ai) {
 void MainPass(Mind& ai) {
   Shell& sh = ai.shell;
   StopTimer(ai, kMainTimer);
-  sh.MainTimerMs = TextToInt32(sh.TimerText);
-  if (sh.MainTimerMs < 500) sh.MainTimerMs = 3000;
+  sh.MainTimerMs = MainTimerFromText(sh.TimerText);
   if (!sh.TimerFiveText.empty()) {
     sh.TimerFiveCountdown = static_cast<int32_t>(
         std::max<long long>(INT32_MIN, static_cast<long long>(sh.TimerFiveCountdown) - sh.MainTimerMs));
@@ -322,6 +321,7 @@ void Mp3PauseResume(Mind& ai) {
 void RebuildAiWin(Mind& ai) {
   Shell& sh = ai.shell;
   sh.AiWinRebuilding = 1;
+  WorkerLinesGoTo(ai, 0);
   if (sh.AiWin != 0 && ai.os.ui.WindowExists(sh.AiWin)) ai.os.ui.DestroyWindow(sh.AiWin);
   sh.AiWin = 0;
   sh.AiWinRebuilding = 0;

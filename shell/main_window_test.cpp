@@ -27,6 +27,7 @@ TEST_F(MainWindow, MainPassTakesItsIntervalFromTheTimerText) {
   const std::pair<const char*, int32_t> cases[] = {
       {"2500", 2500}, {"100", 3000}, {"-2500", 3000}, {"words", 3000},
       {"", 3000},     {"499.5", 500}, {"500.5", 500}, {" 800ms", 800},
+      {"60000", 60000}, {"60001", 3000}, {"86400000", 3000}, {"99999999999", 3000},
   };
   for (auto [text, interval] : cases) {
     sh.TimerText = text;

@@ -59,7 +59,13 @@ class Cutter {
   std::thread thread_;
 };
 
-TEST(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond) {
+// The 200 inputs in four tests of their own, 50 each: test p types inputs
+// 50p to 50p + 49 of the sequence of word pairs.
+constexpr int kInputsPerTest = 50;
+
+class OutsideCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond) {
   QtTestMind t;
   Mind& ai = t.ai;
   std::string report;
@@ -85,10 +91,11 @@ TEST(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond)
   enter.kind = plat::EventKind::Command;
   enter.id = aiwin::kInputBox;
   enter.code = plat::Notify::Enter;
-  // 200 inputs at least, and on until the Ai has met a cut.
-  int inputs = 0;
+  // Its 50 inputs at least, and on until the Ai has met a cut.
+  const int first = GetParam() * kInputsPerTest;
+  int inputs = first;
   bool metCut = false;
-  for (; inputs < 200 || (!metCut && inputs < 20000); ++inputs) {
+  for (; inputs < first + kInputsPerTest || (!metCut && inputs < first + 20000); ++inputs) {
     ai.log.LogText[3].clear();
     t.ui().SetText(w, aiwin::kInputBox, std::string(words[inputs % 8]) + " and " + words[(inputs / 8) % 8]);
     AiWinHandler(ai, w, enter);
@@ -96,10 +103,12 @@ TEST(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond)
     metCut = metCut || ai.log.LogText[3].find("made shorter by another program") != std::string::npos;
   }
   cutter.Stop();
-  EXPECT_TRUE(metCut) << "after " << inputs << " inputs";
+  EXPECT_TRUE(metCut) << "after " << inputs - first << " inputs";
   EXPECT_EQ(ai.shell.Run, 1);
   ai.shell.Run = 0;
   ShutDown(ai);
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 4));
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "braindb/settings_file.h"
@@ -139,6 +141,30 @@ TEST(SettingsWindowOnTheDesktop, RQSliderThumbsStandPlainlyApart) {
   EXPECT_EQ(bar->maximum(), 9);
   EXPECT_GE(zero.top() - nine.top(), 30) << "thumb at 0: " << zero.top() << ", at 9: " << nine.top();
   EXPECT_GT(nine.height(), 0);
+}
+
+// Tab reaches each RQ slider and the song-position bar, and the arrow keys
+// then move them as the mouse would.
+TEST(SettingsWindowOnTheDesktop, TabReachesTheSlidersAndThePositionBar) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  SettingsWindow(ai);
+  OpenSettings(ai);
+  const plat::WindowId w = ai.shell.SettingsWin;
+  QWidget* host = Qt(t).Widget(w);
+  std::set<QWidget*> reached;
+  for (QWidget* next = host->nextInFocusChain(); next != host; next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()) reached.insert(next);
+  std::vector<int> bars{setwin::kPositionBar};
+  for (int id = setwin::kFirstSlider; id <= setwin::kLastSlider; ++id) bars.push_back(id);
+  ASSERT_EQ(bars.size(), 29u);
+  for (int id : bars) EXPECT_TRUE(reached.count(Qt(t).ControlWidget(w, id))) << "control " << id;
+
+  auto* first = qobject_cast<QScrollBar*>(Qt(t).ControlWidget(w, setwin::kFirstSlider));
+  ASSERT_NE(first, nullptr);
+  const int before = first->value();
+  QTest::keyClick(first, before < first->maximum() ? Qt::Key_Down : Qt::Key_Up);
+  EXPECT_NE(first->value(), before);
 }
 
 // A full disk: the settings file may not grow, so the new file, longer than

@@ -399,7 +399,10 @@ bool StartUp(Mind& ai, const std::vector<std::string>& args) {
     LogToFile(ai);
     for (std::string& text : ai.log.LogText) text.clear();
   }
-  if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+  // The first pass comes after at most the default interval, whatever the
+  // timer text says: what the command line queued ("exitai" among it) is
+  // taken soon after the start.
+  if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, std::min(sh.MainTimerMs, kMainTimerDefaultMs));
   // The window is up: the ".bak" copy is made meanwhile.
   StartBackup(ai);
   sh.Run = 1;

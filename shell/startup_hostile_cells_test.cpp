@@ -19,6 +19,7 @@
 #include "platform/memory/memory.h"
 #include "shell/shell.h"
 #include "testing/test_mind.h"
+#include "testing/test_names.h"
 
 namespace {
 
@@ -91,12 +92,13 @@ void HugeUserWindow(unsigned char* bytes) {
   EncodeCell(c, bytes);
 }
 
-TEST(StartUpOnHostileCells, EveryStartEndsItsStartUp) {
-  struct Case {
-    std::string label;
-    std::function<void(unsigned char*, std::int32_t)> change;
-  };
-  std::vector<Case> cases;
+struct HostileCase {
+  std::string label;
+  std::function<void(unsigned char*, std::int32_t)> change;
+};
+
+std::vector<HostileCase> HostileCases() {
+  std::vector<HostileCase> cases;
   for (const unsigned seed : {1u, 2u, 3u}) {
     cases.push_back({"random bytes, seed " + std::to_string(seed), [seed](unsigned char* bytes, std::int32_t n) {
                        std::mt19937 random(seed * 100000u + static_cast<unsigned>(n));
@@ -110,16 +112,24 @@ TEST(StartUpOnHostileCells, EveryStartEndsItsStartUp) {
                        if (n == 933) HugeUserWindow(bytes);
                      }});
   }
-  std::vector<std::string> faults;
-  for (const Case& c : cases) {
-    TempFolder folder(DataFolders());
-    // The first start makes the database with its system cells.
-    ASSERT_EQ(InChild([&] { return Start(folder.path); }), "") << "the first start";
-    ChangeSystemCells(folder.Path("data/BrainDatabase.dat"), c.change);
-    if (const std::string what = InChild([&] { return Start(folder.path); }); !what.empty())
-      faults.push_back(c.label + ": " + what);
-  }
-  EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+  return cases;
 }
+
+// One test per case: each makes a database and starts twice.
+class StartUpOnHostileCells : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(StartUpOnHostileCells, EveryStartEndsItsStartUp) {
+  const HostileCase c = HostileCases().at(GetParam());
+  TempFolder folder(DataFolders());
+  // The first start makes the database with its system cells.
+  ASSERT_EQ(InChild([&] { return Start(folder.path); }), "") << "the first start";
+  ChangeSystemCells(folder.Path("data/BrainDatabase.dat"), c.change);
+  EXPECT_EQ(InChild([&] { return Start(folder.path); }), "") << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, StartUpOnHostileCells, ::testing::Range(size_t{0}, HostileCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return testkit::TestName(HostileCases()[info.param].label);
+                         });
 
 }  // namespace

@@ -178,6 +178,19 @@ TEST(StartUp, SetsTheMainWindowUpAndArmsTheMainTimerWithTheSettingsInterval) {
   EXPECT_TRUE(t.mem.ui.TimerArmed(sh.AiWin, 1));
 }
 
+// A long interval does not hold back the first pass: what the command line
+// queued ("exitai" among it) is in the input box after the default interval
+// at most.
+TEST(StartUp, TheFirstPassComesAfterTheDefaultIntervalAtMost) {
+  TestMind t;
+  WriteSettings(t.folder.path, {{rec::kTimerText, 0, "60000"}});
+  StartUp(t.ai, {"exitai"});
+  Shell& sh = t.ai.shell;
+  EXPECT_EQ(sh.MainTimerMs, 60000);
+  t.mem.ui.AdvanceTime(3000);
+  EXPECT_EQ(t.mem.ui.Text(sh.AiWin, aiwin::kInputBox), " exitai");
+}
+
 struct CommandLineCase {
   std::vector<std::string> args;
   int32_t fullLog, debugMode;

@@ -148,8 +148,9 @@ void PrintOnAiWin(Mind& ai, int x, int y, const std::string& text, int32_t colou
 
 void RedrawStrip(Mind& ai) {
   Shell& sh = ai.shell;
-  // Nothing printed yet before the first pass.
-  if (sh.SmallDisplay == 1 || ai.log.Pass == 0) return;
+  // Nothing to show again before the first strip: its place (PassX) is set
+  // by it, and a text put at 0 would stand out from under it.
+  if (sh.SmallDisplay == 1 || ai.log.Pass == 0 || sh.PassX == 0) return;
   // The strip shows the text from before the last swap.
   const std::string shown = sh.TimerBlinkText == kTimerText ? ai.engine.MoodLampText : std::string(kTimerText);
   const int32_t colour = ai.engine.MoodLampColour != 0 ? ai.engine.MoodLampColour : sh.TextColour;

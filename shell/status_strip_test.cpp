@@ -50,6 +50,12 @@ TEST_F(Strip, AResizeDrawsTheStripTextAndPassCounterAgain) {
   ai.engine.MoodLampText = "Timer +";
   LayoutAiWin(ai);
   EXPECT_TRUE(Drawn().empty());  // no pass yet: nothing to show again
+  // Passes of the start-up before the first strip: still nothing, above
+  // all no strip text at the window's left edge.
+  PassCount(ai);
+  const size_t counted = Drawn().size();
+  LayoutAiWin(ai);
+  EXPECT_EQ(Drawn().size(), counted);
   StatusStrip(ai);
   StatusStrip(ai);
   const size_t before = Drawn().size();
@@ -57,7 +63,7 @@ TEST_F(Strip, AResizeDrawsTheStripTextAndPassCounterAgain) {
   const std::vector<plat::DrawnText> drawn = Drawn();
   std::vector<std::string> shown;
   for (size_t i = before; i < drawn.size(); ++i) shown.push_back(std::to_string(drawn[i].x) + drawn[i].text);
-  EXPECT_EQ(shown, (std::vector<std::string>{"5Timer   ", "70 Pass: 2  "}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"5Timer   ", "70 Pass: 3  "}));
 }
 
 TEST_F(Strip, TheSmallDisplayBlinksItsLampsWithTheConnectionAndDownloads) {

@@ -145,8 +145,12 @@ void OpenAiWin(Mind& ai) {
     desc.style = plat::kStyleBorderless | plat::kStyleNoResize;
     desc.controls = SmallControls(ai);
   }
+  // Without a tray the tray menu opens with a right click on the window:
+  // anywhere on it, its boxes and buttons too.
+  if (!ai.os.ui.HasTray()) desc.style |= plat::kStyleRightClickEverywhere;
   sh.AiWin = ai.os.ui.CreateWindow(
       desc, [&ai](plat::WindowId w, const plat::Event& e) { return AiWinHandler(ai, w, e); });
+  WorkerLinesGoTo(ai, sh.AiWin);
   // Other programs reach this window by its title; say so when they can't.
   const std::string problem = ai.os.channel.ListenProblem(desc.caption);
   if (!problem.empty())

@@ -1,6 +1,7 @@
 // A worker thread beside the GUI thread on the real toolkit, both live, on a
-// new brain with the first settings as they ship: the worker activates cells
-// and scrolls while the GUI thread takes the Brain Database on its timers,
+// new brain with the first settings as they ship: the worker reads and
+// writes cells and scrolls (through the GUI thread, as workers do) while the
+// GUI thread takes the Brain Database on its timers,
 // and the shutdown ends a running worker before the database closes. A
 // deadlock fails the test through a watchdog (a deadlocked thread can't be
 // unwound, so the watchdog ends the program with the failure).
@@ -81,6 +82,14 @@ class WorkerThreads : public ::testing::Test {
     ASSERT_TRUE(WriteCell(ai, cell));
   }
 
+  // What a worker does with the database: a cell read and written whole
+  // under the hold.
+  void UseTheDatabase() {
+    plat::Hold hold(ai.BDHold);
+    ReadCell(ai, cell);
+    WriteCell(ai, cell);
+  }
+
   // Runs the GUI thread's events until done() holds.
   void RunUntil(const std::function<bool()>& done) {
     while (!done()) t.ui().WaitEvents(20);
@@ -100,8 +109,8 @@ class WorkerThreads : public ::testing::Test {
   std::int32_t cell = 0;
 };
 
-TEST_F(WorkerThreads, AWorkerActivatesAndScrollsWhileTheGuiTakesTheDatabaseOnATimer) {
-  Watchdog watchdog(kWatchdogSeconds, "a worker's activations beside the GUI thread's timer");
+TEST_F(WorkerThreads, AWorkerUsesTheDatabaseAndScrollsWhileTheGuiTakesItOnATimer) {
+  Watchdog watchdog(kWatchdogSeconds, "a worker's database use beside the GUI thread's timer");
   // A window of the GUI thread whose timer takes the database and the log
   // section, reads a cell, scrolls and sets the status text, as the main
   // timer's housekeeping does (the main timer runs too).
@@ -126,11 +135,11 @@ TEST_F(WorkerThreads, AWorkerActivatesAndScrollsWhileTheGuiTakesTheDatabaseOnATi
   std::atomic<bool> working{true};
   std::thread worker([&] {
     for (int i = 1; i <= 100; ++i) {
-      NNActivateCell(ai, cell, "worker");
-      Scrole(ai, "WRK:        worker line " + std::to_string(i));
+      UseTheDatabase();
+      ScroleFromWorker(ai, "WRK:        worker line " + std::to_string(i));
       ++activations;
       // Paced by the GUI thread's timer, which takes the database between
-      // two activations (and wants it during the next one).
+      // two uses (and wants it during the next one).
       const int seen = guiTicks;
       while (guiTicks == seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -142,9 +151,9 @@ TEST_F(WorkerThreads, AWorkerActivatesAndScrollsWhileTheGuiTakesTheDatabaseOnATi
 
   EXPECT_EQ(activations, 100);
   EXPECT_GE(guiTicks, 100);
-  // The worker's window writes reached the windows, in its order.
+  // The worker's lines reached the windows through the GUI thread.
   const std::string last = "WRK:        worker line " + std::to_string(activations.load());
-  EXPECT_TRUE(Scrolled(last));
+  RunUntil([&] { return static_cast<bool>(Scrolled(last)); });
   RunUntil([&] {
     return common::Contains(t.ui().Text(ai.shell.AiWin, aiwin::kScrollBox), "worker line");
   });
@@ -178,7 +187,7 @@ TEST_F(WorkerThreads, TheShutdownEndsARunningWorkerBeforeTheDatabaseCloses) {
   std::atomic<bool> databaseOpenAtItsEnd{false};
   ASSERT_TRUE(StartWorkerThread(ai, [&](std::stop_token stop) {
     while (!stop.stop_requested()) {
-      NNActivateCell(ai, cell, "worker");
+      UseTheDatabase();
       ++activations;
     }
     // The worker's last use of the database: still open.
@@ -207,7 +216,7 @@ TEST_F(WorkerThreads, AWorkerSlowToStopIsToldOfAndStillJoined) {
     while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stopSeen = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    NNActivateCell(ai, cell, "worker");
+    UseTheDatabase();
     ended = true;
   }));
   TerminateDownloadThread(ai);
@@ -223,7 +232,7 @@ TEST_F(WorkerThreads, AWorkerSlowToStopIsToldOfAndStillJoined) {
   std::atomic<bool> second{false};
   ASSERT_TRUE(StartWorkerThread(ai, [&](std::stop_token stop) {
     while (!stop.stop_requested()) {
-      NNActivateCell(ai, cell, "worker");
+      UseTheDatabase();
       second = true;
     }
   }));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "log/log.h"
+
 
 plat::WindowId OpenTestAiWin(TestMind& t, int clientHeight, bool smallDisplay, plat::Handler handler) {
   using plat::ControlKind;
@@ -22,5 +24,6 @@ plat::WindowId OpenTestAiWin(TestMind& t, int clientHeight, bool smallDisplay, p
   if (!handler) handler = [](plat::WindowId, const plat::Event&) -> std::intptr_t { return 0; };
   t.ai.shell.SmallDisplay = smallDisplay ? 1 : 0;
   t.ai.shell.AiWin = t.mem.ui.CreateWindow(d, std::move(handler));
+  WorkerLinesGoTo(t.ai, t.ai.shell.AiWin);
   return t.ai.shell.AiWin;
 }

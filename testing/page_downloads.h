@@ -19,8 +19,9 @@ struct PageDownloads : plat::Downloads {
     if (write && !common::WriteLines(path, lines)) return -1;
     return 0;
   }
-  plat::FtpResult FtpUpload(const plat::FtpLogin&, const std::string&, const std::string&, std::stop_token,
-                            int) override {
+  plat::FtpResult FtpUpload(const plat::FtpLogin&, const std::string&, const std::string&, std::stop_token, int,
+                            const plat::FtpSteps& steps) override {
+    if (steps) steps(plat::FtpStep::kConnecting);
     return plat::FtpResult::kConnectFailed;
   }
   // The lines of the page (written with this system's line ends).

@@ -23,11 +23,16 @@ std::string RuntimeFolder(const std::string& folder) {
 }
 
 pid_t StartOffscreen(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
-                     const std::string& runtime) {
+                     const std::string& runtime, const std::string& display) {
   const pid_t child = fork();
   if (child != 0) return child;
   if (chdir(folder.c_str()) != 0) _exit(126);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (display.empty()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else {
+    unsetenv("QT_QPA_PLATFORM");
+    setenv("DISPLAY", display.c_str(), 1);
+  }
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

@@ -15,8 +15,9 @@ namespace testkit {
 std::string RuntimeFolder(const std::string& folder);
 // Starts the program (a path) in `folder` with the offscreen toolkit and
 // XDG_RUNTIME_DIR `runtime`; the child's id, -1 when it could not fork.
+// With `display` (":N") it is shown on that X server instead.
 pid_t StartOffscreen(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
-                     const std::string& runtime);
+                     const std::string& runtime, const std::string& display = "");
 // Waits for the program to end (as testkit::WaitFor does); its exit code, or
 // -1 when it did not end by itself in time (it is then killed) or did not end
 // normally.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "common/common.h"
 #include "testing/traces.h"
@@ -67,6 +68,43 @@ std::string CappedChildOutcome(int status) {
     case 6: return "threw an exception";
     default: return "ended with " + std::to_string(WEXITSTATUS(status));
   }
+}
+
+bool RunSideBySide(size_t count, size_t atOnce, std::uint64_t room, unsigned seconds,
+                   const std::function<int(size_t, int)>& body,
+                   const std::function<void(size_t, const std::string&)>& ended,
+                   const std::function<bool(size_t)>& alone) {
+  std::map<pid_t, std::pair<size_t, int>> running;  // case and slot
+  bool whole = true;
+  auto reap = [&] {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    const auto it = running.find(pid);
+    if (pid <= 0 || it == running.end()) {
+      whole = false;
+      running.clear();
+      return;
+    }
+    ended(it->second.first, WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
+                                                                          : CappedChildOutcome(status));
+    running.erase(it);
+  };
+  for (size_t k = 0; k < count && whole; ++k) {
+    const bool apart = alone && alone(k);
+    while (!running.empty() && (running.size() >= atOnce || apart)) reap();
+    int slot = 0;
+    for (bool taken = true; taken; slot += taken ? 1 : 0) {
+      taken = false;
+      for (const auto& [pid, child] : running) taken = taken || child.second == slot;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) RunCappedChild(room, seconds, [&] { return body(k, slot); });
+    running[pid] = {k, slot};
+    if (apart) reap();
+  }
+  while (!running.empty()) reap();
+  return whole;
 }
 
 int WithFilesCappedAt(std::uint64_t bytes, const std::function<int()>& body) {

@@ -59,6 +59,16 @@ int WithFilesCappedAt(std::uint64_t bytes, const std::function<int()>& body);
 [[noreturn]] void RunCappedChild(std::uint64_t room, unsigned seconds, const std::function<int()>& body);
 // What became of such a child, "" when it ended with 0.
 std::string CappedChildOutcome(int status);
+// Runs cases 0 to count-1 side by side, at most `atOnce` at a time, each in
+// such a child running `body(case, slot)`, where slot is the lowest number no
+// running sibling holds (for a cell of its own); a case for which `alone`
+// holds runs with no sibling. `ended(case, outcome)` is called as each child
+// ends, with "did not take the next input" for an exit with 4, else
+// CappedChildOutcome. False when a fork failed or a child went missing.
+bool RunSideBySide(size_t count, size_t atOnce, std::uint64_t room, unsigned seconds,
+                   const std::function<int(size_t, int)>& body,
+                   const std::function<void(size_t, const std::string&)>& ended,
+                   const std::function<bool(size_t)>& alone = nullptr);
 
 // The lines of a text file as written (without their CR LF), none when missing.
 std::vector<std::string> FileLines(const std::string& path);

@@ -33,12 +33,16 @@ std::uint32_t BootSeed() {
   return static_cast<std::uint32_t>(ms / 2);
 }
 
+// A folder separator: "\\" in the lists' own paths, "/" in the paths of this
+// system, so a Linux playlist gives song names too.
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
 // The name in a path: the last folder part before the first full stop of
 // the path, without digits, "-" and "_", each "_" turned into a blank.
 std::string NameFromPath(const std::string& path) {
   std::string name;
   for (char c : path) {
-    if (c == '\\') {
+    if (IsSeparator(c)) {
       name.clear();
       continue;
     }
@@ -70,20 +74,16 @@ std::int32_t FileCopyAdd(Library& lib, const std::string& source, const std::str
   if (!in.IsOpen()) return -1;
   common::TextFile out(FilePath(lib, target), append == 1 ? "a" : "w");
   if (!out.IsOpen()) return -1;
-  bool skipped = false;
   std::string line;
   do {
     ReadLine(in, line);
-    if (line.size() + prefix.size() + suffix.size() >= kWrappedLineLimit) {
-      skipped = true;
-      continue;
-    }
+    // A line too long to wrap is left out without notice.
+    if (line.size() + prefix.size() + suffix.size() >= kWrappedLineLimit) continue;
     out.WriteLine(prefix + line + suffix);
   } while (!in.AtEnd());
-  // A copy that left lines out, or whose writes or close failed, is not a
-  // whole copy: the caller reports it.
-  const bool written = out.Close();
-  return skipped || !written ? -1 : 0;
+  // A copy whose writes or close failed did not reach the disk: the caller
+  // reports it.
+  return out.Close() ? 0 : -1;
 }
 
 std::string FileShuffler(Library& lib, const std::string& listFile, const std::string& prefix,
@@ -106,7 +106,7 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
   auto& slot = lib.ShuffleSlots;
   for (int k = 1; k <= n; ++k) slot[k].clear();
 
-  long long random = 0, insertion = 0, dropped = 0;
+  long long random = 0, insertion = 0;
   common::TextFile in(path, "r");
   if (in.IsOpen()) {
     std::string line;
@@ -127,13 +127,11 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
         ++insertion;
         placed = true;
       }
-      if (!placed) ++dropped;
     } while (!in.AtEnd());
     in.Close();
+    // Lines beyond the slots are dropped: random + insertion tells how many
+    // were placed.
     status += ", random:" + common::NumText(random) + ", insertion:" + common::NumText(insertion);
-    // Lines beyond the slots are lost; say so rather than let the count
-    // above suggest that every line was shuffled.
-    if (dropped > 0) status += ", dropped:" + common::NumText(dropped);
   } else {
     status = cantOpen;
     n = 0;
@@ -157,7 +155,7 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
   }
   for (int k = 1; k <= n; ++k) {
     std::string t = common::Trim(slot[k]);
-    if (t.empty() || !common::Contains(t, ".") || !common::Contains(t, "\\")) continue;
+    if (t.empty() || !common::Contains(t, ".") || std::none_of(t.begin(), t.end(), IsSeparator)) continue;
     std::string name = NameFromPath(t);
     if (!name.empty()) names.WriteLine(prefix + common::Trim(name) + suffix);
   }

@@ -35,11 +35,12 @@ TEST_F(FileUtilities, CopyAddAppendsOrReplaces) {
   EXPECT_EQ(Read("out.txt"), "[]\r\n");
 }
 
-TEST_F(FileUtilities, CopyAddReportsLinesTooLongToWrap) {
-  // prefix + line + suffix: 239 characters fit, 240 do not.
+TEST_F(FileUtilities, CopyAddSkipsLinesTooLongToWrapSilently) {
+  // prefix + line + suffix: 239 characters fit, 240 do not; the copy still
+  // succeeds.
   std::string fits(239 - 9, 'a'), tooLong(240 - 9, 'b');
   Write("long.txt", fits + "\r\n" + tooLong + "\r\nlast\r\n");
-  EXPECT_EQ(FileCopyAdd(lib, "long.txt", "out.txt", "<li>", "</li>", 0), -1);
+  EXPECT_EQ(FileCopyAdd(lib, "long.txt", "out.txt", "<li>", "</li>", 0), 0);
   EXPECT_EQ(Read("out.txt"), "<li>" + fits + "</li>\r\n<li>last</li>\r\n");
 }
 
@@ -91,18 +92,34 @@ TEST_F(FileUtilities, ShufflerIsRepeatableWithTheSameSeed) {
 }
 
 TEST_F(FileUtilities, ShufflerNames) {
-  Write("list.txt", "C:\\old.dir\\file\r\nno-backslash.mp3\r\nC:\\no\\full stop\r\n");
-  FileShuffler(lib, "list.txt", "", "");
-  EXPECT_EQ(Read("list.txtz"), "old\r\n");
+  struct Case {
+    const char* line;
+    const char* name;  // "" = no name line
+  } cases[] = {
+      {"C:\\old.dir\\file", "old"},  // the scan ends at the first full stop
+      {"no-separator.mp3", ""},
+      {"C:\\no\\full stop", ""},
+      {"/home/me/Music/03-Blue_Moon.mp3", "Blue Moon"},  // a Linux path
+      {"music/a\\Mixed_2.ogg", "Mixed "},
+  };
+  for (const Case& c : cases) {
+    Write("list.txt", std::string(c.line) + "\r\n");
+    FileShuffler(lib, "list.txt", "[", "]");
+    EXPECT_EQ(Read("list.txtz"), *c.name ? "[" + common::Trim(c.name) + "]\r\n" : "") << c.line;
+  }
 }
 
-TEST_F(FileUtilities, ShufflerSaysWhenLinesAreDropped) {
+TEST_F(FileUtilities, ShufflerPlacesAtMostTheSlots) {
   std::string list;
   for (int k = 1; k <= 12000; ++k) list += "song " + std::to_string(k) + "\r\n";
   Write("list.txt", list);
   std::string status = FileShuffler(lib, "list.txt", "", "");
   EXPECT_EQ(status.rfind("FileShuffle number of lines: 12000, random:", 0), 0u) << status;
-  EXPECT_NE(status.find(", dropped: 2000"), std::string::npos) << status;
+  EXPECT_EQ(status.find("dropped"), std::string::npos) << status;
+  const auto after = [&](const std::string& label) {
+    return common::TextToInt(status.substr(status.find(label) + label.size()));
+  };
+  EXPECT_EQ(after("random:") + after("insertion:"), 10000);
   std::vector<std::string> shuffled;
   ASSERT_TRUE(common::ReadLines(Path("list.txtx"), shuffled));
   EXPECT_EQ(shuffled.size(), 10000u);

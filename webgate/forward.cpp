@@ -33,7 +33,9 @@ constexpr size_t kAiKeeps = 200;
 constexpr size_t kBurstMax = 220;
 constexpr int kNotSentMs = 500;
 constexpr int kAnswerEndMs = 50;
-constexpr size_t kIncomingMax = 200;
+// The longest answer the Ai sends (a text of its own, its code, the
+// visitor's number and its tail).
+constexpr size_t kIncomingMax = common::kTextMax;
 
 // The characters from 1-based `from`, `count` of them; a negative count
 // takes the rest of the text.
@@ -45,21 +47,39 @@ std::string Chars(const std::string& text, long long from, long long count) {
 
 long long Pos(const std::string& text, const std::string& what) { return static_cast<long long>(InStr(text, what)); }
 
-std::string FormText(Webgate& g) {
-  const std::string& text = g.ReadTestString;
-  if (!Contains(text, "postvar=")) return "";
-  if (Contains(text, "postvar=&")) {
-    const long long p = Pos(text, "=&");
-    Trace(g, "TextToAi_1:...MiscInt:" + NumText(p));
-    return Chars(text, p + 2, Pos(text, "=+") - p - 2);
+// A form value as a browser encodes it: "+" is a blank and "%XX" the byte
+// XX; a "%" without two hexadecimal digits stands for itself.
+std::string UrlDecoded(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
   }
-  const long long p = Pos(text, "postvar=");
-  const long long e = Contains(text, "&") ? Pos(text, "&") : Pos(text, "HTTP/");
-  Trace(g, "TextToAi_1.1:...MiscInt:" + NumText(p));
-  Trace(g, "TextToAi_1.2:...MiscInt2:" + NumText(e));
-  std::string form = common::ReplaceAll(Chars(text, p + 8, e - p - 8), "%20", "+++");
-  Trace(g, "TextToAi_1.3:...TextToAi:" + form);
-  return form;
+  return out;
+}
+
+// The raw value of "postvar": up to the next field ("&"), the end of its
+// line, or, in a request line, the blank in front of the HTTP version. The
+// old chat form sends its text as the name of the field after an empty
+// "postvar" (postvar=&hello=+Send).
+std::string PostvarValue(const std::string& form) {
+  const size_t at = form.find("postvar=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + 8;
+  std::string value = form.substr(from, form.find_first_of("&\r\n", from) - std::min(form.size(), from));
+  if (const size_t http = value.find(" HTTP/"); http != std::string::npos) value.resize(http);
+  if (value.empty() && form.compare(from, 1, "&") == 0) {
+    const size_t plus = form.find("=+", from + 1);
+    if (plus != std::string::npos) value = form.substr(from + 1, plus - from - 1);
+  }
+  return value;
 }
 
 const char kTagMark[] = "webid:";
@@ -108,8 +128,8 @@ std::uint64_t TagOf(const std::string& answer) {
 void SendBurst(Webgate& g, const std::string& text) {
   std::vector<std::pair<std::intptr_t, std::intptr_t>> burst{{1, plat::kBurstStart}};
   for (size_t i = 0; i < text.size() && i < kBurstMax; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    burst.emplace_back(1, c == '+' ? ' ' : c);
+    // The form text is decoded: a "+" in it is one the visitor typed.
+    burst.emplace_back(1, static_cast<unsigned char>(text[i]));
   }
   g.plat.channel.SendMessages(g.TargetWin, plat::kCharMessage, burst);
 }
@@ -121,16 +141,20 @@ void Forward(Webgate& g, const std::string& form) {
   // compare: it differs every time.
   g.TextToAi = common::Cut(t.form + t.code + t.cookie, kTextMax);
   Trace(g, "TextToAi_3: " + g.TextToAi);
+  // The repeat filter compares the whole text, the visitor's number with it:
+  // a visitor who says the same line again asks anew and gets an answer;
+  // only the same request is never sent twice.
+  const std::string sent = t.form + t.code + t.tag + t.cookie;
   if (g.AiMode == 1 || g.AiMode == 3) g.LastTextToAi += "ODD";
-  if (!g.TargetWin.empty() && g.TextToAi != g.LastTextToAi) {
+  if (!g.TargetWin.empty() && sent != g.LastTextToAi) {
     Trace(g, "TextToAi_4...just before send to Ai SocketSlot:" + NumText(g.SocketSlot));
-    SendBurst(g, t.form + t.code + t.tag + t.cookie);
+    SendBurst(g, sent);
   } else {
     Trace(g, "TextToAi NO due to repeat of input or window not found");
     g.ActivityLine += ", TextToAiNO";
     g.plat.ui.SetTimer(g.ServerWindow, kReplyTimer, kNotSentMs);
   }
-  g.LastTextToAi = g.TextToAi;
+  g.LastTextToAi = sent;
 }
 
 // Counts the forward and, after three in a row without an answer, starts
@@ -164,18 +188,27 @@ void EndWait(Webgate& g) {
 
 }  // namespace
 
+std::string FormText(const std::string& form) {
+  const std::string text = common::Utf8ToCp1252(UrlDecoded(PostvarValue(form)));
+  return common::Trim(common::BlankControls(text));
+}
+
 void SendToAi(Webgate& g) {
   Status(g, "SendToAi...");
   g.WaitingForAi = 1;
   g.AwaitedSlot = g.SocketSlot;
-  g.AwaitedSerial = g.SocketSlot >= 0 && g.SocketSlot < kSlotEntries ? g.SlotSerial[g.SocketSlot] : 0;
+  const bool slotted = g.SocketSlot >= 0 && g.SocketSlot < kSlotEntries;
+  g.AwaitedSerial = slotted ? g.SlotSerial[g.SocketSlot] : 0;
+  g.AwaitedAddress = slotted ? g.Connections[g.SocketSlot].address : "";
+  g.AwaitedPage = g.CurrentPage;
+  g.AwaitedCookie = g.CookieText;
   g.IncomingMessage.clear();
   g.TextToAi.clear();
   if (Contains(common::Lower(g.LogPage), "aicell")) {
     g.ReadTestString = "postvar=" + common::Lower(g.LogPage) + "&";
     g.LogPage = g.CurrentPage;
   }
-  const std::string form = FormText(g);
+  const std::string form = FormText(g.ReadTestString);
   Trace(g, "TextToAi_2: " + form);
   if (!form.empty()) Forward(g, form);
   if (Contains(common::Lower(g.ReadTestString), "aicell")) {
@@ -215,6 +248,10 @@ bool TakeAnswer(Webgate& g) {
     Trace(g, "Timer 10...no request awaits a page");
     return false;
   }
+  // The visitor's own cookie and page, whatever other visitors were served
+  // meanwhile; the answer may name others.
+  g.CookieText = g.AwaitedCookie;
+  g.CurrentPage = g.AwaitedPage;
   if (const long long p = Pos(answer, "aicook"); p > 0) {
     g.CookieText = common::TrimLeft(common::Mid(answer, static_cast<size_t>(p) + 6));
     Trace(g, "cookie: " + g.CookieText);
@@ -246,6 +283,8 @@ void ReplyTimer(Webgate& g) {
   // that comes later goes to nobody.
   if (AwaitedConnectionOpen(g) && g.WaitingForAi == 1) {
     g.SocketSlot = g.AwaitedSlot;
+    g.CookieText = g.AwaitedCookie;
+    g.CurrentPage = g.AwaitedPage;
     SendPage(g, g.CurrentPage, "window message received");
   }
   EndWait(g);

@@ -22,6 +22,9 @@ class Forward : public testkit::Served {
       settings.push_back("file: " + page);
     }
     Start(settings);
+    // Each run numbers its visitors from a random start; these tests count
+    // from 1.
+    g.NextTag = 0;
     plat::WindowDesc desc;
     desc.caption = g.TargetWin;
     aiWindow = mp.ui.CreateWindow(desc, [this](plat::WindowId, const plat::Event& e) -> std::intptr_t {
@@ -60,8 +63,9 @@ class Forward : public testkit::Served {
     mp.ui.AdvanceTime(50);
   }
 
-  int Post(const std::string& text) {
-    const int fd = testkit::Connect(port);
+  // A visitor's form, from the loopback address `from` when given.
+  int Post(const std::string& text, const std::string& from = "") {
+    const int fd = testkit::Connect(port, from.empty() ? nullptr : from.c_str());
     testkit::SendAll(fd, "POST /chat.html HTTP/1.1\r\nHost: x\r\n\r\npostvar=" + text + "&");
     return fd;
   }
@@ -85,10 +89,21 @@ TEST_F(Forward, FormTextsAsTheAiReceivesThem) {
   const std::string long240(240, 'w');
   const std::vector<Case> cases = {
       {"POST /chat.html HTTP/1.1\r\n\r\npostvar=hello+there", "", "hello there pw: i-i webid:1"},
-      {"GET /chat.html?postvar=hi%20you HTTP/1.1\r\n\r\n", "", "hi   you  pw: i-i webid:1"},
+      {"GET /chat.html?postvar=hi%20you HTTP/1.1\r\n\r\n", "", "hi you pw: i-i webid:1"},
       {"POST /x HTTP/1.1\r\n\r\npostvar=&hello=+Send", "", "hello pw: i-i webid:1"},
       {"GET /chat.html?postvar=hello& HTTP/1.1", "lang=en", "hello pw: i-i webid:1 aicook:lang=en"},
-      {"GET /chat.html?postvar=%2C& HTTP/1.1", "", "%2C pw: i-i webid:1"},
+      // Decoded as a browser encodes: every "%XX", UTF-8 into the Ai's code
+      // page ("?" for what it has no place for), controls blanked, trimmed.
+      {"GET /chat.html?postvar=%2C& HTTP/1.1", "", ", pw: i-i webid:1"},
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=what+is+a+zebra%3F&end=1", "", "what is a zebra? pw: i-i webid:1"},
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=caf%C3%A9+%E2%82%AC+%E4%B8%AD&end=1", "",
+       "caf\xE9 \x80 ? pw: i-i webid:1"},
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=+%0D%0Aone%09two%00+&end=1", "", "one two pw: i-i webid:1"},
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=1%2B1+is+100%25+or+50%&end=1", "",
+       "1+1 is 100% or 50% pw: i-i webid:1"},
+      // An empty box, blanks alone, the form's own fields: nothing goes out.
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=&end=1", "", "<nothing sent>"},
+      {"POST /chat.html HTTP/1.1\r\n\r\npostvar=+%20%09+&end=1", "", "<nothing sent>"},
       // What the Ai would take as orders of the server arrives as words.
       {"GET /chat.html?postvar=ac:5& HTTP/1.1", "", "ac 5 pw: i-i webid:1"},
       {"GET /chat.html?postvar=in:111000000+ac:5+na:& HTTP/1.1", "", "in:111000000 ac 5 na  pw: i-i webid:1"},
@@ -109,9 +124,11 @@ TEST_F(Forward, FormTextsAsTheAiReceivesThem) {
   for (const Case& c : cases) EXPECT_EQ(Forwarded(c.request, c.cookie), c.sent) << c.request;
 }
 
-TEST_F(Forward, TheRepeatFilterFollowsTheMode) {
+// A visitor who says the same line again asks anew: each request carries a
+// number of its own, so the repeat filter lets it through in every mode.
+TEST_F(Forward, ARepeatedLineIsSentInEveryMode) {
   StartWith({});
-  for (int mode : {0, 1}) {
+  for (int mode : {0, 1, 2, 3}) {
     g.AiMode = mode;
     bursts.clear();
     g.ActivityLine.clear();
@@ -120,8 +137,9 @@ TEST_F(Forward, TheRepeatFilterFollowsTheMode) {
       g.ReadTestString = "GET /chat.html?postvar=same& HTTP/1.1";
       SendToAi(g);
     }
-    EXPECT_EQ(bursts.size(), mode == 0 ? 1u : 2u) << mode;
-    EXPECT_EQ(common::Contains(g.ActivityLine, ", TextToAiNO"), mode == 0) << mode;
+    ASSERT_EQ(bursts.size(), 2u) << mode;
+    EXPECT_NE(bursts[0], bursts[1]) << mode;
+    EXPECT_FALSE(common::Contains(g.ActivityLine, ", TextToAiNO")) << mode;
   }
 }
 
@@ -177,6 +195,62 @@ TEST_F(Forward, AVisitorArrivingDuringTheWaitGetsItsOwnPage) {
   EXPECT_EQ(Body(second), "<p>second.html</p>");
 }
 
+// While the Ai works on one visitor's text, whatever needs no answer of it
+// is served at once: pages, HEAD, an empty box. Forwards wait their turn, at
+// most three of one address; a fourth gets the "busy" page at once.
+TEST_F(Forward, OnlyForwardsWaitForTheAiAndNoMoreThanTheirCap) {
+  StartWith({}, {"chat.html", "main.html", "answer.html"});
+  const int first = Post("one");
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 1; }));
+  EXPECT_EQ(Get("main.html"), Page("<p>main.html</p>"));
+  EXPECT_EQ(Fetch("POST /chat.html HTTP/1.1\r\nContent-Length: 14\r\n\r\npostvar=&end=1"),
+            Page("<p>chat.html</p>"));
+  const int second = Post("two");
+  const int third = Post("three");
+  ASSERT_TRUE(PumpUntil([&] { return g.WaitingRequests.size() == 2; }));
+  const std::string busy = Fetch("POST /chat.html HTTP/1.1\r\n\r\npostvar=four&");
+  EXPECT_EQ(busy.rfind("HTTP/1.1 503 Service Unavailable\r\n", 0), 0u) << busy;
+  EXPECT_TRUE(common::Contains(busy, "busy")) << busy;
+  EXPECT_EQ(bursts.size(), 1u);
+  Answer("A send:answer.html pw: o-o ");
+  EXPECT_EQ(Body(first), "<p>answer.html</p>");
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 2; }));
+  EXPECT_EQ(bursts.back(), "two pw: i-i webid:2");
+  Answer("B pw: o-o ");
+  // An answer that names no page: the page the visitor's request named.
+  EXPECT_EQ(Body(second), "<p>chat.html</p>");
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 3; }));
+  Answer("C pw: o-o ");
+  EXPECT_EQ(Body(third), "<p>chat.html</p>");
+}
+
+// A body sent in chunks, and one sent only after "100 Continue" (as curl
+// does above 1 KB), reach the Ai whole.
+TEST_F(Forward, ChunkedBodiesAndExpectContinueAreTaken) {
+  StartWith({}, {"chat.html"});
+  const int chunked = testkit::Connect(port);
+  testkit::SendAll(chunked, "POST /chat.html HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n8\r\npostvar=\r\n");
+  Pump();
+  testkit::SendAll(chunked, "6;x=1\r\nhello+\r\nA\r\nthere&end=\r\n1\r\n1\r\n0\r\nX-Trailer: y\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 1; }));
+  EXPECT_EQ(bursts.back(), "hello there pw: i-i webid:1");
+  Answer("ok pw: o-o ");
+  EXPECT_EQ(Body(chunked), "<p>chat.html</p>");
+
+  const std::string body = "postvar=" + std::string(1900, 'a') + "&end=1";
+  const int expecting = testkit::Connect(port);
+  testkit::SendAll(expecting, "POST /chat.html HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\n\r\n");
+  std::string got;
+  ASSERT_TRUE(PumpUntil([&] { return testkit::Drain(expecting, got) || !got.empty(); }));
+  EXPECT_EQ(got, "HTTP/1.1 100 Continue\r\n\r\n");
+  testkit::SendAll(expecting, body);
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 2; }));
+  EXPECT_EQ(bursts.back().substr(0, 3), "aaa");
+  Answer("ok pw: o-o ");
+  EXPECT_TRUE(common::Contains(Body(expecting), "<p>chat.html</p>"));
+}
+
 TEST_F(Forward, AnAnswerNobodyWaitsForGoesNowhere) {
   StartWith({}, {"chat.html", "answer.html"});
   const int balance = g.SendReplyBallence;
@@ -193,7 +267,8 @@ TEST_F(Forward, ConcurrentVisitorsEachGetTheirOwnPage) {
   for (int i = 0; i < kVisitors; ++i) pages.push_back("v" + common::BareNum(i) + ".html");
   StartWith({}, pages);
   std::map<int, int> visitorOf;  // socket -> visitor
-  for (int i = 0; i < kVisitors; ++i) visitorOf[Post("visitor" + common::BareNum(i))] = i;
+  // Each from an address of its own: one address has at most three forwards.
+  for (int i = 0; i < kVisitors; ++i) visitorOf[Post("visitor" + common::BareNum(i), "127.0.0." + common::BareNum(2 + i))] = i;
   std::map<int, std::string> got;
   size_t answered = 0;
   ASSERT_TRUE(PumpUntil([&] {

@@ -63,8 +63,6 @@ TEST_F(Served, RequestLinesNameThePage) {
       {"GET /other.html HTTP/1.1\r\n\r\n", "O", "other.html ", "main.html"},
       // No page named: the current one is served.
       {"GET / HTTP/1.1\r\n\r\n", "O", "other.html ", "other.html "},
-      // Lower case finds nothing.
-      {"get /main.html http/1.1\r\n\r\n", "O", "other.html ", "other.html "},
       // The later POST rule wins.
       {"POST /main.html HTTP/1.1\r\nX: GET /other.html\r\n\r\n", "M", "main.html ", "other.html "},
   };
@@ -155,8 +153,7 @@ TEST_F(Served, AFileLargerThanTheBufferIsSentWhole) {
 }
 
 // Every slot serves. A full table makes room from its oldest connection that
-// has not brought its request; only when every slot holds a whole request is
-// a further connection refused.
+// has not brought its request, else from its oldest connection of all.
 TEST_F(Served, AFullTableMakesRoomFromItsOldestSilentConnectionAndTheScanFreesTheSlotsOfGoneBrowsers) {
   start.Write("htdocs/main.html", "M");
   Start({"file: main.html"});
@@ -173,24 +170,19 @@ TEST_F(Served, AFullTableMakesRoomFromItsOldestSilentConnectionAndTheScanFreesTh
   ::close(quiet[0]);
   quiet.erase(quiet.begin());
 
-  // While an answer is awaited each request waits in its slot, one a slot.
-  g.WaitingForAi = 1;
+  // Even when every slot holds a request already taken (slow readers,
+  // forwards in their turn), the oldest connection goes for a new visitor.
   const int visitor = testkit::Connect(port);
-  testkit::SendAll(visitor, "GET /main.html HTTP/1.1\r\n\r\n");
-  for (int fd : quiet) testkit::SendAll(fd, "GET /main.html HTTP/1.1\r\n\r\n");
-  ASSERT_TRUE(PumpUntil([&] { return g.WaitingRequests.size() == static_cast<size_t>(kServingSlots); }));
-  const int refused = testkit::Connect(port);
+  ASSERT_TRUE(PumpUntil([&] { return FindFreeSlot(g) == -1; }));
+  for (Connection& c : g.Connections) c.taken = true;
+  EXPECT_EQ(Get("main.html"), Page("M"));
   got.clear();
-  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(refused, got); }));
+  EXPECT_TRUE(testkit::Drain(quiet[0], got));
   EXPECT_EQ(got, "");
-  EXPECT_EQ(g.ClientSockets[kRefuseEntry], -1);
-  ::close(refused);
-
-  g.WaitingForAi = 0;
-  g.WaitingRequests.clear();
+  EXPECT_FALSE(testkit::Drain(quiet[1], got));
   ::close(visitor);
   for (int fd : quiet) ::close(fd);
-  mp.ui.AdvanceTime(1000);  // the scan armed by the last accept
+  mp.ui.AdvanceTime(kScanRepeatMs);  // the scan runs while any slot is held
   EXPECT_EQ(FindFreeSlot(g), 0);
   for (int s = 0; s < kSlotEntries; ++s) EXPECT_EQ(g.ClientSockets[s], -1) << s;
   EXPECT_EQ(Get("main.html"), Page("M"));
@@ -264,6 +256,79 @@ TEST_F(Served, TheWaitsOfASlot) {
   EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(silent, got); }));
   EXPECT_EQ(got, "");
   for (int fd : {partial, silent, stalled}) ::close(fd);
+}
+
+// Whatever a request holds, it ends with a response and a close.
+TEST_F(Served, EveryRequestEndsWithAResponse) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html", "file: gone.html"});
+  const std::string allow = "Allow: GET, HEAD, POST, OPTIONS\r\n";
+  auto status = [&](const std::string& line, const std::string& lines, const std::string& body,
+                    bool withBody = true) {
+    const plat::DateTime now = mp.clock.Now();
+    return "HTTP/1.1 " + line + "\r\nServer: webgate version 18\r\nDate: " + plat::DateText(now) + " " +
+           plat::TimeText(now) + "\r\n" + lines + "Connection: close\r\nContent-Length:" +
+           common::NumText(static_cast<long long>(body.size())) + "\r\n" +
+           (body.empty() ? "" : "Content-Type: text/html; charset=UTF-8\r\n") + "\r\n" + (withBody ? body : "");
+  };
+  struct Case {
+    std::string request, response;
+  };
+  const Case cases[] = {
+      {std::string("\0GET /main.html HTTP/1.1\r\n\r\n", 28), status("400 Bad Request", "", "Bad request")},
+      {std::string("\x16\x03\x01\x02\x00\x01\r\n\r\n", 10), status("400 Bad Request", "", "Bad request")},
+      {"GET\r\n\r\n", status("400 Bad Request", "", "Bad request")},
+      {"get /main.html http/1.1\r\n\r\n", status("501 Not Implemented", allow, "Method not implemented")},
+      {"DELETE /main.html HTTP/1.1\r\n\r\n", status("501 Not Implemented", allow, "Method not implemented")},
+      {"OPTIONS * HTTP/1.1\r\n\r\n", status("200 OK", allow, "")},
+      // HEAD: the header of the page, no body.
+      {"HEAD /main.html HTTP/1.1\r\n\r\n",
+       Response("Content-Length: 1\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n")},
+      {"HEAD /gone.html HTTP/1.1\r\n\r\n", status("404 Not Found", "", "Page not found!", false)},
+      {"POST /main.html HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\nxx",
+       status("501 Not Implemented", "", "Transfer-Encoding not supported")},
+      {"POST /main.html HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
+       status("400 Bad Request", "", "Bad chunked body")},
+      {"POST /main.html HTTP/1.1\r\nExpect: magic\r\nContent-Length: 5\r\n\r\n",
+       status("417 Expectation Failed", "", "Expectation failed")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fetch(c.request), c.response) << c.request;
+  // A connection that ends without a word is closed.
+  const int fd = testkit::Connect(port);
+  ::shutdown(fd, SHUT_WR);
+  std::string got;
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(fd, got); }));
+  EXPECT_EQ(got, "");
+  ::close(fd);
+  EXPECT_EQ(Get("main.html"), Page("M"));
+}
+
+// The slots' deadlines come from the clock: a client that drips a byte every
+// 50 ms keeps no timer from running, so an idle connection beside it is
+// closed at its limit, and so is the dripping one.
+TEST_F(Served, ADrippingClientKeepsNoDeadlineFromBeingChecked) {
+  start.Write("htdocs/main.html", "M");
+  Start({"file: main.html"});
+  const int idle = testkit::Connect(port);
+  ASSERT_TRUE(PumpUntil([&] { return g.ClientSockets[0] != -1; }));
+  const int drip = testkit::Connect(port);
+  ASSERT_TRUE(PumpUntil([&] { return g.ClientSockets[1] != -1; }));
+  const std::string request = "GET /main.html HTTP/1.1\r\nX-Pad: " + std::string(400, 'x');
+  const std::int64_t opened = mp.clock.Ticks();
+  std::string got;
+  bool idleClosed = false;
+  for (size_t i = 0; i < request.size() && !idleClosed; ++i) {
+    testkit::SendAll(drip, request.substr(i, 1));
+    ASSERT_TRUE(PumpUntil([&] { return g.Connections[1].in.size() == i + 1 || g.ClientSockets[1] == -1; }));
+    mp.ui.AdvanceTime(50);
+    idleClosed = testkit::Drain(idle, got);
+  }
+  EXPECT_TRUE(idleClosed);
+  EXPECT_LE(mp.clock.Ticks() - opened, kRequestWaitMs + 2 * kSlotTickMs);
+  EXPECT_EQ(g.ClientSockets[1], -1);
+  EXPECT_EQ(Get("main.html"), Page("M"));
+  ::close(idle);
+  ::close(drip);
 }
 
 TEST_F(Served, ManyBrowsersAtOnceGetTheirOwnFileOrAClosedConnection) {

@@ -79,6 +79,18 @@ bool SafePageName(const std::string& name) {
          (name.empty() || name[0] != '/');
 }
 
+void SendStatus(Webgate& g, int slot, const std::string& status, const std::string& lines,
+                const std::string& body) {
+  const bool headOnly = slot >= 0 && slot < kSlotEntries && g.Connections[slot].headOnly;
+  std::string response = HeaderStart(g, "HTTP/1.1 " + status) + "\r\n" + lines + "Connection: close\r\nContent-Length:" +
+                         common::NumText(static_cast<long long>(body.size())) + "\r\n";
+  if (!body.empty()) response += std::string(kPageType) + "\r\n";
+  response += "\r\n";
+  if (!headOnly) response += body;
+  PutToSlot(g, slot, response);
+  DisconnectClient(g, slot);
+}
+
 void Headers(Webgate& g, long long length) { BuildHeader(g, length, kPageType); }
 
 void HeadersImage(Webgate& g, long long length) {
@@ -115,9 +127,13 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
   std::unique_ptr<std::FILE, FileCloser> file(
       InsideDocuments(g, path) ? common::OpenRegularStream(path) : nullptr);
   struct stat st {};
+  const int slot = g.SocketSlot;
+  const bool headOnly = slot >= 0 && slot < kSlotEntries && g.Connections[slot].headOnly;
   if (!file || ::fstat(::fileno(file.get()), &st) != 0) {
     Trace(g, "SendImage Cant open file: " + path);
-    last = PutToSlot(g, g.SocketSlot, "Bad page!");
+    // A HEAD request learns that the page is not there from a header.
+    if (headOnly) SendStatus(g, slot, "404 Not Found", "", kNotFound);
+    else last = PutToSlot(g, slot, "Bad page!");
     g.FileSendResult = " not found";
     if (found) *found = false;
     DisconnectClient(g, g.SocketSlot);
@@ -130,12 +146,12 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
     if (!name.empty()) g.CurrentPage = name;
     Headers(g, size);
   }
-  const int slot = g.SocketSlot;
   if (!g.HeaderText.empty()) last = PutToSlot(g, slot, g.HeaderText);
   Trace(g, "SendImage...Just after send header");
   // The file goes out a piece at a time as the browser takes it, so any
-  // size fits and a slow browser holds up nobody.
-  if (slot >= 0 && slot < kSlotEntries && g.ClientSockets[slot] != -1 && size > 0) {
+  // size fits and a slow browser holds up nobody. A HEAD request gets the
+  // header alone.
+  if (slot >= 0 && slot < kSlotEntries && g.ClientSockets[slot] != -1 && size > 0 && !headOnly) {
     Connection& c = g.Connections[slot];
     c.file = std::move(file);
     c.fileLeft = size;
@@ -150,12 +166,7 @@ long long SendImage(Webgate& g, int kind, const std::string& name, bool* found) 
 namespace {
 
 // A refused name gets a short "not found" answer instead of silence.
-void SendNotFound(Webgate& g) {
-  const std::string body = kNotFound;
-  PutToSlot(g, g.SocketSlot, HeaderStart(g, "HTTP/1.1 404 Not Found") + "\r\nContent-Length:" +
-                   common::NumText(static_cast<long long>(body.size())) + "\r\n" + kPageType + "\r\n\r\n" +
-                   body);
-}
+void SendNotFound(Webgate& g) { SendStatus(g, g.SocketSlot, "404 Not Found", "", kNotFound); }
 
 void FinishActivityLine(Webgate& g) {
   if (g.TextToAi.size() + g.ActivityLine.size() < 200 &&

@@ -145,6 +145,11 @@ void StartWebgate(Webgate& g) {
   Trace(g, "AiMode:" + common::NumText(g.AiMode));
   Trace(g, "AiCode: " + g.AiCode);
   g.LogPage = g.CurrentPage;
+  // Visitor numbers start at a random place below 2^36 (eleven digits at
+  // most): an answer the Ai sends late to a visitor of an earlier run
+  // matches nobody of this one.
+  g.NextTag = static_cast<std::uint64_t>(g.plat.random.Next() * 65536.0) << 20 |
+              static_cast<std::uint64_t>(g.plat.random.Next() * 1048576.0);
   LoadWindowPos(g);
 
   plat::WindowDesc desc = ServerWindowDesc(g);

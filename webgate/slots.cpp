@@ -17,9 +17,23 @@ int SocketOf(const Webgate& g, int slot) {
   return slot >= 0 && slot < kSlotEntries ? g.ClientSockets[slot] : -1;
 }
 
-void ArmScan(Webgate& g, int ms) { g.plat.ui.SetTimer(g.ServerWindow, kDisconnectScanTimer, ms); }
-void ArmSlotTimer(Webgate& g) { g.plat.ui.SetTimer(g.ServerWindow, kSlotTimer, kSlotTickMs); }
 std::int64_t Now(const Webgate& g) { return g.plat.clock.Ticks(); }
+
+// The timers are only ever brought forward, never put off: reads and
+// accepts, however many, can't keep a deadline from being checked.
+void ArmScan(Webgate& g, int ms) {
+  const std::int64_t due = Now(g) + ms;
+  if (g.ScanDue >= 0 && g.ScanDue <= due) return;
+  g.ScanDue = due;
+  g.plat.ui.SetTimer(g.ServerWindow, kDisconnectScanTimer, ms);
+}
+
+void ArmSlotTimer(Webgate& g) {
+  if (g.SlotDue >= 0) return;
+  g.SlotDue = Now(g) + kSlotTickMs;
+  g.plat.ui.SetTimer(g.ServerWindow, kSlotTimer, kSlotTickMs);
+}
+
 bool HasOutput(const Connection& c) { return c.outAt < c.out.size() || c.fileLeft > 0; }
 
 // A connection no slot may take is accepted and closed at once.
@@ -29,18 +43,31 @@ void Refuse(Webgate& g) {
   g.ClientSockets[kRefuseEntry] = status;
   g.kit.Close(status);
   g.ClientSockets[kRefuseEntry] = -1;
+  ArmScan(g, kScanRepeatMs);
+}
+
+// The slot of the connection whose answer the Ai is working on, -1 for none.
+int AwaitedOpenSlot(const Webgate& g) {
+  const int slot = g.AwaitedSlot;
+  if (g.WaitingForAi != 1 || slot < 0 || slot >= kSlotEntries || g.ClientSockets[slot] == -1) return -1;
+  return g.SlotSerial[slot] == g.AwaitedSerial ? slot : -1;
 }
 
 // With every slot taken, the oldest connection that has not yet brought its
-// request makes room: a crowd of silent connections cannot lock visitors out.
+// request makes room: a crowd of silent connections cannot lock visitors
+// out. When every one has brought its request (a crowd of slow readers, of
+// queued forwards), the oldest of all but the one the Ai works on goes.
 int MakeRoom(Webgate& g) {
-  int oldest = -1;
+  const int awaited = AwaitedOpenSlot(g);
+  int quiet = -1, any = -1;
   for (int slot = 0; slot <= kLastServingSlot; ++slot) {
-    if (g.ClientSockets[slot] == -1 || g.Connections[slot].taken) continue;
-    if (oldest == -1 || g.SlotSerial[slot] < g.SlotSerial[oldest]) oldest = slot;
+    if (g.ClientSockets[slot] == -1) continue;
+    if (!g.Connections[slot].taken && (quiet == -1 || g.SlotSerial[slot] < g.SlotSerial[quiet])) quiet = slot;
+    if (slot != awaited && (any == -1 || g.SlotSerial[slot] < g.SlotSerial[any])) any = slot;
   }
+  const int oldest = quiet != -1 ? quiet : any;
   if (oldest == -1) return -1;
-  Trace(g, "AcceptConnection...quiet connection closed for a new one, slot:" + common::NumText(oldest));
+  Trace(g, "AcceptConnection...oldest connection closed for a new one, slot:" + common::NumText(oldest));
   DropClient(g, oldest);
   return oldest;
 }
@@ -67,6 +94,7 @@ void Accept(Webgate& g) {
   g.Connections[slot].openedAt = g.Connections[slot].lastPieceAt = Now(g);
   g.kit.AskNotice(g.ServerWindow, status, kReadNotice + static_cast<unsigned>(slot));
   g.ClientIP = g.kit.RemoteAddress(status);
+  g.Connections[slot].address = g.ClientIP;
   HitLine(g, g.ClientIP);
   PDFC(g, slot);
   ArmScan(g, 1000);
@@ -76,43 +104,120 @@ void Accept(Webgate& g) {
 
 // The page named by the request line after `word` ("GET" or "POST"): the
 // characters after the word, its blank and "/" up to the first "HTTP".
-void TakePage(Webgate& g, const std::string& text, const std::string& word, const std::string& trace) {
+// False when the text does not hold the word.
+bool PageLine(const std::string& text, const std::string& word, std::string& line) {
   size_t at = common::InStr(text, word);
-  if (at == 0) return;
+  if (at == 0) return false;
   size_t from = at + word.size() + 2;
   size_t http = common::InStr(text, "HTTP");
-  std::string line = http == 0 || http < from ? common::Mid(text, from) : common::Mid(text, from, http - from);
+  line = http == 0 || http < from ? common::Mid(text, from) : common::Mid(text, from, http - from);
+  return true;
+}
+
+void TakePage(Webgate& g, const std::string& text, const std::string& word, const std::string& trace) {
+  std::string line;
+  if (!PageLine(text, word, line)) return;
   Trace(g, trace + line);
   g.PreviousPage = g.CurrentPage;
   if (!common::Trim(line).empty()) g.CurrentPage = common::Cut(line, kTextMax);
 }
 
-void Route(Webgate& g, std::string text) {
-  // Headers (a Referer, a cookie) never speak for the visitor's form.
-  std::string form = FormPart(text);
-  const std::string lower = common::Lower(form);
-  bool forward = common::Contains(lower, "postvar=") || common::Contains(lower, "aicell");
-  if (!forward && common::Contains(g.FlaiList, g.CurrentPage)) {
-    form = "postvar=" + common::Trim(g.CurrentPage) + "&";
-    forward = true;
+// The page a request names, without taking it: the current page when it
+// names none.
+std::string PageOf(const Webgate& g, const std::string& text) {
+  std::string page = g.CurrentPage;
+  for (const char* word : {"GET", "POST"}) {
+    std::string line;
+    if (PageLine(text, word, line) && !common::Trim(line).empty()) page = common::Cut(line, kTextMax);
   }
-  g.ReadTestString = forward ? form : text;
-  if (forward) {
+  return page;
+}
+
+bool HeadOnly(const Webgate& g, int slot) {
+  return slot >= 0 && slot < kSlotEntries && g.Connections[slot].headOnly;
+}
+
+void Route(Webgate& g, const std::string& text) {
+  // A HEAD request is answered with the header of its page: it never asks
+  // the Ai.
+  const std::string forward = HeadOnly(g, g.SocketSlot) ? "" : ForwardedForm(g, text, g.CurrentPage);
+  if (!forward.empty()) {
+    g.ReadTestString = forward;
     g.plat.ui.SetTimer(g.ServerWindow, kReplyTimer, g.TimeOut);
     SendToAi(g);
     return;
   }
-  if (!text.empty()) SendPage(g, g.CurrentPage, "aint no PostVar or AiCell");
+  // No visitor's text to forward (none, or an empty one): the page at once.
+  g.ReadTestString = text;
+  SendPage(g, g.CurrentPage, "aint no PostVar or AiCell");
   ArmScan(g, 10);
 }
 
-// Where the header of a request ends (the blank line's last byte + 1), or
-// npos when it has not ended yet.
-size_t HeaderEnd(const std::string& text) {
-  size_t at = text.find("\r\n\r\n");
-  if (at != std::string::npos) return at + 4;
-  at = text.find("\n\n");
-  return at == std::string::npos ? at : at + 2;
+// The forwards awaiting the Ai, kept while its connection is still theirs.
+void PruneWaiting(Webgate& g) {
+  auto& queue = g.WaitingRequests;
+  queue.erase(std::remove_if(queue.begin(), queue.end(),
+                             [&g](const Webgate::WaitingRequest& r) {
+                               return SocketOf(g, r.slot) == -1 || g.SlotSerial[r.slot] != r.serial;
+                             }),
+              queue.end());
+}
+
+const char kBusyPage[] =
+    "<html><head><title>Busy</title></head><body><p>The Ai is busy with other visitors. "
+    "Please try again in a moment.</p></body></html>";
+
+// A forward that came while the Ai works on another: it waits its turn, or,
+// past the caps for its address or in all, gets the "busy" page at once.
+void QueueForward(Webgate& g, int slot, const std::string& text) {
+  PruneWaiting(g);
+  const std::string& address = g.Connections[slot].address;
+  size_t mine = AwaitedOpenSlot(g) != -1 && g.AwaitedAddress == address ? 1 : 0;
+  for (const auto& r : g.WaitingRequests) mine += r.address == address ? 1 : 0;
+  if (mine >= kForwardsPerAddress || g.WaitingRequests.size() + 1 >= kForwardsInAll) {
+    Trace(g, "PDFC...the Ai is busy, SocketSlot:" + common::NumText(slot));
+    SendStatus(g, slot, "503 Service Unavailable", "Retry-After: 10\r\n", kBusyPage);
+    return;
+  }
+  g.WaitingRequests.push_back({slot, g.SlotSerial[slot], text, address});
+  ArmScan(g, 1000);
+}
+
+const char kAllowed[] = "Allow: GET, HEAD, POST, OPTIONS\r\n";
+
+// A request that will not be served as a page gets its own answer: false
+// when it is to be routed. Every request thus ends with a response.
+bool AnsweredByStatus(Webgate& g, int slot, const std::string& method, std::string& text) {
+  if (method.empty()) {
+    Trace(g, "PDFC...no request line, SocketSlot:" + common::NumText(slot));
+    SendStatus(g, slot, "400 Bad Request", "", "Bad request");
+    return true;
+  }
+  const size_t end = HeaderEnd(text);
+  if (end != std::string::npos) {
+    const std::string coding = HeaderValue(text, "transfer-encoding");
+    if (!coding.empty() && coding != "chunked") {
+      SendStatus(g, slot, "501 Not Implemented", "", "Transfer-Encoding not supported");
+      return true;
+    }
+    std::string body;
+    if (ReadBody(text, &body) == BodyState::kBad) {
+      SendStatus(g, slot, "400 Bad Request", "", "Bad chunked body");
+      return true;
+    }
+    // The body as it was sent, without its chunks' framing.
+    if (!coding.empty()) text = text.substr(0, end) + body;
+  }
+  if (method == "OPTIONS") {
+    SendStatus(g, slot, "200 OK", kAllowed, "");
+    return true;
+  }
+  if (method != "GET" && method != "HEAD" && method != "POST") {
+    SendStatus(g, slot, "501 Not Implemented", kAllowed, "Method not implemented");
+    return true;
+  }
+  g.Connections[slot].headOnly = method == "HEAD";
+  return false;
 }
 
 // The request of a slot is whole: it is routed now, or kept in its turn
@@ -128,10 +233,10 @@ void TakeRequest(Webgate& g, int slot) {
   if (text.size() != n) Trace(g, "IE fix triggered");
   g.ReadTestString = text;
   Trace(g, "PDFC...ReadTestString: " + text);
-  if (g.WaitingForAi == 1) {
-    // Served once the awaited page has gone out.
-    g.WaitingRequests.push_back({slot, g.SlotSerial[slot], text});
-    ArmScan(g, 1000);
+  if (AnsweredByStatus(g, slot, RequestMethod(text), text)) return;
+  // Only what needs the Ai waits for it; everything else is served now.
+  if (g.WaitingForAi == 1 && !HeadOnly(g, slot) && !ForwardedForm(g, text, PageOf(g, text)).empty()) {
+    QueueForward(g, slot, text);
     return;
   }
   g.SocketSlot = slot;
@@ -140,30 +245,19 @@ void TakeRequest(Webgate& g, int slot) {
 
 }  // namespace
 
-bool RequestComplete(const std::string& text) {
-  const size_t end = HeaderEnd(text);
-  if (end == std::string::npos) return false;
-  const std::string header = common::Lower(text.substr(0, end));
-  if (const size_t at = common::InStr(header, "\ncontent-length:")) {
-    const long long length = common::TextToInt(common::Mid(header, at + 16));
-    return static_cast<long long>(text.size() - end) >= std::clamp<long long>(length, 0, kReadRoom);
-  }
-  // Without a length the request has no body beyond what came with it.
-  return true;
-}
-
-std::string FormPart(const std::string& text) {
-  const size_t lineEnd = text.find_first_of("\r\n");
-  if (lineEnd == std::string::npos) return text;
-  const size_t end = HeaderEnd(text);
-  std::string form = text.substr(0, lineEnd);
-  if (end != std::string::npos) form += "\r\n" + text.substr(end);
-  return form;
+std::string ForwardedForm(const Webgate& g, const std::string& text, const std::string& page) {
+  const std::string form = FormPart(text);
+  const std::string lower = common::Lower(form);
+  if (common::Contains(lower, "aicell")) return form;
+  if (common::Contains(lower, "postvar=")) return FormText(form).empty() ? "" : form;
+  if (!page.empty() && common::Contains(g.FlaiList, page)) return "postvar=" + common::Trim(page) + "&";
+  return "";
 }
 
 void Serve(Webgate& g, const std::string& text) {
   // The cookie belongs to this request alone.
   g.CookieText = common::Contains(common::Lower(text), "cookie:") ? GetCookie(g) : std::string();
+  if (HeadOnly(g, g.SocketSlot)) TakePage(g, text, "HEAD", "PDFC...HEAD found page: ");
   TakePage(g, text, "GET", "PDFC...GET found page: ");
   TakePage(g, text, "POST", "PDFC...POST found page: ");
   g.LogPage = common::Trim(g.CurrentPage);
@@ -196,6 +290,28 @@ void AcceptConnection(Webgate& g, unsigned msg) {
   if (msg >= kWriteNotice && msg < kWriteNotice + kRefuseEntry) Flush(g, static_cast<int>(msg - kWriteNotice));
 }
 
+namespace {
+
+// A client that waits for leave to send its body ("Expect: 100-continue")
+// gets it once its header is in; one that expects anything else is told it
+// can't be met. True when the slot was answered and closed.
+bool AskedToContinue(Webgate& g, int slot) {
+  Connection& c = g.Connections[slot];
+  const std::string expect = HeaderValue(c.in, "expect");
+  if (expect.empty() || c.continued) return false;
+  if (expect != "100-continue") {
+    c.taken = true;
+    g.kit.StopNotice(g.ClientSockets[slot]);
+    SendStatus(g, slot, "417 Expectation Failed", "", "Expectation failed");
+    return true;
+  }
+  c.continued = true;
+  PutToSlot(g, slot, "HTTP/1.1 100 Continue\r\n\r\n");
+  return false;
+}
+
+}  // namespace
+
 void PDFC(Webgate& g, int slot) {
   const int socket = SocketOf(g, slot);
   if (socket == -1) return;
@@ -215,6 +331,7 @@ void PDFC(Webgate& g, int slot) {
     TakeRequest(g, slot);
     return;
   }
+  if (!gone && HeaderEnd(c.in) != std::string::npos && AskedToContinue(g, slot)) return;
   if (gone) {
     // The browser went without a word.
     Trace(g, "PDFC packet rejected...ReadTestString...EMPTY...SocketSlot:" + common::NumText(slot));
@@ -287,6 +404,7 @@ void DropClient(Webgate& g, int slot) {
 
 void DisconnectScan(Webgate& g) {
   g.plat.ui.KillTimer(g.ServerWindow, kDisconnectScanTimer);
+  g.ScanDue = -1;
   Status(g, "Timer...DisconnectScan");
   std::string list;
   for (int slot = 0; slot < kRefuseEntry; ++slot) {
@@ -295,10 +413,25 @@ void DisconnectScan(Webgate& g) {
     list += common::NumText(slot);
   }
   Trace(g, "Timer...tmr_disconnectScan...DisconnectSockets: " + list);
+  // A visitor who went while the Ai worked on its text waits for nothing:
+  // the next forward goes to the Ai now.
+  if (g.WaitingForAi == 1 && g.AwaitedSlot != -1 && AwaitedOpenSlot(g) == -1) {
+    g.plat.ui.KillTimer(g.ServerWindow, kReplyTimer);
+    g.WaitingForAi = 0;
+    g.AwaitedSlot = -1;
+    ServeWaitingRequests(g);
+  }
+  // Runs again while any slot is held: a browser that went is always found.
+  for (int slot = 0; slot < kRefuseEntry; ++slot) {
+    if (g.ClientSockets[slot] == -1) continue;
+    ArmScan(g, kScanRepeatMs);
+    break;
+  }
 }
 
 void SlotWaits(Webgate& g) {
   g.plat.ui.KillTimer(g.ServerWindow, kSlotTimer);
+  g.SlotDue = -1;
   const std::int64_t now = Now(g);
   bool again = false;
   for (int slot = 0; slot < kRefuseEntry; ++slot) {

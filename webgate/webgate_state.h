@@ -34,8 +34,15 @@ inline constexpr int kRequestWaitMs = 10000;
 inline constexpr int kPutStallMs = 3000;
 inline constexpr size_t kOutChunk = 65536;  // bytes of a file queued at a time
 inline constexpr int kBacklog = 64;
-// The longest a text to the Ai may take to be taken by its window.
-inline constexpr int kAiSendLimitMs = 2000;
+// The longest a text to the Ai may hold up the server: a text written whole
+// into the Ai's connection is taken by the Ai even after the send gave up.
+inline constexpr int kAiSendLimitMs = 500;
+// Forwards that may await the Ai at once, from one visitor address and in
+// all; a visitor past either gets a short "busy" page at once.
+inline constexpr size_t kForwardsPerAddress = 3;
+inline constexpr size_t kForwardsInAll = 32;
+// The disconnect scan runs this often while any slot is held.
+inline constexpr int kScanRepeatMs = 1000;
 
 // Window messages and timers of the server window.
 inline constexpr unsigned kAcceptNotice = 20480;
@@ -72,6 +79,9 @@ struct Connection {
   long long fileLeft = 0;
   bool closeWhenSent = false;
   std::int64_t lastSentAt = 0;
+  std::string address;       // of the browser, dotted decimal
+  bool headOnly = false;     // a HEAD request: the header without the body
+  bool continued = false;    // "100 Continue" has been sent
 };
 
 struct Webgate {
@@ -119,6 +129,10 @@ struct Webgate {
   std::array<std::uint64_t, kSlotEntries> SlotSerial{};
   std::uint64_t NextSerial = 0;
   std::array<Connection, kSlotEntries> Connections;
+  // When the disconnect scan and the slots' timer are due (clock ticks; -1:
+  // not armed). An armed timer is never put off by later traffic.
+  std::int64_t ScanDue = -1;
+  std::int64_t SlotDue = -1;
 
   // Forwarding to the Ai and its answer.
   std::string TextToAi;
@@ -133,13 +147,22 @@ struct Webgate {
   // Ai's answer brings back: an answer is served only to the visitor whose
   // number it carries.
   std::uint64_t AwaitedTag = 0;
+  // Numbers start at a random place in every run (StartWebgate), so that an
+  // answer to a visitor of an earlier run matches no visitor of this one.
   std::uint64_t NextTag = 0;
-  // Requests that came in while an answer was awaited, in arrival order;
-  // each is served in its turn once the awaited page has gone out.
+  // What the awaited visitor's request brought: the page it named, its
+  // cookie and its address.
+  std::string AwaitedPage;
+  std::string AwaitedCookie;
+  std::string AwaitedAddress;
+  // Forwards that came in while an answer was awaited, in arrival order;
+  // each goes to the Ai in its turn once the awaited page has gone out.
+  // Requests that need no answer of the Ai are served at once.
   struct WaitingRequest {
     int slot = 0;
     std::uint64_t serial = 0;
     std::string text;
+    std::string address;
   };
   std::deque<WaitingRequest> WaitingRequests;
 

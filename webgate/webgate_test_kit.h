@@ -46,8 +46,9 @@ class TempStart {
   TempFolder folder_{"webgate-test", {"htdocs"}};
 };
 
-// A blocking connection to 127.0.0.1:port; -1 when it fails.
-inline int Connect(int port) { return plat::ConnectLoopback(port); }
+// A blocking connection to 127.0.0.1:port (from the loopback address
+// `from` when given); -1 when it fails.
+inline int Connect(int port, const char* from = nullptr) { return plat::ConnectLoopback(port, from); }
 
 inline void SendAll(int fd, const std::string& bytes) {
   size_t sent = 0;

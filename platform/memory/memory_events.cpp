@@ -202,6 +202,20 @@ Answer MemoryUi::MessageBox(const std::string& text, const std::string& title, B
   return answer;
 }
 
+void MemoryUi::ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) {
+  messageBoxes.push_back({text, title, Buttons::Ok, Answer::Ok, BoxIcon::None});
+  openNotices_.push_back(std::move(closed));
+  if (!noticesStayOpen) CloseNotice();
+}
+
+bool MemoryUi::CloseNotice() {
+  if (openNotices_.empty()) return false;
+  std::function<void()> closed = std::move(openNotices_.front());
+  openNotices_.pop_front();
+  if (closed) closed();
+  return true;
+}
+
 std::string MemoryUi::AskFile(bool save, const std::string& title, const std::string& folder,
                               const std::string& filter) {
   std::string answer;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "common/common.h"
 #include "platform/memory/memory.h"
@@ -310,6 +311,32 @@ TEST(MemoryUi, SortedListsKeepTheirOrderIgnoringCase) {
   mem.ui.Select(w, 1, 2);
   mem.ui.AddItem(w, 1, "a");  // inserting before the selection moves it along
   EXPECT_EQ(mem.ui.Text(w, 1), "banana");
+}
+
+// A window is centred in the work area; one larger than a small screen's
+// work area is made as large as it, from its top left corner.
+TEST(MemoryUi, CentreWindowKeepsTheWindowInsideTheWorkArea) {
+  MemoryPlatform mem;
+  mem.ui.workArea = {0, 0, 800, 600};
+  struct Case {
+    int width, height;
+    WindowPlace placed;
+  } cases[] = {
+      {400, 300, {200, 150, 400, 300}},
+      {600, 620, {100, 0, 600, 600}},
+      {900, 500, {0, 50, 800, 500}},
+  };
+  for (const Case& c : cases) {
+    WindowDesc d;
+    d.width = c.width;
+    d.height = c.height;
+    WindowId w = mem.ui.CreateWindow(d, nullptr);
+    CentreWindow(mem.ui, w);
+    const WindowPlace p = mem.ui.Placement(w);
+    EXPECT_EQ(std::vector<int>({p.x, p.y, p.width, p.height}),
+              std::vector<int>({c.placed.x, c.placed.y, c.placed.width, c.placed.height}))
+        << c.width << " x " << c.height;
+  }
 }
 
 TEST(MemoryUi, SavesAPngOfTheWindow) {

@@ -174,6 +174,9 @@ class MemoryUi : public Ui {
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                     BoxIcon icon = BoxIcon::None) override;
+  // Recorded in messageBoxes like a box; the user closes it at once unless
+  // noticesStayOpen is set.
+  void ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,
@@ -225,6 +228,10 @@ class MemoryUi : public Ui {
   std::intptr_t Deliver(WindowId w, const Event& e);
   void PostPrivate(WindowId w, unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
 
+  // The user closes the oldest notice that shows; false when none shows.
+  bool CloseNotice();
+  size_t OpenNotices() const { return openNotices_.size(); }
+
   // ---- Looking inside ----
   const MemoryWindow* Window(WindowId w) const;
   const MemoryControl* Control(WindowId w, int id) const;
@@ -237,6 +244,8 @@ class MemoryUi : public Ui {
   // Answers are taken from the front; when empty: Ok, Yes, "" and 0.
   std::deque<Answer> messageBoxAnswers;
   std::vector<MessageBoxCall> messageBoxes;
+  // Notices stay until CloseNotice(), as when the user is away.
+  bool noticesStayOpen = false;
   // The last picture put on the clipboard.
   Image clipboardImage;
   std::deque<std::string> fileAnswers;
@@ -257,6 +266,8 @@ class MemoryUi : public Ui {
   WindowPlace workArea{0, 0, 1280, 1024};
 
  private:
+  // What runs when each notice that shows is closed, the oldest first.
+  std::deque<std::function<void()>> openNotices_;
   struct Timer {
     int interval = 0;
     std::int64_t due = 0;

@@ -1,4 +1,7 @@
 // The recording sound, speech, download and socket devices of the tests.
+#include <algorithm>
+#include <chrono>
+
 #include "common/common.h"
 #include "platform/file_system.h"
 #include "platform/downloads.h"
@@ -98,7 +101,8 @@ int RecordingDownloads::Download(const std::string& url, const std::string& path
 }
 
 FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                        const std::string& remotePath, std::stop_token stop, int totalMs) {
+                                        const std::string& remotePath, std::stop_token stop, int totalMs,
+                                        const FtpSteps& steps) {
   Downloads* real = nullptr;
   FtpResult result;
   {
@@ -108,7 +112,12 @@ FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string
     real = real_;
     result = uploadResult_;
   }
-  return real ? real->FtpUpload(login, localPath, remotePath, stop, totalMs) : result;
+  if (real) return real->FtpUpload(login, localPath, remotePath, stop, totalMs, steps);
+  if (steps && result != FtpResult::kNoHandle) steps(FtpStep::kConnecting);
+  if (steps && result != FtpResult::kNoHandle && result != FtpResult::kConnectFailed &&
+      result != FtpResult::kConnectTimedOut)
+    steps(FtpStep::kCopying);
+  return result;
 }
 
 void RecordingDownloads::SetContent(const std::string& url, const std::string& content) {
@@ -185,6 +194,14 @@ bool RecordingSockets::ReceiveUdp(int socket, std::string& data, std::string& fr
   return true;
 }
 
+bool RecordingSockets::WaitUdp(int socket, int waitMs) {
+  std::unique_lock lock(lock_);
+  return queued_.wait_for(lock, std::chrono::milliseconds(std::max(0, waitMs)), [&] {
+    auto found = incoming_.find(socket);
+    return !open_.count(socket) || (found != incoming_.end() && !found->second.empty());
+  }) && open_.count(socket) > 0;
+}
+
 size_t RecordingSockets::QueuedUdp(int socket) const {
   std::lock_guard lock(lock_);
   auto found = incoming_.find(socket);
@@ -218,6 +235,7 @@ void RecordingSockets::Close(int socket) {
   std::lock_guard lock(lock_);
   open_.erase(socket);
   incoming_.erase(socket);
+  queued_.notify_all();
 }
 
 void RecordingSockets::SetHost(const std::string& name, const std::string& address) {
@@ -239,6 +257,7 @@ void RecordingSockets::SetSilent(const std::string& host) {
 void RecordingSockets::QueueUdp(int socket, const std::string& fromAddress, const std::string& data) {
   std::lock_guard lock(lock_);
   incoming_[socket].emplace_back(fromAddress, data);
+  queued_.notify_all();
 }
 
 void RecordingSockets::QueueTcp(int connection, const std::string& data) { QueueUdp(connection, "", data); }

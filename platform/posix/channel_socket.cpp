@@ -25,6 +25,11 @@ constexpr size_t kMessageBytes = 4 + 8 + 8;
 constexpr int kRequestTimeoutMs = 5000;
 // Clients whose requests are not whole yet; a further one drops the oldest.
 constexpr size_t kMaxClients = 64;
+// The longest a send waits for its receiver, connect included, unless the
+// program sets its own limit: a stalled window never freezes the sender.
+constexpr int kDefaultSendLimitMs = 2000;
+// A receiver whose queue of connections is full is asked again this often.
+constexpr int kConnectRetryMs = 10;
 constexpr size_t kReadPiece = 64 * 1024;
 
 void PutU32(std::string& out, std::uint32_t v) {
@@ -74,13 +79,18 @@ bool SameUser(int fd) {
   return cred.uid == geteuid();
 }
 
-// True when a live program accepts connections on the socket file.
+// True when a live program listens on the socket file. Asked without
+// waiting: a program whose queue of connections is full is alive too.
 bool Alive(const std::string& path) {
   sockaddr_un addr;
   if (!MakeAddress(path, addr)) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  bool alive = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  int rc;
+  do {
+    rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  } while (rc != 0 && errno == EINTR);
+  const bool alive = rc == 0 || errno == EAGAIN || errno == EINPROGRESS;
   close(fd);
   return alive;
 }
@@ -124,7 +134,7 @@ std::string DefaultChannelFolder() {
 }
 
 SocketChannel::SocketChannel(std::string folder)
-    : folder_(std::move(folder)), requestLimitMs_(kRequestTimeoutMs) {
+    : folder_(std::move(folder)), requestLimitMs_(kRequestTimeoutMs), sendLimitMs_(kDefaultSendLimitMs) {
   while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
 }
 
@@ -414,30 +424,44 @@ bool SocketChannel::Deliver(const std::string& caption, unsigned msg,
   return true;
 }
 
-int SocketChannel::Connect(const std::string& caption) {
+int SocketChannel::Connect(const std::string& caption, std::int64_t deadline) {
   if (caption.empty() || !PrepareFolder(folder_, false)) return -1;
   std::string path = SocketPath(caption);
   sockaddr_un addr;
   if (!MakeAddress(path, addr)) return -1;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Never blocks: a receiver that does not take its connections costs the
+  // sender no more than its time limit.
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
-  int rc;
-  do {
-    rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  for (;;) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno == EINPROGRESS) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      if (WaitServing(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 &&
+          error == 0)
+        return fd;
+      break;
+    }
+    // The receiver's queue is full: asked again until the time runs out.
     // A refused sender leaves the file alone: by the time it could remove
     // it, a new window may have taken the name (the next window of that
     // name takes a dead program's file over).
-    close(fd);
-    return -1;
+    if (errno != EAGAIN) break;
+    const std::int64_t now = Now();
+    if (deadline >= 0 && now >= deadline) break;
+    const std::int64_t retry = now + kConnectRetryMs;
+    WaitServing(-1, 0, deadline < 0 ? retry : std::min(deadline, retry));
   }
-  return fd;
+  close(fd);
+  return -1;
 }
 
 bool SocketChannel::WaitServing(int fd, short events, std::int64_t deadline) {
   for (;;) {
     DropLateClients();
+    // fd -1 is left out of the poll: the wait is for the deadline alone.
     std::vector<pollfd> fds{pollfd{fd, events, 0}};
     for (int l : ServedFds()) fds.push_back(pollfd{l, POLLIN, 0});
     // Wake for the send limit and for the first client whose time runs out.
@@ -445,14 +469,14 @@ bool SocketChannel::WaitServing(int fd, short events, std::int64_t deadline) {
     for (const Client& client : clients_) wake = wake < 0 ? client.deadline : std::min(wake, client.deadline);
     int wait = -1;
     if (wake >= 0) wait = static_cast<int>(std::clamp<std::int64_t>(wake - Now(), 0, 1000000));
-    if (deadline >= 0 && Now() >= deadline) return false;
+    if (deadline >= 0 && Now() >= deadline) return fd < 0;
     int rc = poll(fds.data(), fds.size(), wait);
     if (rc == 0) continue;
     if (rc < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (fds[0].revents) return true;
+    if (fd >= 0 && fds[0].revents) return true;
     for (size_t i = 1; i < fds.size(); ++i)
       if (fds[i].revents != 0) ServeListener(fds[i].fd);
   }
@@ -475,15 +499,16 @@ bool SocketChannel::Send(const std::string& caption, unsigned msg,
                          const ChannelMessages& messages) {
   if (IsListening(caption)) return Deliver(caption, msg, messages);
   if (messages.size() > kMaxMessages || caption.size() > kMaxCaption) return false;
-  int fd = Connect(caption);
+  // The time limit covers the connect, the request and the answer.
+  const std::int64_t deadline = sendLimitMs_ < 0 ? -1 : Now() + sendLimitMs_;
+  int fd = Connect(caption, deadline);
   if (fd < 0) return false;
 
   const std::string request = Request(caption, msg, messages);
 
   // The receiver may itself be waiting on a send to us: keep serving while
   // the request goes out and while the answer is awaited.
-  bool ok = fcntl(fd, F_SETFL, O_NONBLOCK) == 0;
-  const std::int64_t deadline = sendLimitMs_ < 0 ? -1 : Now() + sendLimitMs_;
+  bool ok = true;
   size_t done = 0;
   while (ok && done < request.size()) {
     ssize_t put = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);

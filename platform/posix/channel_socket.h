@@ -59,8 +59,9 @@ class SocketChannel {
   const std::string& Folder() const { return folder_; }
   void SetDelivery(Delivery delivery) { delivery_ = std::move(delivery); }
   void SetWatch(Watch watch) { watch_ = std::move(watch); }
-  // The longest a send waits for the receiver, in milliseconds (-1: no
-  // limit); a send that runs past it fails.
+  // The longest a send waits for the receiver, its connect included, in
+  // milliseconds (-1: no limit; 2000 unless set); a send that runs past it
+  // fails.
   void SetSendLimit(int ms) { sendLimitMs_ = ms; }
   // The clock of the request time limit (tests set their own).
   void SetClock(Clock clock) { clock_ = std::move(clock); }
@@ -120,7 +121,9 @@ class SocketChannel {
     std::int64_t deadline = 0;
   };
 
-  int Connect(const std::string& caption);
+  // A connection to the caption's socket, made within the deadline (Now()
+  // milliseconds, -1: none); -1 when none could be made.
+  int Connect(const std::string& caption, std::int64_t deadline);
   bool Deliver(const std::string& caption, unsigned msg, const ChannelMessages& messages);
   // Accepts the connections waiting on a listener.
   int Accept(int fd);
@@ -135,7 +138,7 @@ class SocketChannel {
   std::vector<int> ServedFds() const;
   // Waits until fd is ready for `events`, serving our own listeners and
   // clients meanwhile; false once `deadline` (Now() milliseconds, -1: none)
-  // has passed.
+  // has passed. With fd -1 it waits, serving, until the deadline and is true.
   bool WaitServing(int fd, short events, std::int64_t deadline);
   void Close(Listener& listener);
 
@@ -144,7 +147,7 @@ class SocketChannel {
   Watch watch_;
   Clock clock_;
   int requestLimitMs_;
-  int sendLimitMs_ = -1;
+  int sendLimitMs_;
   unsigned staged_ = 0;  // names of sockets not yet published
   std::map<std::string, Listener> listeners_;
   std::map<std::string, std::string> problems_;

@@ -386,6 +386,60 @@ TEST_F(SocketChannelTest, ARequestMustBeWholeWithinItsTimeFromTheConnection) {
   EXPECT_TRUE(got.empty());
 }
 
+// A send has a time limit, 2 s unless set, and it covers the connect: a
+// receiver that takes its connection and never answers, and one whose queue
+// of connections is full, cost the sender no more than the limit.
+TEST_F(SocketChannelTest, ASendsTimeLimitCoversAStalledReceiverAndAFullQueue) {
+  ASSERT_TRUE(SocketChannel::PrepareFolder(folder_, true));
+  const std::string stalledCaption = Caption("stalled");
+  SocketChannel stalled(folder_);  // listens, never serves
+  ASSERT_TRUE(stalled.Listen(stalledCaption));
+
+  const std::string fullCaption = Caption("full");
+  SocketChannel sender(folder_);
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = sender.SocketPath(fullCaption);
+  std::memcpy(addr.sun_path, path.data(), path.size());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      ASSERT_EQ(errno, EAGAIN);
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_LT(queued.size(), 64u) << "the queue never filled";
+
+  struct Case {
+    std::string caption;
+    int limitMs;  // -2: the default
+  };
+  for (const Case& c : {Case{stalledCaption, 500}, Case{fullCaption, 500}, Case{stalledCaption, -2},
+                        Case{fullCaption, -2}}) {
+    SocketChannel ch(folder_);
+    if (c.limitMs != -2) ch.SetSendLimit(c.limitMs);
+    std::atomic<bool> done{false};
+    bool sent = true;
+    std::thread t([&] {
+      sent = ch.Send(c.caption, kCharMessage, Burst("hello"));
+      done = true;
+    });
+    // Without a limit on the connect the send would never return.
+    const bool returned = static_cast<bool>(testkit::WaitFor([&] { return done.load(); }));
+    t.join();
+    EXPECT_TRUE(returned) << c.caption << " " << c.limitMs;
+    EXPECT_FALSE(sent) << c.caption << " " << c.limitMs;
+  }
+  for (int fd : queued) close(fd);
+  close(listener);
+}
+
 // ---- Two processes ---------------------------------------------------------
 
 // Runs `child` in a forked process; its result is the exit status.

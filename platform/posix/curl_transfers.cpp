@@ -89,6 +89,24 @@ std::string EscapedPath(CURL* curl, const std::string& path) {
   return out;
 }
 
+// The local file of a "file:" address, read here through the bounded
+// opener rather than by libcurl's own blocking open: a FIFO or a device
+// given as an address is refused at once. Returns curl's code.
+int CopyLocalFile(const std::string& url, plat::FileReplacer& out) {
+  CURLU* parts = curl_url();
+  char* path = nullptr;
+  const bool parsed = parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                      curl_url_get(parts, CURLUPART_PATH, &path, CURLU_URLDECODE) == CURLUE_OK;
+  const std::string local = parsed && path ? path : "";
+  curl_free(path);
+  curl_url_cleanup(parts);
+  if (!parsed) return CURLE_URL_MALFORMAT;
+  std::string bytes;
+  if (common::ReadBoundedFile(local, bytes) != common::FileRefusal::kNone) return CURLE_FILE_COULDNT_READ_FILE;
+  if (!out.Write(bytes)) return CURLE_WRITE_ERROR;
+  return out.Commit() ? 0 : -1;
+}
+
 class Easy {
  public:
   Easy() : curl_(curl_easy_init()) {}
@@ -110,6 +128,7 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
   // that was there as it was.
   plat::FileReplacer out;
   if (!out.Begin(path)) return -1;
+  if (common::Lower(common::Left(common::TrimLeft(url), 5)) == "file:") return CopyLocalFile(url, out);
   Easy easy;
   CURL* curl = easy.get();
   if (!curl) return -1;
@@ -135,7 +154,8 @@ int CurlDownloads::Download(const std::string& url, const std::string& path, std
 }
 
 FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,
-                                   const std::string& remotePath, std::stop_token stop, int totalMs) {
+                                   const std::string& remotePath, std::stop_token stop, int totalMs,
+                                   const FtpSteps& steps) {
   // The time limit holds for the login and the put together: each step gets
   // what the steps before it left.
   const auto start = std::chrono::steady_clock::now();
@@ -166,11 +186,13 @@ FtpResult CurlDownloads::FtpUpload(const FtpLogin& login, const std::string& loc
   if (totalMs > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
 
   // First connect and log in, without a transfer.
+  if (steps) steps(FtpStep::kConnecting);
   const std::string root = server + "/";
   curl_easy_setopt(curl, CURLOPT_URL, root.c_str());
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   const CURLcode loggedIn = curl_easy_perform(curl);
   if (loggedIn != CURLE_OK) return outOfTime(loggedIn) ? FtpResult::kConnectTimedOut : FtpResult::kConnectFailed;
+  if (steps) steps(FtpStep::kCopying);
   if (totalMs > 0) {
     if (leftMs() <= 0) return FtpResult::kCopyTimedOut;
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, leftMs());

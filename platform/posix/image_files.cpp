@@ -139,6 +139,47 @@ bool SaveBmp(const std::string& path, const Image& image) {
   return common::WriteFileBytes(path, EncodeBmp(image));
 }
 
+namespace {
+
+// Run-length coded rows (RLE8: compression 1, RLE4: 2) are whole when every
+// pixel of every row is written: a jump ("delta"), a row ended early, a
+// picture ended early or data that runs out leave pixels that nothing sets.
+bool RleComplete(const std::string& s, std::uint32_t offset, std::int32_t width, std::int32_t height, bool four) {
+  if (width <= 0 || height <= 0) return false;
+  const auto rows = static_cast<std::uint64_t>(height);
+  const auto columns = static_cast<std::uint64_t>(width);
+  std::uint64_t x = 0, y = 0;
+  size_t at = offset;
+  while (y < rows) {
+    if (at + 2 > s.size()) return false;
+    const auto count = static_cast<unsigned char>(s[at]);
+    const auto code = static_cast<unsigned char>(s[at + 1]);
+    at += 2;
+    if (count > 0) {
+      x += count;
+      continue;
+    }
+    if (code == 0 || code == 1) {
+      // The end of a row, or of the picture: the row must be full, and the
+      // picture must end with its last row.
+      if (x < columns) return false;
+      x = 0;
+      ++y;
+      if (code == 1) return y == rows;
+      continue;
+    }
+    if (code == 2) return false;
+    // A literal run of `code` pixels, padded to a whole word.
+    const size_t bytes = four ? (code + 1u) / 2u : code;
+    at += (bytes + 1u) & ~size_t{1};
+    if (at > s.size()) return false;
+    x += code;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool BmpComplete(const std::string& s) {
   if (s.size() < 2 || s[0] != 'B' || s[1] != 'M') return true;
   if (s.size() < 30) return false;
@@ -148,7 +189,8 @@ bool BmpComplete(const std::string& s) {
   const auto height = static_cast<std::int32_t>(Le(s, 22, 4));
   const std::uint32_t bits = Le(s, 28, 2);
   const std::uint32_t compression = s.size() >= 34 ? Le(s, 30, 4) : 0;
-  // Compressed rows have no fixed length: their own decoder checks them.
+  if (compression == 1 || compression == 2) return RleComplete(s, offset, width, height, compression == 2);
+  // Other compressions: the decoder takes them or refuses them.
   if (compression != 0 && compression != 3) return true;
   if (width <= 0 || height == 0 || height == INT32_MIN || bits == 0 || bits > 32) return false;
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;

@@ -19,7 +19,8 @@ std::string EncodeBmp(const Image& image);
 bool SaveBmp(const std::string& path, const Image& image);
 
 // False for a BMP file shorter than its header says (its missing rows would
-// be made up); true for a whole BMP and for any other file.
+// be made up), and for a run-length coded one whose runs leave any pixel
+// unset; true for a whole BMP and for any other file.
 bool BmpComplete(const std::string& bytes);
 // Reads an uncompressed 24- or 32-bit BMP file.
 bool DecodeBmp(const std::string& bytes, Image& out);

@@ -4,6 +4,7 @@
 // card). The position is kept by the platform clock, so where the device
 // can't be opened the song plays silently but keeps time.
 #include <alsa/asoundlib.h>
+#include <unistd.h>
 #include <mpg123.h>
 
 #include <algorithm>
@@ -38,17 +39,23 @@ class Source {
 class Mp3Source : public Source {
  public:
   ~Mp3Source() override {
-    if (!handle_) return;
-    mpg123_close(handle_);
-    mpg123_delete(handle_);
+    if (handle_) {
+      mpg123_close(handle_);
+      mpg123_delete(handle_);
+    }
+    if (fd_ >= 0) ::close(fd_);
   }
 
   bool Open(const std::string& path) {
+    // The library gets a descriptor the bounded opener checked: a FIFO or a
+    // device named as a song is refused before the library reads a byte.
+    fd_ = common::OpenRegularFile(path);
+    if (fd_ < 0) return false;
     int error = 0;
     handle_ = mpg123_new(nullptr, &error);
     if (!handle_) return false;
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    if (mpg123_open(handle_, path.c_str()) != MPG123_OK) return false;
+    if (mpg123_open_fd(handle_, fd_) != MPG123_OK) return false;
     int encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels <= 0) return false;
     // Always 16-bit samples at the file's own rate and channels.
@@ -72,6 +79,7 @@ class Mp3Source : public Source {
 
  private:
   mpg123_handle* handle_ = nullptr;
+  int fd_ = -1;
 };
 
 std::uint32_t Le(const unsigned char* p, int bytes) {

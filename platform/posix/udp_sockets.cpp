@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +186,12 @@ bool PosixSockets::ReceiveUdp(int socket, std::string& data, std::string& fromAd
   char text[INET_ADDRSTRLEN] = {};
   if (::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)) fromAddress = text;
   return true;
+}
+
+bool PosixSockets::WaitUdp(int socket, int waitMs) {
+  if (socket < 0) return false;
+  pollfd p{socket, POLLIN, 0};
+  return ::poll(&p, 1, std::max(0, waitMs)) > 0 && (p.revents & POLLIN) != 0;
 }
 
 void PosixSockets::Close(int socket) {

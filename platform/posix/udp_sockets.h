@@ -28,6 +28,7 @@ class PosixSockets : public Sockets {
   int OpenUdp(int port) override;
   bool SendUdp(int socket, const std::string& address, int port, const std::string& data) override;
   bool ReceiveUdp(int socket, std::string& data, std::string& fromAddress) override;
+  bool WaitUdp(int socket, int waitMs) override;
   int MakeUdp() override;
   bool BindUdp(int socket, const std::string& address, int port) override;
   int NonBlocking(int socket) override;

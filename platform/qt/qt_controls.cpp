@@ -21,6 +21,7 @@
 #include <algorithm>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "platform/qt/qt_page.h"
 #include "platform/qt/qt_ui.h"
 
@@ -40,7 +41,16 @@ QStringList Columns(const std::string& row) {
   return columns;
 }
 
-QIcon PictureIcon(const std::string& file) { return QIcon(QPixmap(ToQ(file))); }
+// A button's picture file is read through the bounded opener: a FIFO or a
+// device named as a picture is refused at once.
+QIcon PictureIcon(const std::string& file) {
+  std::string bytes;
+  QPixmap picture;
+  if (common::ReadBoundedFile(file, bytes) != common::FileRefusal::kNone ||
+      !picture.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size())))
+    return QIcon();
+  return QIcon(picture);
+}
 
 // A box of several lines shows scroll bars only when its description asks
 // for them; without, it scrolls by the keys and the wheel alone.
@@ -197,6 +207,9 @@ ScrollCode ToScrollCode(int action) {
 // back before the handler runs; a drag moves it only while it lasts.
 void QtUi::ConnectScrollBar(WindowId w, int id, QAbstractSlider* bar) {
   bar->setTracking(false);
+  // Tab reaches a scroll bar, whose arrow keys then move it; a click on it
+  // leaves the keyboard where it was.
+  bar->setFocusPolicy(Qt::TabFocus);
   // No page size: the thumb is a small block that shows the position.
   bar->setPageStep(1);
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, w, id, bar](int action) {

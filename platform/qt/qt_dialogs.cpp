@@ -1,6 +1,7 @@
 // Message boxes, file requesters, the popup menu, the clipboard, the tray and
 // pictures of windows in the Qt toolkit.
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "common/common.h"
 #include "common/regular_file.h"
 #include "platform/hold.h"
 #include "platform/posix/image_files.h"
@@ -45,12 +47,20 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
   // caller may not wait: a worker thread, or a caller holding a plat::Hold
   // (the box's own event loop would run handlers that want the hold another
   // thread waits in). The event loop shows it a moment later.
-  if (buttons == Buttons::Ok && (!OnGuiThread() || HoldsHeld() > 0)) {
+  if (buttons == Buttons::Ok && (!OnGuiThread() || HoldsHeld() > 0 || boxLoops_ > 0)) {
     PendBox(text, title, icon);
     return Answer::Ok;
   }
   return OnGui([&] {
+    // A question asked while a box waits for its answer would open its loop
+    // inside that one's: it gets its way out, unasked.
+    if (boxLoops_ > 0) return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     Loud loud(silent_);
+    ++boxLoops_;
+    struct LoopEnd {
+      int& loops;
+      ~LoopEnd() { --loops; }
+    } loopEnd{boxLoops_};
     QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQ(title), ToQ(text));
     switch (buttons) {
       case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
@@ -72,9 +82,29 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
   });
 }
 
+void QtUi::ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) {
+  if (Queued(&QtUi::ShowNotice, text, title, closed)) return;
+  OnGui([&] {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, ToQ(title), ToQ(text), QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    QObject::connect(box, &QDialog::finished, box, [closed] {
+      if (closed) closed();
+    });
+    std::erase_if(notices_, [](const QPointer<QWidget>& n) { return n.isNull(); });
+    notices_.emplace_back(box);
+    box->show();
+  });
+}
+
 void QtUi::PendBox(const std::string& text, const std::string& title, BoxIcon icon) {
   {
     std::lock_guard lock(pendingLock_);
+    // The list stays short: a box that is there already, or one past the
+    // list's room, is not kept.
+    for (const PendingBox& box : pendingBoxes_)
+      if (box.text == text && box.title == title) return;
+    if (pendingBoxes_.size() >= kPendingBoxesKept) return;
     pendingBoxes_.push_back({text, title, icon});
   }
   // The GUI thread's timer tries it until no hold is held there.
@@ -86,7 +116,7 @@ void QtUi::ShowPendingBoxes() {
   // where they are until a later tick: a box shown there would run handlers
   // that want the lock, and one put back on the event queue would come round
   // again in the same pump.
-  if (HoldsHeld() > 0) return;
+  if (HoldsHeld() > 0 || boxLoops_ > 0) return;
   boxTimer_->stop();
   std::vector<PendingBox> boxes;
   {
@@ -209,7 +239,12 @@ bool QtUi::SaveWindowPng(WindowId w, const std::string& path) {
     QtWindow* win = Win(w);
     if (!win) return false;
     win->widget->ensurePolished();
-    return win->widget->grab().save(ToQ(path), "PNG");
+    // Encoded here and written through the bounded opener: a FIFO or a
+    // device of that name is refused at once.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !win->widget->grab().save(&buffer, "PNG")) return false;
+    return common::WriteFileBytes(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
   });
 }
 

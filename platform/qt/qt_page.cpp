@@ -20,20 +20,29 @@ namespace plat::qt {
 
 namespace {
 
-constexpr size_t kMaxPage = 8u << 20;  // bytes; a larger page is cut off there
+// The most of a page that is shown: the rest of a larger page is cut off, and
+// the status line says so. Text with no place to break a line lays out in a
+// time that grows with the square of its length: every run longer than
+// kLongestRun gets a line break, and a page of this size then lays out in
+// well under a second whatever it holds.
+constexpr qsizetype kShownPage = 256 * 1024;
+constexpr int kLongestRun = 1000;
 constexpr long kFetchSeconds = 30;
 
 struct Fetch {
   std::shared_ptr<std::atomic<bool>> cancel;
   QByteArray body;
+  bool cut = false;
 };
 
 size_t TakeBytes(char* data, size_t size, size_t count, void* user) {
   auto* f = static_cast<Fetch*>(user);
   const size_t n = size * count;
-  if (f->body.size() + n > kMaxPage) return 0;  // too large: the transfer stops
-  f->body.append(data, static_cast<qsizetype>(n));
-  return n;
+  const qsizetype room = kShownPage + 1 - f->body.size();
+  f->body.append(data, std::min(static_cast<qsizetype>(n), room));
+  if (f->body.size() <= kShownPage) return n;
+  f->cut = true;  // enough to show: the transfer stops
+  return 0;
 }
 
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -62,8 +71,30 @@ bool FetchPage(const std::string& url, Fetch& f, QString& error) {
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &f);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
-  if (code != CURLE_OK) error = QString::fromUtf8(curl_easy_strerror(code));
-  return code == CURLE_OK;
+  const bool ok = code == CURLE_OK || (code == CURLE_WRITE_ERROR && f.cut);
+  if (!ok) error = QString::fromUtf8(curl_easy_strerror(code));
+  return ok;
+}
+
+// The text with a line break in every run of more than kLongestRun characters
+// without a blank; in a page of markup only its text counts, not its tags.
+QString BreakLongRuns(const QString& text, bool html) {
+  QString out;
+  out.reserve(text.size() + text.size() / kLongestRun);
+  int run = 0;
+  bool inTag = false;
+  for (const QChar c : text) {
+    if (html && c == '<') inTag = true;
+    if (c.isSpace()) {
+      run = 0;
+    } else if (!inTag && ++run > kLongestRun) {
+      out += '\n';
+      run = 1;
+    }
+    out += c;
+    if (html && c == '>') inTag = false;
+  }
+  return out;
 }
 
 bool IsWeb(const QString& a) {
@@ -111,13 +142,14 @@ void PageView::Show(int generation, bool ok, const QByteArray& body, bool html, 
     SetStatus("Can't open page: " + error);
     return;
   }
-  const QString text = QString::fromUtf8(body);
+  const bool cut = body.size() > kShownPage;
+  const QString text = BreakLongRuns(QString::fromUtf8(cut ? body.first(kShownPage) : body), html);
   if (html) {
     setHtml(text);
   } else {
     setPlainText(text);
   }
-  SetStatus("Done");
+  SetStatus(cut ? QString("Done: page cut to its first %1 bytes").arg(kShownPage) : QString("Done"));
 }
 
 void PageView::Go(const std::string& address) {
@@ -171,7 +203,8 @@ void PageView::Go(const std::string& address) {
   const int fd = common::OpenRegularFile(path.toStdString());
   const bool ok = fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
   if (fd >= 0 && !ok) ::close(fd);
-  const QByteArray body = ok ? file.read(static_cast<qint64>(kMaxPage)) : QByteArray();
+  // One byte past what is shown tells that the page is cut.
+  const QByteArray body = ok ? file.read(static_cast<qint64>(kShownPage + 1)) : QByteArray();
   const QString suffix = QFileInfo(path).suffix().toLower();
   const bool html = suffix == "htm" || suffix == "html";
   const QString error = ok ? QString() : fd < 0 ? QString("no regular file") : file.errorString();

@@ -59,6 +59,33 @@ TEST_F(QtPageTest, ALocalPageLoadsWithItsStatusTexts) {
   ui.DestroyWindow(w);
 }
 
+// A page of one line far too long to lay out at once, from a file or from the
+// web, is cut to what lays out quickly, and broken into lines; the status
+// line says so.
+TEST_F(QtPageTest, AnOverlongPageIsCutAndTheStatusSaysSo) {
+  const QByteArray line(8 << 20, 'w');
+  const QString path = dir.path() + "/long.txt";
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(line);
+  f.close();
+  testkit::HttpServer http;
+  http.Serve("/long.htm", line.toStdString());
+  const WindowId w = Browser();
+  auto* view = qobject_cast<QTextBrowser*>(qui.ControlWidget(w, 1));
+  ASSERT_NE(view, nullptr);
+  const std::string cut = "Done: page cut to its first 262144 bytes";
+  ui.Navigate(w, 1, path.toStdString());
+  ASSERT_TRUE(WaitForStatus(2));
+  EXPECT_EQ(statuses[1], cut);
+  EXPECT_EQ(view->toPlainText().count('w'), 262144);
+  ui.Navigate(w, 1, http.Base() + "/long.htm");
+  ASSERT_TRUE(WaitForStatus(4));
+  EXPECT_EQ(statuses[3], cut);
+  EXPECT_EQ(view->toPlainText().count('w'), 262144);
+  ui.DestroyWindow(w);
+}
+
 // Every web page is fetched on a thread of its own; the threads of pages
 // that came, and of one left for another address, are joined at once.
 TEST_F(QtPageTest, TheThreadsOfFetchedPagesAreJoined) {

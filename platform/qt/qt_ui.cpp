@@ -21,6 +21,12 @@ QtUi::QtUi() : postBox_(std::make_unique<QObject>()) {}
 
 QtUi::~QtUi() {
   captionWatch_ = nullptr;
+  // A notice closed now tells no one: its owner may be gone already.
+  for (const QPointer<QWidget>& notice : notices_) {
+    if (!notice) continue;
+    QObject::disconnect(notice.data(), nullptr, nullptr, nullptr);
+    delete notice.data();
+  }
   delete tray_.data();
   for (auto& [id, win] : windows_) delete win->widget.data();
 }
@@ -130,6 +136,7 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
     widget->resize(desc.width, desc.height);
     if (desc.x >= 0 && desc.y >= 0) widget->move(desc.x, desc.y);
     if (desc.style & kStyleNoResize) widget->setFixedSize(desc.width, desc.height);
+    if (desc.style & kStyleRightClickEverywhere) widget->TakeEveryRightClick();
     QtWindow& ref = *win;
     windows_[id] = std::move(win);
     for (const ControlDesc& c : desc.controls) MakeControl(id, ref, c);

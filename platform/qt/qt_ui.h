@@ -149,6 +149,7 @@ class QtUi : public Ui {
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons,
                     BoxIcon icon = BoxIcon::None) override;
+  void ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) override;
   std::string OpenFileRequester(const std::string& title, const std::string& folder,
                                 const std::string& filter) override;
   std::string SaveFileRequester(const std::string& title, const std::string& folder,
@@ -213,6 +214,7 @@ class QtUi : public Ui {
     BoxIcon icon;
   };
   static constexpr int kPendingBoxMs = 50;
+  static constexpr size_t kPendingBoxesKept = 10;
   void PendBox(const std::string& text, const std::string& title, BoxIcon icon);
   // On the GUI thread: starts the timer (made on first use).
   void WatchPendingBoxes();
@@ -220,6 +222,11 @@ class QtUi : public Ui {
   std::mutex pendingLock_;
   std::vector<PendingBox> pendingBoxes_;  // guarded by pendingLock_
   std::unique_ptr<QTimer> boxTimer_;       // the GUI thread's
+  // The event loops of boxes that wait for their answer, nested: no box is
+  // opened while one runs.
+  int boxLoops_ = 0;
+  // The notices that show; they go with the toolkit.
+  std::vector<QPointer<QWidget>> notices_;
 
   // The windows and controls that exist, for the answers to other threads;
   // kept by the GUI thread as they come and go. No id: the window itself

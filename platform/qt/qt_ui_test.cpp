@@ -23,7 +23,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <vector>
 #include <thread>
 
 #include "common/common.h"
@@ -651,9 +654,49 @@ TEST_F(QtUiTest, KeysInAControlStayThereAndAHeldKeyIsOneDownOneUp) {
     key(QEvent::KeyRelease, true);
     key(QEvent::KeyPress, true);
   }
+  // Repeats as presses alone, unmarked (X's detectable auto-repeat).
+  for (int k = 0; k < 3; ++k) key(QEvent::KeyPress, false);
   key(QEvent::KeyRelease, false);
   EXPECT_EQ(Count(EventKind::KeyDown), 1);
   EXPECT_EQ(Count(EventKind::KeyUp), 1);
+  // The next press after the release is a press again.
+  key(QEvent::KeyPress, false);
+  EXPECT_EQ(Count(EventKind::KeyDown), 2);
+}
+
+// A key held on a real X server (testing/with_tray.sh), long enough for the
+// server to repeat it: the window hears one key down and one key up.
+TEST_F(QtUiTest, AHeldKeyOnAnXServerIsOneDownOneUp) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  WindowDesc d;
+  d.caption = "Held key";
+  d.width = 200;
+  d.height = 100;
+  WindowId w = Make(d);
+  ui.Show(w, ShowMode::Normal);
+  QWidget* host = qui.Widget(w);
+  host->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(host));
+  ui.Focus(w, 0);
+  // What the toolkit hands the window, repeats included.
+  struct Presses : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress) ++count;
+      return false;
+    }
+  } presses;
+  host->installEventFilter(&presses);
+  // Then one stroke of another key: the server's events come in order, so
+  // once its release is heard everything of the held key has been.
+  QProcess hold;
+  hold.start("xdotool", {"keydown", "x", "sleep", "1.5", "keyup", "x", "key", "y"});
+  ASSERT_TRUE(WaitFor([&] { return hold.state() == QProcess::NotRunning && Count(EventKind::KeyUp) >= 2; }))
+      << "xdotool";
+  EXPECT_GT(presses.count, 3) << "the server repeated the held key";
+  EXPECT_EQ(Count(EventKind::KeyDown), 2);
+  EXPECT_EQ(Count(EventKind::KeyUp), 2);
+  host->removeEventFilter(&presses);
 }
 
 // A dialog's hidden cancel button: Esc presses it wherever the keys are.
@@ -909,6 +952,100 @@ TEST_F(QtUiTest, MessageBoxesRequestersAndMenus) {
     return true;
   });
   EXPECT_EQ(ui.PopupMenu(w, {{1, "First"}, {0, ""}, {2, "Second"}}), 2);
+}
+
+// The message boxes that show now.
+std::vector<QMessageBox*> OpenBoxes() {
+  std::vector<QMessageBox*> boxes;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.push_back(box);
+  return boxes;
+}
+
+// A timer that re-arms itself and asks for a box with only an OK on every
+// tick, as a loop of delayed activations with a failing tag did: a box's own
+// event loop served the next tick, whose box opened inside it (held back
+// under a lock, by the timer that shows such boxes), until the stack ran out.
+// At most one box shows, and the stack stays flat.
+TEST_F(QtUiTest, ATimerAskingForABoxEveryTickKeepsOneBoxAndAFlatStack) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "asked holding a lock" : "asked holding nothing");
+    HoldLock<struct TickTag> lock;
+    constexpr int kTicks = 200;
+    int ticks = 0;
+    size_t mostBoxes = 0;
+    std::uintptr_t top = 0;
+    std::uintptr_t deepest = 0;
+    WindowDesc desc;
+    desc.visible = false;
+    WindowId w = 0;
+    w = ui.CreateWindow(desc, [&](WindowId, const Event& e) -> std::intptr_t {
+      if (e.kind != EventKind::Timer) return 0;
+      volatile char here = 0;
+      const auto at = reinterpret_cast<std::uintptr_t>(&here);
+      if (ticks == 0) top = deepest = at;
+      deepest = std::min(deepest, at);
+      mostBoxes = std::max(mostBoxes, OpenBoxes().size());
+      if (++ticks >= kTicks) {
+        ui.KillTimer(w, 1);
+        return 0;
+      }
+      ui.SetTimer(w, 1, 1);
+      const std::string text = "Can't open file" + common::NumText(ticks);
+      if (held) {
+        Hold hold(lock);
+        ui.MessageBox(text, "Stop", Buttons::Ok);
+      } else {
+        ui.MessageBox(text, "Stop", Buttons::Ok);
+      }
+      return 0;
+    });
+    // Once the ticks are over the user closes every box that shows.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (ticks < kTicks) return;
+      for (QMessageBox* box : OpenBoxes()) box->button(QMessageBox::Ok)->click();
+    });
+    user.start(5);
+    ui.SetTimer(w, 1, 1);
+    ASSERT_TRUE(testkit::WaitForPumping([&] { ui.WaitEvents(20); },
+                                        [&] { return ticks >= kTicks && OpenBoxes().empty(); },
+                                        [&] { return std::to_string(ticks) + " ticks"; }));
+    EXPECT_LE(mostBoxes, 1u);
+    EXPECT_LT(top - deepest, std::uintptr_t{64} * 1024) << "the stack went " << (top - deepest) << " bytes deeper";
+    ui.DestroyWindow(w);
+  }
+}
+
+// A timer that a box's own event loop serves opens no box inside it: its
+// question gets the way out at once, unasked, and its box with only an OK
+// shows once the first box is closed.
+TEST_F(QtUiTest, NoBoxOpensInsideTheLoopOfAnother) {
+  Answer inner = Answer::Ok;
+  bool asked = false;
+  QTimer::singleShot(10, [&] {
+    inner = ui.MessageBox("Again?", "Inner", Buttons::YesNoCancel);
+    ui.MessageBox("Later", "Notice", Buttons::Ok);
+    asked = true;
+  });
+  WhenShown([&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !asked) return false;
+    EXPECT_EQ(box->text(), "First?");
+    box->button(QMessageBox::Yes)->click();
+    return true;
+  });
+  EXPECT_EQ(ui.MessageBox("First?", "Outer", Buttons::YesNo), Answer::Yes);
+  EXPECT_EQ(inner, Answer::Cancel);
+  bool later = false;
+  WhenShown([&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    later = box->text() == "Later";
+    box->button(QMessageBox::Ok)->click();
+    return true;
+  });
+  EXPECT_TRUE(testkit::WaitForPumping([&] { ui.WaitEvents(20); }, [&] { return later; }));
 }
 
 TEST_F(QtUiTest, ClipboardAndTray) {

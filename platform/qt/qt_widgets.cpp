@@ -1,6 +1,8 @@
 #include "platform/qt/qt_widgets.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QFont>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include "common/code_page.h"
 #include "common/common.h"
 #include "platform/hold.h"
+#include "platform/qt/qt_x11_keys.h"
 
 namespace plat::qt {
 
@@ -179,6 +182,9 @@ HostWindow::HostWindow() {
   setMouseTracking(true);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
+  // Once for the program's connection to the X server.
+  static const bool detectableRepeat = AskDetectableAutoRepeat();
+  (void)detectableRepeat;
 }
 
 QSize HostWindow::FrameExtra() const { return frameGeometry().size() - size(); }
@@ -233,6 +239,9 @@ bool HostWindow::event(QEvent* e) {
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::WindowActivate: FitOuterSize(); break;
+    // A key let go elsewhere is not heard here: held keys are forgotten.
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut: keysDown_.clear(); break;
     default: break;
   }
   return done;
@@ -278,7 +287,38 @@ void HostWindow::mouseMoveEvent(QMouseEvent* e) {
   Mouse(EventKind::MouseMove, e);
 }
 
-void HostWindow::mousePressEvent(QMouseEvent* e) { Mouse(EventKind::MouseDown, e); }
+void HostWindow::mousePressEvent(QMouseEvent* e) {
+  // Taken as a context menu request below, once for wherever it was.
+  if (everyRightClick_ && e->button() == Qt::RightButton) return;
+  Mouse(EventKind::MouseDown, e);
+}
+
+void HostWindow::TakeEveryRightClick() {
+  if (everyRightClick_) return;
+  everyRightClick_ = true;
+  // A right click on a control asks that control for its menu (a text box's
+  // viewport, a list's rows): watched for the whole program.
+  qApp->installEventFilter(this);
+}
+
+void HostWindow::RightClickAt(const QPoint& global) {
+  const QPoint p = mapFromGlobal(global);
+  if (send) send(Event{.kind = EventKind::MouseDown, .x = p.x(), .y = p.y(), .button = 2});
+}
+
+void HostWindow::contextMenuEvent(QContextMenuEvent* e) {
+  if (!everyRightClick_ || e->reason() != QContextMenuEvent::Mouse) return QWidget::contextMenuEvent(e);
+  RightClickAt(e->globalPos());
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::ContextMenu || watched == this) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* menu = static_cast<QContextMenuEvent*>(e);
+  if (!widget || !isAncestorOf(widget) || menu->reason() != QContextMenuEvent::Mouse) return false;
+  RightClickAt(menu->globalPos());
+  return true;
+}
 
 void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
   if (dragging_) {
@@ -290,21 +330,37 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
 void HostWindow::mouseDoubleClickEvent(QMouseEvent* e) { Mouse(EventKind::DoubleClick, e); }
 
 // A key the window hears of itself: not one typed into a child control that
-// the control let go up to its window (a text box takes no key releases), and
-// not the auto-repeat of a held key (on X11 release/press pairs), so a held
-// key gives one key down and one key up.
+// the control let go up to its window (a text box takes no key releases).
 bool HostWindow::OwnKey(QKeyEvent* e) const {
-  if (e->isAutoRepeat()) return false;
   QWidget* focus = focusWidget();
   return !focus || focus == this;
 }
 
+// The physical key (events made by a program carry no scan code: their key).
+static quint32 HeldKey(const QKeyEvent& e) {
+  return e.nativeScanCode() ? e.nativeScanCode() : static_cast<quint32>(e.key());
+}
+
+// A held key gives one key down and one key up. X repeats a held key as
+// presses alone once detectable auto-repeat is granted (the window's first
+// act); the toolkit marks only some repeats. A press of a key already down
+// is a repeat either way, so the mark is not relied on.
+bool HostWindow::FirstPress(QKeyEvent* e) {
+  return !e->isAutoRepeat() && keysDown_.insert(HeldKey(*e)).second;
+}
+
+bool HostWindow::Release(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return false;
+  keysDown_.erase(HeldKey(*e));
+  return true;
+}
+
 void HostWindow::keyPressEvent(QKeyEvent* e) {
-  if (send && OwnKey(e)) send(Event{.kind = EventKind::KeyDown, .id = KeyCode(*e)});
+  if (send && OwnKey(e) && FirstPress(e)) send(Event{.kind = EventKind::KeyDown, .id = KeyCode(*e)});
 }
 
 void HostWindow::keyReleaseEvent(QKeyEvent* e) {
-  if (send && OwnKey(e)) send(Event{.kind = EventKind::KeyUp, .id = KeyCode(*e)});
+  if (send && OwnKey(e) && Release(e)) send(Event{.kind = EventKind::KeyUp, .id = KeyCode(*e)});
 }
 
 // ---- Canvas -------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -150,6 +151,9 @@ class HostWindow : public QWidget {
   void PlaceOuter(const QRect& outer);
   // Moves the window with the mouse while the left button stays down.
   void StartDrag();
+  // From now on a right click anywhere in the window, on its controls too,
+  // is the window's own right button press: their own menus do not open.
+  void TakeEveryRightClick();
 
  protected:
   bool event(QEvent* e) override;
@@ -162,10 +166,16 @@ class HostWindow : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void Mouse(EventKind kind, QMouseEvent* e);
   bool OwnKey(QKeyEvent* e) const;
+  // Whether a key the window hears of is its own first press or its
+  // release; a repeat of a held key is neither.
+  bool FirstPress(QKeyEvent* e);
+  bool Release(QKeyEvent* e);
   QSize FrameExtra() const;
   void ResizeOuter(const QSize& outer);
   void FitOuterSize();
@@ -182,6 +192,11 @@ class HostWindow : public QWidget {
   std::optional<QRect> wantedOuter_;
   bool dragging_ = false;
   QPoint dragOffset_;  // the mouse from the window's outer top left corner
+  // The keys held down on the window, by their native codes.
+  std::set<quint32> keysDown_;
+  bool everyRightClick_ = false;
+  // Sends a right button press at the global point, in window coordinates.
+  void RightClickAt(const QPoint& global);
 };
 
 // A picture control: shows an RGB picture; mouse events go on to the window.

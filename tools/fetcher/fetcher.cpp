@@ -38,8 +38,8 @@ void RunFetcher(FetcherState& f, const std::string& programFolder, const Downloa
   if (f.Url.empty()) Fail(f, 3, kNoOnlineName);
 
   if (!f.ErrorFlag) {
-    // Relative to the current folder; "\" separates folders as "/" does.
-    const std::string target = common::StartPath("", f.LocalFile);
+    // Relative to the program folder; "\" separates folders as "/" does.
+    const std::string target = common::StartPath(programFolder, f.LocalFile);
     if (download(f.Url, target) != 0) {
       Fail(f, 4, kDownloadFailed);
     } else if (common::TextFile check(target, "r"); check.IsOpen()) {

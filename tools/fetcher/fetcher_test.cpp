@@ -180,11 +180,12 @@ TEST_F(Fetcher, AWriteThatFailsKeepsTheOldTarget) {
   EXPECT_EQ(Read(target), "the old file");
 }
 
-// The program itself in a start folder of its own, as mindcore starts it.
-int RunProgram(const std::string& folder) {
+// The program itself in a start folder of its own, run from the current
+// folder `from` (the start folder, as mindcore starts it, when empty).
+int RunProgram(const std::string& folder, const std::string& from = "") {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    if (::chdir((from.empty() ? folder : from).c_str()) != 0) ::_exit(126);
     const std::string program = folder + "fetcher";
     ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
@@ -200,10 +201,12 @@ TEST_F(Fetcher, TheProgramDownloadsInItsStartFolderAndEndsWithZero) {
   EXPECT_EQ(Output().substr(0, 7), "error 1");
 
   fs::create_directory(start.path + "data");
-  Info("data\\page.bin", server.Url("file.bin"));  // relative to the current folder
-  EXPECT_EQ(RunProgram(start.path), 0);
+  // Relative to the program's folder, from whatever folder it is run.
+  Info("data\\page.bin", server.Url("file.bin"));
+  EXPECT_EQ(RunProgram(start.path, start.path + "data"), 0);
   EXPECT_EQ(Output(), "download OK\r\n");
   EXPECT_EQ(Read(start.path + "data/page.bin"), Payload());
+  EXPECT_FALSE(fs::exists(start.path + "data/data"));
 
   Info("data/page.bin", server.Url("missing.bin"));
   EXPECT_EQ(RunProgram(start.path), 0);

@@ -53,8 +53,9 @@ void RunPinger(PingerState& p, const std::string& programFolder, plat::IcmpEcho&
   std::vector<std::string> lines;
   if (common::ReadLines(common::StartPath(programFolder, kInfoFile), lines)) {
     if (lines.size() > 0) p.Address = common::Cut(lines[0], common::kCellTextMax);
-    // Relative to the current folder; "\" separates folders as "/" does.
-    if (lines.size() > 1) p.ResultPath = common::StartPath("", common::Cut(lines[1], common::kCellTextMax));
+    // Relative to the program folder; "\" separates folders as "/" does.
+    if (lines.size() > 1)
+      p.ResultPath = common::StartPath(programFolder, common::Cut(lines[1], common::kCellTextMax));
   } else {
     box("problem opening the information file", "error...pinger.exe...");
     p.Address = kDefaultAddress;

@@ -2,7 +2,7 @@
 // text file.
 //
 // data/PingInformation.txt in the program folder: line 1 the address, line 2
-// the result file (relative to the current folder). Without it: 127.0.0.1
+// the result file (relative to the program folder). Without it: 127.0.0.1
 // and data/PingOutput.txt in the program folder.
 #pragma once
 

@@ -252,6 +252,15 @@ TEST_F(PingerProgram, WithoutAnIcmpHandleItSaysSoWithoutWaiting) {
             "Pinging Address: 127.0.0.1, Raw ICMP code: -1, Ping Response Message : Unknown Response, Time: 0 ms\r\n");
 }
 
+// Run from another folder, it still reads and writes in its own.
+TEST_F(PingerProgram, TheResultFileIsInTheProgramFolderWhereverItRuns) {
+  Info("127.0.0.1");
+  const Outcome run = RunCommand(start.path + "data/", {program});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(Output().rfind("Pinging Address: 127.0.0.1, Raw ICMP code:", 0), 0u) << run.errors;
+  EXPECT_FALSE(fs::exists(start.path + "data/data")) << run.errors;
+}
+
 TEST_F(PingerProgram, WithoutTheInformationFileItWritesTheDefaultResultFile) {
   const Outcome run = RunCommand(start.path, {program});
   EXPECT_EQ(run.exitCode, 0);

@@ -1,0 +1,81 @@
+// Loops of cells that timers keep restarting, on a started Ai with message
+// boxes on and a user who closes none: each loop that a timer of its own
+// drives is ended with one line and its timer stopped; the main timer's pass
+// goes on. In every case at most one box shows, a line or log record the
+// loop repeats is written once, and the next typed input is taken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "log/log.h"
+#include "log/main_window_ids.h"
+#include "mind/mind.h"
+#include "shell/test_loops.h"
+#include "testing/test_mind.h"
+#include "testing/traces.h"
+
+namespace {
+
+std::vector<std::string> ScrollLines(TestMind& t) { return t.TracesOf("Scrole..."); }
+
+size_t Count(const std::vector<std::string>& lines, const std::string& head) {
+  return static_cast<size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; }));
+}
+
+TEST(TimerLoops, EachLoopIsEndedOrKeptHarmless) {
+  for (const loops::Loop& loop : loops::kLoops) {
+    SCOPED_TRACE(loop.label);
+    TestMind t;
+    Mind& ai = t.ai;
+    ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+    ai.shell.MessageBoxOn = 1;
+    t.mem.ui.noticesStayOpen = true;
+    ai.log.DebugMode = 1;  // the scroll lines are read in the traces
+    const std::int32_t cell = loops::StartLoop(ai, loop);
+    ASSERT_NE(cell, 0);
+    // Fifty seconds: the main timer's pass comes some sixteen times, a timer
+    // of 10 ms would come 5000 times.
+    t.mem.ui.AdvanceTime(50000);
+
+    const std::vector<std::string> lines = ScrollLines(t);
+    const size_t ended = Count(lines, "NNE:        loop of cell" + common::NumText(cell) + " stopped");
+    if (loop.timer == 1) {
+      EXPECT_EQ(ended, 0u);
+    } else {
+      EXPECT_EQ(ended, 1u);
+      EXPECT_FALSE(t.mem.ui.TimerArmed(ai.shell.AiWin, loop.timer));
+    }
+    EXPECT_TRUE(t.mem.ui.TimerArmed(ai.shell.AiWin, aiwin::kMainTimer));
+    // One box, its message raised by every activation; the log has it once.
+    EXPECT_EQ(t.mem.ui.OpenNotices(), 1u);
+    ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(t.mem.ui.messageBoxes[0].text, "Can't open file");
+    const std::vector<std::string> log = FileLines(DailyLogPath(ai));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "error: Stop - Can't open file"), 1);
+    EXPECT_LT(std::count(log.begin(), log.end(), "****"), 40) << "the log grows with the loop";
+
+    t.mem.ui.TypeText(ai.shell.AiWin, aiwin::kInputBox, "hello there");
+    t.mem.ui.PressEnter(ai.shell.AiWin, aiwin::kInputBox);
+    EXPECT_TRUE(testkit::HasLine(ScrollLines(t), "IN:         hello there"));
+  }
+}
+
+// A loop that goes on (the main timer's pass) says how often its lines came
+// again once it has run for a while, in one line; after that its message is
+// written once more and counted again.
+TEST(TimerLoops, ALoopThatGoesOnCountsItsRepeatsNowAndThen) {
+  TestMind t;
+  Mind& ai = t.ai;
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  ai.log.DebugMode = 1;
+  ASSERT_NE(loops::StartLoop(ai, loops::kLoops[3]), 0);
+  t.mem.ui.AdvanceTime(75000);
+  const std::vector<std::string> lines = ScrollLines(t);
+  EXPECT_EQ(Count(lines, "SCR:        lines and messages repeated"), 1u);
+  EXPECT_EQ(Count(lines, "MSG:        Stop, Can't open file"), 2u);
+}
+
+}  // namespace
