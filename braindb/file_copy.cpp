@@ -45,6 +45,11 @@ bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::s
   return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.Commit();
 }
 
+bool CopyFileOverLeavingTheFolder(plat::FileSystem& files, const std::string& from, const std::string& to) {
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.CommitLeavingTheFolder();
+}
+
 bool CopyFileNew(plat::FileSystem& files, const std::string& from, const std::string& to) {
   plat::FileReplacer out(files);
   return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.CommitNew();

@@ -15,6 +15,9 @@ inline constexpr const char* kPartSuffix = ".part";
 // folder synced). False when anything failed; `to` is then as it was, or the
 // whole copy with its name not known to have reached the disk.
 bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to);
+// The same, but the folder of `to` is not synced: the caller syncs it once
+// for many copies before it counts on them.
+bool CopyFileOverLeavingTheFolder(plat::FileSystem& files, const std::string& from, const std::string& to);
 // Copies `from` to `to` only when no file is there: an existing `to` is never
 // replaced. The copy reaches the disk before it takes the name, and the name
 // before the call returns true.

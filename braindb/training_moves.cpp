@@ -260,7 +260,11 @@ bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>&
   bool ok = true;
   for (const FileStep& copy : moves.copies) {
     if (Has(copy.to) || !Has(copy.from)) continue;
-    if (!CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to))) {
+    // This folder is synced once for all of them (Sync), before the journal
+    // that would make them again goes; a copy elsewhere syncs its own.
+    const bool copied = Bare(copy.to) ? CopyFileOverLeavingTheFolder(fs_, PathOf(copy.from), PathOf(copy.to))
+                                      : CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to));
+    if (!copied) {
       failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
       ok = false;
       continue;

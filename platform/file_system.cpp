@@ -100,15 +100,21 @@ bool FileReplacer::Close(bool durable) {
 }
 
 bool FileReplacer::Commit(bool durable) {
+  // The rename itself reaches the disk with its folder; when that fails the
+  // new file is in place but may be lost to a power cut: not a success.
+  return Rename(durable) && (!durable || SyncFolderOf(*files_, target_));
+}
+
+bool FileReplacer::CommitLeavingTheFolder() { return Rename(true); }
+
+bool FileReplacer::Rename(bool durable) {
   if (fd_ < 0) return false;
   if (!Close(durable) || files_->Rename(temp_, target_) != 0) {
     Abandon();
     return false;
   }
   temp_.clear();
-  // The rename itself reaches the disk with its folder; when that fails the
-  // new file is in place but may be lost to a power cut: not a success.
-  return !durable || SyncFolderOf(*files_, target_);
+  return true;
 }
 
 bool FileReplacer::CommitNew() {

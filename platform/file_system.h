@@ -81,6 +81,9 @@ class FileReplacer {
   // The same; with durable false nothing is synced to the disk (readers
   // still see the old file or the new one, whole).
   bool Commit(bool durable);
+  // Like Commit, but the folder is not synced: the caller syncs it once for
+  // many files before it counts on their names.
+  bool CommitLeavingTheFolder();
   // Like Commit, but the new file takes its name only when no file has it
   // (a link, not a rename): an existing target is never replaced. False
   // when the name was taken or a step failed; the temporary file is gone
@@ -93,6 +96,8 @@ class FileReplacer {
   // Syncs (when durable) and closes the temporary file; false when that or
   // an earlier write failed.
   bool Close(bool durable);
+  // Closes as above and renames the temporary file over the target.
+  bool Rename(bool durable);
 
   std::unique_ptr<FileSystem> own_;
   FileSystem* files_;
