@@ -23,12 +23,9 @@ constexpr size_t kLongestSettingsFile = size_t{4} << 20;
 
 off_t RecordOffset(int record) { return static_cast<off_t>(record - 1) * kSettingsRecordSize; }
 
-// Reads the regular file at `path` whole; false when it is none or can't be
-// read. Opened without waiting: a named pipe or a device in the file's place
-// is refused at once rather than holding the program.
-bool ReadSettingsBytes(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+// Reads the file open at `fd` whole; false when it is no regular file or
+// can't be read.
+bool ReadSettingsBytes(int fd, std::string& bytes) {
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kLongestSettingsFile;
   bytes.clear();
@@ -43,7 +40,6 @@ bool ReadSettingsBytes(const std::string& path, std::string& bytes) {
     bytes.append(piece, static_cast<size_t>(n));
     ok = bytes.size() <= kLongestSettingsFile;
   }
-  ::close(fd);
   return ok;
 }
 
@@ -54,34 +50,65 @@ bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
   return Open(*ownFiles_, path, forWriting);
 }
 
+// Opened without waiting: a named pipe or a device in the file's place is
+// refused at once rather than holding the program.
 bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, bool forWriting) {
   Close();
-  struct stat st {};
-  const bool exists = ::lstat(path.c_str(), &st) == 0;
-  // The file holds the UDP passes: one that is not owner-only (an older
-  // file) is written anew, owner-only, when it is opened for writing.
-  const bool ownerOnly = exists && (st.st_mode & 07777) == 0600;
-  if (exists ? !ReadSettingsBytes(path, bytes_) : !forWriting) return false;
-  // A file to be made needs its folder.
-  if (!exists && (::stat(plat::FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
-  if (!exists) bytes_.clear();
+  if (!forWriting) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = ReadSettingsBytes(fd, bytes_);
+    ::close(fd);
+    if (!read) return false;
+  } else {
+    struct stat st {};
+    const bool made = ::lstat(path.c_str(), &st) != 0;
+    // Created owner-only, and an older file that was not is made so: the
+    // file holds the UDP passes.
+    const int fd = files.Open(path, O_RDWR | O_CREAT | O_NONBLOCK, 0600);
+    if (fd < 0) return false;
+    if (!ReadSettingsBytes(fd, bytes_) || ::fcntl(fd, F_SETFL, 0) != 0) {
+      files.Close(fd);
+      return false;
+    }
+    fd_ = fd;
+    made_ = made;
+  }
   files_ = &files;
   path_ = path;
   open_ = true;
   forWriting_ = forWriting;
-  toWrite_ = forWriting && !ownerOnly;
   return true;
 }
 
 bool SettingsRecordFile::CreateNew(const std::string& path) {
+  Close();
   struct stat st {};
-  return ::lstat(path.c_str(), &st) != 0 && Open(path, true);
+  if (::lstat(path.c_str(), &st) == 0 || ::stat(plat::FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return false;
+  if (!ownFiles_) ownFiles_ = plat::MakeRealFileSystem();
+  files_ = ownFiles_.get();
+  path_ = path;
+  bytes_.clear();
+  open_ = forWriting_ = whole_ = true;
+  return true;
 }
 
 bool SettingsRecordFile::Close() {
   if (!open_) return true;
-  const bool ok = !toWrite_ || plat::ReplaceFileWith(*files_, path_, bytes_, 0600);
-  open_ = forWriting_ = toWrite_ = false;
+  bool ok = true;
+  if (whole_) {
+    plat::FileReplacer out(*files_);
+    ok = out.Begin(path_, 0600) && out.Write(bytes_) && out.CommitNew();
+  } else if (fd_ >= 0) {
+    // What was written reaches the disk before the save counts as done, and
+    // so does the name of a file made by this open.
+    ok = (!changed_ && !made_) || files_->Sync(fd_) == 0;
+    ok = files_->Close(fd_) == 0 && ok;
+    ok = ok && (!made_ || plat::SyncFolderOf(*files_, path_));
+  }
+  fd_ = -1;
+  open_ = forWriting_ = whole_ = made_ = changed_ = false;
   bytes_.clear();
   return ok;
 }
@@ -111,7 +138,16 @@ bool SettingsRecordFile::Write(int record, const DaRevidazoRecord& in) {
   const auto at = static_cast<size_t>(RecordOffset(record));
   if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
   bytes_.replace(at, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  toWrite_ = true;
+  changed_ = true;
+  if (whole_) return true;
+  // Written in place at once, as each record is saved: a program stopped
+  // before the close keeps every record written until then.
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = files_->WriteAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
   return true;
 }
 

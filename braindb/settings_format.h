@@ -72,10 +72,11 @@ inline constexpr int kLearnSwitchCount = 16;
 }  // namespace rec
 
 // The one open settings file; records are read and written field by field.
-// The file is read whole when it is opened and the records are changed in
-// memory; a file opened for writing is replaced whole when it is closed
-// (platform/file_system.h), so that a save cut short by a failure or a power
-// cut leaves the old settings or the new, never a mix.
+// The file is read whole when it is opened. A file opened for writing takes
+// each record written at once, in place (a program stopped half way through
+// a save keeps the records written until then, each whole), and the close
+// makes them reach the disk. A new file (CreateNew) is written whole at the
+// close, under its name only once it is whole.
 class SettingsRecordFile {
  public:
   SettingsRecordFile() = default;
@@ -89,10 +90,12 @@ class SettingsRecordFile {
   // written through `files` (without it, the machine's own file system).
   bool Open(plat::FileSystem& files, const std::string& path, bool forWriting);
   bool Open(const std::string& path, bool forWriting);
-  // Creates a new file, owner-only; fails when the file exists.
+  // Creates a new file, owner-only; fails when the file exists (the close
+  // fails when one was made meanwhile).
   bool CreateNew(const std::string& path);
   bool IsOpen() const { return open_; }
-  // False when what was written could not be put in the file's place whole.
+  // False when what was written could not be made to reach the disk (or, for
+  // a new file, be put under its name whole).
   bool Close();
   // Reads record n. A record wholly or partly beyond the end of the file
   // reads its missing bytes as 0: value 0, an empty text.
@@ -105,10 +108,16 @@ class SettingsRecordFile {
   plat::FileSystem* files_ = nullptr;
   std::string path_;
   std::string bytes_;
+  // The file open for writing in place; -1 for one open for reading or a
+  // new file.
+  int fd_ = -1;
   bool open_ = false;
   bool forWriting_ = false;
-  // The file must be written at the close: changed, or not there yet.
-  bool toWrite_ = false;
+  // A new file, written whole at the close.
+  bool whole_ = false;
+  // The open made the file; a record was written since.
+  bool made_ = false;
+  bool changed_ = false;
 };
 
 // Writes a new settings file from a text table of "record | value | text"
