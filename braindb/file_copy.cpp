@@ -42,17 +42,17 @@ bool CopyInto(const std::string& from, plat::FileReplacer& out) {
 // Copies of the database hold the FTP pass: owner-only.
 bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to) {
   plat::FileReplacer out(files);
-  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.Commit();
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.Commit();
 }
 
-bool CopyFileOverLeavingTheFolder(plat::FileSystem& files, const std::string& from, const std::string& to) {
+bool CopyToWork(plat::FileSystem& files, const std::string& from, const std::string& to) {
   plat::FileReplacer out(files);
-  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.CommitLeavingTheFolder();
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.CloseLeavingTheWork();
 }
 
 bool CopyFileNew(plat::FileSystem& files, const std::string& from, const std::string& to) {
   plat::FileReplacer out(files);
-  return out.Begin(to, 0600, to + kPartSuffix) && CopyInto(from, out) && out.CommitNew();
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.CommitNew();
 }
 
 }  // namespace braindb

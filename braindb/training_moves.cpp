@@ -258,18 +258,35 @@ bool WeightsFolder::Rename(const std::vector<FileStep>& steps, bool backwards, s
 
 bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>& failed) {
   bool ok = true;
+  auto cannot = [&](const FileStep& copy) {
+    failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
+    ok = false;
+  };
+  // The copies into this folder are written under their work names with no
+  // sync each, made to reach the disk all at once, and only then renamed to
+  // their names; the folder is synced once for all of them (Sync), before
+  // the journal that would make them again goes. A copy elsewhere is made
+  // whole and durable on its own.
+  std::vector<const FileStep*> written;
   for (const FileStep& copy : moves.copies) {
     if (Has(copy.to) || !Has(copy.from)) continue;
-    // This folder is synced once for all of them (Sync), before the journal
-    // that would make them again goes; a copy elsewhere syncs its own.
-    const bool copied = Bare(copy.to) ? CopyFileOverLeavingTheFolder(fs_, PathOf(copy.from), PathOf(copy.to))
-                                      : CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to));
-    if (!copied) {
-      failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
-      ok = false;
+    if (!Bare(copy.to)) {
+      if (!CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to))) cannot(copy);
+    } else if (CopyToWork(fs_, PathOf(copy.from), PathOf(copy.to))) {
+      written.push_back(&copy);
+    } else {
+      cannot(copy);
+    }
+  }
+  const bool durable = written.empty() || fs_.SyncFileSystem(folder_) == 0;
+  for (const FileStep* copy : written) {
+    const std::string work = WorkNameOf(PathOf(copy->to));
+    if (!durable || fs_.Rename(work, PathOf(copy->to)) != 0) {
+      fs_.Unlink(work);
+      cannot(*copy);
       continue;
     }
-    if (Bare(copy.to)) files_.Set(copy.to, IdOnDisk(copy.to));
+    files_.Set(copy->to, IdOnDisk(copy->to));
   }
   for (const std::string& name : moves.drops) {
     if (!Has(name)) continue;

@@ -105,11 +105,19 @@ bool FileReplacer::Commit(bool durable) {
   return Rename(durable) && (!durable || SyncFolderOf(*files_, target_));
 }
 
-bool FileReplacer::CommitLeavingTheFolder() { return Rename(true); }
-
 bool FileReplacer::Rename(bool durable) {
   if (fd_ < 0) return false;
   if (!Close(durable) || files_->Rename(temp_, target_) != 0) {
+    Abandon();
+    return false;
+  }
+  temp_.clear();
+  return true;
+}
+
+bool FileReplacer::CloseLeavingTheWork() {
+  if (fd_ < 0) return false;
+  if (!Close(false)) {
     Abandon();
     return false;
   }

@@ -37,6 +37,10 @@ class FileSystem {
   // Makes the names in a folder (a new file, a rename, a removal) reach the
   // disk.
   virtual int SyncFolder(const std::string& folder) = 0;
+  // Makes everything written on the file system that holds `path` reach the
+  // disk at once: every file's data and every name (syncfs). Cheaper than a
+  // sync of each of many files written together.
+  virtual int SyncFileSystem(const std::string& path) = 0;
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Link(const std::string& from, const std::string& to) = 0;
   virtual int Unlink(const std::string& path) = 0;
@@ -81,9 +85,11 @@ class FileReplacer {
   // The same; with durable false nothing is synced to the disk (readers
   // still see the old file or the new one, whole).
   bool Commit(bool durable);
-  // Like Commit, but the folder is not synced: the caller syncs it once for
-  // many files before it counts on their names.
-  bool CommitLeavingTheFolder();
+  // Closes the temporary file without a sync and leaves it under its work
+  // name, for the caller to make durable (with others, at once) and rename.
+  // False when a write or the close failed; the temporary file is removed
+  // then.
+  bool CloseLeavingTheWork();
   // Like Commit, but the new file takes its name only when no file has it
   // (a link, not a rename): an existing target is never replaced. False
   // when the name was taken or a step failed; the temporary file is gone

@@ -53,6 +53,15 @@ FaultyFiles::FaultyFiles() : real_(MakeRealFileSystem()) {}
 void FaultyFiles::FailWhen(std::function<int(FileCall, const std::string&)> fault) {
   std::lock_guard lock(mutex_);
   fault_ = std::move(fault);
+  Settle();
+}
+
+void FaultyFiles::Settle() { straight_ = !fault_ && folders_.empty() && cutAt_ == 0; }
+
+bool FaultyFiles::Straight() {
+  if (!straight_) return false;
+  ++calls_;
+  return true;
 }
 
 long FaultyFiles::Calls() const {
@@ -69,6 +78,7 @@ void FaultyFiles::Watch(const std::vector<std::string>& folders, const std::stri
     folders_[path] = Folder{};
     SyncFolderNames(path);
   }
+  Settle();
 }
 
 void FaultyFiles::CutPowerAt(long call, size_t keptNames, std::function<void()> afterCut) {
@@ -76,6 +86,7 @@ void FaultyFiles::CutPowerAt(long call, size_t keptNames, std::function<void()> 
   cutAt_ = call;
   keptNames_ = keptNames;
   afterCut_ = std::move(afterCut);
+  Settle();
 }
 
 bool FaultyFiles::Admit(FileCall call, const std::string& path) {
@@ -177,6 +188,7 @@ void FaultyFiles::Cut() {
 }
 
 int FaultyFiles::Open(const std::string& path, int flags, mode_t mode) {
+  if (Straight()) return real_->Open(path, flags, mode);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Open, path)) return -1;
   std::string name;
@@ -201,6 +213,7 @@ int FaultyFiles::Open(const std::string& path, int flags, mode_t mode) {
 }
 
 ssize_t FaultyFiles::Write(int fd, const void* data, size_t size) {
+  if (Straight()) return real_->Write(fd, data, size);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Write, "")) return -1;
   const auto found = open_.find(fd);
@@ -209,6 +222,7 @@ ssize_t FaultyFiles::Write(int fd, const void* data, size_t size) {
 }
 
 ssize_t FaultyFiles::WriteAt(int fd, const void* data, size_t size, off_t at) {
+  if (Straight()) return real_->WriteAt(fd, data, size, at);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::WriteAt, "")) return -1;
   const auto found = open_.find(fd);
@@ -217,6 +231,7 @@ ssize_t FaultyFiles::WriteAt(int fd, const void* data, size_t size, off_t at) {
 }
 
 int FaultyFiles::Sync(int fd) {
+  if (Straight()) return real_->Sync(fd);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Sync, "")) return -1;
   const int result = real_->Sync(fd);
@@ -227,6 +242,7 @@ int FaultyFiles::Sync(int fd) {
 }
 
 int FaultyFiles::Close(int fd) {
+  if (Straight()) return real_->Close(fd);
   std::lock_guard lock(mutex_);
   open_.erase(fd);
   // A close is made even after a cut: the descriptor is let go either way.
@@ -240,6 +256,7 @@ int FaultyFiles::Close(int fd) {
 }
 
 int FaultyFiles::SyncFolder(const std::string& folder) {
+  if (Straight()) return real_->SyncFolder(folder);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::SyncFolder, folder)) return -1;
   const int result = real_->SyncFolder(folder);
@@ -247,7 +264,20 @@ int FaultyFiles::SyncFolder(const std::string& folder) {
   return result;
 }
 
+int FaultyFiles::SyncFileSystem(const std::string& path) {
+  if (Straight()) return real_->SyncFileSystem(path);
+  std::lock_guard lock(mutex_);
+  if (!Admit(FileCall::SyncFileSystem, path)) return -1;
+  const int result = real_->SyncFileSystem(path);
+  if (result != 0) return result;
+  for (auto& entry : folders_) SyncFolderNames(entry.first);
+  for (const std::uint64_t id : saved_) ::unlink((vault_ + "/" + std::to_string(id) + ".data").c_str());
+  saved_.clear();
+  return 0;
+}
+
 int FaultyFiles::Rename(const std::string& from, const std::string& to) {
+  if (Straight()) return real_->Rename(from, to);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Rename, from)) return -1;
   const std::uint64_t id = folders_.empty() ? 0 : IdAt(from);
@@ -265,6 +295,7 @@ int FaultyFiles::Rename(const std::string& from, const std::string& to) {
 }
 
 int FaultyFiles::Link(const std::string& from, const std::string& to) {
+  if (Straight()) return real_->Link(from, to);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Link, to)) return -1;
   const int result = real_->Link(from, to);
@@ -273,6 +304,7 @@ int FaultyFiles::Link(const std::string& from, const std::string& to) {
 }
 
 int FaultyFiles::Unlink(const std::string& path) {
+  if (Straight()) return real_->Unlink(path);
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Unlink, path)) return -1;
   const int result = real_->Unlink(path);

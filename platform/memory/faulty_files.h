@@ -15,12 +15,15 @@
 //     folders of a rename between two are each on their own;
 //   - every file as its last sync left its data: a file written since has
 //     its old data back, a file never synced is empty.
-// Only what goes through this interface is followed: a file changed by other
-// means keeps its data.
+// A sync of the file system makes everything followed durable: the names of
+// every watched folder and the data of every file (the watched folders and
+// the vault are on one file system). Only what goes through this interface
+// is followed: a file changed by other means keeps its data.
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -34,7 +37,7 @@
 
 namespace plat {
 
-enum class FileCall { Open, Write, WriteAt, Sync, Close, SyncFolder, Rename, Link, Unlink };
+enum class FileCall { Open, Write, WriteAt, Sync, Close, SyncFolder, SyncFileSystem, Rename, Link, Unlink };
 
 class FaultyFiles final : public FileSystem {
  public:
@@ -61,6 +64,7 @@ class FaultyFiles final : public FileSystem {
   int Sync(int fd) override;
   int Close(int fd) override;
   int SyncFolder(const std::string& folder) override;
+  int SyncFileSystem(const std::string& path) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Link(const std::string& from, const std::string& to) override;
   int Unlink(const std::string& path) override;
@@ -79,6 +83,11 @@ class FaultyFiles final : public FileSystem {
     std::vector<NameChange> pending;
   };
 
+  // True (the call counted) when nothing is set: the call goes straight
+  // through.
+  bool Straight();
+  // Notes whether nothing is set, after a change of what is.
+  void Settle();
   // Counts the call, cuts the power when it is the chosen one, and asks the
   // fault; false (errno set) when the call is not to be made.
   bool Admit(FileCall call, const std::string& path);
@@ -93,7 +102,8 @@ class FaultyFiles final : public FileSystem {
   std::unique_ptr<FileSystem> real_;
   mutable std::recursive_mutex mutex_;
   std::function<int(FileCall, const std::string&)> fault_;
-  long calls_ = 0;
+  std::atomic<long> calls_ = 0;
+  std::atomic<bool> straight_ = true;
   std::map<std::string, Folder> folders_;
   std::string vault_;
   // Files kept in the vault (under their identity), files whose data was

@@ -65,6 +65,28 @@ TEST_F(FaultyFilesTest, ACutKeepsWhatWasSyncedAndAPrefixOfTheNamesSince) {
   }
 }
 
+// A sync of the file system makes every name and all data written before it
+// durable at once; what comes after it is lost as ever.
+TEST_F(FaultyFilesTest, ASyncOfTheFileSystemKeepsEverythingBeforeIt) {
+  ASSERT_TRUE(common::WriteFileBytes(Path("a"), "old"));
+  plat::FaultyFiles files;
+  files.Watch({folder.Path("d")}, folder.Path("vault"));
+  bool cut = false;
+  files.CutPowerAt(9, 0, [&] { cut = true; });
+  Put(files, "n", "new", false);                                  // 1-3
+  const int fd = files.Open(Path("a"), O_WRONLY | O_TRUNC, 0);     // 4
+  ASSERT_EQ(files.Write(fd, "changed", 7), 7);                     // 5
+  ASSERT_EQ(files.Close(fd), 0);                                  // 6
+  ASSERT_EQ(files.SyncFileSystem(folder.Path("d")), 0);           // 7
+  ASSERT_EQ(files.Rename(Path("n"), Path("m")), 0);               // 8
+  EXPECT_EQ(files.Open(Path("late"), O_WRONLY | O_CREAT, 0600), -1);  // 9: the cut
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(Data("a"), "changed");
+  EXPECT_EQ(Data("n"), "new");
+  EXPECT_EQ(Data("m"), "(none)");
+  EXPECT_EQ(Data("late"), "(none)");
+}
+
 TEST_F(FaultyFilesTest, AChosenCallFailsWithItsError) {
   plat::FaultyFiles files;
   Put(files, "a", "x", true);

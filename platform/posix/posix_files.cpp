@@ -28,6 +28,12 @@ class PosixFileSystem final : public FileSystem {
     const int synced = ::fsync(fd);
     return ::close(fd) == 0 ? synced : -1;
   }
+  int SyncFileSystem(const std::string& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const int synced = ::syncfs(fd);
+    return ::close(fd) == 0 ? synced : -1;
+  }
   int Rename(const std::string& from, const std::string& to) override { return std::rename(from.c_str(), to.c_str()); }
   int Link(const std::string& from, const std::string& to) override { return ::link(from.c_str(), to.c_str()); }
   int Unlink(const std::string& path) override { return ::unlink(path.c_str()); }
