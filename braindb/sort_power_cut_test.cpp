@@ -3,9 +3,11 @@
 // cell of before the sort or of after it (all of them the one or the other),
 // with its own pairs, and the next sort completes.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "braindb/braindb.h"
@@ -58,10 +60,20 @@ class SortPowerCut : public TestBrain {
 // Cut points are shared out among the entries by their number, so that each
 // entry stays short: entry p takes the calls p + 1, p + 1 + kParts, ...
 constexpr long kParts = 8;
-class SortPowerCutSweep : public SortPowerCut, public ::testing::WithParamInterface<std::tuple<bool, long>> {};
+// The name changes not yet synced that a cut keeps, in each folder: none, the
+// first few of them in the order they were made (a file system may keep any
+// such beginning and lose the rest), or all.
+constexpr size_t kKeptNames[] = {0, 1, 2, 5, 20, SIZE_MAX};
+class SortPowerCutSweep : public SortPowerCut, public ::testing::WithParamInterface<std::tuple<size_t, long>> {};
+
+std::string KeptName(size_t kept) {
+  if (kept == 0) return "NamesLost";
+  if (kept == SIZE_MAX) return "NamesKept";
+  return "First" + std::to_string(kept) + "NamesKept";
+}
 
 TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
-  const auto [keepNames, part] = GetParam();
+  const auto [kept, part] = GetParam();
   PowerCutSweep sweep(t.folder.path);
   const long calls = sweep.Calls(sort_);
   ASSERT_GT(calls, 50);
@@ -70,22 +82,21 @@ TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
   ASSERT_NE(after, before_);
   long cuts = 0, asBefore = 0;
   for (long k = part + 1; k <= calls; k += kParts) {
-    ASSERT_TRUE(sweep.CutAt(k, keepNames ? SIZE_MAX : 0, sort_)) << "call " << k;
+    ASSERT_TRUE(sweep.CutAt(k, kept, sort_)) << "call " << k;
     ++cuts;
     const BrainState found = Restarted(sweep, false);
     EXPECT_TRUE(found == before_ || found == after) << "cut before call " << k << " of " << calls;
     asBefore += found == before_;
     EXPECT_EQ(Restarted(sweep, true), after) << "the sort after a cut before call " << k;
   }
-  std::printf("sort: %ld cut points of %ld calls (%s name changes kept), %ld left as before\n", cuts, calls,
-              keepNames ? "all" : "no unsynced", asBefore);
+  std::printf("sort: %ld cut points of %ld calls (%s), %ld left as before\n", cuts, calls, KeptName(kept).c_str(),
+              asBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, SortPowerCutSweep,
-                         ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kParts)),
+                         ::testing::Combine(::testing::ValuesIn(kKeptNames), ::testing::Range(0L, kParts)),
                          [](const auto& info) {
-                           return std::string(std::get<0>(info.param) ? "NamesKept" : "NamesLost") + "_" +
-                                  std::to_string(std::get<1>(info.param));
+                           return KeptName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
                          });
 
 // A rename that fails at any step of the sort, its own or one of the whole-
