@@ -1,6 +1,10 @@
 // The Settings window's save cut short by a power cut at any call, on the
 // file-system twin: the settings file holds the settings of before the save
-// or of after it, whole.
+// or of after it, whole. The save writes each record in place as it goes and
+// its close syncs the file: the twin gives a file back as its last sync left
+// it, so a cut before that sync leaves the settings of before. (A real disk
+// may keep some of those records and not others, each whole: what a program
+// stopped half way through a save keeps, every record it wrote.)
 #include <cstdio>
 #include <string>
 
