@@ -24,7 +24,8 @@ BrainState StateOf(Mind& ai) { return WordCellsWithPairs(ai); }
 
 // A brain whose word cells mostly move in a sort: two in three have a
 // training file of their own pairs, the others name a file that is not
-// there; it was never sorted.
+// there; a few name a file of another kind (not a trained network's), which
+// a sort sets aside and copies back; it was never sorted.
 class SortPowerCut : public TestBrain {
  protected:
   void SetUp() override {
@@ -33,10 +34,10 @@ class SortPowerCut : public TestBrain {
     for (std::int32_t n = 2001; n <= kLast; ++n) {
       const std::string word = "w" + std::to_string(n);
       PutWord(n, word, types[n % 11]);
-      buf().WeightsFile = std::to_string(n) + ".nnt";
+      const std::string file = std::to_string(n) + (n % 7 == 0 ? ".wts" : ".nnt");
+      buf().WeightsFile = file;
       ASSERT_TRUE(WriteCell(ai, n));
-      if (n % 3 != 0)
-        ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), "pairs of " + word));
+      if (n % 3 != 0) ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + file), "pairs of " + word));
     }
     SetHeader(kLast);
     before_ = StateOf(ai);
