@@ -20,12 +20,13 @@ if [[ "${SANITIZE:-}" == 1 ]]; then
   export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
 elif [[ "${TSAN:-}" == 1 ]]; then
   # TSAN=1: the tests that start threads (testing/thread_tests.cmake) built
-  # and run under ThreadSanitizer (use a build folder of its own). A report
-  # fails its test (exit code 66) unless .ci/tsan_suppressions.txt names it.
+  # and run under ThreadSanitizer (use a build folder of its own). The first
+  # report ends its test, which fails (exit code 66, and ctest fails a test
+  # whose output names the sanitizer), unless .ci/tsan_suppressions.txt names it.
   SANITIZE_OPTION=-DMINDCORE_TSAN=ON
   TARGETS=(--target thread_tests)
   CTEST_SELECT=(-L threads)
-  export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions='$PWD/.ci/tsan_suppressions.txt' second_deadlock_stack=1}"
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions='$PWD/.ci/tsan_suppressions.txt' halt_on_error=1 second_deadlock_stack=1}"
   export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
 fi
 TEST_TIMEOUT=$((300 * ${MINDCORE_TEST_WAIT_FACTOR:-1}))

@@ -87,6 +87,11 @@ struct BrainDb {
   // The kinds of writes (WriteKind bits) that failed last time: each
   // failure is told once per outage of its kind.
   std::uint8_t WriteFailing = 0;
+  // The database was removed from outside and could not be written back
+  // under its name: told once, tried again at most every
+  // ten seconds (WriteBackTriedAt: the clock's ticks then).
+  std::uint8_t WriteBackFailing = 0;
+  std::int64_t WriteBackTriedAt = 0;
 
   // The hour of the last SaveBrain.
   std::int32_t LastSaveHour = 0;

@@ -25,6 +25,9 @@ using namespace braindb;
 
 namespace {
 
+// How often a database removed from outside is tried again to be written
+// back under its name, while that keeps failing.
+constexpr std::int64_t kWriteBackRetryMs = 10000;
 
 // The highest word cell past the fixed cells that the file holds (a cell a
 // sort has taken, type -1, is no longer one); 0 when there is none.
@@ -106,8 +109,27 @@ bool ReopenChanged(Mind& ai) {
   } else if (common::FileExists(file.Path())) {
     what = "replaced by another file";
   } else {
-    what = CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path()) ? "removed (the database was written back under its name)"
-                                                          : "removed (it can't be written back under its name)";
+    // The open file is now the brain's only copy: opening the name again
+    // without it would make an empty database there and close the brain.
+    // Until it is written back, it stays open for reading, nothing is
+    // written to it, and the copy is tried again now and then.
+    const std::int64_t now = ai.os.clock.Ticks();
+    if (bd.WriteBackFailing && now - bd.WriteBackTriedAt < kWriteBackRetryMs) return false;
+    bd.WriteBackTriedAt = now;
+    if (!CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path())) {
+      if (!bd.WriteBackFailing) {
+        bd.WriteBackFailing = 1;
+        ShowMessage(ai,
+                    "BrainDatabase.dat was removed by another program while the Ai ran and can't be written back "
+                    "under its name (is the disk full?); the Ai keeps the brain it holds and tries again, what is "
+                    "learned meanwhile is not kept",
+                    "Error...Main");
+        bd.NNExpandedFields = staged;
+      }
+      return false;
+    }
+    bd.WriteBackFailing = 0;
+    what = "removed (the database was written back under its name)";
   }
   const bool open = OpenBrainDatabase(ai);
   if (open && ReadCell(ai, 1)) {
@@ -308,7 +330,16 @@ bool StartBrainDatabase(Mind& ai) {
 void CloseBrainDatabase(Mind& ai) {
   EndBackup(ai);
   Hold hold(ai);
-  ai.bd.BrainDatabaseFile.Close();
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  // A database removed from outside that could not be written back yet:
+  // its last chance before the only copy is closed.
+  if (file.IsOpen() && ai.bd.WriteBackFailing && !common::FileExists(file.Path())) {
+    ai.bd.WriteBackFailing = CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path()) ? 0 : 1;
+    if (ai.bd.WriteBackFailing)
+      ShowMessage(ai, "BrainDatabase.dat can't be written back under its name, the brain of this run is lost",
+                  "Error...Main");
+  }
+  file.Close();
 }
 
 void FindNNELastEntry(Mind& ai) {

@@ -103,6 +103,57 @@ TEST_F(Durability, AFailedWriteIsToldOnceAndRecordOneStaysAtTheLastWrittenCell) 
   EXPECT_EQ(ai.bd.Record1Recovered, 0);
 }
 
+// The database removed from outside while the disk has no room for it: it
+// can't be written back under its name. The Ai keeps the brain it holds (no
+// empty database is made under the name), says so once, and writes it back
+// when there is room again, at the next word after the retry's wait or when
+// it closes the database; only what was learned meanwhile is lost.
+TEST_F(Durability, ARemovedDatabaseThatCantBeWrittenBackIsKeptAndWrittenBackLater) {
+  for (const bool byClose : {true, false}) {
+    const int code = InChild([&](Mind& child, plat::MemoryPlatform& mem) {
+      const std::string database = t.Path("data/BrainDatabase.dat");
+      const std::int64_t size = FileSize("data/BrainDatabase.dat");
+      child.log.DebugMode = 2;  // every scroll line reaches the debug output
+      const auto learn = [&](const std::string& word) {
+        child.bd.PutInTFFields = {};
+        child.bd.PutInTFFields.Text[2] = word;
+        PutInTF(child);
+      };
+      const auto told = [&](const std::string& what) {
+        int n = 0;
+        for (const std::string& line : mem.debug.lines) n += line.find(what) != std::string::npos;
+        return n;
+      };
+      if (::unlink(database.c_str()) != 0) return 3;
+      const rlimit cap{static_cast<rlim_t>(size / 2), RLIM_INFINITY};
+      if (setrlimit(RLIMIT_FSIZE, &cap) != 0) return 3;
+      for (const char* word : {"lost1", "lost2", "lost3"}) learn(word);
+      const int failures = told("can't be written back under its name");
+      if (failures != 1) return 10 + failures;
+      if (common::FileExists(database)) return 4;  // an empty database under the name
+      if (common::FileExists(database + ".part")) return 5;
+      if (!ReadCell(child, 2002) || child.bd.NNExpandedFields.Translation6 != "w2002") return 6;
+
+      const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
+      if (setrlimit(RLIMIT_FSIZE, &open) != 0) return 3;
+      if (byClose) {
+        CloseBrainDatabase(child);
+      } else {
+        mem.clock.Advance(10000);
+        learn("kept");
+        if (told("removed (the database was written back under its name)") != 1) return 7;
+      }
+      return common::FileExists(database) ? 0 : 8;
+    });
+    EXPECT_EQ(code, 0) << "10 + the number of messages; 4: an empty database was made; 5: a part copy was left; "
+                          "6: the brain was not readable; 7/8: not written back"
+                       << (byClose ? " (by the close)" : " (by the next word)");
+    EXPECT_EQ(Word(2002), "w2002") << byClose;
+    EXPECT_EQ(Bytes("data/BrainDatabase.dat").find("lost"), std::string::npos) << byClose;
+    if (!byClose) EXPECT_EQ(Word(2004), "kept");
+  }
+}
+
 // A full disk: cells are still written in place (the counters, record 1),
 // but every new cell fails. Five learning inputs give one message, and no
 // part of a record is left behind; the outage ends only when a new cell is

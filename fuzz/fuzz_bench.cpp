@@ -31,9 +31,9 @@ namespace {
 #define FUZZ_BRAINDB_STATE(DO)                                                                                  \
   DO(NNExpandedFields) DO(BDLastEntry) DO(ScanLastCell) DO(TFSearchCell) DO(PutInTFFields) DO(IsItInTF)         \
   DO(LookInTFForMode) DO(TFFoundCell) DO(TFFoundCellOrZero) DO(From4TF) DO(TFFoundFields) DO(KeepLastBackup) \
-  DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(LastSaveHour) DO(BrainEditorCell)             \
-  DO(SettingsPath) DO(DaRevidazoRecord)
-static_assert(sizeof(BrainDb) - sizeof(CellStore) == 5944, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
+  DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(WriteBackFailing) DO(WriteBackTriedAt)       \
+  DO(LastSaveHour) DO(BrainEditorCell) DO(SettingsPath) DO(DaRevidazoRecord)
+static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6040, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
 
 void CopyState(BrainDb& to, const BrainDb& from) {
 #define FUZZ_COPY(member) to.member = from.member;

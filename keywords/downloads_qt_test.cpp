@@ -42,13 +42,17 @@ class DownloadsOnTheDesktop : public ::testing::Test {
     ASSERT_TRUE(WriteFirstSettings(table, t.folder.Path("data/DaRevidazo.dat"), report)) << report;
     StartUp(ai, {});
     ASSERT_EQ(ai.shell.Run, 1);
-    // A quick main cycle.
+    // A quick first main pass; every pass re-arms the timer at the interval
+    // of the settings (3 s as shipped).
     ai.shell.MainTimerMs = 20;
     t.ui().SetTimer(ai.shell.AiWin, 1, ai.shell.MainTimerMs);
   }
   void TearDown() override { ShutDown(ai); }
-  void RunUntil(const std::function<bool()>& done) {
-    testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, done);
+  // Serves the window until `done` holds; a wait that is never met fails
+  // the test instead of letting it run on from where it stood.
+  [[nodiscard]] testing::AssertionResult RunUntil(const std::function<bool()>& done,
+                                                  const std::function<std::string()>& seen = nullptr) {
+    return testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, done, seen);
   }
   bool Scrolled(const std::string& line) {
     plat::Hold section(ai.ScroleSection);
@@ -67,8 +71,8 @@ TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
   ai.kw.DownloadThreadBusy = 1;
   const std::int32_t passes = ai.log.Pass;
   ASSERT_TRUE(StartDownloadWorker(ai));
-  RunUntil([&] { return ai.kw.DownloadThreadBusy == 0; });
-  RunUntil([&] { return !WorkerRunning(ai) && ai.log.Pass > passes + 2; });
+  ASSERT_TRUE(RunUntil([&] { return ai.kw.DownloadThreadBusy == 0; }));
+  ASSERT_TRUE(RunUntil([&] { return !WorkerRunning(ai) && ai.log.Pass > passes + 2; }));
   EXPECT_EQ(ai.kw.DownloadResult, 0);
   std::string bytes;
   EXPECT_TRUE(common::ReadFileBytes(t.folder.Path("text/big.htm"), bytes));
@@ -78,28 +82,40 @@ TEST_F(DownloadsOnTheDesktop, AWorkerDownloadsWhileTheMainCycleRuns) {
 }
 
 // Downloads on the worker one after the other while the main cycle takes
-// fifty typed inputs: the worker's lines reach the scroll box through the
-// main window, and the two threads share nothing unguarded (the test is
-// also run under ThreadSanitizer).
-// Not yet finishing: the inputs stop being taken part way (left open).
-TEST_F(DownloadsOnTheDesktop, DISABLED_WorkerDownloadsBesideFiftyInputs) {
+// fifty typed inputs, each through the intake that the main pass runs: the
+// worker's lines reach the day's log through the main window, and the two
+// threads share nothing unguarded (the test is also run under
+// ThreadSanitizer). Enter takes each line at once; a line only queued would
+// wait three passes of the main timer at the interval of the settings.
+TEST_F(DownloadsOnTheDesktop, WorkerDownloadsBesideFiftyInputs) {
   constexpr int kInputs = 50;
   auto url = [&](int n) { return http.Base() + "/page.htm?n=" + std::to_string(n); };
   for (int n = 1; n <= kInputs; ++n) http.Serve("/page.htm?n=" + std::to_string(n), std::string(100000, 'p'));
   ai.shell.LogScroll = 1;
   ai.kw.DownloadFileName = "text/page.htm";
+  const plat::WindowId w = ai.shell.AiWin;
   int downloads = 0;
+  int besideAWorker = 0;
   for (int i = 1; i <= kInputs; ++i) {
     if (!WorkerRunning(ai)) {
       ai.kw.DownloadURL = url(++downloads);
       ASSERT_TRUE(StartDownloadWorker(ai));
     }
     const std::string input = "hello number " + std::to_string(i);
-    QueueInput(ai, input);
-    RunUntil([&] { return ai.engine.LastInput == input; });
+    t.ui().SetText(w, aiwin::kInputBox, input);
+    if (WorkerRunning(ai)) ++besideAWorker;
+    plat::Event enter;
+    enter.kind = plat::EventKind::Command;
+    enter.id = aiwin::kInputBox;
+    enter.code = plat::Notify::Enter;
+    AiWinHandler(ai, w, enter);
+    ASSERT_EQ(ai.engine.LastInput, input);
+    ASSERT_EQ(t.ui().Text(w, aiwin::kInputBox), "") << input;
+    t.ui().WaitEvents(5);
   }
-  RunUntil([&] { return !WorkerRunning(ai); });
+  ASSERT_TRUE(RunUntil([&] { return !WorkerRunning(ai); }));
   EXPECT_EQ(ai.kw.DownloadResult, 0);
+  EXPECT_GT(besideAWorker, 0);
   // Each worker's first line written by the GUI thread into the day's log.
   auto started = [&] {
     const std::vector<std::string> lines = FileLines(DailyLogPath(ai));
@@ -108,8 +124,8 @@ TEST_F(DownloadsOnTheDesktop, DISABLED_WorkerDownloadsBesideFiftyInputs) {
       if (std::find(lines.begin(), lines.end(), "GET:        downloading: " + url(k)) != lines.end()) ++n;
     return n;
   };
-  EXPECT_TRUE(testkit::WaitForPumping([&] { t.ui().WaitEvents(20); }, [&] { return started() == downloads; },
-                                      [&] { return std::to_string(started()) + " of " + std::to_string(downloads); }));
+  EXPECT_TRUE(RunUntil([&] { return started() == downloads; },
+                       [&] { return std::to_string(started()) + " of " + std::to_string(downloads); }));
 }
 
 TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
@@ -118,7 +134,7 @@ TEST_F(DownloadsOnTheDesktop, StopDownloadEndsAStalledTransfer) {
   ai.kw.DownloadURL = http.Base() + "/slow.htm";
   ai.kw.DownloadFileName = "text/old.htm";
   ASSERT_TRUE(StartDownloadWorker(ai));
-  RunUntil([&] { return !http.Requests().empty(); });
+  ASSERT_TRUE(RunUntil([&] { return !http.Requests().empty(); }));
   TerminateDownloadThread(ai);
   EXPECT_FALSE(WorkerRunning(ai));
   EXPECT_NE(ai.kw.DownloadResult, 0);
@@ -184,10 +200,10 @@ TEST_F(ThreadDownloadWord, AWordThatGoesOnLeavesTheStatusToTheIdlePass) {
   // The word is back while the transfer hangs; the status waits for it.
   EXPECT_TRUE(WorkerRunning(ai));
   EXPECT_EQ(ai.kw.DownloadStatusPending, 1);
-  RunUntil([&] { return !http.Requests().empty(); });
+  ASSERT_TRUE(RunUntil([&] { return !http.Requests().empty(); }));
   EXPECT_EQ(Status(), "000000000");
   TerminateDownloadThread(ai);
-  RunUntil([&] { return ai.kw.DownloadStatusPending == 0; });
+  ASSERT_TRUE(RunUntil([&] { return ai.kw.DownloadStatusPending == 0; }));
   EXPECT_EQ(Status(), "001100000");
 }
 

@@ -3,8 +3,10 @@
 // device, a folder, a missing file, a symlink loop and a sparse 3 GB file.
 // Each case runs in a child of its own under a memory cap and a time limit;
 // it must end, and the child must take the next typed input afterwards. The
-// command words run in groups, one test of its own each, so that no test holds
-// the whole sweep.
+// sweep runs in parts, one test of its own each, so that no test holds more
+// than a short share of it: the command words in pairs with the other
+// values, and one by one with the sparse file, which a word that reads or
+// copies a file whole takes to its end (seconds a case).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,21 +30,40 @@ constexpr std::uint64_t kMemoryRoom = std::uint64_t{1} << 30;
 constexpr unsigned kCaseSeconds = 120;
 // Cases run side by side.
 constexpr size_t kAtOnce = 4;
-// Command words per test.
-constexpr size_t kGroupWords = 5;
+// Command words per test with the other values (a case takes up to seconds
+// under the sanitizers), and per test with the sparse file (a word that
+// copies it whole takes most of a minute there).
+constexpr size_t kGroupWords = 2;
+constexpr size_t kSparseWords = 1;
 // Words that replace or rewrite a whole file of the start folder that the
 // children share (the database, the CSV export): they run alone, since a
 // sibling would find the database changed under it, as from outside.
 bool RunsAlone(const std::string& word) { return word == "sortbrain" || word == "exportbraintocsv"; }
-
-size_t KeywordGroups() { return (KeywordWords().size() + kGroupWords - 1) / kGroupWords; }
 
 struct Hostile {
   std::string label;
   // The text of fields 6 to 12, and the number of fields 1 to 4.
   std::string text;
   std::int32_t value;
+  bool sparse = false;
 };
+
+// A test's share of the sweep: command words first to end, with either the
+// sparse file alone or every other value.
+struct Part {
+  size_t first, end;
+  bool sparse;
+};
+
+std::vector<Part> Parts() {
+  std::vector<Part> parts;
+  const size_t words = KeywordWords().size();
+  for (const bool sparse : {false, true}) {
+    const size_t step = sparse ? kSparseWords : kGroupWords;
+    for (size_t first = 0; first < words; first += step) parts.push_back({first, std::min(words, first + step), sparse});
+  }
+  return parts;
+}
 
 class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<size_t> {
  protected:
@@ -76,7 +97,7 @@ class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<
     // that read or write it.
     for (const auto& [label, path] : names)
       for (const std::int32_t mode : {0, 1, 2})
-        values.push_back({label + ", mode " + std::to_string(mode), path, mode});
+        values.push_back({label + ", mode " + std::to_string(mode), path, mode, path == t.Path("sparse.txt")});
     return values;
   }
 
@@ -97,11 +118,12 @@ class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<
 TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
   const std::vector<std::string> all = KeywordWords();
   ASSERT_GT(all.size(), 200u);
-  const size_t first = GetParam() * kGroupWords, end = std::min(all.size(), first + kGroupWords);
-  ASSERT_LT(first, all.size());
-  const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(first),
-                                       all.begin() + static_cast<std::ptrdiff_t>(end));
-  const std::vector<Hostile> values = Values();
+  const Part part = Parts()[GetParam()];
+  const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(part.first),
+                                       all.begin() + static_cast<std::ptrdiff_t>(part.end));
+  std::vector<Hostile> values = Values();
+  std::erase_if(values, [&](const Hostile& v) { return v.sparse != part.sparse; });
+  ASSERT_EQ(values.size(), part.sparse ? 3u : 19u);
   // Case k: word k / values.size() with value k % values.size().
   auto word = [&](size_t k) -> const std::string& { return words[k / values.size()]; };
   auto value = [&](size_t k) -> const Hostile& { return values[k % values.size()]; };
@@ -116,11 +138,12 @@ TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
   EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
-// Named by the group's first command word.
-INSTANTIATE_TEST_SUITE_P(Words, HostileFields, ::testing::Range(size_t{0}, KeywordGroups()),
+// Named by the part's first command word, and "sparse" for the sparse file.
+INSTANTIATE_TEST_SUITE_P(Words, HostileFields, ::testing::Range(size_t{0}, Parts().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
-                           const std::string first = KeywordWords()[info.param * kGroupWords];
-                           return std::to_string(info.param) + "_" + testkit::TestName(first);
+                           const Part part = Parts()[info.param];
+                           return std::to_string(info.param) + "_" + testkit::TestName(KeywordWords()[part.first]) +
+                                  (part.sparse ? "_sparse" : "");
                          });
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST(TextSearchOnTheDesktop, TheWorkersAndTheMainThreadsSearchesTakeTurns) {
   desc.height = 50;
   const plat::WindowId w = t.ui().CreateWindow(desc, [&](plat::WindowId, const plat::Event& e) -> std::intptr_t {
     if (e.kind != plat::EventKind::Timer || mainRuns >= kSearches) return 0;
-    // A tick that arrives in the pump of a running search finds it busy.
+    // A tick that arrives in the pump of a running search finds it busy
+    // (the flag is the worker's too: read under the hold).
+    plat::Hold hold(ai.BDHold);
     if (ai.kw.SearchBusy == 1) return 0;
     ++mainRuns;
     if (SearchOnce(ai, "RAS...subject")) ++mainWhole;

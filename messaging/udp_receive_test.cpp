@@ -196,10 +196,11 @@ TEST_F(UdpReceive, AStrangersStreamLosesNoneOfThePeersTexts) {
   std::atomic<bool> streaming{true};
   std::thread stranger([&] {
     udptest::Peer from("127.0.0.3", 0);
-    const auto start = std::chrono::steady_clock::now();
+    // A pause after each datagram, not a schedule: on a starved machine a
+    // schedule fallen behind would catch up in one unbounded burst.
     for (int i = 0; streaming; ++i) {
       from.SendTo("127.0.0.1", port, From("junk " + std::to_string(i), "guess", "o-o", "127.0.0.3"));
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(i));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   std::thread texts([&] {

@@ -59,9 +59,10 @@ class Cutter {
   std::thread thread_;
 };
 
-// The 200 inputs in four tests of their own, 50 each: test p types inputs
-// 50p to 50p + 49 of the sequence of word pairs.
-constexpr int kInputsPerTest = 50;
+// The 200 inputs in twenty tests of their own, 10 each: test p types inputs
+// 10p to 10p + 9 of the sequence of word pairs (an input takes about half a
+// second while the file is cut, several under the sanitizers).
+constexpr int kInputsPerTest = 10;
 
 class OutsideCut : public ::testing::TestWithParam<int> {};
 
@@ -91,24 +92,36 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
   enter.kind = plat::EventKind::Command;
   enter.id = aiwin::kInputBox;
   enter.code = plat::Notify::Enter;
-  // Its 50 inputs at least, and on until the Ai has met a cut.
-  const int first = GetParam() * kInputsPerTest;
-  int inputs = first;
-  bool metCut = false;
-  for (; inputs < first + kInputsPerTest || (!metCut && inputs < first + 20000); ++inputs) {
-    ai.log.LogText[3].clear();
-    t.ui().SetText(w, aiwin::kInputBox, std::string(words[inputs % 8]) + " and " + words[(inputs / 8) % 8]);
+  const auto type = [&](int input) {
+    ai.log.LastMessage.clear();
+    t.ui().SetText(w, aiwin::kInputBox, std::string(words[input % 8]) + " and " + words[(input / 8) % 8]);
     AiWinHandler(ai, w, enter);
     t.ui().PumpMessages();
-    metCut = metCut || ai.log.LogText[3].find("made shorter by another program") != std::string::npos;
-  }
+    return ai.log.LastMessage.find("made shorter by another program") != std::string::npos;
+  };
+  // Its 10 inputs while the cutter runs; when none of them was seen to land
+  // in a cut (a cut may also be found between inputs, by a timer's pass),
+  // one more on the file made whole and then left cut, which it must find.
+  const int first = GetParam() * kInputsPerTest;
+  bool metCut = false;
+  for (int input = first; input < first + kInputsPerTest; ++input) metCut = type(input) || metCut;
   cutter.Stop();
-  EXPECT_TRUE(metCut) << "after " << inputs - first << " inputs";
+  if (!metCut) {
+    // Whole again, taken in by an input, then cut for good.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, whole.data(), whole.size(), 0), static_cast<ssize_t>(whole.size()));
+    ::close(fd);
+    type(first);
+    ASSERT_EQ(::truncate(path.c_str(), 1500 * static_cast<off_t>(cellfmt::kRecordSize)), 0);
+    metCut = type(first + 1);
+  }
+  EXPECT_TRUE(metCut);
   EXPECT_EQ(ai.shell.Run, 1);
   ai.shell.Run = 0;
   ShutDown(ai);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 20));
 
 }  // namespace

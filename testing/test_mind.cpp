@@ -77,17 +77,23 @@ bool RunSideBySide(size_t count, size_t atOnce, std::uint64_t room, unsigned sec
   std::map<pid_t, std::pair<size_t, int>> running;  // case and slot
   bool whole = true;
   auto reap = [&] {
-    int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    const auto it = running.find(pid);
-    if (pid <= 0 || it == running.end()) {
-      whole = false;
-      running.clear();
+    for (;;) {
+      int status = 0;
+      const pid_t pid = ::waitpid(-1, &status, 0);
+      if (pid <= 0) {
+        whole = false;
+        running.clear();
+        return;
+      }
+      // A process the test made beside the cases (a writer feeding them)
+      // may end meanwhile: not a case.
+      const auto it = running.find(pid);
+      if (it == running.end()) continue;
+      ended(it->second.first, WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
+                                                                            : CappedChildOutcome(status));
+      running.erase(it);
       return;
     }
-    ended(it->second.first, WIFEXITED(status) && WEXITSTATUS(status) == 4 ? "did not take the next input"
-                                                                          : CappedChildOutcome(status));
-    running.erase(it);
   };
   for (size_t k = 0; k < count && whole; ++k) {
     const bool apart = alone && alone(k);

@@ -108,7 +108,7 @@ void QtUi::PendBox(const std::string& text, const std::string& title, BoxIcon ic
     pendingBoxes_.push_back({text, title, icon});
   }
   // The GUI thread's timer tries it until no hold is held there.
-  QMetaObject::invokeMethod(postBox_.get(), [this] { WatchPendingBoxes(); }, Qt::QueuedConnection);
+  QueueTo(postBox_.get(), [this] { WatchPendingBoxes(); });
 }
 
 void QtUi::ShowPendingBoxes() {

@@ -178,13 +178,10 @@ void PageView::Go(const std::string& address) {
       const bool cancelled = fetch->cancel->load();
       // The thread's last call: the page (unless another address took its
       // place) and its own join.
-      QMetaObject::invokeMethod(
-          this,
-          [this, fetch, ok, error, generation, cancelled, n] {
-            if (!cancelled) Show(generation, ok, fetch->body, true, error);
-            Reap(n);
-          },
-          Qt::QueuedConnection);
+      QueueTo(this, [this, fetch, ok, error, generation, cancelled, n] {
+        if (!cancelled) Show(generation, ok, fetch->body, true, error);
+        Reap(n);
+      });
     });
     return;
   }

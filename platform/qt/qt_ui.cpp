@@ -453,7 +453,7 @@ void QtUi::WatchPendingBoxes() {
 }
 
 void QtUi::Post(WindowId w, const Event& e) {
-  QMetaObject::invokeMethod(postBox_.get(), [this, w, e] { Dispatch(w, e); }, Qt::QueuedConnection);
+  QueueTo(postBox_.get(), [this, w, e] { Dispatch(w, e); });
 }
 
 }  // namespace plat::qt

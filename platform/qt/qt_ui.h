@@ -204,8 +204,7 @@ class QtUi : public Ui {
   // Hands the call to the GUI thread's event loop, to run there later.
   template <class Member, class... Args>
   void Later(Member call, const Args&... args) {
-    QMetaObject::invokeMethod(postBox_.get(), [this, call, args...] { (this->*call)(args...); },
-                              Qt::QueuedConnection);
+    QueueTo(postBox_.get(), [this, call, args...] { (this->*call)(args...); });
   }
   // A box with only an OK that can't be shown now: kept, and shown by a
   // timer of the GUI thread at its first tick with no hold held.

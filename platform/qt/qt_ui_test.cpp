@@ -804,14 +804,14 @@ TEST_F(QtUiTest, CallsFromOtherThreadsRunOnTheGuiThread) {
     return 0;
   };
   std::string seen;
-  bool done = false;
+  std::atomic<bool> done{false};
   std::thread worker([&] {
     ui.SetText(w, 1, "from a worker");
     seen = ui.Text(w, 1);
     ui.SendPrivate(w, 1, 0, 0);
     done = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return done; }));
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }));
   worker.join();
   EXPECT_EQ(seen, "from a worker");
   EXPECT_TRUE(handlerOnGui);

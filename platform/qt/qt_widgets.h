@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/qt/qt_hand_over.h"
 
 namespace plat::qt {
 
@@ -79,11 +80,29 @@ auto OnGui(F&& f) -> std::invoke_result_t<F&> {
   QCoreApplication* app = QCoreApplication::instance();
   if (OnGuiThread()) return f();
   CheckWorkerHoldsNothing();
+  // Handed over both ways: the call to the GUI thread, and back with what it
+  // did (qt_hand_over.h).
+  const char handOff = 0;
+  auto runThere = [&](auto&& call) {
+    HandOver(&handOff);
+    {
+      Unwatched unwatched;
+      QMetaObject::invokeMethod(
+          app,
+          [&] {
+            TakeOver(&handOff);
+            call();
+            HandOver(&handOff);
+          },
+          Qt::BlockingQueuedConnection);
+    }
+    TakeOver(&handOff);
+  };
   if constexpr (std::is_void_v<R>) {
-    QMetaObject::invokeMethod(app, [&] { f(); }, Qt::BlockingQueuedConnection);
+    runThere([&] { f(); });
   } else {
     std::optional<R> result;
-    QMetaObject::invokeMethod(app, [&] { result.emplace(f()); }, Qt::BlockingQueuedConnection);
+    runThere([&] { result.emplace(f()); });
     return std::move(*result);
   }
 }
