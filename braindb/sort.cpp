@@ -646,7 +646,6 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     return;
   }
   TrainingFileWork files(ai, plan, IdentityOf(ai.bd.BrainDatabaseFile.Path()), IdentityOf(sortedPath));
-  std::jthread letGo;
   bool switched = false;
   // The renames wait for the journal, and the sorted database has time to
   // spare: it is written once the journal is on the disk. The sorted
@@ -661,15 +660,17 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
     ai.os.ui.PumpMessages();
-    // The old database file is held until the sorted one is open: on some
-    // file systems letting go of a large file takes long (each block freed
-    // is told to the disk), and that is done beside the last steps.
+    // The old database file is held until the sorted one is open: letting
+    // go of a large file takes long on some file systems (each block freed
+    // is told to the disk, a third of a second for 500 MB here), and a
+    // thread of its own does it while the sort ends and after. It touches
+    // nothing but its descriptor.
     const int old = ::open(ai.bd.BrainDatabaseFile.Path().c_str(), O_RDONLY | O_CLOEXEC);
     ReplaceDatabase(ai, sortedPath, header.Node01ToCell);
     switched = !common::FileExists(sortedPath);
     if (old >= 0) {
       try {
-        letGo = std::jthread([old] { ::close(old); });
+        std::thread([old] { ::close(old); }).detach();
       } catch (const std::system_error&) {
         ::close(old);
       }
