@@ -17,7 +17,7 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "mind/mind.h"
 #include "platform/hold.h"
 
@@ -86,7 +86,7 @@ void MakeBackup(Mind& ai, const std::string& database, const std::string& backup
   whole = whole && ::fchmod(out, 0600) == 0;
   if (out >= 0) whole = ::close(out) == 0 && whole;
   if (in >= 0) ::close(in);
-  if (!whole || !common::PutInPlace(partial, backup)) std::remove(partial.c_str());
+  if (!whole || !plat::PutInPlace(ai.os.files, partial, backup)) std::remove(partial.c_str());
 }
 
 // The database and the backup when a copy is due, with the store keeping

@@ -180,10 +180,21 @@ void ModeClean(Mind& ai);
 // window's progress bar: control 1 of the window in the senses.UserWin slot),
 // "Keyword" and "NNEDialog_handler".
 void SortBrain(Mind& ai, const std::string& caller);
-// Finishes the work of a sort that was stopped (a journal of training-file
-// moves left behind): moves the files when the sorted database had taken the
-// database's place, else removes the copies; removes the work files left.
-void FinishInterruptedSort(Mind& ai);
+// Finishes the work of a sort that was stopped or failed (a journal of
+// training-file moves left behind): moves the files on when the sorted
+// database had taken the database's place, else moves them back; removes the
+// work files left. False when the journal is still there (a step failed).
+bool FinishInterruptedSort(Mind& ai);
+// True when no sort's training-file moves are pending: a journal left in this
+// run or an earlier one is finished or undone first. Every writer of a
+// training file asks before it writes: a file written under a name that the
+// moves are still to change would be moved over or undone under another cell.
+bool TrainingFilesSettled(Mind& ai);
+// Replaces a training file whole (owner-only), or copies one over another,
+// once the training files are settled; false (the old file kept) when they
+// are not or the write failed.
+bool WriteTrainingFile(Mind& ai, const std::string& path, std::string_view bytes);
+bool CopyTrainingFile(Mind& ai, const std::string& from, const std::string& to);
 // Of "<activate cell:", "<i=cell:", "<ifpi=i-ac:" and "<o-udp-cell:", the
 // last in that order that occurs in the text; empty when none does.
 std::string FindReferenceTag(const std::string& text);

@@ -26,9 +26,9 @@ namespace {
 constexpr size_t kMapLength = static_cast<size_t>(kMaxCell) * kRecordSize;
 constexpr size_t kSmallMap = size_t{64} << 20;
 
-bool WriteAll(int fd, const unsigned char* data, size_t length, off_t offset) {
+bool WriteAll(plat::FileSystem& files, int fd, const unsigned char* data, size_t length, off_t offset) {
   while (length > 0) {
-    const ssize_t done = pwrite(fd, data, length, offset);
+    const ssize_t done = files.WriteAt(fd, data, length, offset);
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -76,12 +76,18 @@ void EraseSorted(std::vector<std::int32_t>& cells, std::int32_t n) {
 }  // namespace
 
 bool CellStore::Open(const std::string& path) {
+  if (!ownFiles_) ownFiles_ = plat::MakeRealFileSystem();
+  return Open(*ownFiles_, path);
+}
+
+bool CellStore::Open(plat::FileSystem& files, const std::string& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  files_ = &files;
+  const int fd = files.Open(path, O_RDWR | O_CREAT, 0600);
   if (fd < 0) return false;
   struct stat st {};
   if (!LockForWriting(fd) || fstat(fd, &st) != 0) {
-    ::close(fd);
+    files.Close(fd);
     return false;
   }
   fd_ = fd;
@@ -198,7 +204,7 @@ bool CellStore::MapAtLeast(size_t length) {
 void CellStore::Close() {
   guard_.Release();
   if (map_ != nullptr) munmap(const_cast<unsigned char*>(map_), mapLength_);
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) files_->Close(fd_);
   fd_ = -1;
   map_ = nullptr;
   mapLength_ = 0;
@@ -344,13 +350,13 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   if (tracking_) written_.push_back(n);
   if (n <= count_) {
     const Indexed before = IndexedOf(n);
-    const bool ok = WriteAll(fd_, bytes, kRecordSize, offset);
+    const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
     // Even a failed write may have changed part of the record.
     Reindex(before, n);
     if (n == 1 && ok) record1Damaged_ = false;
     return ok;
   }
-  const bool ok = WriteAll(fd_, bytes, kRecordSize, offset);
+  const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
   // A failed addition (a full disk, a size limit) may have written part of
   // the record: the file goes back to its whole records.
   if (!ok && ftruncate(fd_, fileSize_) != 0) return false;
@@ -375,7 +381,7 @@ void CellStore::Grown(std::int64_t newSize) {
 }
 
 bool CellStore::Sync() {
-  return fd_ >= 0 && fsync(fd_) == 0;
+  return fd_ >= 0 && files_->Sync(fd_) == 0;
 }
 
 CellStore::Indexed CellStore::IndexedOf(std::int32_t n) const {

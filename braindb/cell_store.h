@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "braindb/detail_index.h"
 #include "braindb/word_index.h"
 #include "common/map_guard.h"
+#include "platform/file_system.h"
 
 class CellStore {
  public:
@@ -38,6 +40,9 @@ class CellStore {
   // Opens the file for reading and writing, creating it (owner-only) when it
   // does not exist. Other programs may read it but not write it while it is
   // open here. False when it can't be opened, created or mapped.
+  // Every write and sync goes through `files`; without it, through the
+  // machine's own file system.
+  bool Open(plat::FileSystem& files, const std::string& path);
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -174,6 +179,8 @@ class CellStore {
   void IndexWholeFile();
   void CheckRecord1();
 
+  std::unique_ptr<plat::FileSystem> ownFiles_;
+  plat::FileSystem* files_ = nullptr;
   std::string path_;
   int fd_ = -1;
   const unsigned char* map_ = nullptr;

@@ -20,7 +20,7 @@
 #include "braindb/internal.h"
 #include "braindb/settings_file.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -115,7 +115,7 @@ void ExportBrainToCSV(Mind& ai) {
   ai.bd.BDLastEntry = last;
   // Imported back, the file becomes the database: a cut-off export would drop
   // cells, so it replaces the old export only when whole.
-  common::FileReplacer out;
+  plat::FileReplacer out(ai.os.files);
   if (!out.Begin(StartFile(ai, kCsvName), 0600)) {
     ShowMessage(ai, "Can't create CSV file", "Stop");
     return;

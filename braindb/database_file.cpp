@@ -16,7 +16,7 @@
 #include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
@@ -116,7 +116,7 @@ bool ReopenChanged(Mind& ai) {
     const std::int64_t now = ai.os.clock.Ticks();
     if (bd.WriteBackFailing && now - bd.WriteBackTriedAt < kWriteBackRetryMs) return false;
     bd.WriteBackTriedAt = now;
-    if (!CopyFileNew(file.OpenFilePath(), file.Path())) {
+    if (!CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path())) {
       if (!bd.WriteBackFailing) {
         bd.WriteBackFailing = 1;
         ShowMessage(ai,
@@ -267,7 +267,7 @@ bool WriteNewCell(Mind& ai, std::int32_t n) {
 
 bool OpenBrainDatabase(Mind& ai) {
   Hold hold(ai);
-  if (!ai.bd.BrainDatabaseFile.Open(StartFile(ai, kDatabaseName))) return false;
+  if (!ai.bd.BrainDatabaseFile.Open(ai.os.files, StartFile(ai, kDatabaseName))) return false;
   // A cell holds the FTP pass: the file is the owner's alone, whatever mode
   // an older installation gave it.
   ::chmod(ai.bd.BrainDatabaseFile.Path().c_str(), 0600);
@@ -334,7 +334,7 @@ void CloseBrainDatabase(Mind& ai) {
   // A database removed from outside that could not be written back yet:
   // its last chance before the only copy is closed.
   if (file.IsOpen() && ai.bd.WriteBackFailing && !common::FileExists(file.Path())) {
-    ai.bd.WriteBackFailing = CopyFileNew(file.OpenFilePath(), file.Path()) ? 0 : 1;
+    ai.bd.WriteBackFailing = CopyFileNew(ai.os.files, file.OpenFilePath(), file.Path()) ? 0 : 1;
     if (ai.bd.WriteBackFailing)
       ShowMessage(ai, "BrainDatabase.dat can't be written back under its name, the brain of this run is lost",
                   "Error...Main");
@@ -445,7 +445,7 @@ void BDResize(Mind& ai) {
   Hold hold(ai);
   ReadCell(ai, 1);
   const std::int32_t last = std::min(ai.bd.NNExpandedFields.Node01ToCell, cellfmt::kMaxCell);
-  common::FileReplacer out;
+  plat::FileReplacer out(ai.os.files);
   bool ok = out.Begin(StartFile(ai, "data\\BDRBrainDatabase.dat"), 0600);
   // Each record passes through the record buffer; the records go out in batches.
   constexpr size_t kBatch = 1024;

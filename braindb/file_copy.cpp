@@ -4,38 +4,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
+#include <cerrno>
+#include <cstdint>
+#include <vector>
 
 namespace braindb {
 
-bool CopyFileOver(const std::string& from, const std::string& to) {
-  const std::string part = to + kPartSuffix;
-  std::error_code failed;
-  std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
-  // Copies of the database hold the FTP pass: owner-only.
-  if (!failed && std::filesystem::file_size(part, failed) == std::filesystem::file_size(from, failed) && !failed &&
-      ::chmod(part.c_str(), 0600) == 0 && std::rename(part.c_str(), to.c_str()) == 0)
-    return true;
-  std::remove(part.c_str());
-  return false;
+namespace {
+
+constexpr size_t kCopyPiece = size_t{1} << 20;
+
+// Writes the file `from` into `out`; false when it can't be read whole (a
+// source that changed size meanwhile was not copied whole).
+bool CopyInto(const std::string& from, plat::FileReplacer& out) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+  std::vector<char> piece(ok ? kCopyPiece : 0);
+  std::int64_t copied = 0;
+  while (ok) {
+    const ssize_t n = ::read(in, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = out.Write({piece.data(), static_cast<size_t>(n)});
+    copied += n;
+  }
+  ::close(in);
+  return ok && copied == st.st_size;
 }
 
-bool CopyFileNew(const std::string& from, const std::string& to) {
-  const std::string part = to + kPartSuffix;
-  std::error_code failed;
-  std::filesystem::copy_file(from, part, std::filesystem::copy_options::overwrite_existing, failed);
-  bool ok = !failed && std::filesystem::file_size(part, failed) == std::filesystem::file_size(from, failed) &&
-            !failed && ::chmod(part.c_str(), 0600) == 0;
-  if (ok) {
-    const int fd = ::open(part.c_str(), O_RDONLY | O_CLOEXEC);
-    ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-  }
-  // A link fails when the name is taken: the name is given once, whole.
-  ok = ok && ::link(part.c_str(), to.c_str()) == 0;
-  std::remove(part.c_str());
-  return ok;
+}  // namespace
+
+// Copies of the database hold the FTP pass: owner-only.
+bool CopyFileOver(plat::FileSystem& files, const std::string& from, const std::string& to) {
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.Commit();
+}
+
+bool CopyToWork(plat::FileSystem& files, const std::string& from, const std::string& to) {
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.CloseLeavingTheWork();
+}
+
+bool CopyFileNew(plat::FileSystem& files, const std::string& from, const std::string& to) {
+  plat::FileReplacer out(files);
+  return out.Begin(to, 0600, WorkNameOf(to)) && CopyInto(from, out) && out.CommitNew();
 }
 
 }  // namespace braindb

@@ -5,67 +5,119 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <utility>
 
 #include "braindb/settings_file.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 
 // ---- The record file ---------------------------------------------------------
 
-bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
-  Close();
-  // Opened without waiting: a named pipe or a device in the file's place is
-  // refused at once rather than holding the program.
-  const int fd = ::open(path.c_str(), (forWriting ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0600);
+namespace {
+
+// Far more than the records of any settings file.
+constexpr size_t kLongestSettingsFile = size_t{4} << 20;
+
+off_t RecordOffset(int record) { return static_cast<off_t>(record - 1) * kSettingsRecordSize; }
+
+// Reads the file open at `fd` whole; false when it is no regular file or
+// can't be read.
+bool ReadSettingsBytes(int fd, std::string& bytes) {
   struct stat st {};
-  if (fd < 0) return false;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
-    ::close(fd);
-    return false;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) <= kLongestSettingsFile;
+  bytes.clear();
+  char piece[1 << 14];
+  while (ok) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.append(piece, static_cast<size_t>(n));
+    ok = bytes.size() <= kLongestSettingsFile;
   }
+  return ok;
+}
+
+}  // namespace
+
+bool SettingsRecordFile::Open(const std::string& path, bool forWriting) {
+  if (!ownFiles_) ownFiles_ = plat::MakeRealFileSystem();
+  return Open(*ownFiles_, path, forWriting);
+}
+
+// Opened without waiting: a named pipe or a device in the file's place is
+// refused at once rather than holding the program.
+bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, bool forWriting) {
+  Close();
   if (!forWriting) {
-    file_ = ::fdopen(fd, "rb");
-    if (file_ == nullptr) ::close(fd);
-    return file_ != nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool read = ReadSettingsBytes(fd, bytes_);
+    ::close(fd);
+    if (!read) return false;
+  } else {
+    struct stat st {};
+    const bool made = ::lstat(path.c_str(), &st) != 0;
+    // Created owner-only, and an older file that was not is made so: the
+    // file holds the UDP passes.
+    const int fd = files.Open(path, O_RDWR | O_CREAT | O_NONBLOCK, 0600);
+    if (fd < 0) return false;
+    if (!ReadSettingsBytes(fd, bytes_) || ::fcntl(fd, F_SETFL, 0) != 0) {
+      files.Close(fd);
+      return false;
+    }
+    fd_ = fd;
+    made_ = made;
   }
-  return OpenDescriptor(fd);
+  files_ = &files;
+  path_ = path;
+  open_ = true;
+  forWriting_ = forWriting;
+  return true;
 }
 
 bool SettingsRecordFile::CreateNew(const std::string& path) {
   Close();
-  return OpenDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-}
-
-bool SettingsRecordFile::OpenDescriptor(int fd) {
-  if (fd < 0) return false;
-  // The file holds the UDP passes: owner-only, also when an older file was not.
-  ::fchmod(fd, 0600);
-  file_ = ::fdopen(fd, "r+b");
-  if (file_ == nullptr) ::close(fd);
-  return file_ != nullptr;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 || ::stat(plat::FolderOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return false;
+  if (!ownFiles_) ownFiles_ = plat::MakeRealFileSystem();
+  files_ = ownFiles_.get();
+  path_ = path;
+  bytes_.clear();
+  open_ = forWriting_ = whole_ = true;
+  return true;
 }
 
 bool SettingsRecordFile::Close() {
-  const bool ok = file_ == nullptr || std::fclose(file_) == 0;
-  file_ = nullptr;
+  if (!open_) return true;
+  bool ok = true;
+  if (whole_) {
+    plat::FileReplacer out(*files_);
+    ok = out.Begin(path_, 0600) && out.Write(bytes_) && out.CommitNew();
+  } else if (fd_ >= 0) {
+    // What was written reaches the disk before the save counts as done, and
+    // so does the name of a file made by this open.
+    ok = (!changed_ && !made_) || files_->Sync(fd_) == 0;
+    ok = files_->Close(fd_) == 0 && ok;
+    ok = ok && (!made_ || plat::SyncFolderOf(*files_, path_));
+  }
+  fd_ = -1;
+  open_ = forWriting_ = whole_ = made_ = changed_ = false;
+  bytes_.clear();
   return ok;
 }
 
-namespace {
-
-off_t RecordOffset(int record) { return static_cast<off_t>(record - 1) * kSettingsRecordSize; }
-
-}  // namespace
-
 bool SettingsRecordFile::Read(int record, DaRevidazoRecord& out) {
-  if (file_ == nullptr || record < 1) return false;
+  if (!open_ || record < 1) return false;
   std::array<unsigned char, kSettingsRecordSize> bytes{};
-  if (::fseeko(file_, RecordOffset(record), SEEK_SET) == 0) {
-    (void)std::fread(bytes.data(), 1, bytes.size(), file_);
-  }
-  std::clearerr(file_);
+  const auto at = static_cast<size_t>(RecordOffset(record));
+  for (size_t i = 0; i < bytes.size() && at + i < bytes_.size(); ++i) bytes[i] = static_cast<unsigned char>(bytes_[at + i]);
   uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = (value << 8) | bytes[i];
   out.value = static_cast<int32_t>(value);
@@ -77,22 +129,33 @@ bool SettingsRecordFile::Read(int record, DaRevidazoRecord& out) {
 }
 
 bool SettingsRecordFile::Write(int record, const DaRevidazoRecord& in) {
-  if (file_ == nullptr || record < 1) return false;
+  if (!open_ || !forWriting_ || record < 1) return false;
   std::array<unsigned char, kSettingsRecordSize> bytes{};
   uint32_t value = static_cast<uint32_t>(in.value);
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
   std::string text = common::Cut(in.text, kSettingsTextSize - 1);
   for (size_t i = 0; i < text.size(); ++i) bytes[4 + i] = static_cast<unsigned char>(text[i]);
-  if (::fseeko(file_, RecordOffset(record), SEEK_SET) != 0) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-  return std::fflush(file_) == 0 && ok;
+  const auto at = static_cast<size_t>(RecordOffset(record));
+  if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
+  bytes_.replace(at, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  changed_ = true;
+  if (whole_) return true;
+  // Written in place at once, as each record is saved: a program stopped
+  // before the close keeps every record written until then.
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = files_->WriteAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 // ---- The shared file variable and record buffer ----------------------------
 
 bool SettingsFileOpen(Mind& ai, bool forWriting) {
   ai.bd.SettingsPath = common::StartPath(ai.StartFolder, kSettingsFileName);
-  return ai.bd.SettingsFile.Open(ai.bd.SettingsPath, forWriting);
+  return ai.bd.SettingsFile.Open(ai.os.files, ai.bd.SettingsPath, forWriting);
 }
 
 void SettingsGet(Mind& ai, int record) { ai.bd.SettingsFile.Read(record, ai.bd.DaRevidazoRecord); }

@@ -75,6 +75,31 @@ TEST(SettingsFile, WritingKeepsTheFileOwnerOnly) {
   EXPECT_EQ(FileMode(SettingsFilePath(t)), 0600u);
 }
 
+// A program stopped half way through a save keeps the records written until
+// then: each reaches the file as it is written. A new file is made whole at
+// its close, and only where no file is.
+TEST(SettingsFile, EachRecordReachesTheFileAsItIsWrittenANewFileAtItsClose) {
+  TestMind t;
+  PutRecords(t, {{1, Value(7)}});
+  SettingsRecordFile file;
+  ASSERT_TRUE(file.Open(SettingsFilePath(t), true));
+  ASSERT_TRUE(file.Write(2, Text("kept")));
+  EXPECT_EQ(FileBytes(SettingsFilePath(t)).substr(264, 5), std::string("kept\0", 5)) << "before the close";
+  EXPECT_TRUE(file.Close());
+
+  const std::string fresh = t.Path("data\\fresh.dat");
+  SettingsRecordFile made;
+  ASSERT_TRUE(made.CreateNew(fresh));
+  ASSERT_TRUE(made.Write(1, Value(5)));
+  EXPECT_FALSE(common::FileExists(fresh)) << "a new file is not there half made";
+  EXPECT_TRUE(made.Close());
+  EXPECT_EQ(FileBytes(fresh).size(), 260u);
+  ASSERT_TRUE(made.CreateNew(t.Path("data\\late.dat")));
+  common::WriteFileBytes(t.Path("data\\late.dat"), "theirs");
+  EXPECT_FALSE(made.Close()) << "a file made meanwhile is never replaced";
+  EXPECT_EQ(FileBytes(t.Path("data\\late.dat")), "theirs");
+}
+
 TEST(LoadSettings, WithoutAFileTheStartValuesStay) {
   TestMind t;
   t.ai.shell.StatsShown = 1;

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/file_system.h"
 
 inline constexpr int kSettingsRecordSize = 260;
 inline constexpr int kSettingsTextSize = 256;
@@ -69,6 +72,11 @@ inline constexpr int kLearnSwitchCount = 16;
 }  // namespace rec
 
 // The one open settings file; records are read and written field by field.
+// The file is read whole when it is opened. A file opened for writing takes
+// each record written at once, in place (a program stopped half way through
+// a save keeps the records written until then, each whole), and the close
+// makes them reach the disk. A new file (CreateNew) is written whole at the
+// close, under its name only once it is whole.
 class SettingsRecordFile {
  public:
   SettingsRecordFile() = default;
@@ -78,12 +86,16 @@ class SettingsRecordFile {
 
   // Opens for reading only (the file must exist), or for reading and writing,
   // created when missing with owner-only access (the file holds passes).
-  // Only a regular file is opened, and the open never waits.
+  // Only a regular file is opened, and the open never waits. The file is
+  // written through `files` (without it, the machine's own file system).
+  bool Open(plat::FileSystem& files, const std::string& path, bool forWriting);
   bool Open(const std::string& path, bool forWriting);
-  // Creates a new file, owner-only; fails when the file exists.
+  // Creates a new file, owner-only; fails when the file exists (the close
+  // fails when one was made meanwhile).
   bool CreateNew(const std::string& path);
-  bool IsOpen() const { return file_ != nullptr; }
-  // False when what was written could not all be flushed.
+  bool IsOpen() const { return open_; }
+  // False when what was written could not be made to reach the disk (or, for
+  // a new file, be put under its name whole).
   bool Close();
   // Reads record n. A record wholly or partly beyond the end of the file
   // reads its missing bytes as 0: value 0, an empty text.
@@ -92,8 +104,20 @@ class SettingsRecordFile {
   bool Write(int record, const DaRevidazoRecord& in);
 
  private:
-  bool OpenDescriptor(int fd);
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<plat::FileSystem> ownFiles_;
+  plat::FileSystem* files_ = nullptr;
+  std::string path_;
+  std::string bytes_;
+  // The file open for writing in place; -1 for one open for reading or a
+  // new file.
+  int fd_ = -1;
+  bool open_ = false;
+  bool forWriting_ = false;
+  // A new file, written whole at the close.
+  bool whole_ = false;
+  // The open made the file; a record was written since.
+  bool made_ = false;
+  bool changed_ = false;
 };
 
 // Writes a new settings file from a text table of "record | value | text"

@@ -32,9 +32,9 @@
 #include "braineditor/braineditor.h"
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 
 using namespace braindb;
 
@@ -290,11 +290,11 @@ class TrainingFileWork {
 
  private:
   void Work(const Mind& ai, const SortPlan& plan) {
-    folder_ = std::make_unique<WeightsFolder>(weights_);
+    folder_ = std::make_unique<WeightsFolder>(ai.os.files, weights_);
     moves_ = PlanTrainingFiles(ai, plan, *folder_, weights_, said_);
     moves_.database = database_;
     moves_.sorted = sorted_;
-    const bool ok = moves_.Empty() || common::ReplaceFileWith(journal_, moves_.Journal());
+    const bool ok = moves_.Empty() || plat::ReplaceFileWith(ai.os.files, journal_, moves_.Journal());
     journalledSet_.set_value(ok);
     renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
   }
@@ -325,15 +325,18 @@ void LogFailures(Mind& ai, const std::vector<std::string>& failed) {
 // for each page, and elsewhere they cost little.
 class SortedFile {
  public:
+  explicit SortedFile(plat::FileSystem& files) : files_(files) {}
   ~SortedFile() {
     StopHelpers();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) files_.Close(fd_);
   }
+  SortedFile(const SortedFile&) = delete;
+  SortedFile& operator=(const SortedFile&) = delete;
 
   // Creates the file anew, owner-only like the database.
   bool Create(const std::string& path) {
-    std::remove(path.c_str());
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    files_.Unlink(path);
+    fd_ = files_.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     buffer_.resize(static_cast<size_t>(kBufferRecords) * cellfmt::kRecordSize);
     return fd_ >= 0;
   }
@@ -359,8 +362,8 @@ class SortedFile {
     StopHelpers();
     struct stat st {};
     ok_ = ok_ && ::fstat(fd_, &st) == 0 && (st.st_size == written_ || ::ftruncate(fd_, written_) == 0);
-    ok_ = ok_ && ::fsync(fd_) == 0;
-    ok_ = ::close(fd_) == 0 && ok_;
+    ok_ = ok_ && files_.Sync(fd_) == 0;
+    ok_ = files_.Close(fd_) == 0 && ok_;
     fd_ = -1;
     return ok_;
   }
@@ -374,7 +377,7 @@ class SortedFile {
     const size_t length = static_cast<size_t>(used_) * cellfmt::kRecordSize;
     const unsigned char* data = buffer_.data();
     for (size_t done = 0; ok_ && done < length;) {
-      const ssize_t n = ::write(fd_, data + done, length - done);
+      const ssize_t n = files_.Write(fd_, data + done, length - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) ok_ = false;
       if (n > 0) done += static_cast<size_t>(n);
@@ -410,6 +413,7 @@ class SortedFile {
     helpers_.clear();
   }
 
+  plat::FileSystem& files_;
   int fd_ = -1;
   bool ok_ = true;
   std::vector<unsigned char> buffer_;
@@ -507,7 +511,7 @@ bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtSta
   const std::string database = store.Path();
   // The rename may be made and only the sync of the folder after it fail:
   // the sorted database is in place then, and is opened.
-  if (!common::PutInPlace(sorted, database) && common::FileExists(sorted)) {
+  if (!plat::PutInPlace(ai.os.files, sorted, database) && common::FileExists(sorted)) {
     ShowMessage(ai, "Can't replace BrainDatabase.dat by the sorted database", "Stop");
     return false;
   }
@@ -548,10 +552,14 @@ std::int32_t RemovalChoice(Mind& ai) {
 void KeepFirstSortCopy(Mind& ai) {
   const std::string copy = StartFile(ai, kFirstSortCopyName), part = copy + kPartSuffix;
   const std::string& database = ai.bd.BrainDatabaseFile.Path();
-  std::remove(part.c_str());
-  if (::link(database.c_str(), part.c_str()) == 0 && std::rename(part.c_str(), copy.c_str()) == 0) return;
-  std::remove(part.c_str());
-  CopyFileOver(database, copy);
+  plat::FileSystem& files = ai.os.files;
+  files.Unlink(part);
+  if (files.Link(database, part) == 0 && files.Rename(part, copy) == 0) {
+    plat::SyncFolderOf(files, copy);
+    return;
+  }
+  files.Unlink(part);
+  CopyFileOver(files, database, copy);
 }
 
 // A copy that is still a second name of the database (the sorted database
@@ -564,9 +572,9 @@ bool SeparateFirstSortCopy(Mind& ai) {
   const std::string copy = StartFile(ai, kFirstSortCopyName), database = StartFile(ai, kDatabaseName);
   struct stat a {}, b {};
   if (::stat(copy.c_str(), &a) != 0 || ::stat(database.c_str(), &b) != 0 || a.st_ino != b.st_ino ||
-      a.st_dev != b.st_dev || CopyFileOver(database, copy))
+      a.st_dev != b.st_dev || CopyFileOver(ai.os.files, database, copy))
     return true;
-  const bool removed = std::remove(copy.c_str()) == 0;
+  const bool removed = plat::RemoveDurably(ai.os.files, copy);
   ShowMessage(ai,
               std::string("Can't make BrainDatabase_COPY.dat, the copy of the database before its first sort (is the "
                           "disk full?); ") +
@@ -576,10 +584,16 @@ bool SeparateFirstSortCopy(Mind& ai) {
   return false;
 }
 
+// The journal is removed and the removal made durable; false (the journal
+// kept or maybe kept) when either fails.
+bool RemoveJournal(Mind& ai) {
+  return plat::RemoveDurably(ai.os.files, StartFile(ai, kJournalName));
+}
+
 void FinishSort(Mind& ai, bool startUp) {
   ai.os.ui.PumpMessages();
   // A sorted database is only left when a journal needs it (see Rebuild).
-  if (!common::FileExists(StartFile(ai, kJournalName))) std::remove(StartFile(ai, kSortedName).c_str());
+  if (!common::FileExists(StartFile(ai, kJournalName))) ai.os.files.Unlink(StartFile(ai, kSortedName));
   SeparateFirstSortCopy(ai);
   StatusText(ai, "Finished");
   Progress(ai, startUp, 280);
@@ -589,24 +603,24 @@ void FinishSort(Mind& ai, bool startUp) {
 // The last steps of the training-file moves once the sorted database is in
 // place (or was, for a sort stopped after): the copies, the files set aside
 // removed, the names synced and the journal gone. The journal stays when a
-// step failed: the next start tries again.
+// step failed or the names can't be made durable: the next start tries again.
 void FinishTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves, bool renamed) {
   std::vector<std::string> failed;
   const bool done = folder.Finish(moves, failed) && renamed;
   LogFailures(ai, failed);
-  folder.Sync();
-  if (done) std::remove(StartFile(ai, kJournalName).c_str());
+  if (done && folder.Sync()) RemoveJournal(ai);
 }
 
 // The training files go back under the names the database gives them. The
 // journal (and with it the sorted database) stays when one can't: the next
-// start tries again.
+// start tries again. The journal goes, durably, before the sorted database
+// does: a start that found the journal without the sorted database would
+// take the sort as switched and finish the moves on the unsorted database.
 void UndoTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves) {
   std::vector<std::string> failed;
   const bool undone = folder.Rename(moves.renames, true, failed);
   LogFailures(ai, failed);
-  folder.Sync();
-  if (undone) std::remove(StartFile(ai, kJournalName).c_str());
+  if (undone && folder.Sync()) RemoveJournal(ai);
 }
 
 // Builds the sorted database and puts it in place of the database file. The
@@ -626,33 +640,37 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   // The sorted database exists before the journal does: the next start
   // tells by it whether the sort got as far as putting it in place.
   const std::string sortedPath = StartFile(ai, kSortedName);
-  SortedFile out;
+  SortedFile out(ai.os.files);
   if (!out.Create(sortedPath)) {
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
   TrainingFileWork files(ai, plan, IdentityOf(ai.bd.BrainDatabaseFile.Path()), IdentityOf(sortedPath));
-  std::jthread letGo;
   bool switched = false;
   // The renames wait for the journal, and the sorted database has time to
-  // spare: it is written once the journal is on the disk.
+  // spare: it is written once the journal is on the disk. The sorted
+  // database takes the database's place only when every rename was made.
   if (!files.Journalled()) {
     ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
   } else if (out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
              !WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
+  } else if (!files.Join()) {
+    ShowMessage(ai, "Can't move the training files to their cells, the database is left as it was", "Stop");
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
     ai.os.ui.PumpMessages();
-    // The old database file is held until the sorted one is open: on some
-    // file systems letting go of a large file takes long (each block freed
-    // is told to the disk), and that is done beside the renames.
+    // The old database file is held until the sorted one is open: letting
+    // go of a large file takes long on some file systems (each block freed
+    // is told to the disk, a third of a second for 500 MB here), and a
+    // thread of its own does it while the sort ends and after. It touches
+    // nothing but its descriptor.
     const int old = ::open(ai.bd.BrainDatabaseFile.Path().c_str(), O_RDONLY | O_CLOEXEC);
     ReplaceDatabase(ai, sortedPath, header.Node01ToCell);
     switched = !common::FileExists(sortedPath);
     if (old >= 0) {
       try {
-        letGo = std::jthread([old] { ::close(old); });
+        std::thread([old] { ::close(old); }).detach();
       } catch (const std::system_error&) {
         ::close(old);
       }
@@ -715,13 +733,13 @@ SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves) {
 
 }  // namespace
 
-void FinishInterruptedSort(Mind& ai) {
+bool FinishInterruptedSort(Mind& ai) {
   const std::string journal = StartFile(ai, kJournalName);
   const std::string sorted = StartFile(ai, kSortedName);
   if (common::FileExists(journal)) {
     std::string text;
     TrainingMoves moves;
-    WeightsFolder folder(StartFile(ai, "weights\\"));
+    WeightsFolder folder(ai.os.files, StartFile(ai, "weights\\"));
     const bool read = common::ReadBoundedFile(journal, text, kLongestJournal) == common::FileRefusal::kNone &&
                       ReadJournal(text, false, moves);
     const SortReached reached = read ? WhereTheSortGot(ai, moves) : SortReached::kUnknown;
@@ -745,9 +763,17 @@ void FinishInterruptedSort(Mind& ai) {
       Scrole(ai, "SB:  MSG:   the training files of a stopped sort were moved to their cells");
     }
   }
-  if (!common::FileExists(journal) && std::remove(sorted.c_str()) == 0)
+  const bool settled = !common::FileExists(journal);
+  if (settled && ai.os.files.Unlink(sorted) == 0)
     Scrole(ai, "SB:  MSG:   data/SBBrainDatabase.dat was left half made when the Ai was stopped, it was removed");
   SeparateFirstSortCopy(ai);
+  return settled;
+}
+
+bool TrainingFilesSettled(Mind& ai) {
+  if (!common::FileExists(StartFile(ai, kJournalName))) return true;
+  Hold hold(ai);
+  return FinishInterruptedSort(ai);
 }
 
 void SortBrain(Mind& ai, const std::string& caller) {
@@ -763,6 +789,13 @@ void SortBrain(Mind& ai, const std::string& caller) {
 
   // No other routine reads or writes cells until the sort is done.
   Hold hold(ai);
+  // The training-file moves of an earlier sort are finished or undone
+  // first: a new journal would take the place of the one they need.
+  if (!FinishInterruptedSort(ai)) {
+    ShowMessage(ai, "Can't put the training files of an earlier sort in order, the database is left as it was",
+                "Stop");
+    return;
+  }
   // The sort reads the file that has the database's name.
   CheckDatabaseFile(ai);
   // A database without its record 1 has nothing to sort.

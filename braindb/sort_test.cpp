@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "testing/temp_folder.h"
 #include "testing/test_brain.h"
 #include "gmock/gmock.h"
 #include "mind/mind.h"
@@ -75,8 +76,25 @@ class SortTest : public TestBrain {
     return files;
   }
 
+  // A message shown as a box or as a scroll line, by the message-box setting.
+  // The scroll lines are read from the debug output (debug mode 2).
+  bool Told(const std::string& text) {
+    for (const plat::MessageBoxCall& box : t.mem.ui.messageBoxes)
+      if (box.text == text) return true;
+    for (const std::string& line : LogLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
   // Scroll lines reach the debug output in debug mode 2.
   std::vector<std::string> LogLines() { return t.mem.debug.lines; }
+
+  // A word cell added after the last one, as learning adds it.
+  void AddWordCell(std::int32_t n, const std::string& word, std::int32_t type) {
+    PutWord(n, word, type);
+    const CellRecord h = Header();
+    SetHeader(n, h.Node01ToNode);
+  }
 
   // The pairs a cell's training file holds in the layouts below.
   static std::string PairsOf(const std::string& word) { return "pairs of " + word; }
@@ -535,6 +553,103 @@ TEST_F(SortTest, ASortedDatabaseThatCanNotBeWrittenLeavesEverythingAsItWas) {
   EXPECT_EQ(WeightsFiles(), files);
   for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
     EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+}
+
+// The renames a sort of this brain makes, read from its journal: a sort
+// run on a copy of the start folder, stopped once the sorted database took
+// the database's place.
+std::vector<std::pair<std::string, std::string>> RenamesOfASort(const std::string& folder) {
+  TempFolder copy;
+  std::filesystem::copy(folder, copy.path, std::filesystem::copy_options::recursive);
+  plat::MemoryPlatform mem;
+  Mind other(mem.platform(), copy.path);
+  std::string journal;
+  other.bd.SortReplacedHook = [&] { common::ReadFileBytes(common::StartPath(copy.path, "data/SBMoves.txt"), journal); };
+  if (!OpenBrainDatabase(other)) return {};
+  SortBrain(other, "Keyword");
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < journal.size()) {
+    const size_t end = journal.find('\n', at);
+    const std::string line = journal.substr(at, end - at);
+    at = end == std::string::npos ? journal.size() : end + 1;
+    if (line.rfind("r\t", 0) != 0) continue;
+    const size_t from = line.find('\t', 2) + 1, to = line.find('\t', from) + 1;
+    renames.emplace_back(line.substr(from, to - 1 - from), line.substr(to));
+  }
+  return renames;
+}
+
+// A rename that fails at any step of a sort (a folder stands at the name a
+// file moves to): the sort says so, every file moved goes back, the database
+// stays as it was, and once the folder is gone the next sort completes.
+TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
+  WordsWithFewTrainingFiles(2200);
+  CloseBrainDatabase(ai);
+  // A start writes the system cells: the database as a start leaves it.
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  CloseBrainDatabase(ai);
+  ai.log.DebugMode = 2;
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  const std::map<std::string, std::string> files = WeightsFiles();
+  const auto renames = RenamesOfASort(t.folder.path);
+  ASSERT_GT(renames.size(), 10u);
+  int steps = 0;
+  for (const auto& [from, to] : renames) {
+    // Only a name no file holds can be made a folder.
+    if (files.count(to) != 0) continue;
+    ++steps;
+    SCOPED_TRACE("rename of " + from + " to " + to);
+    const std::string blocker = t.Path("weights/" + to);
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    ASSERT_TRUE(common::WriteFileBytes(blocker + "/keep", "x"));
+    t.mem.ui.messageBoxes.clear();
+    t.mem.debug.lines.clear();
+    ASSERT_TRUE(StartBrainDatabase(ai));
+    SortBrain(ai, "Keyword");
+    EXPECT_TRUE(Told("Can't move the training files to their cells, the database is left as it was"));
+    CloseBrainDatabase(ai);
+    std::filesystem::remove_all(blocker);
+    EXPECT_TRUE(Bytes("data/BrainDatabase.dat") == before) << "the database changed";
+    EXPECT_EQ(WeightsFiles(), files);
+    for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+      EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+  }
+  std::printf("failed renames tried: %d of %zu steps\n", steps, renames.size());
+  EXPECT_GT(steps, 10);
+  ASSERT_TRUE(StartBrainDatabase(ai));
+  SortBrain(ai, "Keyword");
+  ExpectSortedHeader();
+  ExpectEachCellNamesOnlyItsOwnPairs(20);
+}
+
+// A sort whose rename fails and whose undo fails too leaves its journal with
+// some files moved: no training file is written while it is pending, and a
+// second sort in the same run first puts the files back, then sorts.
+TEST_F(SortTest, ASecondSortFinishesThePendingMovesFirst) {
+  WordsWithFewTrainingFiles(2200);
+  const std::map<std::string, std::string> files = WeightsFiles();
+  // The journal's own rename and two renames of training files are made;
+  // every rename after them fails, those of the undo as well.
+  int renames = 0;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
+    return call == plat::FileCall::Rename && ++renames > 3 ? EIO : 0;
+  });
+  SortBrain(ai, "Keyword");
+  ASSERT_GT(renames, 3);
+  ASSERT_TRUE(common::FileExists(t.Path("data/SBMoves.txt"))) << "the first sort's moves are pending";
+  EXPECT_NE(WeightsFiles(), files) << "two files are under their new names";
+  EXPECT_FALSE(WriteTrainingFile(ai, t.Path("weights/2001.nnt"), "new")) << "written while the moves are pending";
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2001.nnt")));
+
+  t.mem.files.FailWhen(nullptr);
+  AddWordCell(2201, "late", 32);
+  SortBrain(ai, "Keyword");
+  EXPECT_FALSE(common::FileExists(t.Path("data/SBMoves.txt")));
+  ExpectSortedHeader();
+  EXPECT_THAT(WordCells(), testing::Contains(testing::Field(&WordCell::word, "late")));
+  ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
 
 // A sort in a child process that is killed at a point of the sort: when the

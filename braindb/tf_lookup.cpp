@@ -8,7 +8,6 @@
 // read and the number after the range's end.
 
 #include "braindb/braindb.h"
-#include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "common/common.h"
 #include "log/log.h"
@@ -147,7 +146,7 @@ std::int32_t PutInTF(Mind& ai) {
   ai.cells.NNTrainFile = name;
   // The copy is whole or not there; a failure is told once per outage (the
   // message keeps the new cell in the buffer).
-  WriteOutcome(ai, WriteKind::TrainingFile, CopyFileOver(StartFile(ai, "weights\\defalt.nnt"), trainFile),
+  WriteOutcome(ai, WriteKind::TrainingFile, CopyTrainingFile(ai, StartFile(ai, "weights\\defalt.nnt"), trainFile),
                "Problem copying default training file" + trainFile, "PutInTF");
   bd.NNExpandedFields.WeightsFile = name;
 

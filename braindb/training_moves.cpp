@@ -180,32 +180,23 @@ bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves) {
   return true;
 }
 
-WeightsFolder::WeightsFolder(std::string folder) : folder_(std::move(folder)) {
+WeightsFolder::WeightsFolder(plat::FileSystem& files, std::string folder) : fs_(files), folder_(std::move(folder)) {
   if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
-  fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  const int listed = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
-  if (dir == nullptr) {
-    if (listed >= 0) ::close(listed);
-    return;
-  }
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return;
+  const int fd = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || entry->d_type == DT_DIR) continue;
     std::uint64_t id = entry->d_ino;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat st {};
-      if (::fstatat(fd_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+      if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
       id = st.st_ino;
     }
     if (id != 0) files_.Set(name, id);
   }
   ::closedir(dir);
-}
-
-WeightsFolder::~WeightsFolder() {
-  if (fd_ >= 0) ::close(fd_);
 }
 
 std::string WeightsFolder::NameOf(const std::string& path) const {
@@ -225,22 +216,25 @@ std::uint64_t WeightsFolder::IdOf(const std::string& name) const {
   return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? st.st_ino : 0;
 }
 
+// The identity of the file at a name of the folder, looked at anew.
+std::uint64_t WeightsFolder::IdOnDisk(const std::string& name) const {
+  struct stat st {};
+  return ::lstat(PathOf(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) ? st.st_ino : 0;
+}
+
 bool WeightsFolder::RenameOne(const std::string& from, const std::string& to) {
-  const bool bareFrom = Bare(from), bareTo = Bare(to);
   const std::uint64_t id = IdOf(from);
-  if (::renameat(bareFrom ? fd_ : AT_FDCWD, from.c_str(), bareTo ? fd_ : AT_FDCWD, to.c_str()) != 0) {
-    // Another file system: copied, then the old one removed.
-    if (errno != EXDEV || !CopyFileOver(PathOf(from), PathOf(to)) || std::remove(PathOf(from).c_str()) != 0)
+  if (fs_.Rename(PathOf(from), PathOf(to)) != 0) {
+    // Another file system: copied (whole and durable), then the old one
+    // removed.
+    if (errno != EXDEV || !CopyFileOver(fs_, PathOf(from), PathOf(to)) || fs_.Unlink(PathOf(from)) != 0)
       return false;
-    if (bareFrom) files_.Set(from, 0);
-    if (bareTo) {
-      struct stat st {};
-      if (::fstatat(fd_, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) files_.Set(to, st.st_ino);
-    }
+    if (Bare(from)) files_.Set(from, 0);
+    if (Bare(to)) files_.Set(to, IdOnDisk(to));
     return true;
   }
-  if (bareFrom) files_.Set(from, 0);
-  if (bareTo) files_.Set(to, id);
+  if (Bare(from)) files_.Set(from, 0);
+  if (Bare(to)) files_.Set(to, id);
   return true;
 }
 
@@ -264,19 +258,39 @@ bool WeightsFolder::Rename(const std::vector<FileStep>& steps, bool backwards, s
 
 bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>& failed) {
   bool ok = true;
+  auto cannot = [&](const FileStep& copy) {
+    failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
+    ok = false;
+  };
+  // The copies into this folder are written under their work names with no
+  // sync each, made to reach the disk all at once, and only then renamed to
+  // their names; the folder is synced once for all of them (Sync), before
+  // the journal that would make them again goes. A copy elsewhere is made
+  // whole and durable on its own.
+  std::vector<const FileStep*> written;
   for (const FileStep& copy : moves.copies) {
     if (Has(copy.to) || !Has(copy.from)) continue;
-    if (!CopyFileOver(PathOf(copy.from), PathOf(copy.to))) {
-      failed.push_back("can't copy training file " + PathOf(copy.from) + " to " + PathOf(copy.to));
-      ok = false;
+    if (!Bare(copy.to)) {
+      if (!CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to))) cannot(copy);
+    } else if (CopyToWork(fs_, PathOf(copy.from), PathOf(copy.to))) {
+      written.push_back(&copy);
+    } else {
+      cannot(copy);
+    }
+  }
+  const bool durable = written.empty() || fs_.SyncFileSystem(folder_) == 0;
+  for (const FileStep* copy : written) {
+    const std::string work = WorkNameOf(PathOf(copy->to));
+    if (!durable || fs_.Rename(work, PathOf(copy->to)) != 0) {
+      fs_.Unlink(work);
+      cannot(*copy);
       continue;
     }
-    struct stat st {};
-    if (Bare(copy.to) && ::fstatat(fd_, copy.to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) files_.Set(copy.to, st.st_ino);
+    files_.Set(copy->to, IdOnDisk(copy->to));
   }
   for (const std::string& name : moves.drops) {
     if (!Has(name)) continue;
-    if (std::remove(PathOf(name).c_str()) == 0) {
+    if (fs_.Unlink(PathOf(name)) == 0) {
       files_.Set(name, 0);
     } else {
       failed.push_back("can't remove " + PathOf(name));
@@ -286,7 +300,7 @@ bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>&
   return ok;
 }
 
-bool WeightsFolder::Sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool WeightsFolder::Sync() const { return fs_.SyncFolder(folder_) == 0; }
 
 bool TrainingMovePlanner::Move(const std::string& from, const std::string& to, bool trained) {
   if (taken_.Get(to)) return false;

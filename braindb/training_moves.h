@@ -19,6 +19,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace braindb {
 
 // One step: `from` renamed (or copied) to `to`. A rename is made while `from`
@@ -116,9 +118,9 @@ bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves);
 // the steps made here; other paths are looked at anew each time.
 class WeightsFolder {
  public:
-  // `folder`: the folder's path, ending in '/'.
-  explicit WeightsFolder(std::string folder);
-  ~WeightsFolder();
+  // `folder`: the folder's path, ending in '/'. Every change is made
+  // through `files`.
+  WeightsFolder(plat::FileSystem& files, std::string folder);
   WeightsFolder(const WeightsFolder&) = delete;
   WeightsFolder& operator=(const WeightsFolder&) = delete;
 
@@ -142,9 +144,10 @@ class WeightsFolder {
 
  private:
   bool RenameOne(const std::string& from, const std::string& to);
+  std::uint64_t IdOnDisk(const std::string& name) const;
 
+  plat::FileSystem& fs_;
   std::string folder_;
-  int fd_ = -1;
   NameMap<std::uint64_t> files_;
 };
 

@@ -37,6 +37,7 @@ Files FilesOf(const std::string& folder) {
 struct Layout {
   TempFolder folder{"training_moves", {"weights"}};
   std::string weights = folder.Path("weights/");
+  std::unique_ptr<plat::FileSystem> files = plat::MakeRealFileSystem();
 
   Layout() {
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 10})
@@ -44,7 +45,7 @@ struct Layout {
   }
 
   TrainingMoves Plan() const {
-    WeightsFolder listed(weights);
+    WeightsFolder listed(*files, weights);
     TrainingMovePlanner planner(listed);
     const std::pair<int, int> moves[] = {{1, 2}, {2, 3}, {3, 9}, {4, 5}, {5, 6}, {6, 4}, {8, 7}};
     for (const auto& [from, to] : moves)
@@ -80,7 +81,7 @@ TEST(TrainingMoves, OneRenameAFileAlongItsChainOrCycle) {
   EXPECT_THAT(moves.copies, ElementsAre(FileStep{"2.nnt", "1.nnt", 0}, FileStep{"7.nnt", "8.nnt", 0}));
   EXPECT_THAT(moves.drops, ElementsAre("7.nnt.sortaside"));
 
-  WeightsFolder folder(layout.weights);
+  WeightsFolder folder(*layout.files, layout.weights);
   std::vector<std::string> failed;
   EXPECT_TRUE(folder.Rename(moves.renames, false, failed));
   EXPECT_TRUE(folder.Finish(moves, failed));
@@ -101,7 +102,7 @@ TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
       const TrainingMoves planned = layout.Plan();
       const std::string journal = planned.Journal();
       {
-        WeightsFolder folder(layout.weights);
+        WeightsFolder folder(*layout.files, layout.weights);
         std::vector<FileStep> made(planned.renames.begin(), planned.renames.begin() + static_cast<long>(done));
         std::vector<std::string> failed;
         ASSERT_TRUE(folder.Rename(made, false, failed));
@@ -109,7 +110,7 @@ TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
       TrainingMoves read;
       ASSERT_TRUE(ReadJournal(journal, switched, read));
       EXPECT_EQ(read.renames, planned.renames);
-      WeightsFolder folder(layout.weights);
+      WeightsFolder folder(*layout.files, layout.weights);
       std::vector<std::string> failed;
       if (switched) {
         EXPECT_TRUE(folder.Rename(read.renames, false, failed));
@@ -133,7 +134,7 @@ TEST(TrainingMoves, AFailedRenameLosesNoFileAndTheNextRunEndsTheWork) {
   common::MakeFolder(layout.weights + "9.nnt");
   common::WriteFileBytes(layout.weights + "9.nnt/inside", "keeps the folder");
   {
-    WeightsFolder folder(layout.weights);
+    WeightsFolder folder(*layout.files, layout.weights);
     std::vector<std::string> failed;
     EXPECT_FALSE(folder.Rename(moves.renames, false, failed));
     EXPECT_THAT(failed, ElementsAre(::testing::HasSubstr("3.nnt")));
@@ -145,7 +146,7 @@ TEST(TrainingMoves, AFailedRenameLosesNoFileAndTheNextRunEndsTheWork) {
   std::filesystem::remove_all(layout.weights + "9.nnt");
   TrainingMoves read;
   ASSERT_TRUE(ReadJournal(moves.Journal(), true, read));
-  WeightsFolder folder(layout.weights);
+  WeightsFolder folder(*layout.files, layout.weights);
   std::vector<std::string> failed;
   EXPECT_TRUE(folder.Rename(read.renames, false, failed));
   EXPECT_TRUE(folder.Finish(read, failed));

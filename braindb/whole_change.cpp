@@ -9,7 +9,7 @@
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
 
@@ -33,7 +33,7 @@ bool BackUpBeforeImport(Mind& ai) {
   for (int n = 1; n <= kImportBackupsASecond; ++n) {
     const std::string backup = base + (n == 1 ? "" : "_" + common::BareNum(n)) + ".dat";
     if (common::FileExists(StartFile(ai, backup))) continue;
-    if (CopyFileNew(database, StartFile(ai, backup))) return true;
+    if (CopyFileNew(ai.os.files, database, StartFile(ai, backup))) return true;
     ShowMessage(ai, "Can't make the backup " + backup + ", nothing was imported", "Stop");
     return false;
   }
@@ -50,15 +50,15 @@ bool ChangeDatabaseWhole(Mind& ai, const std::function<bool()>& change) {
   const std::string work = StartFile(ai, kWholeChangeName);
   // The copy is built with the database's own routines: for the time of the
   // change the open file is the copy.
-  bool ok = CopyFileOver(database, work) && ::chmod(work.c_str(), 0600) == 0;
+  bool ok = CopyFileOver(ai.os.files, database, work);
   if (ok) {
     store.Close();
-    ok = store.Open(work);
+    ok = store.Open(ai.os.files, work);
     ok = ok && change() && store.Sync();
     store.Close();
   }
-  ok = ok && common::PutInPlace(work, database);
-  if (!ok) std::remove(work.c_str());
+  ok = ok && plat::PutInPlace(ai.os.files, work, database);
+  if (!ok) ai.os.files.Unlink(work);
 
   const CellRecord buffer = bd.NNExpandedFields;
   if (!OpenBrainDatabase(ai))

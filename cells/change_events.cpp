@@ -15,7 +15,7 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "toolbelt/toolbelt.h"
@@ -89,7 +89,7 @@ void WriteChanges(Mind& ai, int count) {
   const std::string path = StartFile(ai, "NNECCNewFile.txt");
   if (count == 0) {
     if (c.EmptyChangeFileWritten == 1) return;
-    if (common::ReplaceFile(path, "")) {
+    if (plat::ReplaceFile(path, "")) {
       c.EmptyChangeFileWritten = 1;
     } else {
       ShowMessage(ai, "Can't create file: NNECCNewFile.txt", "NNECCNew...file write error...");
@@ -99,7 +99,7 @@ void WriteChanges(Mind& ai, int count) {
   std::string lines;
   for (int n = 1; n <= kCounterCells; ++n)
     if (Marked(c, n)) lines += common::BareNum(kFirstCounterCell + n) + "\r\n";
-  if (common::ReplaceFile(path, lines)) {
+  if (plat::ReplaceFile(path, lines)) {
     c.EmptyChangeFileWritten = 0;
     if (c.BeepAudioOn == 1) BeepCCNewFile(ai);
   } else {

@@ -8,7 +8,6 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
@@ -67,7 +66,7 @@ void NNETagsInOutTrain(Mind& ai) {
     text += line + "\r\n";
   }
   if (!known) text += pair + "\r\n";
-  if (!common::ReplaceFileWith(training, text)) {
+  if (!WriteTrainingFile(ai, training, text)) {
     ai.log.LogText[3] = "file write error tag: InOutTrain";
     return;
   }

@@ -1,9 +1,9 @@
 // The training file of the cell the Brain editor shows, in and out of the
 // editor's training box.
+#include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "common/replace_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -23,8 +23,8 @@ void TraceText(Mind& ai, const char* text) {
 
 // Replaces the file whole with the text without the blanks and tabs at its
 // end; no line end is added. On failure the old file stays as it was.
-bool WriteTrainingText(const std::string& path, const std::string& text) {
-  return common::ReplaceFileWith(path, common::TrimRight(text));
+bool WriteTrainingText(Mind& ai, const std::string& path, const std::string& text) {
+  return WriteTrainingFile(ai, path, common::TrimRight(text));
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ bool NNESaveTrain(Mind& ai) {
   ai.bd.NNExpandedFields.WeightsFile = common::BareNum(ai.bd.BrainEditorCell) + ".nnt";
   const std::string name = ai.bd.NNExpandedFields.WeightsFile.Str();
   const std::string text = EditorTextOf(ai, kEditorTrainingBox);
-  if (WriteTrainingText(WeightsPath(ai, name), text)) {
+  if (WriteTrainingText(ai, WeightsPath(ai, name), text)) {
     TraceText(ai, "NNESaveTrain...SaveFile...OK");
     return true;
   }
   TraceText(ai, "NNESaveTrain...SaveFile AS");
   const std::string chosen = ai.os.ui.SaveFileRequester(
       "Save Training Data", common::StartPath(ai.StartFolder, "weights"), "NNE Training File (*.nnt)");
-  if (chosen.empty() || !WriteTrainingText(chosen, text.empty() ? kEmptyTraining : text)) {
+  if (chosen.empty() || !WriteTrainingText(ai, chosen, text.empty() ? kEmptyTraining : text)) {
     TraceText(ai, "NNESaveTrain...SaveFile...FAIL");
     return false;
   }
@@ -68,7 +68,7 @@ bool NNESaveTrain(Mind& ai) {
   // A placeholder weights file beside it: the name with "nnw" for its last
   // three characters, holding "0".
   const std::string weights = common::Left(chosen, chosen.size() >= 3 ? chosen.size() - 3 : 0) + "nnw";
-  if (!common::ReplaceFileWith(weights, "0")) {
+  if (!WriteTrainingFile(ai, weights, "0")) {
     TraceText(ai, "NNESaveWeights...SaveFile...FAIL");
     return false;
   }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
@@ -39,7 +40,7 @@ bool AddPair(Mind& ai, const std::string& path, const std::string& pair) {
     text += line + "\r\n";
   }
   if (!present) text += pair + "\r\n";
-  return common::ReplaceFileWith(path, text);
+  return WriteTrainingFile(ai, path, text);
 }
 
 // The names of the training files in the weights folder, in name order.
@@ -91,7 +92,7 @@ void RemoveUnusedTFile(Mind& ai) {
     list += name + " ";
   }
   list += " ";
-  if (!common::ReplaceFile(common::StartPath(ai.StartFolder, "data\\nntFiles.txt"), list + "\r\n") && Tracing(ai))
+  if (!plat::ReplaceFile(common::StartPath(ai.StartFolder, "data\\nntFiles.txt"), list + "\r\n") && Tracing(ai))
     Trace(ai, "RemoveUnusedTFile...problem opening:" + common::StartPath(ai.StartFolder, "data\\nntFiles.txt"));
 
   std::int32_t count = 0;

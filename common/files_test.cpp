@@ -8,7 +8,7 @@
 
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "testing/test_mind.h"
 
 namespace common {
@@ -201,8 +201,8 @@ TEST_F(NamedFiles, OnlyARegularFileWithinTheCapIsRead) {
   TextFile append;
   EXPECT_TRUE(append.Open(big, "a"));
   for (const std::string& path : {fifo, std::string("/dev/zero"), folder}) EXPECT_FALSE(WriteFileBytes(path, "x")) << path;
-  EXPECT_FALSE(ReplaceFile(fifo, "x"));
-  EXPECT_FALSE(ReplaceFile(folder, "x"));
+  EXPECT_FALSE(plat::ReplaceFile(fifo, "x"));
+  EXPECT_FALSE(plat::ReplaceFile(folder, "x"));
   struct stat st {};
   ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));

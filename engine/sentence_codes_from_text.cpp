@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "braindb/braindb.h"
-#include "braindb/file_copy.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "log/log.h"
@@ -19,7 +18,7 @@ constexpr std::int32_t kTemplateCell = 1501;
 // A new cell gets its own training file, a copy of the default one.
 void NewTrainingFile(Mind& ai, const std::string& name) {
   const std::string target = common::StartPath(ai.StartFolder, "weights\\" + name);
-  if (braindb::CopyFileOver(common::StartPath(ai.StartFolder, "weights\\defalt.nnt"), target)) return;
+  if (CopyTrainingFile(ai, common::StartPath(ai.StartFolder, "weights\\defalt.nnt"), target)) return;
   // A message box lets other handlers run; the new cell must survive them.
   const CellRecord staged = ai.bd.NNExpandedFields;
   ShowMessage(ai, "Problem copying default training file" + target, "PutInBD");

@@ -16,7 +16,6 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
 #include "engine/engine.h"
 #include "generators/generators.h"
 #include "log/log.h"
@@ -157,7 +156,7 @@ void RewriteTrainingFile(Mind& ai, std::int32_t cell, const std::string& pair) {
   if (!Readable(path)) {
     Scrole(ai, "DT:         creating new file: " + path);
     common::MakeFolder(StartFile(ai, "weights"));
-    WriteOutcome(ai, WriteKind::TrainingFile, common::ReplaceFileWith(path, std::string(kNoPair) + "\r\n"),
+    WriteOutcome(ai, WriteKind::TrainingFile, WriteTrainingFile(ai, path, std::string(kNoPair) + "\r\n"),
                  "Can't create new file file: " + path, "Stop");
   }
   const std::string copy = StartFile(ai, kCopyFile);
@@ -184,7 +183,7 @@ void RewriteTrainingFile(Mind& ai, std::int32_t cell, const std::string& pair) {
     }
   }
   text += pair + "\r\n";
-  WriteOutcome(ai, WriteKind::TrainingFile, common::ReplaceFileWith(path, text),
+  WriteOutcome(ai, WriteKind::TrainingFile, WriteTrainingFile(ai, path, text),
                "Can't write to file: " + StartFile(ai, "weights\\" + common::BareNum(cell)), "Stop");
 }
 

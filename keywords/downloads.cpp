@@ -21,7 +21,7 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -206,7 +206,7 @@ void FileGetSort(Mind& ai) {
   const std::string sorted = file + "xx";
   std::string bytes;
   if (common::ReadFileBytes(sorted, bytes)) {
-    if (common::ReplaceFile(file, bytes)) {
+    if (plat::ReplaceFile(file, bytes)) {
       std::remove(sorted.c_str());
     } else {
       ShowMessage(ai, "Can't write file: " + file, "FileGetSort");

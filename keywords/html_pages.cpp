@@ -11,7 +11,7 @@
 // activate a cell.
 //
 // The page is made whole in memory and put in place of the old one at once
-// (common/replace_file.h): webgate may be sending the old page to a visitor
+// (platform/file_system.h): webgate may be sending the old page to a visitor
 // just then, and a page truncated and rewritten under it would reach the
 // visitor cut short.
 #include <algorithm>
@@ -23,7 +23,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "engine/engine.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
@@ -163,7 +163,7 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
   }
   // Only a place where a page can be made is written: the cell tags of the
   // template are not run for a page that can't be.
-  common::FileReplacer out;
+  plat::FileReplacer out;
   if (!out.Begin(common::StartPath(ai.StartFolder, pageName))) {
     ShowMessage(ai, "Bad write", "CHFile");
     return;

@@ -5,7 +5,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
@@ -58,5 +58,5 @@ void FileCopyNewName(Mind& ai) {
                                                    : keywords::CompletePath(ai, kw.KeywordF11 + number + extension);
   if (target == source) return;
   std::string bytes;
-  if (common::ReadFileBytes(source, bytes)) common::ReplaceFile(target, bytes);
+  if (common::ReadFileBytes(source, bytes)) plat::ReplaceFile(target, bytes);
 }

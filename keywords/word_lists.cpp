@@ -7,13 +7,13 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "common/replace_file.h"
 #include "generators/generators.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 
 namespace keywords {
 
@@ -72,7 +72,7 @@ std::int32_t FileSort(Mind& ai, const std::string& name) {
   if (path.empty()) return 0;
   // The lines go into a file beside the source that replaces it only whole
   // and leaves nothing behind when it fails.
-  common::FileReplacer out;
+  plat::FileReplacer out;
   const bool writeOpen = out.Begin(path);
   if (!writeOpen) ShowMessage(ai, "Can't open write file", "Stop");
   keywords::LineReader in(keywords::kLongLine);

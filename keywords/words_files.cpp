@@ -16,7 +16,7 @@
 #include "cells/cells.h"
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "engine/engine.h"
 #include "generators/generators.h"
 #include "keywords/internal.h"
@@ -62,7 +62,7 @@ CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 bool WriteToFile(Mind& ai, const std::string& path, const std::string& text, bool anew) {
   std::string bytes;
   if (!anew && common::FileExists(path) && !ReadNamedFile(ai, path, bytes)) return false;
-  return common::ReplaceFile(path, bytes + text);
+  return plat::ReplaceFile(path, bytes + text);
 }
 
 // A log line about a file, written only while the name is shorter than
@@ -172,7 +172,7 @@ void FileCopy(Mind& ai) {
   const std::string target = CompletePath(ai, kw.KeywordF10);
   if (mode < 2 && mode != 0 && common::FileExists(target)) return;
   std::string bytes;
-  if (source != target && ReadNamedFile(ai, source, bytes)) common::ReplaceFile(target, bytes);
+  if (source != target && ReadNamedFile(ai, source, bytes)) plat::ReplaceFile(target, bytes);
 }
 
 void Rand(Mind& ai) { ShowMessage(ai, NumText(ai.os.random.Between(1, 9)), "Rand"); }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace plat {
 
 // ---- Window descriptions ---------------------------------------------------
@@ -534,6 +536,8 @@ struct Platform {
   MidiIn& midiIn;
   // MIDI out for the program's own tunes ("no device" where none is).
   MidiOut& midiOut;
+  // The calls that make the brain's files durable.
+  FileSystem& files;
 };
 
 }  // namespace plat

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/sound.h"
@@ -148,7 +148,7 @@ void WritePicture(Mind& ai, const std::string& output) {
   }
   PutSample(bytes, 0);
   ai.os.ui.PumpMessages();
-  if (!common::ReplaceFile(path, bytes)) ShowMessage(ai, "can't write file", kTitle);
+  if (!plat::ReplaceFile(path, bytes)) ShowMessage(ai, "can't write file", kTitle);
   ai.os.ui.PumpMessages();
   ai.os.sound.PlayWave(path, false);
 }
@@ -178,7 +178,7 @@ void PaintSound(Mind& ai, std::int32_t mode, const std::string& input) {
 
 void CopyWithPicture(Mind& ai, std::int32_t mode, const std::string& input, const std::string& output) {
   const std::string path = FilePath(ai, output);
-  common::FileReplacer out;
+  plat::FileReplacer out;
   std::string in;
   if (!out.Begin(path)) {
     ShowMessage(ai, "can't write file", kTitle);

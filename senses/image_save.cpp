@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
@@ -54,7 +54,7 @@ void ImageSaveHTML(Mind& ai, std::int32_t source) {
   const std::string& name = ai.kw.SendToCreateAReply02;
   // A name without a folder lies in the start folder, as every file name
   // of a cell does.
-  if (name.empty() || !common::ReplaceFile(common::StartPath(ai.StartFolder, name), bytes)) {
+  if (name.empty() || !plat::ReplaceFile(common::StartPath(ai.StartFolder, name), bytes)) {
     ShowMessage(ai, "Can't create file", "ImageSaveHTML");
     StatusText(ai, "Image not saved");
     return;

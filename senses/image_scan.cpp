@@ -11,7 +11,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/image_scan.h"
@@ -358,7 +358,7 @@ void ImageInstructions(Mind& ai) {
   const std::string separator = cell.Translation10.Str() + "\r\n";
   const std::string& codes = ai.kw.KeywordF11;
   std::int64_t written = 0;
-  common::FileReplacer out;
+  plat::FileReplacer out;
   if (cell.Translation9.Empty() || !out.Begin(common::StartPath(ai.StartFolder, cell.Translation9.View()))) {
     ShowMessage(ai, "can't write file", "ImageInstructions");
   } else {

@@ -3,7 +3,7 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
@@ -127,7 +127,7 @@ void ProcessPlayList(Mind& ai) {
   std::string kept;
   for (const std::string& line : lines)
     if (line.find('#') == std::string::npos) kept += line + "\r\n";
-  if (!common::ReplaceFile(target, kept)) {
+  if (!plat::ReplaceFile(target, kept)) {
     PlayListMessage(ai, "PS:         unable to write file: TempPlayList.txt");
     return;
   }

@@ -7,7 +7,7 @@
 
 #include "braindb/braindb.h"
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
@@ -52,7 +52,7 @@ std::string UWListCommand(Mind& ai, std::int32_t n, std::int32_t operation) {
   if (operation == 1) {
     std::string text;
     for (const std::string& item : items) text += ItemText(item) + "\r\n";
-    if (!common::ReplaceFile(ListFile(ai) + "x", text)) {
+    if (!plat::ReplaceFile(ListFile(ai) + "x", text)) {
       Trace(ai, kListFileError);
       return "";
     }
@@ -105,7 +105,7 @@ void UWSave(Mind& ai, std::int32_t mode, const std::string& prefix, const std::s
         text += prefix + number + middle + (mode == 1 ? number : r.Translation7.Str()) + suffix + "\r\n";
         ++count;
       }
-      if (!common::ReplaceFile(path, text)) ShowMessage(ai, "Can't write " + path, "UWSave");
+      if (!plat::ReplaceFile(path, text)) ShowMessage(ai, "Can't write " + path, "UWSave");
     }
   }
   Scrole(ai, "KEY:        save user window tags found:" + common::NumText(count));

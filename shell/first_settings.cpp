@@ -84,6 +84,10 @@ bool WriteFirstSettings(const std::string& tablePath, const std::string& setting
       return false;
     }
   }
+  if (!file.Close()) {
+    report = "cannot write " + settingsPath;
+    return false;
+  }
   report = "wrote the first settings into " + settingsPath;
   return true;
 }

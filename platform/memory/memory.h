@@ -17,6 +17,7 @@
 #include "platform/posix/simulated_devices.h"
 #include "platform/downloads.h"
 #include "platform/media.h"
+#include "platform/memory/faulty_files.h"
 #include "platform/memory/memory_ui.h"
 #include "platform/memory/recording_midi.h"
 #include "platform/platform.h"
@@ -148,6 +149,8 @@ class MemoryPlatform {
   RecordingSpeech speech;
   RecordingMidiIn midiIn;
   RecordingMidiOut midiOut;
+  // The machine's file system, with faults and power cuts a test chooses.
+  FaultyFiles files;
 
  private:
   Platform platform_;

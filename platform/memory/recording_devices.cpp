@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "platform/downloads.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
@@ -97,7 +97,7 @@ int RecordingDownloads::Download(const std::string& url, const std::string& path
     if (!real) content = it->second;
   }
   if (real) return real->Download(url, path, stop, totalMs);
-  return common::ReplaceFile(path, content) ? 0 : -1;
+  return plat::ReplaceFile(path, content) ? 0 : -1;
 }
 
 FtpResult RecordingDownloads::FtpUpload(const FtpLogin& login, const std::string& localPath,

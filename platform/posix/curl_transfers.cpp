@@ -7,7 +7,7 @@
 
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "platform/downloads.h"
 
 namespace plat {
@@ -21,7 +21,7 @@ constexpr long kConnectSeconds = 60;
 constexpr long kStallSeconds = 60;
 
 size_t WritePiece(char* data, size_t size, size_t count, void* user) {
-  auto* out = static_cast<common::FileReplacer*>(user);
+  auto* out = static_cast<plat::FileReplacer*>(user);
   const size_t bytes = size * count;
   // Anything short of all bytes makes curl end the transfer with an error.
   return out->Write(std::string_view(data, bytes)) ? bytes : 0;
@@ -92,7 +92,7 @@ std::string EscapedPath(CURL* curl, const std::string& path) {
 // The local file of a "file:" address, read here through the bounded
 // opener rather than by libcurl's own blocking open: a FIFO or a device
 // given as an address is refused at once. Returns curl's code.
-int CopyLocalFile(const std::string& url, common::FileReplacer& out) {
+int CopyLocalFile(const std::string& url, plat::FileReplacer& out) {
   CURLU* parts = curl_url();
   char* path = nullptr;
   const bool parsed = parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
@@ -126,7 +126,7 @@ class Easy {
 int CurlDownloads::Download(const std::string& url, const std::string& path, std::stop_token stop, int totalMs) {
   // The download goes beside the target first: a failed one leaves the file
   // that was there as it was.
-  common::FileReplacer out;
+  plat::FileReplacer out;
   if (!out.Begin(path)) return -1;
   if (common::Lower(common::Left(common::TrimLeft(url), 5)) == "file:") return CopyLocalFile(url, out);
   Easy easy;

@@ -29,7 +29,7 @@ constexpr std::size_t kKeptDeviceCalls = 1000;
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
       : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
-                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn, *midiOut} {}
+                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn, *midiOut, *files} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -52,6 +52,7 @@ struct QtPlatform::Services {
   std::unique_ptr<MidiIn> midiIn = MakeSystemMidiIn();
   // The system's MIDI out for tunes: the ALSA sequencer where there is one.
   std::unique_ptr<MidiOut> midiOut = MakeSystemMidiOut();
+  std::unique_ptr<FileSystem> files = MakeRealFileSystem();
   Platform platform;
 };
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "platform/posix/image_files.h"
 
 namespace camgrab {
@@ -50,7 +50,7 @@ void PreviewStep(CamState& c) {
 }
 
 void SaveSetup(CamState& c) {
-  if (!common::ReplaceFile(common::StartPath(c.ProgramFolder, kSetupFile), c.ui->Text(c.Window, kProgramId) + "\r\n"))
+  if (!plat::ReplaceFile(common::StartPath(c.ProgramFolder, kSetupFile), c.ui->Text(c.Window, kProgramId) + "\r\n"))
     Status(c, "cant save setup data...!");
 }
 

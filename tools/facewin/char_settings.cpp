@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 #include "platform/speech.h"
 #include "platform/window_builder.h"
 #include "tools/facewin/facewin.h"
@@ -156,7 +156,7 @@ void SaveCharSettings(FaceWin& fw) {
   }
   std::string bytes;
   for (int n = 1; n <= kSettingsLines; ++n) bytes += lines[n] + "\r\n";
-  if (!common::ReplaceFile(InFolder(fw, kSettingsFile), bytes)) Box(fw, "cant create ini file ");
+  if (!plat::ReplaceFile(InFolder(fw, kSettingsFile), bytes)) Box(fw, "cant create ini file ");
 }
 
 void LoadCharSettings(FaceWin& fw) {

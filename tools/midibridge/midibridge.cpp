@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 
 namespace midibridge {
 
@@ -123,7 +123,7 @@ bool SaveBridgeSetup(BridgeState& b) {
   b.Top = place.y;
   const std::string bytes = common::NumText(b.Top) + "\r\n" + common::NumText(b.Left) + "\r\n" +
                             b.ui->Text(b.Window, kTitle) + "\r\n" + b.ui->Text(b.Window, kOffset) + "\r\n";
-  if (common::ReplaceFile(common::StartPath(b.ProgramFolder, kSetupFile), bytes)) return true;
+  if (plat::ReplaceFile(common::StartPath(b.ProgramFolder, kSetupFile), bytes)) return true;
   b.StatusText = "cant save setup data...";
   ShowStatus(b);
   return false;

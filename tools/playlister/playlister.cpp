@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 
 namespace playlister {
 
@@ -110,7 +110,7 @@ bool LoadPlaylist(PlaylisterState& p, plat::Ui& ui) {
 }
 
 bool SavePlaylist(PlaylisterState& p, plat::Ui& ui) {
-  if (common::ReplaceFile(p.CurrentPath, CrLf(ui.Text(p.Window, kText)))) return true;
+  if (plat::ReplaceFile(p.CurrentPath, CrLf(ui.Text(p.Window, kText)))) return true;
   ui.MessageBox("Unable to create file", kBoxTitle, plat::Buttons::Ok);
   return false;
 }

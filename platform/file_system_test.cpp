@@ -1,4 +1,4 @@
-#include "common/replace_file.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -47,6 +47,7 @@ struct ReplaceFileTest : ::testing::Test {
     common::ReadFileBytes(path, bytes);
     return bytes;
   }
+  std::unique_ptr<plat::FileSystem> files = plat::MakeRealFileSystem();
   size_t Entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(folder), {})); }
 
   TempFolder temp{"replace"};
@@ -55,22 +56,22 @@ struct ReplaceFileTest : ::testing::Test {
 };
 
 TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
-  ASSERT_TRUE(common::ReplaceFile(path, "a long old text\r\n"));
+  ASSERT_TRUE(plat::ReplaceFile(path, "a long old text\r\n"));
   ::chmod(path.c_str(), 0640);
-  ASSERT_TRUE(common::ReplaceFile(path, "new\r\n"));
+  ASSERT_TRUE(plat::ReplaceFile(path, "new\r\n"));
   EXPECT_EQ(Content(), "new\r\n");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(common::ReplaceFile(path, ""));
+  ASSERT_TRUE(plat::ReplaceFile(path, ""));
   EXPECT_TRUE(common::FileExists(path));
   EXPECT_EQ(Content(), "");
   EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(ReplaceFileTest, AFailedWriteKeepsTheOldFile) {
-  ASSERT_TRUE(common::ReplaceFile(path, "old\r\n"));
+  ASSERT_TRUE(plat::ReplaceFile(path, "old\r\n"));
   // A file size limit makes writes fail as on a full disk.
-  EXPECT_EQ(InSmallFileLimit([&] { return common::ReplaceFile(path, std::string(1000, 'x')) ? 0 : 3; }), 3);
+  EXPECT_EQ(InSmallFileLimit([&] { return plat::ReplaceFile(path, std::string(1000, 'x')) ? 0 : 3; }), 3);
   EXPECT_EQ(Content(), "old\r\n");
   EXPECT_EQ(Entries(), 1u);
 }
@@ -89,25 +90,25 @@ TEST_F(ReplaceFileTest, AFailedTextFileWriteShowsAtTheClose) {
 }
 
 TEST_F(ReplaceFileTest, AWorkFileIsPutInPlaceWhole) {
-  ASSERT_TRUE(common::ReplaceFile(path, "old"));
+  ASSERT_TRUE(plat::ReplaceFile(path, "old"));
   const std::string work = (folder / "work.dat").string();
-  EXPECT_FALSE(common::PutInPlace(work, path)) << "no work file";
+  EXPECT_FALSE(plat::PutInPlace(*files, work, path)) << "no work file";
   EXPECT_EQ(Content(), "old");
   ASSERT_TRUE(common::WriteFileBytes(work, "new"));
-  EXPECT_TRUE(common::PutInPlace(work, path));
+  EXPECT_TRUE(plat::PutInPlace(*files, work, path));
   EXPECT_EQ(Content(), "new");
   EXPECT_EQ(Entries(), 1u);
 }
 
 TEST_F(ReplaceFileTest, AMissingFolderIsAFailure) {
-  EXPECT_FALSE(common::ReplaceFile((folder / "none" / "list.txt").string(), "new\r\n"));
+  EXPECT_FALSE(plat::ReplaceFile((folder / "none" / "list.txt").string(), "new\r\n"));
   EXPECT_EQ(Entries(), 0u);
 }
 
 TEST_F(ReplaceFileTest, AReplacerDroppedBeforeItsCommitLeavesTheTarget) {
-  ASSERT_TRUE(common::ReplaceFile(path, "old\r\n"));
+  ASSERT_TRUE(plat::ReplaceFile(path, "old\r\n"));
   {
-    common::FileReplacer out;
+    plat::FileReplacer out;
     ASSERT_TRUE(out.Begin(path));
     ASSERT_TRUE(out.Write("half"));
   }
