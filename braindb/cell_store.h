@@ -47,6 +47,9 @@ class CellStore {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
+  // The open file was given another name (renamed by this program): the
+  // checks look for it there from now on.
+  void Renamed(std::string path) { path_ = std::move(path); }
 
   // Whole records in the file. A trailing part of a record is not a record.
   std::int32_t RecordCount() const { return count_; }

@@ -265,16 +265,40 @@ bool WriteNewCell(Mind& ai, std::int32_t n) {
   return false;
 }
 
-bool OpenBrainDatabase(Mind& ai) {
-  Hold hold(ai);
-  if (!ai.bd.BrainDatabaseFile.Open(ai.os.files, StartFile(ai, kDatabaseName))) return false;
+namespace {
+
+// The steps after the database file was opened under its name.
+void TookDatabase(Mind& ai) {
   // A cell holds the FTP pass: the file is the owner's alone, whatever mode
   // an older installation gave it.
   ::chmod(ai.bd.BrainDatabaseFile.Path().c_str(), 0600);
   ReportBadFile(ai);
   ai.bd.Record1Recovered = RecoverLastCell(ai) ? 1 : 0;
+}
+
+}  // namespace
+
+bool OpenBrainDatabase(Mind& ai) {
+  Hold hold(ai);
+  if (!ai.bd.BrainDatabaseFile.Open(ai.os.files, StartFile(ai, kDatabaseName))) return false;
+  TookDatabase(ai);
   return true;
 }
+
+namespace braindb {
+
+bool OpenSortedDatabase(Mind& ai, const std::string& sorted) {
+  Hold hold(ai);
+  return ai.bd.BrainDatabaseFile.Open(ai.os.files, sorted);
+}
+
+void SortedDatabaseInPlace(Mind& ai) {
+  Hold hold(ai);
+  ai.bd.BrainDatabaseFile.Renamed(StartFile(ai, kDatabaseName));
+  TookDatabase(ai);
+}
+
+}  // namespace braindb
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -21,7 +22,10 @@ bool CopyInto(const std::string& from, plat::FileReplacer& out) {
   if (in < 0) return false;
   struct stat st {};
   bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
-  std::vector<char> piece(ok ? kCopyPiece : 0);
+  // A piece as large as the file (and one byte to see its end), up to 1 MiB.
+  std::vector<char> piece(ok ? static_cast<size_t>(std::min<std::uint64_t>(
+                                   kCopyPiece, static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)) + 1))
+                             : 0);
   std::int64_t copied = 0;
   while (ok) {
     const ssize_t n = ::read(in, piece.data(), piece.size());

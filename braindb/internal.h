@@ -55,6 +55,13 @@ bool BackUpBeforeImport(Mind& ai);
 // it was (a kill at any point included). The database is open again
 // afterwards. False when the change did not reach the database.
 bool ChangeDatabaseWhole(Mind& ai, const std::function<bool()>& change);
+// Opens the sorted database `sorted` as the database file, under its own
+// name, while the sort's last steps go on; false when it can't be opened
+// (the store is closed then).
+bool OpenSortedDatabase(Mind& ai, const std::string& sorted);
+// The sorted database, opened by OpenSortedDatabase, now holds the
+// database's name: the steps of an open that follow.
+void SortedDatabaseInPlace(Mind& ai);
 // Gives every word cell from `first` on the taken mark; false when a write
 // failed.
 bool MarkTakenFrom(Mind& ai, std::int32_t first);

@@ -250,7 +250,8 @@ TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const Weig
 
 // The training-file work of a sort, on a thread of its own while the sorted
 // database is written (on this one when no thread can be started): the
-// folder listed, the moves planned and journalled, then the renames. The
+// folder listed, the moves planned and journalled, then the renames and the
+// copies back, made ahead. The
 // thread reads the database's records beside the writing and touches nothing
 // else of the Mind's; what it has to say waits for Join.
 class TrainingFileWork {
@@ -297,6 +298,9 @@ class TrainingFileWork {
     const bool ok = moves_.Empty() || plat::ReplaceFileWith(ai.os.files, journal_, moves_.Journal());
     journalledSet_.set_value(ok);
     renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
+    // The copies back go to the disk here too, beside the writing, not at
+    // the sort's end.
+    if (renamed_) folder_->PrepareCopies(moves_);
   }
 
   std::string weights_, journal_;
@@ -489,11 +493,11 @@ bool WriteSortedCells(Mind& ai, SortedFile& out, const SortPlan& plan, const Cel
   return out.Finish();
 }
 
-// Renames the sorted database over the database file and opens it. A cell
-// added while the sort let messages run would be lost: then the database
-// stays as it was, to be sorted another time; so it does when the sorted
-// file would hold fewer records than the database.
-bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtStart) {
+// Whether the sorted database may take the database's place. A cell added
+// while the sort let messages run would be lost: then the database stays as
+// it was, to be sorted another time; so it does when the sorted file would
+// hold fewer records than the database.
+bool SortedMayReplace(Mind& ai, const std::string& sorted, std::int32_t lastAtStart) {
   CellStore& store = ai.bd.BrainDatabaseFile;
   CellRecord header;
   // A file cut short from outside meanwhile is opened again by the next read,
@@ -508,18 +512,20 @@ bool ReplaceDatabase(Mind& ai, const std::string& sorted, std::int32_t lastAtSta
     ShowMessage(ai, "The sorted database is shorter than BrainDatabase.dat, the database is left as it was", "Stop");
     return false;
   }
-  const std::string database = store.Path();
+  return true;
+}
+
+// Renames the sorted database, open already, over the database file. The
+// database is opened again when the sorted one did not take its place.
+void PutSortedInPlace(Mind& ai, const std::string& sorted, const std::string& database) {
   // The rename may be made and only the sync of the folder after it fail:
-  // the sorted database is in place then, and is opened.
+  // the sorted database is in place then, and stays open.
   if (!plat::PutInPlace(ai.os.files, sorted, database) && common::FileExists(sorted)) {
     ShowMessage(ai, "Can't replace BrainDatabase.dat by the sorted database", "Stop");
-    return false;
+    return;
   }
   if (ai.bd.SortReplacedHook) ai.bd.SortReplacedHook();
-  if (!OpenBrainDatabase(ai)) {
-    ShowMessage(ai, "Can't open the sorted BrainDatabase.dat, restarting the Ai may solve this problem", "Stop");
-  }
-  return true;
+  SortedDatabaseInPlace(ai);
 }
 
 // The removal of a type, asked for when the editor shows cell 941 and its
@@ -619,6 +625,7 @@ void FinishTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& m
 void UndoTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves) {
   std::vector<std::string> failed;
   const bool undone = folder.Rename(moves.renames, true, failed);
+  folder.DropCopies(moves);
   LogFailures(ai, failed);
   if (undone && folder.Sync()) RemoveJournal(ai);
 }
@@ -648,26 +655,37 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   TrainingFileWork files(ai, plan, IdentityOf(ai.bd.BrainDatabaseFile.Path()), IdentityOf(sortedPath));
   bool switched = false;
   // The renames wait for the journal, and the sorted database has time to
-  // spare: it is written once the journal is on the disk. The sorted
-  // database takes the database's place only when every rename was made.
+  // spare: it is written once the journal is on the disk.
   if (!files.Journalled()) {
     ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
   } else if (out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
              !WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
-  } else if (!files.Join()) {
-    ShowMessage(ai, "Can't move the training files to their cells, the database is left as it was", "Stop");
   } else {
     StatusText(ai, "Organizing files and rebuilding Brain...");
     ai.os.ui.PumpMessages();
-    // The old database file is held until the sorted one is open: letting
-    // go of a large file takes long on some file systems (each block freed
-    // is told to the disk, a third of a second for 500 MB here), and a
+    // The old database file is held until the sorted one has its name:
+    // letting go of a large file takes long on some file systems (each block
+    // freed is told to the disk, a third of a second for 500 MB here), and a
     // thread of its own does it while the sort ends and after. It touches
     // nothing but its descriptor.
-    const int old = ::open(ai.bd.BrainDatabaseFile.Path().c_str(), O_RDONLY | O_CLOEXEC);
-    ReplaceDatabase(ai, sortedPath, header.Node01ToCell);
-    switched = !common::FileExists(sortedPath);
+    const std::string database = ai.bd.BrainDatabaseFile.Path();
+    const int old = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
+    // The sorted database is opened (and indexed) while the renames go on;
+    // it takes the database's name once every rename was made. Otherwise the
+    // database is opened again, as it was.
+    if (SortedMayReplace(ai, sortedPath, header.Node01ToCell)) {
+      if (!OpenSortedDatabase(ai, sortedPath)) {
+        ShowMessage(ai, "Can't open temp database file", "Stop");
+      } else if (!files.Join()) {
+        ShowMessage(ai, "Can't move the training files to their cells, the database is left as it was", "Stop");
+      } else {
+        PutSortedInPlace(ai, sortedPath, database);
+      }
+      switched = !common::FileExists(sortedPath);
+      if (!switched && !OpenBrainDatabase(ai))
+        ShowMessage(ai, "Can't open BrainDatabase.dat, restarting the Ai may solve this problem", "Stop");
+    }
     if (old >= 0) {
       try {
         std::thread([old] { ::close(old); }).detach();

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "braindb/braindb.h"
 #include "mind/mind.h"
@@ -53,6 +54,15 @@ class SortPowerCut : public TestBrain {
     return StateOf(again);
   }
 
+  // The copies' work files left in the folder "weights" (none after a start,
+  // nor after a sort that kept the old brain).
+  static std::vector<std::string> WorkFilesLeft(const PowerCutSweep& sweep) {
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(sweep.Folder() + "/weights"))
+      if (entry.path().extension() == ".part") left.push_back(entry.path().filename().string());
+    return left;
+  }
+
   static constexpr std::int32_t kLast = 2075;
   BrainState before_;
   const PowerCutSweep::Operation sort_ = [](Mind& m) { SortBrain(m, "Keyword"); };
@@ -87,6 +97,7 @@ TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
     ++cuts;
     const BrainState found = Restarted(sweep, false);
     EXPECT_TRUE(found == before_ || found == after) << "cut before call " << k << " of " << calls;
+    EXPECT_EQ(WorkFilesLeft(sweep), std::vector<std::string>{}) << "cut before call " << k;
     asBefore += found == before_;
     EXPECT_EQ(Restarted(sweep, true), after) << "the sort after a cut before call " << k;
   }
@@ -142,6 +153,7 @@ TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
           std::any_of(mem.debug.lines.begin(), mem.debug.lines.end(),
                       [](const std::string& line) { return line.find("MSG:        Stop, ") != std::string::npos; });
       EXPECT_TRUE(told) << "the failure was not told";
+      EXPECT_EQ(WorkFilesLeft(sweep), std::vector<std::string>{});
     } else {
       EXPECT_EQ(found.size(), after.size());
     }

@@ -609,6 +609,8 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
     ASSERT_TRUE(StartBrainDatabase(ai));
     SortBrain(ai, "Keyword");
     EXPECT_TRUE(Told("Can't move the training files to their cells, the database is left as it was"));
+    EXPECT_EQ(ai.bd.BrainDatabaseFile.Path(), t.Path("data/BrainDatabase.dat")) << "the database is open again";
+    EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen());
     CloseBrainDatabase(ai);
     std::filesystem::remove_all(blocker);
     EXPECT_TRUE(Bytes("data/BrainDatabase.dat") == before) << "the database changed";
@@ -619,6 +621,34 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
   std::printf("failed renames tried: %d of %zu steps\n", steps, renames.size());
   EXPECT_GT(steps, 10);
   ASSERT_TRUE(StartBrainDatabase(ai));
+  SortBrain(ai, "Keyword");
+  ExpectSortedHeader();
+  ExpectEachCellNamesOnlyItsOwnPairs(20);
+}
+
+// The sorted database is opened while the training files are renamed; when
+// it can't be, the renames are undone and the database stays open as it was.
+TEST_F(SortTest, ASortedDatabaseThatCantBeOpenedLeavesTheDatabaseOpen) {
+  WordsWithFewTrainingFiles(2200);
+  const std::map<std::string, std::string> files = WeightsFiles();
+  ReadCell(ai, 2100);
+  const std::string word = ai.bd.NNExpandedFields.Translation5;
+  ai.log.DebugMode = 2;
+  int opens = 0;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string& path) {
+    return call == plat::FileCall::Open && path.ends_with("SBBrainDatabase.dat") && ++opens == 2 ? EIO : 0;
+  });
+  SortBrain(ai, "Keyword");
+  t.mem.files.FailWhen(nullptr);
+  ASSERT_EQ(opens, 2);
+  EXPECT_TRUE(Told("Can't open temp database file"));
+  ASSERT_TRUE(ai.bd.BrainDatabaseFile.IsOpen());
+  EXPECT_EQ(ai.bd.BrainDatabaseFile.Path(), t.Path("data/BrainDatabase.dat"));
+  ASSERT_TRUE(ReadCell(ai, 2100));
+  EXPECT_EQ(ai.bd.NNExpandedFields.Translation5, word);
+  EXPECT_EQ(WeightsFiles(), files);
+  for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+    EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
   SortBrain(ai, "Keyword");
   ExpectSortedHeader();
   ExpectEachCellNamesOnlyItsOwnPairs(20);

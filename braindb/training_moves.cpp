@@ -256,6 +256,26 @@ bool WeightsFolder::Rename(const std::vector<FileStep>& steps, bool backwards, s
   return ok;
 }
 
+void WeightsFolder::PrepareCopies(const TrainingMoves& moves) {
+  std::vector<std::string> made;
+  for (const FileStep& copy : moves.copies) {
+    if (!Bare(copy.to) || Has(copy.to) || !Has(copy.from)) continue;
+    if (CopyToWork(fs_, PathOf(copy.from), PathOf(copy.to))) made.push_back(copy.to);
+  }
+  if (made.empty()) return;
+  if (fs_.SyncFileSystem(folder_) != 0) {
+    for (const std::string& name : made) fs_.Unlink(WorkNameOf(PathOf(name)));
+    return;
+  }
+  prepared_.insert(made.begin(), made.end());
+}
+
+void WeightsFolder::DropCopies(const TrainingMoves& moves) {
+  for (const FileStep& copy : moves.copies)
+    if (Bare(copy.to)) fs_.Unlink(WorkNameOf(PathOf(copy.to)));
+  prepared_.clear();
+}
+
 bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>& failed) {
   bool ok = true;
   auto cannot = [&](const FileStep& copy) {
@@ -263,22 +283,27 @@ bool WeightsFolder::Finish(const TrainingMoves& moves, std::vector<std::string>&
     ok = false;
   };
   // The copies into this folder are written under their work names with no
-  // sync each, made to reach the disk all at once, and only then renamed to
-  // their names; the folder is synced once for all of them (Sync), before
-  // the journal that would make them again goes. A copy elsewhere is made
-  // whole and durable on its own.
+  // sync each (unless PrepareCopies made them already), made to reach the
+  // disk all at once, and only then renamed to their names; the folder is
+  // synced once for all of them (Sync), before the journal that would make
+  // them again goes. A copy elsewhere is made whole and durable on its own.
   std::vector<const FileStep*> written;
+  bool unsynced = false;
   for (const FileStep& copy : moves.copies) {
     if (Has(copy.to) || !Has(copy.from)) continue;
     if (!Bare(copy.to)) {
       if (!CopyFileOver(fs_, PathOf(copy.from), PathOf(copy.to))) cannot(copy);
+    } else if (prepared_.count(copy.to) != 0) {
+      written.push_back(&copy);
     } else if (CopyToWork(fs_, PathOf(copy.from), PathOf(copy.to))) {
       written.push_back(&copy);
+      unsynced = true;
     } else {
       cannot(copy);
     }
   }
-  const bool durable = written.empty() || fs_.SyncFileSystem(folder_) == 0;
+  prepared_.clear();
+  const bool durable = !unsynced || fs_.SyncFileSystem(folder_) == 0;
   for (const FileStep* copy : written) {
     const std::string work = WorkNameOf(PathOf(copy->to));
     if (!durable || fs_.Rename(work, PathOf(copy->to)) != 0) {

@@ -137,8 +137,16 @@ class WeightsFolder {
   // would have moved onto it. The failures are added to `failed`; true when
   // there were none.
   bool Rename(const std::vector<FileStep>& steps, bool backwards, std::vector<std::string>& failed);
+  // Writes the copies into this folder ahead (after the renames, before
+  // the sorted database takes the database's place), under their work names,
+  // and makes them reach the disk: Finish then only gives each its name. A
+  // copy that can't be made ahead is left to Finish.
+  void PrepareCopies(const TrainingMoves& moves);
   // Makes the copies and the drops (after the renames).
   bool Finish(const TrainingMoves& moves, std::vector<std::string>& failed);
+  // Removes the work files of the copies into this folder, made ahead here or
+  // by a run that stopped before the sorted database took its place.
+  void DropCopies(const TrainingMoves& moves);
   // Makes the names reach the disk.
   bool Sync() const;
 
@@ -149,6 +157,8 @@ class WeightsFolder {
   plat::FileSystem& fs_;
   std::string folder_;
   NameMap<std::uint64_t> files_;
+  // The names whose copies PrepareCopies made durable under their work names.
+  std::unordered_set<std::string> prepared_;
 };
 
 // Plans the moves of one sort.
