@@ -251,9 +251,9 @@ TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const Weig
 // The training-file work of a sort, on a thread of its own while the sorted
 // database is written (on this one when no thread can be started): the
 // folder listed, the moves planned and journalled, then the renames and the
-// copies back, made ahead. The
-// thread reads the database's records beside the writing and touches nothing
-// else of the Mind's; what it has to say waits for Join.
+// copies back, made ahead. The thread reads the database's records beside
+// the writing and touches nothing else of the Mind's; what it has to say
+// waits for Join.
 class TrainingFileWork {
  public:
   // `database` and `sorted`: the files the journal names (see TrainingMoves).
