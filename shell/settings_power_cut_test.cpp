@@ -7,6 +7,7 @@
 // stopped half way through a save keeps, every record it wrote.)
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "braindb/settings_file.h"
 #include "common/common.h"
@@ -16,9 +17,16 @@
 
 namespace {
 
-using SettingsPowerCut = SettingsTest;
+// Each entry covers the cuts of one way of losing names (none kept, all
+// kept) and one share of the calls (entry p takes the calls p + 1, p + 1 +
+// kParts, ...), so that it stays short.
+constexpr long kParts = 8;
 
-TEST_F(SettingsPowerCut, TheSaveLeavesTheOldSettingsOrTheNew) {
+class SettingsPowerCut : public SettingsTest, public ::testing::WithParamInterface<std::tuple<bool, long>> {};
+
+TEST_P(SettingsPowerCut, TheSaveLeavesTheOldSettingsOrTheNew) {
+  const auto [namesKept, part] = GetParam();
+  const size_t kept = namesKept ? SIZE_MAX : 0;
   PutRecords({{37, {0, "Vesk"}}, {31, {0, "25"}}, {22, {0, ""}}});
   std::string before;
   ASSERT_TRUE(common::ReadFileBytes(SettingsPath(), before));
@@ -31,22 +39,26 @@ TEST_F(SettingsPowerCut, TheSaveLeavesTheOldSettingsOrTheNew) {
     ApplySettings(m);
   };
   const long calls = sweep.Calls(save);
-  ASSERT_GT(calls, 3);
+  ASSERT_GT(calls, kParts);
   const std::string settings = common::StartPath(sweep.Folder(), kSettingsFileName);
   std::string after;
   ASSERT_TRUE(common::ReadFileBytes(settings, after));
   ASSERT_NE(after, before);
   long cuts = 0;
-  for (const size_t kept : {size_t{0}, SIZE_MAX}) {
-    for (long k = 1; k <= calls; ++k) {
-      ASSERT_TRUE(sweep.CutAt(k, kept, save)) << "call " << k;
-      ++cuts;
-      std::string found;
-      common::ReadFileBytes(settings, found);
-      EXPECT_TRUE(found == before || found == after) << "cut before call " << k << " of " << calls;
-    }
+  for (long k = part + 1; k <= calls; k += kParts) {
+    ASSERT_TRUE(sweep.CutAt(k, kept, save)) << "call " << k;
+    ++cuts;
+    std::string found;
+    common::ReadFileBytes(settings, found);
+    EXPECT_TRUE(found == before || found == after) << "cut before call " << k << " of " << calls;
   }
-  std::printf("settings save: %ld cut points (%ld calls, names lost and kept)\n", cuts, calls);
+  std::printf("settings save: %ld cut points of %ld calls (names %s)\n", cuts, calls, namesKept ? "kept" : "lost");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SettingsPowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kParts)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "NamesKept" : "NamesLost") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
