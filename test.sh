@@ -29,6 +29,9 @@ elif [[ "${TSAN:-}" == 1 ]]; then
   export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions='$PWD/.ci/tsan_suppressions.txt' halt_on_error=1 second_deadlock_stack=1}"
   export MINDCORE_TEST_WAIT_FACTOR="${MINDCORE_TEST_WAIT_FACTOR:-2}"
 fi
+# SKIP_TESTS: a ctest regular expression of tests not to run here (.ci/run
+# runs the longest sweeps in its sanitizer step only).
+[[ -n "${SKIP_TESTS:-}" ]] && CTEST_SELECT+=(-E "$SKIP_TESTS")
 TEST_TIMEOUT=$((300 * ${MINDCORE_TEST_WAIT_FACTOR:-1}))
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$SANITIZE_OPTION" >/dev/null
 cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
