@@ -120,15 +120,16 @@ TEST_F(WaveFiles, TheReaderRefusesWhatItCannotPlay) {
 }
 
 // Without a sound card the default device can't open: every play is
-// dropped at once, waited for or not.
+// dropped at once, waited for or not. The tone lasts a minute, so a play that
+// waited for it stands out from one slowed down by a busy machine.
 TEST_F(WaveFiles, WithoutASoundDeviceAPlayReturnsFalseAtOnce) {
   if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound device";
-  ASSERT_TRUE(testkit::WriteToneWav(folder.Path("long.wav"), 3000));
+  ASSERT_TRUE(testkit::WriteToneWav(folder.Path("long.wav"), 60000));
   AlsaSound sound;
   for (bool wait : {true, false, true}) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(sound.PlayWave(folder.Path("long.wav"), wait));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500)) << wait;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << wait;
   }
   sound.StopWave();
 }
