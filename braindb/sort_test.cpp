@@ -583,8 +583,13 @@ std::vector<std::pair<std::string, std::string>> RenamesOfASort(const std::strin
 
 // A rename that fails at any step of a sort (a folder stands at the name a
 // file moves to): the sort says so, every file moved goes back, the database
-// stays as it was, and once the folder is gone the next sort completes.
-TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
+// stays as it was, and once the folder is gone the next sort completes. The
+// steps are shared out among the entries by their number (entry p takes the
+// steps p, p + kRenameParts, ...), so that each entry stays short.
+constexpr size_t kRenameParts = 4;
+class SortBlockedRename : public SortTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SortBlockedRename, KeepsTheOldDatabaseAndEveryFile) {
   WordsWithFewTrainingFiles(2200);
   CloseBrainDatabase(ai);
   // A start writes the system cells: the database as a start leaves it.
@@ -596,9 +601,10 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
   const auto renames = RenamesOfASort(t.folder.path);
   ASSERT_GT(renames.size(), 10u);
   int steps = 0;
+  size_t step = 0;
   for (const auto& [from, to] : renames) {
     // Only a name no file holds can be made a folder.
-    if (files.count(to) != 0) continue;
+    if (files.count(to) != 0 || step++ % kRenameParts != GetParam()) continue;
     ++steps;
     SCOPED_TRACE("rename of " + from + " to " + to);
     const std::string blocker = t.Path("weights/" + to);
@@ -619,12 +625,14 @@ TEST_F(SortTest, AFailedRenameAtAnyStepKeepsTheOldDatabaseAndEveryFile) {
       EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
   }
   std::printf("failed renames tried: %d of %zu steps\n", steps, renames.size());
-  EXPECT_GT(steps, 10);
+  EXPECT_GT(steps, 2);
   ASSERT_TRUE(StartBrainDatabase(ai));
   SortBrain(ai, "Keyword");
   ExpectSortedHeader();
   ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, SortBlockedRename, ::testing::Range(size_t{0}, kRenameParts));
 
 // The sorted database is opened while the training files are renamed; when
 // it can't be, the renames are undone and the database stays open as it was.

@@ -15,7 +15,7 @@
 # faulting thread, and the other reader's read of the same page, by design
 # either the old bytes or zeros, for a race with it.
 string(JOIN ":" MINDCORE_THREAD_TESTS_mindcore_tests
-  CellStoreParts.* CellStoreMap.* SortTest.* SortRemovalTest.* SortEquivalence.* Durability.*
+  CellStoreParts.* CellStoreMap.* SortTest.* Steps/SortBlockedRename.* SortRemovalTest.* SortEquivalence.* Durability.*
   WorkerSlot.* Scrole.* ActivationTest.* ChainBudgetTest.* SpeechTest.* SpeechWorker.* SpeechWithoutVoices.*
   TunePlayerTest.* TuneSequencer.* WaveFiles.* MediaPlayer.* SoundRoad.* ImageCore.* Udp.* SocketChannelTest.*
   Kit.* HoldTest.* MidiInput.* DmxOutput.* MidiSequencer.* MidiInProcess.* WaitFor.*)
