@@ -55,13 +55,23 @@ struct Part {
   bool sparse;
 };
 
-std::vector<Part> Parts() {
-  std::vector<Part> parts;
-  const size_t words = KeywordWords().size();
-  for (const bool sparse : {false, true}) {
-    const size_t step = sparse ? kSparseWords : kGroupWords;
-    for (size_t first = 0; first < words; first += step) parts.push_back({first, std::min(words, first + step), sparse});
-  }
+// The command words and the parts, made once: gtest names every part in
+// every process of the test program, whichever tests it runs.
+const std::vector<std::string>& Words() {
+  static const std::vector<std::string> words = KeywordWords();
+  return words;
+}
+
+const std::vector<Part>& Parts() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> made;
+    const size_t words = Words().size();
+    for (const bool sparse : {false, true}) {
+      const size_t step = sparse ? kSparseWords : kGroupWords;
+      for (size_t first = 0; first < words; first += step) made.push_back({first, std::min(words, first + step), sparse});
+    }
+    return made;
+  }();
   return parts;
 }
 
@@ -116,7 +126,7 @@ class HostileFields : public KeywordsTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
-  const std::vector<std::string> all = KeywordWords();
+  const std::vector<std::string>& all = Words();
   ASSERT_GT(all.size(), 200u);
   const Part part = Parts()[GetParam()];
   const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(part.first),
@@ -142,7 +152,7 @@ TEST_P(HostileFields, EveryKeywordEndsAndTheNextInputIsTaken) {
 INSTANTIATE_TEST_SUITE_P(Words, HostileFields, ::testing::Range(size_t{0}, Parts().size()),
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            const Part part = Parts()[info.param];
-                           return std::to_string(info.param) + "_" + testkit::TestName(KeywordWords()[part.first]) +
+                           return std::to_string(info.param) + "_" + testkit::TestName(Words()[part.first]) +
                                   (part.sparse ? "_sparse" : "");
                          });
 
