@@ -129,6 +129,10 @@ class FifoAndDeviceNames : public KeywordsTest {
     std::string label;
     std::function<int(int slot)> body;
     std::function<std::string()> after;
+    // A case whose word writes and walks a work file of the start folder
+    // that the children share (the folder list of the file index): with
+    // siblings beside it, each would walk the others' folders too.
+    bool alone = false;
   };
   std::vector<std::string> RunAll(const std::vector<Case>& cases) {
     std::vector<std::string> faults;
@@ -138,7 +142,8 @@ class FifoAndDeviceNames : public KeywordsTest {
         [&](size_t k, std::string what) {
           if (what.empty()) what = cases[k].after();
           if (!what.empty()) faults.push_back(cases[k].label + ": " + what);
-        });
+        },
+        [&](size_t k) { return cases[k].alone; });
     if (!whole) faults.push_back("a child went missing or could not be made");
     return faults;
   }
@@ -188,7 +193,8 @@ TEST_F(FifoAndDeviceNames, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
                          });
                          return KeywordThenNextLine(cell);
                        },
-                       [odd] { return odd->Left(); }});
+                       [odd] { return odd->Left(); },
+                       w.word == std::string("fileindex") || w.word == std::string("fileindexappend")});
     }
   }
   const std::vector<std::string> faults = RunAll(cases);
