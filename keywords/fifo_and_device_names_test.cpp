@@ -171,8 +171,9 @@ TEST_F(FifoAndDeviceNames, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
       const std::string inField = w.word == std::string("playwavsound") ? "../" + named : t.Path(named);
       const std::string sourcePath = t.Path(source);
       OddFile* odd = odds.back().get();
+      const bool fileIndex = w.word == std::string("fileindex") || w.word == std::string("fileindexappend");
       cases.push_back({std::string("\"") + w.word + "\" on " + kind.label,
-                       [this, w, inField, sourcePath, folder](int slot) {
+                       [this, w, inField, sourcePath, folder, fileIndex](int slot) {
                          const std::int32_t cell = kCell + slot;
                          EditCell(cell, [&](CellRecord& c) {
                            c = CellRecord{};
@@ -181,20 +182,13 @@ TEST_F(FifoAndDeviceNames, EveryWordThatWritesOrPlaysRefusesThemAtOnce) {
                            c.Translation8 = "a line";
                            c.Translation9 = sourcePath;
                            c.Translation10 = w.word == std::string("bulkwrite") ? "2002" : "";
-                           c.Translation11 = w.word == std::string("fileindex") ||
-                                                     w.word == std::string("fileindexappend")
-                                                 ? "txt"
-                                                 : "";
+                           c.Translation11 = fileIndex ? "txt" : "";
                            c.TextField(w.field) = inField;
-                           if (w.field == 10) c.Translation9 = w.word == std::string("fileindex") ||
-                                                                       w.word == std::string("fileindexappend")
-                                                                   ? t.Path(folder + "/*.*")
-                                                                   : sourcePath;
+                           if (w.field == 10) c.Translation9 = fileIndex ? t.Path(folder + "/*.*") : sourcePath;
                          });
                          return KeywordThenNextLine(cell);
                        },
-                       [odd] { return odd->Left(); },
-                       w.word == std::string("fileindex") || w.word == std::string("fileindexappend")});
+                       [odd] { return odd->Left(); }, fileIndex});
     }
   }
   const std::vector<std::string> faults = RunAll(cases);
