@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")"
+[[ "${SANITIZE:-}" == 1 ]] && WITH_CLANG=1
 source .ci/deps.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 BUILD="${BUILD:-build}"
@@ -11,8 +12,13 @@ TARGETS=()
 CTEST_SELECT=()
 if [[ "${SANITIZE:-}" == 1 ]]; then
   # SANITIZE=1: everything built and run under AddressSanitizer and
-  # UndefinedBehaviorSanitizer (use a build folder of its own).
+  # UndefinedBehaviorSanitizer (use a build folder of its own), with clang
+  # when the folder is new: GCC instruments the undefined-behaviour checks'
+  # own data as globals of AddressSanitizer (about 1.6 million in the test
+  # program), which every test process registers at its start and scans at
+  # its end: three times clang's memory, twice its start-up time.
   SANITIZE_OPTION=-DMINDCORE_SANITIZE=ON
+  export CC="${CC:-clang}" CXX="${CXX:-clang++}"
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions='$PWD/.ci/lsan_suppressions.txt'}"
   # Everything runs slower there: the tests' waits (testing/wait_for.h) and

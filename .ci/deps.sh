@@ -10,8 +10,9 @@ PKGS=(
   trayer xdotool  # a system tray on the test's X server, clicks on it
   curl chromium  # webgate's end-to-end test fetches its pages with them
 )
-# The fuzz targets (fuzz/run.sh): clang and its fuzzer runtime, only when asked.
-if [[ "${WITH_FUZZ:-}" == 1 ]]; then PKGS+=(clang libclang-rt-14-dev llvm); fi
+# clang and its sanitizer and fuzzer runtimes, only when asked: the fuzz
+# targets (fuzz/run.sh) and the sanitizer build (SANITIZE=1 ./test.sh).
+if [[ "${WITH_FUZZ:-}" == 1 || "${WITH_CLANG:-}" == 1 ]]; then PKGS+=(clang libclang-rt-14-dev llvm); fi
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null | grep -q '^ii' || missing+=("$p")

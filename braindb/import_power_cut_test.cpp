@@ -71,7 +71,8 @@ class ImportPowerCut : public TestBrain, public ::testing::WithParamInterface<st
       Cells all = before;
       all.insert(after.begin(), after.end());
       all.insert(found.begin(), found.end());
-      for (const auto& [word, held] : all) {
+      for (const auto& entry : all) {
+        const std::string& word = entry.first;
         auto in = [&](const Cells& cells) { return cells.count(word) ? cells.at(word) : std::string("(none)"); };
         EXPECT_TRUE(in(found) == in(before) || in(found) == in(after))
             << what << ": cut before call " << k << ", word " << word << " holds " << in(found);

@@ -134,7 +134,7 @@ TEST_F(SixPLearn, AnEmptyWordZoneOnlySetsTheTime) {
 
 TEST_F(SixPLearn, TheLastEntryIsAtLeastTwoThousandAndAlwaysWritten) {
   for (auto [stored, kept] : {std::pair{1500, 2000}, std::pair{2500, 2500}}) {
-    EditCell(1, [&](CellRecord& c) { c.Node01ToCell = stored; });
+    EditCell(1, [stored = stored](CellRecord& c) { c.Node01ToCell = stored; });
     FindNNELastEntry(ai);
     EXPECT_EQ(ai.bd.BDLastEntry, kept);
     EXPECT_EQ(Cell(1).Node01ToCell, kept);

@@ -70,7 +70,7 @@ TEST_F(Interpreter, ClearPutInInputAsWordAndAsField11) {
     ai.shell.PutInInputTwo = "two";
     ai.kw.ClearPutInInput = 0;
     ClearTraces();
-    Run(word, [&](CellRecord& r) { r.Translation11 = field11; });
+    Run(word, [field11 = field11](CellRecord& r) { r.Translation11 = field11; });
     EXPECT_EQ(ai.shell.PutInInput, "") << word;
     EXPECT_EQ(ai.shell.PutInInputTwo, "") << word;
     EXPECT_EQ(ai.kw.ClearPutInInput, 1) << word;

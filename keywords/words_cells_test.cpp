@@ -16,7 +16,7 @@ using Fill = std::function<void(CellRecord&)>;
 TEST_F(CellWords, ClearnaEmptiesOnlyAKeywordThatReadsNa) {
   const std::pair<std::int32_t, const char*> cells[] = {
       {2001, "na"}, {2002, "NA"}, {2003, "nnactivatecell"}, {2004, ""}, {2005, "finddouble"}};
-  for (auto [n, keyword] : cells) EditCell(n, [keyword](CellRecord& c) { c.Translation5 = keyword; });
+  for (auto [n, keyword] : cells) EditCell(n, [keyword = keyword](CellRecord& c) { c.Translation5 = keyword; });
   Run("clearna");
   EXPECT_EQ(Cell(2001).Translation5.Str(), "");
   EXPECT_EQ(Cell(2002).Translation5.Str(), "");
@@ -29,7 +29,7 @@ TEST_F(CellWords, LastcellnumberIsHeldToTheRecordsOfTheFile) {
   const std::pair<const char*, std::int32_t> cases[] = {{"200", kLastCell}, {"250", 250}, {"90000", kLastCell}};
   for (auto [value, last] : cases) {
     ai.bd.BDLastEntry = kLastCell;
-    Run("lastcellnumber", [value](CellRecord& c) { c.Translation11 = value; });
+    Run("lastcellnumber", [value = value](CellRecord& c) { c.Translation11 = value; });
     EXPECT_EQ(ai.bd.BDLastEntry, last) << value;
   }
 }

@@ -49,8 +49,6 @@ constexpr int kMissingQueued = 74;
 // The keyword slider, and the slider whose RQ "filesorttwo" gives.
 constexpr int kKeywordSlider = 17;
 constexpr int kWordListSlider = 12;
-// The connections set-up cell (fields 1 and 9 serve "fileconnections").
-constexpr std::int32_t kConnectionsCell = 911;
 // The cipher check runs this often at most.
 constexpr int kEncriptTries = 5;
 constexpr const char* kCheckWords = "checkwords";

@@ -168,7 +168,7 @@ TEST_F(FileWords, ThroughTheKeywordTagsSomeWordsReplaceTheEarlierText) {
 TEST_F(FileWords, ReverseTurnsTheLettersOrTheWords) {
   for (const auto& [mode, result] : {std::pair{0, "owt eno"}, std::pair{1, " eno owt"}}) {
     ToPrint() = " one two ";
-    Stage("reverse", [&](CellRecord& c) { c.Translation1 = mode; });
+    Stage("reverse", [mode = mode](CellRecord& c) { c.Translation1 = mode; });
     EXPECT_EQ(ToPrint(), result) << mode;
   }
 }
@@ -477,7 +477,7 @@ TEST_F(FileWords, FileReadWithTheWordCheckFeedsTheKnownWordsOnly) {
   PutWord(2060, "red");
   WriteFile("feed.txt", {"Red, fox."});
   for (const auto& [option, fed] : {std::pair{"CheckWords", "red "}, std::pair{"", "Red, fox."}}) {
-    Stage("fileread", [&](CellRecord& c) {
+    Stage("fileread", [option = option](CellRecord& c) {
       c.Translation9 = "feed.txt";
       c.Translation11 = option;
     });

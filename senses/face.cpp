@@ -77,7 +77,7 @@ std::int32_t DrawAiFace(Mind& ai, const std::string& mouth, std::int32_t x, std:
   canvas.Circle(x + 40, y - 10, 15, c, a);
   canvas.Circle(x - 15 + p.dx, y - 15 + p.dy, 5, kBlack, kBlack);
   canvas.Circle(x + 37 + p.dx, y - 15 + p.dy, 5, kBlack, kBlack);
-  auto five = [&lips](bool on) { return on ? 5 : 0; };
+  auto five = [](bool on) { return on ? 5 : 0; };
   const int u1 = five(On(lips, 1)), u2 = five(On(lips, 2)), u4 = five(On(lips, 4));
   const int l1 = five(On(lips, 5)), l4 = five(On(lips, 8));
   const int lm = five(On(lips, 6) || On(lips, 7));

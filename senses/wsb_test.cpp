@@ -239,7 +239,7 @@ TEST_F(WSBLoop, TheSweepLooksUpItsRisesAndFallsJoinedWithoutASeparator) {
   Settings("000000000", 2);
   for (const auto& [rises, falls] : {std::pair{12, 5}, {1, 25}}) {
     se.WSBText.clear();
-    Run([&](int n) {
+    Run([&, rises = rises, falls = falls](int n) {
       if (n == 1) {
         loop().x = 319;
         loop().sweepRises = rises;

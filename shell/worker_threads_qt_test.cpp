@@ -272,7 +272,7 @@ TEST_F(WorkerThreads, MidiNotesAfterAMainWindowRebuildReachTheirCells) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
-    RunUntil([&] { return (ai.senses.MidiData1 == note && ai.engine.EngineBusy == 0) || !played; });
+    RunUntil([&, note = note] { return (ai.senses.MidiData1 == note && ai.engine.EngineBusy == 0) || !played; });
     arrived = true;
     keyboard.join();
     RunUntil([&] { return ai.senses.MidiWaiting == 0 && ai.engine.EngineBusy == 0; });

@@ -140,7 +140,6 @@ bool MemoryUi::RunUntil(const std::function<bool()>& done, int maxMs) {
 void MemoryUi::PumpMessages() {
   RunQueue();
   std::vector<TimerKey> due;
-  TimerKey key;
   std::int64_t now = clock_.Ticks();
   for (const auto& [k, t] : timers_)
     if (t.due <= now) due.push_back(k);
