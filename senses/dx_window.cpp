@@ -124,13 +124,16 @@ std::int32_t PresentDXScreen(Mind& ai) {
   return se.DXFramesLast;
 }
 
-std::int32_t WindowPixel(Mind& ai, plat::WindowId w, int x, int y) {
-  if (w == 0 || !ai.os.ui.WindowExists(w)) return kInvalidColour;
+std::optional<plat::Image> WindowPicture(Mind& ai, plat::WindowId w) {
+  if (w == 0 || !ai.os.ui.WindowExists(w)) return std::nullopt;
   const int id = w == ai.senses.UserWin ? kUserWinSurface : kImageWinCanvas;
-  if (!ai.os.ui.ControlExists(w, id)) return kInvalidColour;
-  const plat::Image picture = ai.os.ui.GetImage(w, id);
-  if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return kInvalidColour;
-  return ColourOfRgb(picture.At(x, y));
+  if (!ai.os.ui.ControlExists(w, id)) return std::nullopt;
+  return ai.os.ui.GetImage(w, id);
+}
+
+std::int32_t PicturePixel(const std::optional<plat::Image>& picture, int x, int y) {
+  if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return kInvalidColour;
+  return ColourOfRgb(picture->At(x, y));
 }
 
 int DXWidth(const Mind& ai) { return ai.senses.DXLarge == 1 ? 640 : 320; }

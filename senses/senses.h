@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,9 +140,12 @@ void SetBufferPixel(Mind& ai, int x, int y, std::int32_t colour);
 std::int32_t ScreenPixel(const Mind& ai, int x, int y);
 void SetScreenPixel(Mind& ai, int x, int y, std::int32_t colour);
 std::int32_t PresentDXScreen(Mind& ai);
-// The colour of pixel (x, y) of a window's picture (the image window's or DX
-// window's canvas, the User Window's surface); kInvalidColour outside it.
-std::int32_t WindowPixel(Mind& ai, plat::WindowId w, int x, int y);
+// A window's picture (the image window's or DX window's canvas, the User
+// Window's surface), none when the window or the picture is missing; and the
+// colour of its pixel (x, y), kInvalidColour outside it. A reader of many
+// pixels takes the picture once: each take copies it whole.
+std::optional<plat::Image> WindowPicture(Mind& ai, plat::WindowId w);
+std::int32_t PicturePixel(const std::optional<plat::Image>& picture, int x, int y);
 // The picture width and height of the DX mode: 640 x 480 or 320 x 240.
 int DXWidth(const Mind& ai);
 int DXHeight(const Mind& ai);

@@ -2,6 +2,7 @@
 // the cell in the record buffer, and its brightness as field 3.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/common.h"
@@ -42,9 +43,11 @@ std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const s
   const plat::WindowId window = clickCell ? se.UserWin : se.ImageWin;
   const bool fromScreen = flag == "win" && ai.shell.RQSlider[5] == 1;
   double sum = 0;
+  std::optional<plat::Image> picture;
+  if (!fromScreen) picture = WindowPicture(ai, window);
   for (int col = x; col < x + kBlockWidth; ++col)
     for (int row = y; row < y + kBlockHeight; ++row)
-      sum += fromScreen ? ScreenPixel(ai, col, row) : WindowPixel(ai, window, col, row);
+      sum += fromScreen ? ScreenPixel(ai, col, row) : PicturePixel(picture, col, row);
   const double average = sum / (kBlockWidth * kBlockHeight);
   const bool lower = average < kMiddle;
   const double offset = lower ? kMiddle - average : average - kMiddle;
@@ -61,10 +64,12 @@ std::int32_t VisionBlockSample(Mind& ai, std::int32_t x, std::int32_t y, const s
     ai.os.ui.SetImage(window, kImageWinCanvas, canvas);
   }
 
+  // The values from the picture as it is now, its rectangle drawn.
+  picture = WindowPicture(ai, window);
   int k = 1;
   for (int col = x; col < x + kBlockWidth; ++col)
     for (int row = y; row < y + kBlockHeight; ++row, ++k) {
-      const double pixel = WindowPixel(ai, window, col, row);
+      const double pixel = PicturePixel(picture, col, row);
       const double v = static_cast<double>(common::RoundHalfEven(lower ? pixel + offset : pixel - offset));
       r.Weights[static_cast<size_t>(k)] = static_cast<float>(VisionBlockValue((v - kMiddle) / 10000000.0));
     }

@@ -59,10 +59,11 @@ class Cutter {
   std::thread thread_;
 };
 
-// The 200 inputs in twenty tests of their own, 10 each: test p types inputs
-// 10p to 10p + 9 of the sequence of word pairs (an input takes about half a
-// second while the file is cut, several under the sanitizers).
-constexpr int kInputsPerTest = 10;
+// The 200 inputs in forty tests of their own, 5 each: test p types inputs
+// 5p to 5p + 4 of the sequence of word pairs (an input takes about half a
+// second while the file is cut, several under the sanitizers, over ten on a
+// busy machine).
+constexpr int kInputsPerTest = 5;
 
 class OutsideCut : public ::testing::TestWithParam<int> {};
 
@@ -122,6 +123,6 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
   ShutDown(ai);
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 20));
+INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 200 / kInputsPerTest));
 
 }  // namespace
