@@ -223,11 +223,15 @@ void HostWindow::FitOuterSize() {
 
 bool HostWindow::PaintLater() {
   constexpr qint64 kFrameMs = 20;
-  if (!painted_.isValid() || painted_.elapsed() >= kFrameMs) {
+  // The time since the last paint is read once: read again for the timer, it
+  // may have passed the frame meanwhile on a busy machine, and a timer of a
+  // negative time never starts, so the change would never be painted.
+  const qint64 since = painted_.isValid() ? painted_.elapsed() : kFrameMs;
+  if (since >= kFrameMs) {
     painted_.start();
     return false;
   }
-  if (!paintTimer_.isActive()) paintTimer_.start(static_cast<int>(kFrameMs - painted_.elapsed()));
+  if (!paintTimer_.isActive()) paintTimer_.start(static_cast<int>(kFrameMs - since));
   return true;
 }
 
