@@ -21,8 +21,11 @@ if ((${#missing[@]})); then
   echo "apt: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   log=$(mktemp)
-  for i in 1 2 3; do apt-get update -qq >"$log" 2>&1 && break; sleep 5; done
-  if ! apt-get install -y -qq --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  # Another apt (a run beside this one, the machine's own upgrades at start)
+  # may hold the package lock: wait for it rather than fail.
+  lock=(-o DPkg::Lock::Timeout=900)
+  for i in 1 2 3; do apt-get "${lock[@]}" update -qq >"$log" 2>&1 && break; sleep 5; done
+  if ! apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
     cat "$log"; exit 1
   fi
 fi
