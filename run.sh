@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 source .ci/deps.sh
 BUILD="${BUILD:-build}"
 AI="${1:-ai}"
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# As test.sh builds it, in the same folder: line tables only (-g1).
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 ./install.sh "$BUILD" "$AI"
 cd "$AI"

@@ -39,7 +39,11 @@ fi
 # runs the longest sweeps in its sanitizer step only).
 [[ -n "${SKIP_TESTS:-}" ]] && CTEST_SELECT+=(-E "$SKIP_TESTS")
 TEST_TIMEOUT=$((300 * ${MINDCORE_TEST_WAIT_FACTOR:-1}))
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$SANITIZE_OPTION" >/dev/null
+# Line tables only (-g1): a failing test's backtrace still names file and
+# line, and the code is the same as with -g; full debug information made the
+# tests' objects four times larger and their compiling a quarter longer.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  "$SANITIZE_OPTION" >/dev/null
 cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
 # The ten longest tests follow every run, a failed one too.
 status=0
