@@ -9,8 +9,8 @@
 #   TEST_JOBS      tests at a time (twice the cores: most tests wait on
 #                  children, sockets and timers, not on a core)
 #   SKIP_TESTS     a ctest regular expression of tests not to run here
-# The tests' temporary folders are made on a memory file system
-# (.ci/test_tmpdir.sh) and removed at the end.
+# The tests' temporary folders are on a memory file system: TMPDIR when it
+# is one, else a folder made by .ci/test_tmpdir.sh and removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
 [[ "${SANITIZE:-}" == 1 ]] && WITH_CLANG=1
