@@ -16,9 +16,8 @@ namespace {
 
 constexpr const char* kStartPathMarker = "<getstartpath>";
 
-// Addresses the defaults point at; the hosts are this system's own choice.
+// The home page the defaults point at.
 constexpr const char* kHomePage = "https://www.example.org/";
-constexpr const char* kDictionaryQuery = "https://dictionary.example.org/developer/SQL/search.pl?w=";
 
 // One value of a default: a number for fields 1 to 4, a text for 5 to 12.
 struct Fill {
