@@ -143,7 +143,7 @@ bool LineWaiting(Mind& ai) {
     // A peer's line is outside input: it goes in as such, not through the
     // box as if typed.
     if (sh.PutInInputOutside != 1) {
-      SetBoxText(ai, " " + sh.PutInInput);
+      HandLineToBox(ai, " " + sh.PutInInput);
       sh.PutInInput.clear();
     } else if (en.ImmediateInput.empty()) {
       en.ImmediateInput = sh.PutInInput;

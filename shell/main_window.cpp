@@ -49,6 +49,16 @@ void TimerFiveAction(Mind& ai) {
   }
 }
 
+// With automatic input off a typed line is taken only on its Enter; what
+// else waits is taken all the same: a line queued or handed in from outside
+// (the web page, a window message, the peer, a fed file), and an Enter that
+// came while the last cycle ran.
+bool NothingWaiting(Mind& ai) {
+  const Shell& sh = ai.shell;
+  const Engine& en = ai.engine;
+  return sh.PutInInput.empty() && sh.PutInInputTwo.empty() && en.ImmediateInput.empty() && !en.EnterDeferred;
+}
+
 void MainPass(Mind& ai) {
   Shell& sh = ai.shell;
   StopTimer(ai, kMainTimer);
@@ -67,7 +77,7 @@ void MainPass(Mind& ai) {
   }
   if (sh.PutInInput == "autoinputoff") sh.AutoInputOff = 1;
   if (sh.PutInInput == "autoinputon") sh.AutoInputOff = 0;
-  if (sh.AutoInputOff == 1 && sh.PutInInput.empty() && ai.cells.ActivationBusy == 0) {
+  if (sh.AutoInputOff == 1 && NothingWaiting(ai) && ai.cells.ActivationBusy == 0) {
     StatusStrip(ai);
     StuffOnTimer(ai);
   } else {
