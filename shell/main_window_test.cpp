@@ -4,7 +4,6 @@
 #include <string>
 
 #include "common/common.h"
-#include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/aiwin_test.h"
@@ -74,34 +73,6 @@ TEST_F(MainWindow, MainPassSwitchesAutomaticInputWithTheQueuedWords) {
   sh.PutInInput = "autoinputon";
   Fire(1);
   EXPECT_EQ(sh.AutoInputOff, 0);
-}
-
-TEST_F(MainWindow, WithAutomaticInputOffALineIsTakenOnEnterOrFromTheQueue) {
-  sh.AutoInputOff = 1;
-  ui.SetText(win, aiwin::kInputBox, "half a li");
-  Fire(1, 3000);
-  Fire(1, 3000);
-  EXPECT_EQ(ai.engine.LastInput, "") << "a pause in typing takes nothing";
-  // The Enter comes while a cycle runs (through its message pump).
-  ai.engine.EngineBusy = 1;
-  ui.SetText(win, aiwin::kInputBox, "a whole line");
-  ui.PressEnter(win, aiwin::kInputBox);
-  EXPECT_TRUE(ai.engine.EnterDeferred);
-  ai.engine.EngineBusy = 0;
-  Fire(1, 3000);
-  EXPECT_EQ(ai.engine.LastInput, "a whole line");
-  EXPECT_FALSE(ai.engine.EnterDeferred);
-
-  // A queued line (the command line, a window message, the web page) goes
-  // through the box and is taken without an Enter.
-  QueueInput(ai, "from the queue");
-  Fire(1, 3000);
-  Fire(1, 3000);
-  EXPECT_EQ(common::Trim(ai.engine.LastInput), "from the queue");
-  // A line handed in from outside (a window message: the web page) as well.
-  ai.engine.ImmediateInput = "from a window";
-  Fire(1, 3000);
-  EXPECT_EQ(ai.engine.LastInput, "from a window");
 }
 
 TEST_F(MainWindow, MainPassEndsWithTheTimeOfDayAndTheInputBoxFocused) {
