@@ -19,6 +19,7 @@
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
 #include "platform/file_system.h"
@@ -87,9 +88,18 @@ void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>
     return;
   }
   std::atomic<bool> done{false};
+  // The end of the transfer wakes the wait below at once, not at its next
+  // step: a page of the local dictionary comes in well under a step.
+  const plat::WindowId wake = ai.shell.AiWin;
   auto run = [&](std::stop_token s) {
     transfer(s);
     done = true;
+    if (wake != 0) {
+      plat::Event e;
+      e.kind = plat::EventKind::Private;
+      e.msg = aiwin::kWakeMessage;
+      ai.os.ui.Post(wake, e);
+    }
   };
   WithLocksLetGo(ai, [&] {
     std::jthread worker;
