@@ -71,12 +71,14 @@ TEST_F(Proclister, ListsTheCaptionedWindowsOfTheXServerHiddenOnesToo) {
 TEST_F(Proclister, WithoutAnXServerItListsTheChannelWindows) {
   plat::SocketChannel channel(runtime + "/mindcore-channel");
   ASSERT_TRUE(plat::SocketChannel::PrepareFolder(channel.Folder(), true));
-  ASSERT_TRUE(channel.Listen("A window of the channel"));
+  // A short caption: the channel's socket is named by the caption in hex,
+  // below the test's folder, and a socket's path has room for 107 bytes.
+  ASSERT_TRUE(channel.Listen("Channel window"));
   ASSERT_EQ(Shell("cd '" + start.path + "' && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
                   runtime + "' ./proclister 2>/dev/null"),
             0);
   const std::vector<std::string> lines = Lines(List());
-  EXPECT_TRUE(Has(lines, "A window of the channel")) << Read(List());
+  EXPECT_TRUE(Has(lines, "Channel window")) << Read(List());
   EXPECT_TRUE(Has(lines, "Running programs")) << Read(List());
 }
 
