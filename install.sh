@@ -8,7 +8,7 @@ set -euo pipefail
 BUILD="$(realpath -m "${1:?build folder}")"
 AI="$(realpath -m "${2:?start folder}")"
 cd "$(dirname "$0")"
-PROGRAMS=(mindcore webgate camgrab facewin fetcher midibridge pinger playlister proclister relaunch libTOOLBELT.so)
+PROGRAMS=(mindcore webgate camgrab facewin fetcher lexicon midibridge pinger playlister proclister relaunch libTOOLBELT.so)
 mkdir -p "$AI"
 for d in data weights logs image readout scripts sounds text help htdocs; do mkdir -p "$AI/$d"; done
 # settingsinit runs from the build folder: the user never needs it.

@@ -9,6 +9,7 @@ PKGS=(
   xvfb xauth
   trayer xdotool  # a system tray on the test's X server, clicks on it
   curl chromium  # webgate's end-to-end test fetches its pages with them
+  wordnet-base   # the dictionary the Ai learns words from (tools/lexicon)
 )
 # clang and its sanitizer and fuzzer runtimes, only when asked: the fuzz
 # targets (fuzz/run.sh) and the sanitizer build (SANITIZE=1 ./test.sh).

@@ -140,9 +140,14 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode);
 
 // ---- System cells ---------------------------------------------------------
 
-// The web search address that the system cells and the search-engine reply
-// fall back on; the query text follows it.
-inline constexpr const char* kWebSearchQuery = "https://search.example.org/web?q=";
+// The Ai's own dictionary service (the program lexicon), as cells name it:
+// a download to this host goes to the port the running service listens on.
+inline constexpr const char* kDictionaryHost = "dictionary.localhost";
+// The look-up page of a word (cell 931) and the search page (cell 932 and
+// the search-engine reply's fallback) of that service; the word or the
+// query text follows.
+inline constexpr const char* kDictionaryQuery = "http://dictionary.localhost/developer/SQL/search.pl?w=";
+inline constexpr const char* kWebSearchQuery = "http://dictionary.localhost/web?q=";
 
 void SetUpSystemCells(Mind& ai);
 // Modes "startup", "keyword" and "cfr"; returns record 1's last cell, or

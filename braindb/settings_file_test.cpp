@@ -258,11 +258,16 @@ TEST(FirstSettings, ANewFolderGetsConversingSettings) {
   EXPECT_FALSE(sh.AiName.empty());
   EXPECT_EQ(sh.OwnPass, "") << "no built-in pass";
   EXPECT_EQ(sh.PeerPass, "");
-  // The RQ defaults of cell 822 for sliders 1 to 25.
-  const std::string defaults = "4321423241000322420003332";
+  // The RQ defaults of cell 822 for sliders 1 to 25, but for 6p (slider 23):
+  // a word's meaning from the dictionary wins over a 6P association.
+  const std::string defaults = "4321423241000322420003232";
   for (size_t s = 1; s <= defaults.size(); ++s) {
     EXPECT_EQ(sh.RQSlider[10 + s], defaults[s - 1] - '0') << "slider " << s;
   }
+  // A line is taken on Enter, filtered, and a new word looked up.
+  EXPECT_EQ(sh.AutoInputOff, 1);
+  EXPECT_EQ(sh.RQSlider[8], 1) << "the input filter";
+  EXPECT_EQ(sh.LearnSwitch[11], 1) << "LM learning";
 }
 
 TEST(FirstSettings, AnExistingFileIsKept) {

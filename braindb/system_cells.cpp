@@ -1,5 +1,5 @@
 // The system cells: the cells rewritten at every start, the defaults filled
-// into empty fields, the fixed word cells 2001 to 2004, and the start-path
+// into empty fields, the fixed word cells 2001 to 2007, and the start-path
 // marker.
 #include <vector>
 
@@ -16,9 +16,8 @@ namespace {
 
 constexpr const char* kStartPathMarker = "<getstartpath>";
 
-// Addresses the defaults point at; the hosts are this system's own choice.
+// The home page the defaults point at.
 constexpr const char* kHomePage = "https://www.example.org/";
-constexpr const char* kDictionaryQuery = "https://dictionary.example.org/developer/SQL/search.pl?w=";
 
 // One value of a default: a number for fields 1 to 4, a text for 5 to 12.
 struct Fill {
@@ -230,8 +229,30 @@ void BuildCommandCells(Mind& ai) {
   MakeFileIndex(ai);
 }
 
+// The articles of a new brain, beside "what" and "is". Without them the
+// first word a new brain does not know in "what is a zebra" is "a", which the
+// learning would look up instead of "zebra", and the word question of "what
+// is an okapi" would ask about "an". Type 21: its sentence-code character "8"
+// is the one the word question passes over, as it passes over a word of one
+// letter.
+struct FixedWord {
+  std::int32_t cell;
+  const char* word;
+};
+constexpr FixedWord kArticles[] = {{2005, "a"}, {2006, "an"}, {2007, "the"}};
+constexpr std::int32_t kArticleType = 21;
+constexpr std::int32_t kLastFixedWordCell = 2007;
+
 void BuildWordCells(Mind& ai) {
   CellRecord& c = ai.bd.NNExpandedFields;
+  for (const FixedWord& article : kArticles) {
+    ReadCellOrEmpty(ai, 2000);
+    c.Translation6 = article.word;
+    c.Translation4 = kArticleType;
+    c.Translation12 = "";
+    c.WeightsFile = common::BareNum(article.cell) + ".nnt";
+    if (FixedWordCellFree(ai, article.cell, article.word)) WriteCell(ai, article.cell);
+  }
   ReadCellOrEmpty(ai, 2000);
   c.Translation6 = "what";
   c.Translation4 = 34;
@@ -332,7 +353,7 @@ std::int32_t CheckFix(Mind& ai, const std::string& mode) {
 
   if (mode != "keyword") {
     ReadCell(ai, 1);
-    if (c.Node01ToCell < 2004) c.Node01ToCell = 2004;
+    if (c.Node01ToCell < kLastFixedWordCell) c.Node01ToCell = kLastFixedWordCell;
     WriteCell(ai, 1);
   }
   return result;

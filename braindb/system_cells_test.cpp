@@ -38,9 +38,9 @@ class SystemCells : public TestBrain {
 
 TEST_F(SystemCells, NewDatabaseGetsItsFirstWordCellsAndDefaults) {
   StartUp();
-  EXPECT_EQ(FileSize("data/BrainDatabase.dat"), 2004 * cellfmt::kRecordSize);
+  EXPECT_EQ(FileSize("data/BrainDatabase.dat"), 2007 * cellfmt::kRecordSize);
   ReadCell(ai, 1);
-  EXPECT_EQ(buf().Node01ToCell, 2004);
+  EXPECT_EQ(buf().Node01ToCell, 2007);
   EXPECT_EQ(buf().Translation1, 2000) << "the copy made before the word cells";
   EXPECT_EQ(buf().Translation6.Str(), "brain_length");
   EXPECT_EQ(buf().Translation12.Str(), "WARNING NODE 1 CELL NUMBER CONTROLS SIZE OF BRAIN");
@@ -54,6 +54,11 @@ TEST_F(SystemCells, NewDatabaseGetsItsFirstWordCellsAndDefaults) {
   EXPECT_EQ(ai.kw.KeywordCell, 2003);
   EXPECT_EQ(Field(2004, 6), "updatebrain");
   EXPECT_EQ(buf().Translation9.Str(), t.Path("data/BrainData.txt"));
+  // The articles, of the type the word question passes over.
+  for (const auto& [cell, word] : {std::pair{2005, "a"}, {2006, "an"}, {2007, "the"}}) {
+    EXPECT_EQ(Field(cell, 6), word);
+    EXPECT_EQ(buf().Translation4, 21) << word;
+  }
 
   EXPECT_EQ(Field(802, 9), t.Path("logs/21-03-2024.txt"));
   EXPECT_EQ(Field(803, 7), "Vesk box");

@@ -32,10 +32,10 @@ TEST_F(InputCodeInTheProgram, ATypedCodeIsDetectedAndTheSumsGoToCell1509) {
   Start("110100111");
   EXPECT_TRUE(WaitFor([&] { return LoggedWith("DI:         Nural Network code detected"); }));
   // The sentence code "N" (one number), its first character twice: 2 x 78;
-  // the input as queued from the command line is " 110100111": its first
-  // character (a blank, 32 / 10) twice, then nine digits of 48 or 49 / 10:
-  // 6 + 9 x 4. The sum 198.
-  EXPECT_TRUE(WaitFor([&] { return InputCodeInFile(1509) == "011000110"; })) << InputCodeInFile(1509);
+  // the input as queued from the command line is " 110100111", whose blank
+  // the shipped input filter trims: its first character (49 / 10) twice,
+  // then its eight other digits of 48 or 49 / 10: 8 + 8 x 4. The sum 196.
+  EXPECT_TRUE(WaitFor([&] { return InputCodeInFile(1509) == "011000100"; })) << InputCodeInFile(1509);
 }
 
 }  // namespace

@@ -93,6 +93,9 @@ std::string PercentEncode(std::string_view text);
 // The parts of the text between separators, each percent-encoded, joined by
 // "+" (the words of a web search query).
 std::string PercentEncodeWords(std::string_view text, char separator);
+// The bytes a query value stands for: "%" and two hex digits give that byte
+// (NUL too), "+" a blank; a "%" without two hex digits stays as it is.
+std::string PercentDecode(std::string_view text);
 
 // ---- Code pages -------------------------------------------------------------
 std::string Cp1252ToUtf8(std::string_view text);

@@ -192,13 +192,19 @@ std::string RefusalLine(const std::string& path, FileRefusal why, std::uint64_t 
 
 bool ReadRegularFileLines(const std::string& path, std::vector<std::string>& lines, size_t cap) {
   lines.clear();
-  const int fd = OpenRegularFile(path);
+  std::int64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
   if (fd < 0) return false;
-  std::string bytes(cap, '\0');
+  // The buffer is sized by the file, not by the cap: a cap of 64 MB zeroed
+  // for every small file read cost most of a second. A file that grows
+  // while it is read is read on, up to the cap.
+  const std::uint64_t sized = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)) + 1;
+  std::string bytes(static_cast<size_t>(std::min<std::uint64_t>(sized, cap)), '\0');
   size_t got = 0;
   bool ok = true;
   while (got < cap) {
-    const ssize_t n = ::read(fd, bytes.data() + got, cap - got);
+    if (got == bytes.size()) bytes.resize(std::min(cap, bytes.size() * 2 + 4096));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ok = false;
     if (n <= 0) break;

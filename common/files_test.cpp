@@ -232,3 +232,24 @@ TEST_F(NamedFiles, AFileGrowingWhileReadIsReadAsFarAsItWasAtTheOpen) {
 
 }  // namespace
 }  // namespace common
+
+// A whole file's lines up to the cap: a large cap reads a small file whole,
+// a file past the cap loses what lies past it (the cut line too), and a file
+// that is no regular file is refused.
+TEST(RegularFileLines, AreReadUpToTheCap) {
+  TempFolder tmp;
+  const std::string path = tmp.Path("lines.txt");
+  ASSERT_TRUE(common::WriteFileBytes(path, "one\r\ntwo\nthree"));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(common::ReadRegularFileLines(path, lines, 64u << 20));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+  ASSERT_TRUE(common::ReadRegularFileLines(path, lines, 10));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
+  std::string big;
+  for (int i = 0; i < 5000; ++i) big += "line " + std::to_string(i) + "\n";
+  ASSERT_TRUE(common::WriteFileBytes(path, big));
+  ASSERT_TRUE(common::ReadRegularFileLines(path, lines, 64u << 20));
+  ASSERT_EQ(lines.size(), 5000u);
+  EXPECT_EQ(lines.back(), "line 4999");
+  EXPECT_FALSE(common::ReadRegularFileLines(tmp.Dir(), lines, 100));
+}

@@ -83,6 +83,9 @@ struct Engine {
   std::atomic<std::uint8_t> EngineBusy{0};
   // An Enter that came while a cycle ran: the next tick takes the box at once.
   bool EnterDeferred = false;
+  // True from an Enter's taking of the box to the intake that follows: with
+  // automatic input off only such a box line is taken.
+  bool BoxEntered = false;
 
   // ---- Reply state ---------------------------------------------------------
   // The reply text and its reply quality.

@@ -111,7 +111,7 @@ void DeliverFedLine(Mind& ai) {
     return;
   }
   en.TempToPrint = en.FileToInputText;
-  engine::SetBoxText(ai, en.FileToInputText);
+  engine::HandLineToBox(ai, en.FileToInputText);
 }
 
 }  // namespace

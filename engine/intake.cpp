@@ -32,6 +32,7 @@ void TakeBoxAtOnce(Mind& ai) {
     return;
   }
   en.PreviousBoxText = en.BigText;
+  en.BoxEntered = true;
 }
 
 // The gate refuses the input; cell 1509 is in the record buffer.
@@ -143,7 +144,7 @@ bool LineWaiting(Mind& ai) {
     // A peer's line is outside input: it goes in as such, not through the
     // box as if typed.
     if (sh.PutInInputOutside != 1) {
-      SetBoxText(ai, " " + sh.PutInInput);
+      HandLineToBox(ai, " " + sh.PutInInput);
       sh.PutInInput.clear();
     } else if (en.ImmediateInput.empty()) {
       en.ImmediateInput = sh.PutInInput;
@@ -253,8 +254,12 @@ void Timer1Input(Mind& ai) {
   // the cycle that may start now is busy again.
   en.EngineBusy = 1;
   if (sh.RQSlider[30] != 0 && sh.RQSlider[5] != 0) ai.senses.WSBState = 0;
+  // With automatic input off a line that only stands in the box waits for
+  // its Enter; one queued or handed in from outside is taken all the same.
+  const bool entered = en.BoxEntered;
+  en.BoxEntered = false;
   if (en.AiInput == en.PreviousBoxText) {
-    en.TakeInput = 1;
+    if (sh.AutoInputOff != 1 || entered) en.TakeInput = 1;
   } else {
     en.PreviousBoxText = en.AiInput;
   }

@@ -176,6 +176,34 @@ TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {
   EXPECT_TRUE(Taken("later"));
 }
 
+TEST_F(Intake, WithAutomaticInputOffATypedLineWaitsForItsEnterAndNothingElseWaits) {
+  ai.shell.AutoInputOff = 1;
+  Type("half a li");
+  Tick();
+  Tick();
+  Tick();
+  EXPECT_FALSE(Taken("half a li")) << "a pause in typing takes nothing";
+  PressEnter();
+  EXPECT_TRUE(Taken("half a li"));
+  // An Enter that comes while a cycle runs is taken on the next tick.
+  ai.engine.EngineBusy = 1;
+  Type("later");
+  PressEnter();
+  ai.engine.EngineBusy = 0;
+  Tick();
+  EXPECT_TRUE(Taken("later"));
+  // A queued line (the command line, a fed file) goes through the box and is
+  // taken without an Enter; a line handed in from outside (a window message)
+  // too.
+  QueueInput(ai, "from the queue");
+  Tick();
+  Tick();
+  EXPECT_TRUE(Taken(" from the queue"));
+  ai.engine.ImmediateInput = "from a window";
+  Tick();
+  EXPECT_TRUE(Taken("from a window"));
+}
+
 TEST_F(Intake, EnterDeliveredByTheCyclesOwnMessagePumpStartsNoSecondCycle) {
   // An Enter on the same line, then a second line typed and entered, both
   // while the cycle of the first runs.

@@ -23,6 +23,11 @@ void SetBoxText(Mind& ai, const std::string& text) {
   ai.os.ui.SetText(ai.shell.AiWin, aiwin::kInputBox, text);
 }
 
+void HandLineToBox(Mind& ai, const std::string& text) {
+  SetBoxText(ai, text);
+  if (ai.shell.AutoInputOff == 1) ai.engine.EnterDeferred = true;
+}
+
 void FocusBox(Mind& ai) {
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return;
   ai.os.ui.Focus(ai.shell.AiWin, aiwin::kInputBox);

@@ -165,7 +165,7 @@ void LookUpWord(Mind& ai, LookUp& l) {
   Scrole(ai, "LMA: FETCHER:   " + kw.DownloadURL);
   // An old page must not answer for this word.
   std::remove(page.c_str());
-  DownLoadFile(ai);
+  DownLoadPage(ai);
   ai.os.ui.PumpMessages();
 
   std::string logLine;

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::int32_t kLast = 2100;
+constexpr int kDictionaryPort = 48931;
 
 class AutoLearning : public EngineTest {
  protected:
@@ -23,6 +24,8 @@ class AutoLearning : public EngineTest {
     ai.bd.BDLastEntry = kLast;
     ai.shell.RQSlider[12] = 6;
     t.mem.downloads.HandOnTo(&page);
+    // The page stands in for the dictionary service on this port.
+    t.mem.dictionary.port = kDictionaryPort;
   }
   void TearDown() override { t.mem.downloads.HandOnTo(nullptr); }
 
@@ -39,7 +42,11 @@ TEST_F(AutoLearning, TheDictionaryDefaultsTakeThePieceAfterTheWordAndAddTheWord)
   Pieces({"intro", "cat1. noun", "a small furry animal", "cat1. verb", "to vomit"});
   NewWord("cat", "B");
   LMAutoLearning(ai, 931, "ProcessInput");
-  EXPECT_EQ(ai.kw.DownloadURL, "https://dictionary.example.org/developer/SQL/search.pl?w=cat");
+  EXPECT_EQ(ai.kw.DownloadURL, "http://dictionary.localhost/developer/SQL/search.pl?w=cat");
+  // The page comes from the Ai's own dictionary service, within the time
+  // limit of a page the input waits for.
+  EXPECT_EQ(page.address, "http://127.0.0.1:48931/developer/SQL/search.pl?w=cat");
+  EXPECT_EQ(page.limitMs, ai.kw.PageLookUpLimitMs);
   EXPECT_EQ(ai.kw.DownloadFileName, t.Path("ALFile.txt"));
   EXPECT_EQ(ai.engine.OutPutFiltre[16], "a small furry animal");
   EXPECT_EQ(ai.engine.OutPutRQ[16], 6);
@@ -104,7 +111,7 @@ TEST_F(AutoLearning, TheWordGoesIntoTheAddressEncoded) {
   Pieces({"nothing"});
   NewWord("a&b c#/%", "B");
   LMAutoLearning(ai, 931, "ProcessInput");
-  EXPECT_EQ(ai.kw.DownloadURL, "https://dictionary.example.org/developer/SQL/search.pl?w=a%26b%20c%23%2F%25");
+  EXPECT_EQ(ai.kw.DownloadURL, "http://dictionary.localhost/developer/SQL/search.pl?w=a%26b%20c%23%2F%25");
 }
 
 TEST_F(AutoLearning, TheRASKeyIsLookedUpByItsWordsAndTheFixedSearchText) {
@@ -114,7 +121,7 @@ TEST_F(AutoLearning, TheRASKeyIsLookedUpByItsWordsAndTheFixedSearchText) {
   Pieces({"answers about nothing", "the answer", "answers about a b c", "another"});
   NewWord("", "#");
   LMAutoLearning(ai, 932, "RAS");
-  EXPECT_EQ(ai.kw.DownloadURL, "https://search.example.org/web?q=a+b%26+c&lang=en");
+  EXPECT_EQ(ai.kw.DownloadURL, "http://dictionary.localhost/web?q=a+b%26+c&lang=en");
   EXPECT_EQ(ai.engine.OutPutFiltre[16], "the answer");
   EXPECT_EQ(Result(932), "110000000");
 

@@ -27,6 +27,8 @@ class Ras : public EngineTest {
     ai.shell.RQSlider[23] = 7;
     Text({"nothing to see"});
     t.mem.downloads.HandOnTo(&page);
+    // The page stands in for the dictionary service.
+    t.mem.dictionary.port = 48931;
   }
   void TearDown() override { t.mem.downloads.HandOnTo(nullptr); }
   testkit::PageDownloads page;
@@ -218,7 +220,7 @@ TEST_F(Ras, NoReplyAsksTheDictionaryOfCell932AndLearnsItsAnswer) {
   page.lines = {"intro", "answers about ring sell gold", "gold rings sell well"};
   Input({{"ring", 'H'}, {"sell", '&'}, {"gold", '%'}});
   RASThread(ai);
-  EXPECT_EQ(ai.kw.DownloadURL, "https://search.example.org/web?q=ring+sell+gold");
+  EXPECT_EQ(ai.kw.DownloadURL, "http://dictionary.localhost/web?q=ring+sell+gold");
   EXPECT_EQ(Slot(), "gold rings sell well");
   EXPECT_EQ(SlotRQ(), 6);
   EXPECT_EQ(ai.engine.OutPutFiltre[16], "");

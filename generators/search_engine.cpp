@@ -86,7 +86,7 @@ void SearchEngineNew(Mind& ai) {
   // this query.
   std::remove(page.c_str());
   en.ToPrint.clear();
-  DownLoadFile(ai);
+  DownLoadPage(ai);
   if (kw.DownloadResult == 0) {
     if (Contains(common::Lower(options), "extractwords")) ExtractWordsFile(ai, page, 0);
     const std::string keptF7 = kw.KeywordF7, keptF11 = kw.KeywordF11;

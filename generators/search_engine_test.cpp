@@ -88,7 +88,7 @@ TEST_F(SearchEngineReply, AnEmptyField8UsesTheDefaultSearchEngine) {
   ai.engine.AiInput = "hello";
   Cell910("");
   SearchEngine(ai);
-  EXPECT_EQ(ai.kw.DownloadURL, "https://search.example.org/web?q=hello&n=5");
+  EXPECT_EQ(ai.kw.DownloadURL, "http://dictionary.localhost/web?q=hello&n=5");
   EXPECT_EQ(Cell(910).Translation8, "") << "the default is not stored";
 }
 

@@ -19,6 +19,7 @@
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
 #include "log/log.h"
+#include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
 #include "platform/file_system.h"
@@ -55,9 +56,14 @@ void DownloadTransfer(Mind& ai, const std::string& url, const std::string& file,
   ScroleFromWorker(ai, "GET:        downloading: " + url);
   kw.DownloadResult = 1;
   const std::int64_t start = ai.os.clock.Ticks();
-  std::atomic<int> code{0};
-  keywords::TransferServingWindows(
-      ai, [&](std::stop_token s) { code = ai.os.downloads.Download(url, file, s, limitMs); }, stop);
+  std::atomic<int> code{plat::kNoDownloadCode};
+  const std::string served = ServedAddress(ai, url);
+  if (served.empty()) {
+    ScroleFromWorker(ai, "GET:        the dictionary service is not running");
+  } else {
+    keywords::TransferServingWindows(
+        ai, [&](std::stop_token s) { code = ai.os.downloads.Download(served, file, s, limitMs); }, stop);
+  }
   kw.DownloadResult = code.load();
   PumpOnGuiThread(ai);
   // The connect and stall limits end a transfer with the same code: only
@@ -82,9 +88,18 @@ void TransferServingWindows(Mind& ai, const std::function<void(std::stop_token)>
     return;
   }
   std::atomic<bool> done{false};
+  // The end of the transfer wakes the wait below at once, not at its next
+  // step: a page of the local dictionary comes in well under a step.
+  const plat::WindowId wake = ai.shell.AiWin;
   auto run = [&](std::stop_token s) {
     transfer(s);
     done = true;
+    if (wake != 0) {
+      plat::Event e;
+      e.kind = plat::EventKind::Private;
+      e.msg = aiwin::kWakeMessage;
+      ai.os.ui.Post(wake, e);
+    }
   };
   WithLocksLetGo(ai, [&] {
     std::jthread worker;
@@ -108,6 +123,27 @@ std::int32_t DownLoadFile(Mind& ai) {
   DownloadTransfer(ai, ai.kw.DownloadURL, common::StartPath(ai.StartFolder, ai.kw.DownloadFileName),
                    ai.kw.DownloadLimitMs, {});
   return 0;
+}
+
+std::int32_t DownLoadPage(Mind& ai) {
+  ++ai.shell.ProcessCounters[kDownloadCounter];
+  DownloadTransfer(ai, ai.kw.DownloadURL, common::StartPath(ai.StartFolder, ai.kw.DownloadFileName),
+                   ai.kw.PageLookUpLimitMs, {});
+  return 0;
+}
+
+std::string ServedAddress(Mind& ai, const std::string& url) {
+  const std::string scheme = "http://";
+  const std::string host = kDictionaryHost;
+  const std::string start = common::Lower(common::Left(url, scheme.size() + host.size() + 1));
+  if (!start.starts_with(scheme + host)) return url;
+  // The host alone, or followed by its path or query: not a longer name,
+  // and not a port of the address's own.
+  const size_t rest = scheme.size() + host.size();
+  if (url.size() > rest && url[rest] != '/' && url[rest] != '?') return url;
+  const int port = ai.os.dictionary.Port();
+  if (port <= 0) return "";
+  return scheme + "127.0.0.1:" + common::BareNum(port) + (url.size() > rest ? url.substr(rest) : "/");
 }
 
 bool StartDownloadWorker(Mind& ai) {

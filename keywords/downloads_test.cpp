@@ -61,6 +61,39 @@ TEST_F(Downloads, AFileIsWrittenAndAFailureKeepsTheOldOne) {
   }
 }
 
+// The cells name the Ai's own dictionary service by a host of its own; the
+// download goes to the port the running service listens on.
+TEST_F(Downloads, TheDictionaryHostGoesToThePortOfTheRunningService) {
+  http.Serve("/web?q=zebra", "<p>answers about zebra</p>");
+  t.mem.dictionary.port = http.Port();
+  Get("http://dictionary.localhost/web?q=zebra", "text/search.htm");
+  EXPECT_EQ(Read("text/search.htm"), "<p>answers about zebra</p>");
+  EXPECT_TRUE(WasLogged("GET:        downloading: http://dictionary.localhost/web?q=zebra"));
+
+  const std::string port = std::to_string(http.Port());
+  const std::pair<std::string, std::string> cases[] = {
+      {"HTTP://Dictionary.LocalHost/developer/SQL/search.pl?w=a", "http://127.0.0.1:" + port + "/developer/SQL/search.pl?w=a"},
+      {"http://dictionary.localhost", "http://127.0.0.1:" + port + "/"},
+      {"http://dictionary.localhost?q=a", "http://127.0.0.1:" + port + "?q=a"},
+      // Another host, a port of the address's own, another scheme: as they stand.
+      {"http://dictionary.localhost.example.org/web", "http://dictionary.localhost.example.org/web"},
+      {"http://dictionary.localhost:8080/web", "http://dictionary.localhost:8080/web"},
+      {"https://dictionary.localhost/web", "https://dictionary.localhost/web"},
+      {"http://example.org/dictionary.localhost/", "http://example.org/dictionary.localhost/"},
+  };
+  for (const auto& [address, served] : cases) EXPECT_EQ(ServedAddress(ai, address), served) << address;
+
+  // A service that can't run: the download fails at once, nothing is asked.
+  t.mem.dictionary.port = 0;
+  const size_t asked = http.Requests().size();
+  ClearTraces();
+  Get("http://dictionary.localhost/web?q=zebra", "text/search.htm");
+  EXPECT_EQ(ai.kw.DownloadResult, plat::kNoDownloadCode);
+  EXPECT_TRUE(WasLogged("GET:        the dictionary service is not running"));
+  EXPECT_EQ(http.Requests().size(), asked);
+  EXPECT_EQ(ServedAddress(ai, "http://example.org/"), "http://example.org/");
+}
+
 // A transfer ended by its connect or stall limit has the time-out's code,
 // but only the total limit has its line.
 TEST_F(Downloads, OnlyTheTotalLimitSaysItStoppedTheDownload) {

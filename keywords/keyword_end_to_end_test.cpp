@@ -43,12 +43,12 @@ TEST_F(KeywordInTheProgram, TheInputIsWrittenToTheFileOfItsWord) {
   WriteBrain(kWordCell, {{kWordCell, NoteWord}});
   Start("note to self");
   // The first input is queued: the queue hands it to the input box behind a
-  // blank, and the shipped settings leave the input filter, which would trim
-  // it, off. The line holds the input as the engine took it.
+  // blank, which the input filter of the shipped settings trims. The line
+  // holds the input as the engine took it.
   const std::string notes = folder.Path("notes.txt");
-  EXPECT_TRUE(WaitFor([&] { return FileLines(notes) == std::vector<std::string>{" note to self !"}; }))
+  EXPECT_TRUE(WaitFor([&] { return FileLines(notes) == std::vector<std::string>{"note to self !"}; }))
       << ::testing::PrintToString(FileLines(notes));
-  EXPECT_TRUE(Logged("IN:          note to self"));
+  EXPECT_TRUE(Logged("IN:         note to self"));
 }
 
 // The exit word after a keyword input ends the program without running the
@@ -58,8 +58,8 @@ TEST_F(KeywordInTheProgram, TheExitWordAfterANoteLeavesOneNote) {
   WriteBrain(kWordCell, {{kWordCell, NoteWord}, {814, [](CellRecord& c) { c.Translation8 = "exitai"; }}});
   Start("note to self");
   EXPECT_EQ(WaitForExit(), 0);
-  EXPECT_EQ(FileLines(folder.Path("notes.txt")), std::vector<std::string>{" note to self !"});
-  EXPECT_TRUE(Logged("IN:          exitai"));
+  EXPECT_EQ(FileLines(folder.Path("notes.txt")), std::vector<std::string>{"note to self !"});
+  EXPECT_TRUE(Logged("IN:         exitai"));
 }
 
 }  // namespace

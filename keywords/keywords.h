@@ -110,6 +110,13 @@ std::int32_t FtpUpload(Mind& ai);
 // absolute), with the log lines, DownloadResult and DownloadThreadBusy 0 at
 // the end. Returns 0.
 std::int32_t DownLoadFile(Mind& ai);
+// DownLoadFile within PageLookUpLimitMs: a page the input waits for.
+std::int32_t DownLoadPage(Mind& ai);
+// The address a download goes to: one of the Ai's dictionary service
+// ("http://dictionary.localhost/...") goes to 127.0.0.1 and the port the
+// service runs on (starting it when it does not run); "" when the service
+// can't run. Any other address is left as it is.
+std::string ServedAddress(Mind& ai, const std::string& url);
 // The same on the worker thread of the slot: the download counted and the
 // names copied on the GUI thread, which goes on at once. "stopdownload"
 // (TerminateDownloadThread) ends the transfer. False when it did not start.

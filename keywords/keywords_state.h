@@ -68,6 +68,9 @@ struct Keywords {
   // The longest a download, a page look-up or an FTP upload may take in all,
   // in milliseconds.
   std::int32_t DownloadLimitMs = 90000;
+  // The longest the look-up of a page for the reply stages and the learning
+  // may take: the input waits for it.
+  std::int32_t PageLookUpLimitMs = 1500;
   // 1 while a waited-for worker download runs; the download sets it to 0.
   std::atomic<std::uint8_t> DownloadThreadBusy{0};
   // The number of files the text-file search has searched.

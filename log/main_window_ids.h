@@ -48,6 +48,9 @@ inline constexpr unsigned kStatsMessage = 0x8102;
 inline constexpr unsigned kMidiMessage = 0x8103;
 // Scroll lines that worker threads left for the window to write.
 inline constexpr unsigned kScroleMessage = 0x8104;
+// Wakes the GUI thread from its wait for events: a worker has ended a
+// transfer the GUI thread waits on. The handler does nothing with it.
+inline constexpr unsigned kWakeMessage = 0x8105;
 
 // The lamp row of the small display: 8 x 8 pixel lamps at y 2, x 90 to 230.
 inline constexpr int kLampY = 2;

@@ -146,11 +146,17 @@ const char kStaticGet[] = "GET /chat.html HTTP/1.1\r\nHost: x\r\n\r\n";
 TEST_F(WebVisitors, TextsArriveAsTypedAndExitWordsAreRefused) {
   std::string page = Say("zebra is a striped animal");
   ASSERT_FALSE(AnswerOnPage(page).empty()) << page;
+  // LM learning, on as shipped, asks for a new word's type first (this
+  // start folder has no dictionary).
+  page = Say("what is a zebra");
+  EXPECT_TRUE(common::Contains(AnswerOnPage(page), "please enter the word type number")) << AnswerOnPage(page);
+  Say("2");
   page = Say("what is a zebra");
   EXPECT_TRUE(common::Contains(AnswerOnPage(page), "striped animal")) << AnswerOnPage(page);
-  page = Say("what is a zebra?");
-  EXPECT_TRUE(ai.WaitForLogLine("input: what is a zebra?"));
-  EXPECT_EQ(AnswerOnPage(page), LoggedAnswer("what is a zebra?")) << page;
+  // The shipped input filter makes the question mark a blank.
+  page = Say("What is a zebra?");
+  EXPECT_EQ(AnswerOnPage(page), "Zebra is a striped animal.") << page;
+  EXPECT_EQ(AnswerOnPage(page), LoggedAnswer("what is a zebra")) << page;
 
   page = Say("caf\xC3\xA9");  // UTF-8, as the page's browser sends it
   EXPECT_TRUE(ai.WaitForLogLine("input: caf\xE9"));
@@ -170,6 +176,10 @@ TEST_F(WebVisitors, TextsArriveAsTypedAndExitWordsAreRefused) {
 // visitor with its page.
 TEST_F(WebVisitors, AWordAloneARepeatedLineAndALongAnswerReachTheVisitor) {
   ASSERT_FALSE(AnswerOnPage(Say("okapi is a forest giraffe")).empty());
+  // LM learning, on as shipped, asks for the new word's type first (this
+  // start folder has no dictionary); the answer sets it.
+  EXPECT_TRUE(common::Contains(AnswerOnPage(Say("okapi")), "please enter the word type number"));
+  ASSERT_FALSE(AnswerOnPage(Say("2")).empty());
   std::vector<std::string> answers;
   for (int time = 1; time <= 2; ++time) {
     answers.push_back(AnswerOnPage(Say("okapi")));
@@ -183,6 +193,8 @@ TEST_F(WebVisitors, AWordAloneARepeatedLineAndALongAnswerReachTheVisitor) {
   // code, the visitor's number and the answer page's name pass 200.
   const std::string line = "quagga is " + std::string(150, 'q') + " animal";
   ASSERT_FALSE(AnswerOnPage(Say(line)).empty());
+  ASSERT_FALSE(AnswerOnPage(Say("what is a quagga")).empty());
+  ASSERT_FALSE(AnswerOnPage(Say("2")).empty());
   const std::string page = Say("what is a quagga");
   EXPECT_GE(AnswerOnPage(page).size(), 160u) << page;
   EXPECT_EQ(AnswerOnPage(page), LoggedAnswer("what is a quagga")) << page;

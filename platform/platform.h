@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/local_service.h"
 
 namespace plat {
 
@@ -538,6 +539,8 @@ struct Platform {
   MidiOut& midiOut;
   // The calls that make the brain's files durable.
   FileSystem& files;
+  // The dictionary service the learning reads its pages from.
+  LocalService& dictionary;
 };
 
 }  // namespace plat

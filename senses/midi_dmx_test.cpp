@@ -194,7 +194,7 @@ TEST(MidiSequencer, ANoteFromAVirtualPortReachesTheInput) {
   plat::Platform& m = t.mem.platform();
   plat::Platform withSequencer{m.ui,      m.clock,  m.random, m.launcher, m.debug,     m.channel, m.board,
                                m.dmx,     m.media,  m.sound,  m.sockets,  m.downloads, m.speech,  *system,
-                               m.midiOut, m.files};
+                               m.midiOut, m.files,     m.dictionary};
   Mind ai(withSequencer, t.folder.path);
   MidiStartInputWord(ai, "1630");
   const std::vector<unsigned char> note = {144, 60, 100};

@@ -176,7 +176,7 @@ TEST(TuneSequencer, ATunesNotesReachAVirtualPort) {
   TestMind t;
   plat::Platform& m = t.mem.platform();
   plat::Platform withSequencer{m.ui,     m.clock,  m.random,  m.launcher, m.debug,   m.channel, m.board, m.dmx,
-                               m.media,  m.sound,  m.sockets, m.downloads, m.speech, m.midiIn,  *system, m.files};
+                               m.media,  m.sound,  m.sockets, m.downloads, m.speech, m.midiIn,  *system, m.files, m.dictionary};
   Mind ai(withSequencer, t.folder.path);
   PlayTune(ai, "t120 c");
   const plat::MidiParts first = plat::SplitMidi(ParseTune("t120 c").front().message);

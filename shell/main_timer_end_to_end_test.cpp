@@ -40,7 +40,7 @@ TEST_F(MainTimerRange, ADayLongTimerStillEndsOnTheCommandLinesExitWord) {
   ShippedSettingsWithScrollLog({{rec::kTimerText, {0, "86400000"}}});
   Start("exitai");
   EXPECT_EQ(WaitForExit(), 0);
-  EXPECT_TRUE(Logged("IN:          exitai"));
+  EXPECT_TRUE(Logged("IN:         exitai"));
 }
 
 TEST_F(MainTimerRange, ADayLongTimerStillTakesTypedLines) {

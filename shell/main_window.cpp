@@ -67,12 +67,12 @@ void MainPass(Mind& ai) {
   }
   if (sh.PutInInput == "autoinputoff") sh.AutoInputOff = 1;
   if (sh.PutInInput == "autoinputon") sh.AutoInputOff = 0;
-  if (sh.AutoInputOff == 1 && sh.PutInInput.empty() && ai.cells.ActivationBusy == 0) {
-    StatusStrip(ai);
-    StuffOnTimer(ai);
-  } else {
-    Timer1Input(ai);
-  }
+  // With automatic input off the intake still runs: it leaves a typed line
+  // in the box until its Enter, and takes what else waits (a line queued or
+  // handed in from outside, an Enter that came while the last cycle ran) as
+  // it comes. Skipping it, a window message that came beside another was
+  // lost and a queued line stood in the box for good.
+  Timer1Input(ai);
   ai.engine.AiInput.clear();
   // Something in the pass asked to stop: no more passes, the shutdown follows.
   if (sh.Run == 0) return;

@@ -98,6 +98,7 @@ void ShutDown(Mind& ai) {
   ai.os.board.ClearAllAnalog();
   ai.os.board.CloseDevice();
   MidiInputStop(ai);
+  ai.os.dictionary.Stop();
   if (sh.RestartFlag == 1) {
     ai.os.launcher.Start(common::StartPath(ai.StartFolder, "relaunch"), {}, ai.StartFolder);
     Trace(ai, "restarting Ai");

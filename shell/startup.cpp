@@ -307,6 +307,9 @@ bool StartUp(Mind& ai, const std::vector<std::string>& args) {
   if (ai.senses.UserWin != 0 && ai.os.ui.WindowExists(ai.senses.UserWin)) ai.os.ui.SetCaption(ai.senses.UserWin, sh.AiName);
   SettingsWindow(ai);
   OpenDevices(ai);
+  // The dictionary the learning reads starts here, so that it is ready by
+  // the first line; it ends with the Ai.
+  StartTrace(ai, "program START... dictionary service on port" + common::NumText(ai.os.dictionary.Port()) + " ...");
   StartTrace(ai, "program START... b4 UDP... 2 ...");
   StartStatus(ai, "Setting up UDP declares and variables");
   ++sh.ProcessCounters[2];

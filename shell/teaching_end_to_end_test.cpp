@@ -1,9 +1,10 @@
 // Teaching the Ai a word as README.md tells a new user, followed in a fresh
 // start folder on the first settings as shipped: the real mindcore shown on
 // an X server of its own, the lines typed into its input box. "zebra is a
-// striped animal" gives the new word a cell that holds the line, "what is a
-// zebra" is then answered with it, "exitai" ends the program, and the brain
-// file keeps the word.
+// striped animal" gives the new word a cell that holds the line; "what is a
+// zebra" asks for its word type (the folder has no dictionary), "2" answers
+// it, "What is a zebra?" is then answered with the line, "exitai" ends the
+// program, and the brain file keeps the word.
 #include <string>
 #include <vector>
 
@@ -17,16 +18,25 @@ constexpr char kTitle[] = "Ai - ReV021or";
 
 class Teaching : public RealProgramTest {
  protected:
-  // The reply logged for the input line `input`; "" while there is none.
-  std::string ReplyTo(const std::string& input) {
-    const std::vector<std::string> lines = LogLines();
+  // The replies logged for the input line `input`, in order.
+  std::vector<std::string> Replies(const std::string& input) {
+    std::vector<std::string> replies;
     bool asked = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : LogLines()) {
       if (line == "input: " + input) asked = true;
-      if (asked && line.rfind("output: ", 0) == 0) return line.substr(8);
+      if (asked && line.rfind("output: ", 0) == 0) {
+        replies.push_back(line.substr(8));
+        asked = false;
+      }
     }
-    return "";
+    return replies;
   }
+  // The reply to the nth time the line was given; "" while there is none.
+  std::string ReplyTo(const std::string& input, size_t nth = 1) {
+    const std::vector<std::string> replies = Replies(input);
+    return replies.size() >= nth ? replies[nth - 1] : "";
+  }
+  size_t CountReplies(const std::string& input) { return Replies(input).size(); }
 };
 
 TEST_F(Teaching, AWordTaughtInALineIsInTheReplyToALaterOne) {
@@ -38,10 +48,17 @@ TEST_F(Teaching, AWordTaughtInALineIsInTheReplyToALaterOne) {
 
   ASSERT_TRUE(screen.TypeLine(kTitle, "zebra is a striped animal"));
   ASSERT_TRUE(WaitFor([&] { return !ReplyTo("zebra is a striped animal").empty(); }));
+  // LM learning, on as shipped, asks for the new word's type (this start
+  // folder has no dictionary to look it up in); the answer sets it.
   ASSERT_TRUE(screen.TypeLine(kTitle, "what is a zebra"));
   std::string reply;
   ASSERT_TRUE(WaitFor([&] { return !(reply = ReplyTo("what is a zebra")).empty(); }));
-  EXPECT_EQ(reply, "Zebra is a striped animal.");
+  EXPECT_TRUE(common::Contains(reply, "please enter the word type number")) << reply;
+  ASSERT_TRUE(screen.TypeLine(kTitle, "2"));
+  ASSERT_TRUE(WaitFor([&] { return !ReplyTo("2").empty(); }));
+  ASSERT_TRUE(screen.TypeLine(kTitle, "What is a zebra?"));
+  ASSERT_TRUE(WaitFor([&] { return CountReplies("what is a zebra") == 2; }));
+  EXPECT_EQ(ReplyTo("what is a zebra", 2), "Zebra is a striped animal.");
 
   ASSERT_TRUE(screen.TypeLine(kTitle, "exitai"));
   EXPECT_EQ(WaitForExit(), 0);

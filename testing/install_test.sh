@@ -15,7 +15,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$SRC/install.sh" "$BUILD" "$AI" >/dev/null
 
-want="camgrab facewin fetcher libTOOLBELT.so midibridge mindcore pinger playlister proclister relaunch webgate"
+want="camgrab facewin fetcher lexicon libTOOLBELT.so midibridge mindcore pinger playlister proclister relaunch webgate"
 got=$(cd "$AI" && for f in $(find . -type f | sort); do
   if [ "$(head -c 4 "$f" | od -An -c | tr -d ' ')" = "177ELF" ]; then basename "$f"; fi; done | sort | xargs)
 [ "$got" = "$want" ] || fail "programs installed: '$got', expected '$want'"

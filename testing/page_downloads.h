@@ -13,8 +13,10 @@
 namespace testkit {
 
 struct PageDownloads : plat::Downloads {
-  int Download(const std::string& url, const std::string& path, std::stop_token, int) override {
+  int Download(const std::string& url, const std::string& path, std::stop_token, int totalMs) override {
     existedAtDownload = common::FileExists(path);
+    address = url;
+    limitMs = totalMs;
     if (code != 0) return code;
     if (write && !common::WriteLines(path, lines)) return -1;
     return 0;
@@ -32,6 +34,9 @@ struct PageDownloads : plat::Downloads {
   bool write = true;
   // Whether a file of the target's name was there when the download began.
   bool existedAtDownload = false;
+  // The address and the time limit of the last download.
+  std::string address;
+  int limitMs = -1;
 };
 
 }  // namespace testkit

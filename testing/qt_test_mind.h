@@ -40,7 +40,7 @@ struct QtTestMind {
   // The real toolkit's platform with a MIDI keyboard the test plays on.
   static plat::Platform WithMidiIn(plat::Platform& p, plat::MidiIn& midi) {
     return plat::Platform{p.ui,    p.clock,   p.random, p.launcher,  p.debug,  p.channel, p.board, p.dmx,
-                          p.media, p.sound, p.sockets, p.downloads, p.speech, midi,      p.midiOut, p.files};
+                          p.media, p.sound, p.sockets, p.downloads, p.speech, midi,      p.midiOut, p.files, p.dictionary};
   }
 
   TempFolder folder{DataFolders()};

@@ -47,24 +47,6 @@ std::string Chars(const std::string& text, long long from, long long count) {
 
 long long Pos(const std::string& text, const std::string& what) { return static_cast<long long>(InStr(text, what)); }
 
-// A form value as a browser encodes it: "+" is a blank and "%XX" the byte
-// XX; a "%" without two hexadecimal digits stands for itself.
-std::string UrlDecoded(const std::string& value) {
-  std::string out;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const char c = value[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // The raw value of "postvar": up to the next field ("&"), the end of its
 // line, or, in a request line, the blank in front of the HTTP version. The
 // old chat form sends its text as the name of the field after an empty
@@ -189,7 +171,7 @@ void EndWait(Webgate& g) {
 }  // namespace
 
 std::string FormText(const std::string& form) {
-  const std::string text = common::Utf8ToCp1252(UrlDecoded(PostvarValue(form)));
+  const std::string text = common::Utf8ToCp1252(common::PercentDecode(PostvarValue(form)));
   return common::Trim(common::BlankControls(text));
 }
 

@@ -151,6 +151,8 @@ class MemoryPlatform {
   RecordingMidiOut midiOut;
   // The machine's file system, with faults and power cuts a test chooses.
   FaultyFiles files;
+  // No dictionary runs: a test sets the port of one it serves.
+  FixedService dictionary;
 
  private:
   Platform platform_;

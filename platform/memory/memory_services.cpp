@@ -105,6 +105,6 @@ bool MemoryChannel::SendMessages(const std::string& caption, unsigned msg,
 
 MemoryPlatform::MemoryPlatform(Sockets* network)
     : ui(clock), channel(ui), platform_{ui,      clock, random, launcher, debug,   channel, board,
-                dmx, media, sound,  network ? *network : sockets,  downloads, speech, midiIn, midiOut, files} {}
+                dmx, media, sound,  network ? *network : sockets,  downloads, speech, midiIn, midiOut, files, dictionary} {}
 
 }  // namespace plat

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/common.h"
+#include "platform/posix/child_start.h"
 
 namespace plat {
 
@@ -44,22 +45,11 @@ void CloseOnExecAll() {
 // The grandchild's part: only calls that are safe after a fork in a program
 // with threads. The exec's failure goes back through the pipe.
 [[noreturn]] void RunProgram(const char* program, char* const* argv, const char* folder, int errorPipe) {
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dflt {};
-  dflt.sa_handler = SIG_DFL;
-  sigaction(SIGPIPE, &dflt, nullptr);
+  ResetSignalsForExec();
   CloseOnExecAll();
-  if (folder[0] != '\0' && chdir(folder) != 0) {
-    const int e = errno;
-    (void)!write(errorPipe, &e, sizeof e);
-    _exit(127);
-  }
+  if (folder[0] != '\0' && chdir(folder) != 0) ChildFailed(errorPipe);
   execv(program, argv);
-  const int e = errno;
-  (void)!write(errorPipe, &e, sizeof e);
-  _exit(127);
+  ChildFailed(errorPipe);
 }
 
 // Runs the program detached: a child starts a new session and forks the

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/common.h"
 #include "platform/downloads.h"
 #include "platform/media.h"
 #include "platform/midi.h"
 #include "platform/posix/alsa_sound.h"
 #include "platform/posix/espeak_speech.h"
 #include "platform/posix/posix_launcher.h"
+#include "platform/posix/program_service.h"
 #include "platform/posix/simulated_devices.h"
 #include "platform/posix/system_services.h"
 #include "platform/posix/udp_sockets.h"
@@ -29,7 +31,7 @@ constexpr std::size_t kKeptDeviceCalls = 1000;
 struct QtPlatform::Services {
   explicit Services(const std::string& channelFolder)
       : channel(ui, channelFolder), platform{ui,    clock, random, launcher, debug,     channel,
-                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn, *midiOut, *files} {}
+                 board, dmx,   *media, sound,    sockets, downloads, speech, *midiIn, *midiOut, *files, dictionary} {}
 
   SystemClock clock;
   SystemRandom random;
@@ -53,6 +55,10 @@ struct QtPlatform::Services {
   // The system's MIDI out for tunes: the ALSA sequencer where there is one.
   std::unique_ptr<MidiOut> midiOut = MakeSystemMidiOut();
   std::unique_ptr<FileSystem> files = MakeRealFileSystem();
+  // The dictionary beside the program, started when it is first asked for.
+  ProgramService dictionary{common::ProgramFolder() + "lexicon",
+                            {"--listen-fd", common::BareNum(ProgramService::kListenFd), "--parent-fd",
+                             common::BareNum(ProgramService::kParentFd)}};
   Platform platform;
 };
 
