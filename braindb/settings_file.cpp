@@ -61,18 +61,24 @@ bool SettingsRecordFile::Open(plat::FileSystem& files, const std::string& path, 
     ::close(fd);
     if (!read) return false;
   } else {
+    // The file is read as it is and replaced whole at the close: a save
+    // stopped at any point (a kill, a power cut) leaves the settings of
+    // before or of after, never some records of each. The new file is
+    // owner-only (it holds the UDP passes), whatever the old one was.
     struct stat st {};
-    const bool made = ::lstat(path.c_str(), &st) != 0;
-    // Created owner-only, and an older file that was not is made so: the
-    // file holds the UDP passes.
-    const int fd = files.Open(path, O_RDWR | O_CREAT | O_NONBLOCK, 0600);
-    if (fd < 0) return false;
-    if (!ReadSettingsBytes(fd, bytes_) || ::fcntl(fd, F_SETFL, 0) != 0) {
-      files.Close(fd);
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) return false;
+      const bool read = ReadSettingsBytes(fd, bytes_);
+      ::close(fd);
+      if (!read) return false;
+    }
+    out_ = std::make_unique<plat::FileReplacer>(files);
+    if (!out_->Begin(path, 0600)) {
+      out_.reset();
+      bytes_.clear();
       return false;
     }
-    fd_ = fd;
-    made_ = made;
   }
   files_ = &files;
   path_ = path;
@@ -100,15 +106,12 @@ bool SettingsRecordFile::Close() {
   if (whole_) {
     plat::FileReplacer out(*files_);
     ok = out.Begin(path_, 0600) && out.Write(bytes_) && out.CommitNew();
-  } else if (fd_ >= 0) {
-    // What was written reaches the disk before the save counts as done, and
-    // so does the name of a file made by this open.
-    ok = (!changed_ && !made_) || files_->Sync(fd_) == 0;
-    ok = files_->Close(fd_) == 0 && ok;
-    ok = ok && (!made_ || plat::SyncFolderOf(*files_, path_));
+  } else if (out_) {
+    // The old file stays until the new one is whole and on the disk.
+    ok = out_->Write(bytes_) && out_->Commit();
+    out_.reset();
   }
-  fd_ = -1;
-  open_ = forWriting_ = whole_ = made_ = changed_ = false;
+  open_ = forWriting_ = whole_ = false;
   bytes_.clear();
   return ok;
 }
@@ -138,16 +141,6 @@ bool SettingsRecordFile::Write(int record, const DaRevidazoRecord& in) {
   const auto at = static_cast<size_t>(RecordOffset(record));
   if (bytes_.size() < at + bytes.size()) bytes_.resize(at + bytes.size(), '\0');
   bytes_.replace(at, bytes.size(), reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  changed_ = true;
-  if (whole_) return true;
-  // Written in place at once, as each record is saved: a program stopped
-  // before the close keeps every record written until then.
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = files_->WriteAt(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(at + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
   return true;
 }
 

@@ -75,17 +75,20 @@ TEST(SettingsFile, WritingKeepsTheFileOwnerOnly) {
   EXPECT_EQ(FileMode(SettingsFilePath(t)), 0600u);
 }
 
-// A program stopped half way through a save keeps the records written until
-// then: each reaches the file as it is written. A new file is made whole at
-// its close, and only where no file is.
-TEST(SettingsFile, EachRecordReachesTheFileAsItIsWrittenANewFileAtItsClose) {
+// The records written reach the file at the close, the file replaced whole:
+// a program stopped half way through a save keeps the settings of before. A
+// new file is made whole at its close too, and only where no file is.
+TEST(SettingsFile, TheRecordsReachTheFileWholeAtItsClose) {
   TestMind t;
   PutRecords(t, {{1, Value(7)}});
+  const std::string before = FileBytes(SettingsFilePath(t));
   SettingsRecordFile file;
   ASSERT_TRUE(file.Open(SettingsFilePath(t), true));
   ASSERT_TRUE(file.Write(2, Text("kept")));
-  EXPECT_EQ(FileBytes(SettingsFilePath(t)).substr(264, 5), std::string("kept\0", 5)) << "before the close";
+  EXPECT_EQ(FileBytes(SettingsFilePath(t)), before) << "before the close";
   EXPECT_TRUE(file.Close());
+  EXPECT_EQ(FileBytes(SettingsFilePath(t)).substr(264, 5), std::string("kept\0", 5));
+  EXPECT_EQ(FileBytes(SettingsFilePath(t)).substr(0, 4), std::string("\x07\0\0\0", 4));
 
   const std::string fresh = t.Path("data\\fresh.dat");
   SettingsRecordFile made;

@@ -72,11 +72,11 @@ inline constexpr int kLearnSwitchCount = 16;
 }  // namespace rec
 
 // The one open settings file; records are read and written field by field.
-// The file is read whole when it is opened. A file opened for writing takes
-// each record written at once, in place (a program stopped half way through
-// a save keeps the records written until then, each whole), and the close
-// makes them reach the disk. A new file (CreateNew) is written whole at the
-// close, under its name only once it is whole.
+// The file is read whole when it is opened; the records written go to that
+// copy, and the close replaces the file whole with it (a program stopped
+// half way through a save keeps the settings of before, every record of
+// them). A new file (CreateNew) is written whole at the close too, under its
+// name only where no file is.
 class SettingsRecordFile {
  public:
   SettingsRecordFile() = default;
@@ -108,16 +108,12 @@ class SettingsRecordFile {
   plat::FileSystem* files_ = nullptr;
   std::string path_;
   std::string bytes_;
-  // The file open for writing in place; -1 for one open for reading or a
-  // new file.
-  int fd_ = -1;
+  // The file's replacement, begun by an open for writing.
+  std::unique_ptr<plat::FileReplacer> out_;
   bool open_ = false;
   bool forWriting_ = false;
   // A new file, written whole at the close.
   bool whole_ = false;
-  // The open made the file; a record was written since.
-  bool made_ = false;
-  bool changed_ = false;
 };
 
 // Writes a new settings file from a text table of "record | value | text"

@@ -76,12 +76,11 @@ void SaveRecords(Mind& ai) {
   if (!open) {
     ShowMessage(ai, "The settings were not saved: can't open " + ai.bd.SettingsPath, "Error...ApplySettings");
   }
-  // Every record written is checked: the first that fails is said once the
-  // save is done (on a full disk the records past the file's end fail).
-  int failedRecord = 0;
-  auto put = [&](int n) {
-    if (!SettingsPut(ai, n) && failedRecord == 0) failedRecord = n;
-  };
+  // Every record written is checked, and the close that replaces the file
+  // with them whole: a failure is said once the save is done, the file
+  // keeping the settings of before.
+  bool failed = false;
+  auto put = [&](int n) { failed = !SettingsPut(ai, n) || failed; };
   auto putValue = [&](int n, int32_t value) {
     if (!open) return;
     r.value = value;
@@ -112,12 +111,8 @@ void SaveRecords(Mind& ai) {
   }
   if (!open) return;
   const bool closed = SettingsFileClose(ai);
-  if (failedRecord != 0 || !closed) {
-    const std::string what =
-        failedRecord != 0 ? "record" + common::NumText(static_cast<long long>(failedRecord)) + " of " : "";
-    ShowMessage(ai,
-                "The settings were not all saved: " + what + ai.bd.SettingsPath +
-                    " could not be written (is the disk full?)",
+  if (failed || !closed) {
+    ShowMessage(ai, "The settings were not saved: " + ai.bd.SettingsPath + " could not be written (is the disk full?)",
                 "Error...ApplySettings");
   }
 }

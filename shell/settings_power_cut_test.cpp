@@ -1,13 +1,10 @@
-// The Settings window's save cut short by a power cut at any call, on the
-// file-system twin: the settings file holds the settings of before the save
-// or of after it, whole. The save writes each record in place as it goes and
-// its close syncs the file: the twin gives a file back as its last sync left
-// it, so a cut before that sync leaves the settings of before. (A real disk
-// may keep some of those records and not others, each whole: what a program
-// stopped half way through a save keeps, every record it wrote.)
+// The Settings window's save cut short by a power cut or a kill at any call,
+// on the file-system twin: the settings file holds the settings of before the
+// save or of after it, whole. The save replaces the file whole at its close.
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "braindb/settings_file.h"
 #include "common/common.h"
@@ -53,6 +50,35 @@ TEST_P(SettingsPowerCut, TheSaveLeavesTheOldSettingsOrTheNew) {
     EXPECT_TRUE(found == before || found == after) << "cut before call " << k << " of " << calls;
   }
   std::printf("settings save: %ld cut points of %ld calls (names %s)\n", cuts, calls, namesKept ? "kept" : "lost");
+}
+
+// A kill leaves every write made before it: what is under the file's name
+// before each call of the save (between two records among them) is all a
+// kill there can leave.
+using SettingsKill = SettingsTest;
+
+TEST_F(SettingsKill, TheSaveLeavesTheOldSettingsOrTheNew) {
+  PutRecords({{37, {0, "Vesk"}}, {31, {0, "25"}}, {22, {0, ""}}});
+  std::string before;
+  ASSERT_TRUE(common::ReadFileBytes(SettingsPath(), before));
+  OpenSettings(ai);
+  ai.os.ui.SetText(ai.shell.SettingsWin, 37, "Nova");
+  ai.os.ui.SetText(ai.shell.SettingsWin, 31, "40");
+  std::vector<std::string> seen;
+  t.mem.files.FailWhen([&](plat::FileCall, const std::string&) {
+    seen.emplace_back();
+    common::ReadFileBytes(SettingsPath(), seen.back());
+    return 0;
+  });
+  ApplySettings(ai);
+  t.mem.files.FailWhen(nullptr);
+  std::string after;
+  ASSERT_TRUE(common::ReadFileBytes(SettingsPath(), after));
+  ASSERT_NE(after, before);
+  ASSERT_FALSE(seen.empty());
+  for (size_t k = 0; k < seen.size(); ++k) {
+    EXPECT_TRUE(seen[k] == before || seen[k] == after) << "killed before call " << k + 1 << " of " << seen.size();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, SettingsPowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kParts)),

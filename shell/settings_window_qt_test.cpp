@@ -167,8 +167,9 @@ TEST(SettingsWindowOnTheDesktop, TabReachesTheSlidersAndThePositionBar) {
   EXPECT_NE(first->value(), before);
 }
 
-// A full disk: the settings file may not grow, so every record past its end
-// fails. Update says so (here as the "MSG:" line, the message boxes being off).
+// A full disk: the settings file's replacement can't be written. Update says
+// so (here as the "MSG:" line, the message boxes being off), and the file
+// keeps the settings of before.
 // The size limit is set in this process for the click alone: a child forked
 // from a process whose toolkit runs threads may hang.
 TEST(SettingsWindowOnTheDesktop, UpdateSaysWhenTheRecordsCanNotBeWritten) {
@@ -200,11 +201,11 @@ TEST(SettingsWindowOnTheDesktop, UpdateSaysWhenTheRecordsCanNotBeWritten) {
   ASSERT_TRUE(capped);
 
   const std::string& said = ai.log.LogText[3];
-  EXPECT_EQ(said.rfind("Error...ApplySettings - The settings were not all saved: record", 0), 0u) << said;
+  EXPECT_EQ(said.rfind("Error...ApplySettings - The settings were not saved: ", 0), 0u) << said;
   EXPECT_TRUE(common::Contains(said, "could not be written (is the disk full?)")) << said;
   std::string after;
   ASSERT_TRUE(common::ReadFileBytes(settings, after));
-  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace
