@@ -195,6 +195,16 @@ bool FinishInterruptedSort(Mind& ai);
 // training file asks before it writes: a file written under a name that the
 // moves are still to change would be moved over or undone under another cell.
 bool TrainingFilesSettled(Mind& ai);
+// False while a sort's moves of the training files are pending (some files
+// are then under other cells' names): no training file is read as a cell's.
+bool TrainingFilesReadable(const Mind& ai);
+// Looks at the database file under its name (a main-timer pass asks): one
+// replaced, removed, cut short, grown or changed in place by another program
+// is said once and opened again as it now is (its indexes made anew).
+void NoticeOutsideChanges(Mind& ai);
+// Moves that failed in this run are tried again, at most every ten seconds
+// (a main-timer pass asks); said when they are done.
+void RetryTrainingMoves(Mind& ai);
 // Replaces a training file whole (owner-only), or copies one over another,
 // once the training files are settled; false (the old file kept) when they
 // are not or the write failed.

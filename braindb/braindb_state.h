@@ -45,6 +45,16 @@ struct TFFoundFieldsRecord {
   std::string WeightsMiscVar04;
 };
 
+// Whether the training files wait for a sort's moves (a journal left).
+enum class TrainingMovesState : std::uint8_t {
+  kNone,
+  // A step failed in this run: tried again now and then.
+  kRetry,
+  // The journal can't be read, or the database is neither of its sort's:
+  // the user is told what to do.
+  kWaitingForTheUser,
+};
+
 struct BrainDb {
   // The one record buffer: holds the last cell read or written.
   CellRecord NNExpandedFields;
@@ -92,6 +102,10 @@ struct BrainDb {
   // ten seconds (WriteBackTriedAt: the clock's ticks then).
   std::uint8_t WriteBackFailing = 0;
   std::int64_t WriteBackTriedAt = 0;
+  // A TrainingMovesState: no training file is read as a cell's but with
+  // kNone. TrainingMovesTriedAt: the clock's ticks at the last try.
+  std::uint8_t TrainingMovesPending = 0;
+  std::int64_t TrainingMovesTriedAt = 0;
 
   // The hour of the last SaveBrain.
   std::int32_t LastSaveHour = 0;

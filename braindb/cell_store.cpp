@@ -26,6 +26,10 @@ namespace {
 constexpr size_t kMapLength = static_cast<size_t>(kMaxCell) * kRecordSize;
 constexpr size_t kSmallMap = size_t{64} << 20;
 
+std::int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool WriteAll(plat::FileSystem& files, int fd, const unsigned char* data, size_t length, off_t offset) {
   while (length > 0) {
     const ssize_t done = files.WriteAt(fd, data, length, offset);
@@ -92,6 +96,8 @@ bool CellStore::Open(plat::FileSystem& files, const std::string& path) {
   }
   fd_ = fd;
   path_ = path;
+  changedInPlace_ = false;
+  NoteOwnChange(st);
   fileSize_ = st.st_size;
   device_ = st.st_dev;
   inode_ = st.st_ino;
@@ -299,9 +305,21 @@ void CellStore::TakeInGrowth() {
 
 bool CellStore::CheckNow() {
   const bool whole = Holds(false);
+  const std::int64_t had = fileSize_;
   TakeInGrowth();
-  return whole && !Replaced();
+  struct stat st {};
+  if (whole && !Replaced() && ::fstat(fd_, &st) == 0) {
+    // A growth from outside is taken in as such, its records indexed.
+    if (fileSize_ != had) {
+      NoteOwnChange(st);
+    } else if (ModifiedNs(st) != changedAt_) {
+      changedInPlace_ = true;
+    }
+  }
+  return whole && !Replaced() && !changedInPlace_;
 }
+
+void CellStore::NoteOwnChange(const struct stat& st) { changedAt_ = ModifiedNs(st); }
 
 std::int32_t CellStore::TakeOutsideGrowth() { return std::exchange(grownFrom_, -1); }
 
@@ -353,6 +371,8 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
     const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
     // Even a failed write may have changed part of the record.
     Reindex(before, n);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) NoteOwnChange(st);
     if (n == 1 && ok) record1Damaged_ = false;
     return ok;
   }
@@ -361,7 +381,9 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   // the record: the file goes back to its whole records.
   if (!ok && ftruncate(fd_, fileSize_) != 0) return false;
   struct stat st {};
-  Grown(fstat(fd_, &st) == 0 ? st.st_size : fileSize_);
+  const bool stated = fstat(fd_, &st) == 0;
+  if (stated) NoteOwnChange(st);
+  Grown(stated ? st.st_size : fileSize_);
   if (n == 1 && ok) record1Damaged_ = false;
   return ok;
 }

@@ -78,9 +78,14 @@ class CellStore {
   // that no longer has the name would take what is written and keep it from
   // every later start). Reads go on in the open file meanwhile.
   bool Replaced() const { return replaced_.load(std::memory_order_relaxed); }
+  // Or it may write the file in place, its name, identity and size kept: a
+  // check finds that by the file's modification time, which this store notes
+  // after each write of its own. The indexes (the cell words among them) no
+  // longer say what the file holds then: the owner opens it again.
+  bool ChangedInPlace() const { return changedInPlace_; }
   // Checks the file under its name now, whatever a pass trusts, and takes in
   // records another program added at its end (see TakeOutsideGrowth). False
-  // when it was cut short or replaced.
+  // when it was cut short, replaced or changed in place.
   bool CheckNow();
   // The number of records the file held before another program made it
   // longer, once for each growth found since the last call; -1 when none was.
@@ -159,6 +164,8 @@ class CellStore {
  private:
   bool MapAtLeast(size_t length);
   void Grown(std::int64_t newSize);
+  // Notes the file's modification time as this store's own change.
+  void NoteOwnChange(const struct stat& st);
   // SizeHolds, trusting a size found whole in a pass when `trust`.
   bool Holds(bool trust) const;
   // Takes in the records a check found added from outside.
@@ -194,6 +201,10 @@ class CellStore {
   std::uint64_t device_ = 0, inode_ = 0;
   bool partialAtOpen_ = false;
   bool record1Damaged_ = false;
+  // The file's modification time (ns) after the open or this store's last
+  // write, and whether a check found another since.
+  std::int64_t changedAt_ = 0;
+  bool changedInPlace_ = false;
   // Set by SizeHolds, which the const readers call, and by the fault handler
   // of the map (on the reading thread).
   mutable std::atomic<bool> cutShort_{false};

@@ -100,12 +100,14 @@ bool ReopenChanged(Mind& ai) {
   BrainDb& bd = ai.bd;
   CellStore& file = bd.BrainDatabaseFile;
   const bool cut = file.CutShort();
-  if (!cut && !file.Replaced()) return false;
+  if (!cut && !file.Replaced() && !file.ChangedInPlace()) return false;
   const std::int32_t had = file.RecordCount();
   const CellRecord staged = bd.NNExpandedFields;
   std::string what;
   if (cut) {
     what = "made shorter";
+  } else if (!file.Replaced()) {
+    what = "changed";
   } else if (common::FileExists(file.Path())) {
     what = "replaced by another file";
   } else {
@@ -174,6 +176,8 @@ void CheckDatabaseFile(Mind& ai) {
 }
 
 }  // namespace braindb
+
+void NoticeOutsideChanges(Mind& ai) { braindb::CheckDatabaseFile(ai); }
 
 bool ReadCell(Mind& ai, std::int32_t n) {
   Hold hold(ai);
@@ -304,9 +308,11 @@ namespace {
 
 // What a copy or a change of the database leaves when the Ai is stopped half
 // way: the copies under their names with ".part" appended (the first-sort
-// copy, an import's backup, a training file a sort copied) and the work files
-// of the ".bak" copy, of an import and of an older sort's number map. Their
-// routines make them anew when they run again: each is removed and said.
+// copy, an import's backup, a training file a sort copied), the work files
+// of the ".bak" copy, of an import and of an older sort's number map, and the
+// temporary file of any file replaced whole (the sort's journal, a training
+// file, the settings file). Their routines make them anew when they run
+// again: each is removed and said.
 void RemoveHalfMadeFiles(Mind& ai) {
   std::vector<std::string> names = {kWholeChangeName, kBackupWorkName, "data\\SBSwopFile.dat"};
   for (const char* folder : {"data", "weights"}) {
@@ -315,7 +321,8 @@ void RemoveHalfMadeFiles(Mind& ai) {
          at.increment(failed)) {
       const std::string name = at->path().filename().string();
       std::error_code notFile;
-      if (name.ends_with(kPartSuffix) && at->is_regular_file(notFile)) names.push_back(std::string(folder) + "\\" + name);
+      if ((name.ends_with(kPartSuffix) || plat::IsLeftReplacementWork(name)) && at->is_regular_file(notFile))
+        names.push_back(std::string(folder) + "\\" + name);
     }
   }
   for (std::string& name : names) {
@@ -421,7 +428,8 @@ void SaveWindowSettings(Mind& ai) {
     ai.bd.DaRevidazoRecord.text = common::NumText(value);
     saved = SettingsPut(ai, record);
   }
-  SettingsFileClose(ai);
+  // The records reach the file at its close.
+  saved = SettingsFileClose(ai) && saved;
   if (!saved) ShowMessage(ai, "Save Settings ERROR, the Ai may need to be restarted", "SaveBrain");
 }
 

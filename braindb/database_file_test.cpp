@@ -1,5 +1,7 @@
 // The hourly save, the trimmed copy and the ".bak" copy.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -8,6 +10,8 @@
 
 #include "braindb/braindb.h"
 #include "testing/test_brain.h"
+#include "testing/traces.h"
+#include "testing/wait_for.h"
 #include "common/common.h"
 #include "mind/mind.h"
 
@@ -185,3 +189,104 @@ TEST_F(TrimmedCopy, ABackupMadeWhileCellsAreWrittenIsTheDatabaseAtOneMoment) {
 }
 
 }  // namespace
+
+namespace {
+
+// A process number that no process has now: a child's, once it ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+class LeftWork : public TestBrain {
+ protected:
+  LeftWork() : TestBrain(false) {}
+};
+
+}  // namespace
+
+// A kill or a power cut in the middle of a whole-file replacement leaves its
+// temporary file beside the file: the next start removes each and says so
+// once. The temporary file of a running process and a name that only looks
+// alike stay.
+TEST_F(LeftWork, TheNextStartRemovesWhatReplacementsLeft) {
+  ai.log.DebugMode = 2;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getpid());
+  const std::vector<std::string> left = {"data/SBMoves.txt." + ended + ".0", "data/DaRevidazo.dat." + ended + ".12",
+                                         "weights/2003.nnt." + ended + ".0"};
+  const std::vector<std::string> kept = {"data/DaRevidazo.dat." + running + ".0", "weights/2003.nnt.x.0",
+                                         "weights/v.1.2.nnt", "weights/2003.nnt." + ended + ".1000"};
+  for (const auto& names : {left, kept})
+    for (const std::string& name : names) ASSERT_TRUE(common::WriteFileBytes(t.Path(name), "half")) << name;
+  StartBrainDatabase(ai);
+  for (const std::string& name : left) {
+    EXPECT_FALSE(common::FileExists(t.Path(name))) << name;
+    EXPECT_EQ(testkit::CountEndingWith(t.mem.debug.lines,
+                                       "] BD:  MSG:   " + name + " was left half made when the Ai was stopped, it was removed"),
+              1)
+        << name;
+  }
+  for (const std::string& name : kept) EXPECT_TRUE(common::FileExists(t.Path(name))) << name;
+}
+
+namespace {
+
+class OutsideChange : public TestBrain {
+ protected:
+  std::int64_t ModifiedNs(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
+};
+
+}  // namespace
+
+// Another program writes a cell of the database in place (its name, identity
+// and size kept): the next main-timer pass's look notices it, says so once
+// and opens the file again, so that the cell words are found as they now are.
+TEST_F(OutsideChange, ADatabaseChangedInPlaceIsNoticedAndIndexedAgain) {
+  ai.log.DebugMode = 2;
+  ai.shell.MessageBoxOn = 0;
+  PutWord(2001, "cat");
+  SetLastCell(2002);
+  CellStore& file = ai.bd.BrainDatabaseFile;
+  ASSERT_EQ(file.FindWord("cat", 1, 2002), 2001);
+  const std::string path = file.Path();
+  // The file system's clock ticks coarsely: the outside write comes after
+  // the tick of the Ai's last one, as it does when another program runs.
+  const std::string probe = t.Path("data/probe");
+  ASSERT_TRUE(testkit::WaitFor([&] {
+    common::WriteFileBytes(probe, "x");
+    return ModifiedNs(probe) > ModifiedNs(path);
+  }));
+  CellRecord cell = Cell(2001);
+  cell.Translation6 = "dog";
+  unsigned char bytes[cellfmt::kRecordSize];
+  EncodeCell(cell, bytes);
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes, sizeof bytes, 2000 * static_cast<off_t>(cellfmt::kRecordSize)),
+            static_cast<ssize_t>(sizeof bytes));
+  ::close(fd);
+
+  NoticeOutsideChanges(ai);
+  NoticeOutsideChanges(ai);
+  EXPECT_EQ(file.FindWord("dog", 1, 2002), 2001);
+  EXPECT_EQ(file.FindWord("cat", 1, 2002), 0);
+  auto told = [&] {
+    int n = 0;
+    for (const std::string& line : t.mem.debug.lines)
+      n += common::Contains(line, "BrainDatabase.dat was changed by another program while the Ai ran") &&
+           line.ends_with("it was opened again as it now is");
+    return n;
+  };
+  EXPECT_EQ(told(), 1);
+  PutWord(2002, "bird");
+  NoticeOutsideChanges(ai);
+  EXPECT_EQ(told(), 1)
+      << "the Ai's own write taken for another program's";
+}

@@ -45,6 +45,8 @@ constexpr const char* kFirstSortCopyName = "data\\BrainDatabase_COPY.dat";
 constexpr const char* kJournalName = "data\\SBMoves.txt";
 // The longest journal read: far more than the moves of the largest database.
 constexpr std::uint64_t kLongestJournal = std::uint64_t{1} << 30;
+// How often moves that failed are tried again, in ms.
+constexpr std::int64_t kTrainingMovesRetryMs = 10000;
 
 // One zone pass: the range of types it takes, the node of record 1 whose
 // link receives the zone's last cell, and the start-up progress after it.
@@ -622,12 +624,22 @@ void FinishTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& m
 // start tries again. The journal goes, durably, before the sorted database
 // does: a start that found the journal without the sorted database would
 // take the sort as switched and finish the moves on the unsorted database.
-void UndoTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves) {
+// True when the files are back and the journal gone.
+bool UndoTrainingMoves(Mind& ai, WeightsFolder& folder, const TrainingMoves& moves) {
   std::vector<std::string> failed;
   const bool undone = folder.Rename(moves.renames, true, failed);
   folder.DropCopies(moves);
   LogFailures(ai, failed);
   if (undone && folder.Sync()) RemoveJournal(ai);
+  return !common::FileExists(StartFile(ai, kJournalName));
+}
+
+// Whether the training files wait for a journal's moves, noted after each
+// try: until they are done no training file is read as a cell's (some are
+// under other cells' names), and the moves are tried again soon.
+void NoteTrainingMoves(Mind& ai, TrainingMovesState state) {
+  ai.bd.TrainingMovesPending = static_cast<std::uint8_t>(state);
+  ai.bd.TrainingMovesTriedAt = ai.os.clock.Ticks();
 }
 
 // Builds the sorted database and puts it in place of the database file. The
@@ -652,12 +664,17 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     ShowMessage(ai, "Can't open temp database file", "Stop");
     return;
   }
-  TrainingFileWork files(ai, plan, IdentityOf(ai.bd.BrainDatabaseFile.Path()), IdentityOf(sortedPath));
+  const FileIdentity began = IdentityOf(ai.bd.BrainDatabaseFile.Path());
+  TrainingFileWork files(ai, plan, began, IdentityOf(sortedPath));
   bool switched = false;
+  // Why the sort stopped, said once the training files are known to be back
+  // (with what that leaves) or not.
+  std::string stopped;
+  std::string leaves = ", the database is left as it was";
   // The renames wait for the journal, and the sorted database has time to
   // spare: it is written once the journal is on the disk.
   if (!files.Journalled()) {
-    ShowMessage(ai, "Can't write the training file journal, the database is left as it was", "Stop");
+    stopped = "Can't write the training file journal";
   } else if (out.Expect(std::max<std::int64_t>(plan.newLast, ai.bd.BrainDatabaseFile.RecordCount()));
              !WriteSortedCells(ai, out, plan, SortedHeader(header, plan), startUp, StartFile(ai, "weights\\"))) {
     ShowMessage(ai, "Can't write temp database file", "Stop");
@@ -678,7 +695,12 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
       if (!OpenSortedDatabase(ai, sortedPath)) {
         ShowMessage(ai, "Can't open temp database file", "Stop");
       } else if (!files.Join()) {
-        ShowMessage(ai, "Can't move the training files to their cells, the database is left as it was", "Stop");
+        stopped = "Can't move the training files to their cells";
+      } else if (IdentityOf(database) != began) {
+        // Another program put a file under the database's name meanwhile:
+        // it is the database now, and the sorted cells are not its.
+        stopped = "BrainDatabase.dat was replaced by another program during the sort";
+        leaves = ": the new file is kept and the sort undone";
       } else {
         PutSortedInPlace(ai, sortedPath, database);
       }
@@ -696,12 +718,23 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
   }
   const bool renamed = files.Join();
   LogFailures(ai, files.Said());
+  bool undone = true;
   if (!files.Moves().Empty()) {
     if (switched) {
       FinishTrainingMoves(ai, files.Folder(), files.Moves(), renamed);
     } else {
-      UndoTrainingMoves(ai, files.Folder(), files.Moves());
+      undone = UndoTrainingMoves(ai, files.Folder(), files.Moves());
     }
+  }
+  const bool pending = common::FileExists(StartFile(ai, kJournalName));
+  NoteTrainingMoves(ai, pending ? TrainingMovesState::kRetry : TrainingMovesState::kNone);
+  if (!stopped.empty() && undone) ShowMessage(ai, stopped + leaves, "Stop");
+  if (!undone) {
+    ShowMessage(ai,
+                (stopped.empty() ? std::string("The sort was stopped") : stopped) +
+                    ", and the training files already moved can't be moved back to their cells yet: no training "
+                    "file is read until they are, the Ai tries again soon",
+                "Stop");
   }
   if (!switched) return;
   Progress(ai, startUp, 240);
@@ -754,6 +787,9 @@ SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves) {
 bool FinishInterruptedSort(Mind& ai) {
   const std::string journal = StartFile(ai, kJournalName);
   const std::string sorted = StartFile(ai, kSortedName);
+  // A journal that can't be read, or a database that is neither of its
+  // sort's, waits for the user: trying again changes nothing.
+  bool reachedKnown = true;
   if (common::FileExists(journal)) {
     std::string text;
     TrainingMoves moves;
@@ -761,7 +797,9 @@ bool FinishInterruptedSort(Mind& ai) {
     const bool read = common::ReadBoundedFile(journal, text, kLongestJournal) == common::FileRefusal::kNone &&
                       ReadJournal(text, false, moves);
     const SortReached reached = read ? WhereTheSortGot(ai, moves) : SortReached::kUnknown;
+    reachedKnown = read && reached != SortReached::kUnknown;
     if (!read || !ReadJournal(text, reached == SortReached::kSwitched, moves)) {
+      reachedKnown = false;
       Scrole(ai, "SB:  ERR:   can't read the training file journal " + journal);
     } else if (reached == SortReached::kUnknown) {
       // Moving the files either way could hand cells each other's pairs.
@@ -771,8 +809,12 @@ bool FinishInterruptedSort(Mind& ai) {
                   "with and start the Ai again, or remove data/SBMoves.txt to keep the training files as they are",
                   "Stop");
     } else if (reached == SortReached::kBeforeSwitch) {
-      UndoTrainingMoves(ai, folder, moves);
-      Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
+      if (UndoTrainingMoves(ai, folder, moves)) {
+        Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");
+      } else {
+        Scrole(ai, "SB:  ERR:   a sort was stopped before it was done, and the training files it moved can't be "
+                   "moved back yet: no training file is read until they are");
+      }
     } else {
       std::vector<std::string> failed;
       const bool renamed = folder.Rename(moves.renames, false, failed);
@@ -782,6 +824,9 @@ bool FinishInterruptedSort(Mind& ai) {
     }
   }
   const bool settled = !common::FileExists(journal);
+  NoteTrainingMoves(ai, settled        ? TrainingMovesState::kNone
+                        : reachedKnown ? TrainingMovesState::kRetry
+                                       : TrainingMovesState::kWaitingForTheUser);
   if (settled && ai.os.files.Unlink(sorted) == 0)
     Scrole(ai, "SB:  MSG:   data/SBBrainDatabase.dat was left half made when the Ai was stopped, it was removed");
   SeparateFirstSortCopy(ai);
@@ -792,6 +837,21 @@ bool TrainingFilesSettled(Mind& ai) {
   if (!common::FileExists(StartFile(ai, kJournalName))) return true;
   Hold hold(ai);
   return FinishInterruptedSort(ai);
+}
+
+bool TrainingFilesReadable(const Mind& ai) {
+  return ai.bd.TrainingMovesPending == static_cast<std::uint8_t>(TrainingMovesState::kNone);
+}
+
+void RetryTrainingMoves(Mind& ai) {
+  BrainDb& bd = ai.bd;
+  if (bd.TrainingMovesPending != static_cast<std::uint8_t>(TrainingMovesState::kRetry) ||
+      ai.os.clock.Ticks() - bd.TrainingMovesTriedAt < kTrainingMovesRetryMs)
+    return;
+  if (TrainingFilesSettled(ai)) {
+    NoteTrainingMoves(ai, TrainingMovesState::kNone);
+    Scrole(ai, "SB:  MSG:   the training files of the stopped sort are with their cells again");
+  }
 }
 
 void SortBrain(Mind& ai, const std::string& caller) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "braindb/braindb.h"
+#include "braindb/training_moves.h"
+#include "cells/cells.h"
 #include "testing/temp_folder.h"
 #include "testing/test_brain.h"
 #include "gmock/gmock.h"
@@ -688,6 +690,79 @@ TEST_F(SortTest, ASecondSortFinishesThePendingMovesFirst) {
   ExpectSortedHeader();
   EXPECT_THAT(WordCells(), testing::Contains(testing::Field(&WordCell::word, "late")));
   ExpectEachCellNamesOnlyItsOwnPairs(20);
+}
+
+// The same failed undo is said as such, never as a database left as it was;
+// no training file is read while the moves are pending, and they are tried
+// again soon in the same run.
+TEST_F(SortTest, AFailedUndoIsSaidAndTriedAgainSoon) {
+  WordsWithFewTrainingFiles(2200);
+  ai.log.DebugMode = 2;
+  const std::map<std::string, std::string> files = WeightsFiles();
+  int renames = 0;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
+    return call == plat::FileCall::Rename && ++renames > 3 ? EIO : 0;
+  });
+  SortBrain(ai, "Keyword");
+  t.mem.files.FailWhen(nullptr);
+  const std::string journal = t.Path("data/SBMoves.txt");
+  ASSERT_TRUE(common::FileExists(journal));
+  EXPECT_TRUE(Told("Can't move the training files to their cells, and the training files already moved can't be "
+                   "moved back to their cells yet: no training file is read until they are, the Ai tries again soon"));
+  EXPECT_FALSE(Told("the database is left as it was"));
+  // A file under the same name before the sort, now and after.
+  std::string name;
+  for (const auto& [file, pairs] : files)
+    if (common::FileExists(t.Path("weights/" + file))) name = file;
+  ASSERT_FALSE(name.empty());
+  ai.kw.SendToCreateAReply02 = name;
+  NNTrainFromFile(ai);
+  EXPECT_TRUE(Told("Unable to open training data")) << "a training file read while the moves are pending";
+
+  RetryTrainingMoves(ai);
+  EXPECT_TRUE(common::FileExists(journal)) << "tried again at once";
+  t.mem.clock.Advance(10000);
+  RetryTrainingMoves(ai);
+  EXPECT_FALSE(common::FileExists(journal));
+  EXPECT_EQ(WeightsFiles(), files);
+  EXPECT_TRUE(Told("SB:  MSG:   the training files of the stopped sort are with their cells again"));
+  t.mem.ui.messageBoxes.clear();
+  t.mem.debug.lines.clear();
+  NNTrainFromFile(ai);
+  EXPECT_FALSE(Told("Unable to open training data")) << "read once the moves are done";
+}
+
+// A database moved into place from outside while the sort runs is kept: the
+// sort undoes its moves, says so, and the Ai holds the new file.
+TEST_F(SortTest, ADatabaseReplacedDuringTheSortIsKept) {
+  WordsWithFewTrainingFiles(2200);
+  ai.log.DebugMode = 2;
+  const std::map<std::string, std::string> files = WeightsFiles();
+  const std::string database = t.Path("data/BrainDatabase.dat");
+  const std::string theirs = t.Path("data/theirs.dat");
+  ASSERT_TRUE(std::filesystem::copy_file(database, theirs));
+  const std::string bytes = Bytes("data/theirs.dat");
+  const braindb::FileIdentity identity = braindb::IdentityOf(theirs);
+  bool replaced = false;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string& path) {
+    if (!replaced && call == plat::FileCall::Rename && common::Contains(path, "/weights/")) {
+      std::filesystem::rename(theirs, database);
+      replaced = true;
+    }
+    return 0;
+  });
+  SortBrain(ai, "Keyword");
+  t.mem.files.FailWhen(nullptr);
+  ASSERT_TRUE(replaced);
+  EXPECT_TRUE(Told("BrainDatabase.dat was replaced by another program during the sort: the new file is kept and the "
+                   "sort undone"));
+  EXPECT_TRUE(braindb::IdentityOf(database) == identity) << "the new file was overwritten";
+  EXPECT_TRUE(Bytes("data/BrainDatabase.dat") == bytes);
+  EXPECT_EQ(WeightsFiles(), files);
+  for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+    EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+  EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen());
+  EXPECT_TRUE(braindb::IdentityOf(ai.bd.BrainDatabaseFile.OpenFilePath()) == identity) << "the Ai holds the new file";
 }
 
 // A sort in a child process that is killed at a point of the sort: when the

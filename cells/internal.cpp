@@ -44,6 +44,10 @@ std::string TrainingFilePath(const Mind& ai, const std::string& name) {
 
 bool CanReadFile(const std::string& path) { return common::FileExists(path); }
 
+bool CanReadTrainingFile(const Mind& ai, const std::string& path) {
+  return TrainingFilesReadable(ai) && CanReadFile(path);
+}
+
 bool ReadCellOrBlank(Mind& ai, std::int32_t n) {
   if (ReadCell(ai, n)) return true;
   const CellStore& file = ai.bd.BrainDatabaseFile;

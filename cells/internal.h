@@ -52,6 +52,9 @@ std::string TrainingFilePath(const Mind& ai, const std::string& name);
 // True when the path names a file that can be opened for reading (a folder
 // is no file).
 bool CanReadFile(const std::string& path);
+// The same for a cell's training file: false too while a sort's moves of the
+// training files are pending (a file may then be another cell's).
+bool CanReadTrainingFile(const Mind& ai, const std::string& path);
 
 // Reads cell n into the record buffer. A cell that the header counts (n up to
 // the last cell) but that lies past the end of the file is an empty cell, so

@@ -52,7 +52,7 @@ void NNETagsInOutTrain(Mind& ai) {
   const std::string training = WeightsPath(ai, weightsFile);
 
   std::vector<std::string> lines;
-  if (weightsFile.empty() || !CanReadFile(training) || !common::ReadLines(training, lines)) {
+  if (weightsFile.empty() || !CanReadTrainingFile(ai, training) || !common::ReadLines(training, lines)) {
     ai.log.LogText[3] = "file read error tag: InOutTrain";
     return;
   }

@@ -57,7 +57,7 @@ void ReadPairs(Mind& ai, const std::string& path) {
   const std::string bad = "Incorrect training file format. ";
   int count = 0;
   common::TextFile file;
-  if (!CanReadFile(path) || !file.Open(path, "r")) {
+  if (!CanReadTrainingFile(ai, path) || !file.Open(path, "r")) {
     NNTrainError(ai, "Cannot open training file: " + ai.cells.NNTrainFile);
   } else {
     std::string line;
@@ -221,7 +221,7 @@ void NNTrainError(Mind& ai, const std::string& text) {
 void NNTrainFromFile(Mind& ai) {
   Cells& c = ai.cells;
   c.NNTrainFile = ai.kw.SendToCreateAReply02;
-  if (!CanReadFile(WeightsPath(ai, c.NNTrainFile))) {
+  if (!CanReadTrainingFile(ai, WeightsPath(ai, c.NNTrainFile))) {
     ShowMessage(ai, "Unable to open training data \r\n" + c.NNTrainFile, "Message");
     return;
   }

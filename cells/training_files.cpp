@@ -32,7 +32,7 @@ bool WriteTrainingText(Mind& ai, const std::string& path, const std::string& tex
 void NNELoadTrain(Mind& ai) {
   const std::string path = TrainingFilePath(ai, ai.bd.NNExpandedFields.WeightsFile.Str());
   common::TextFile file;
-  if (!CanReadFile(path) || !file.Open(path, "r")) {
+  if (!CanReadTrainingFile(ai, path) || !file.Open(path, "r")) {
     TraceText(ai, "NNELoadTrain...ReadFile...FAIL");
     EditorText(ai, kEditorTrainingBox, "");
     return;

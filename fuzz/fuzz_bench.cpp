@@ -32,6 +32,7 @@ namespace {
   DO(NNExpandedFields) DO(BDLastEntry) DO(ScanLastCell) DO(TFSearchCell) DO(PutInTFFields) DO(IsItInTF)         \
   DO(LookInTFForMode) DO(TFFoundCell) DO(TFFoundCellOrZero) DO(From4TF) DO(TFFoundFields) DO(KeepLastBackup) \
   DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(WriteBackFailing) DO(WriteBackTriedAt)       \
+  DO(TrainingMovesPending) DO(TrainingMovesTriedAt)                                                            \
   DO(LastSaveHour) DO(BrainEditorCell) DO(SettingsPath) DO(DaRevidazoRecord)
 static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6040, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
 

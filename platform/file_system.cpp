@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 
 namespace plat {
@@ -139,6 +140,24 @@ void FileReplacer::Abandon() {
   if (!temp_.empty()) files_->Unlink(temp_);
   temp_.clear();
   ok_ = false;
+}
+
+bool IsLeftReplacementWork(std::string_view name) {
+  // The count and the process, read back from the end.
+  auto digits = [&name](size_t most) -> std::string_view {
+    size_t n = 0;
+    while (n < name.size() && n <= most && name[name.size() - 1 - n] >= '0' && name[name.size() - 1 - n] <= '9') ++n;
+    if (n == 0 || n > most || n == name.size() || name[name.size() - 1 - n] != '.') return {};
+    const std::string_view found = name.substr(name.size() - n);
+    name.remove_suffix(n + 1);
+    return found;
+  };
+  if (digits(3).empty()) return false;
+  const std::string_view process = digits(9);
+  if (process.empty() || name.empty()) return false;
+  const pid_t pid = static_cast<pid_t>(std::stol(std::string(process)));
+  // A running process of that number (this one among them) may be writing it.
+  return pid <= 0 || (::kill(pid, 0) != 0 && errno == ESRCH);
 }
 
 bool ReplaceFile(const std::string& path, std::string_view bytes) {

@@ -113,6 +113,12 @@ class FileReplacer {
   bool ok_ = false;
 };
 
+// True when `name` (a file name without its folder) is one FileReplacer gave
+// the temporary file of a replacement ("<file>.<process>.<count>") in a
+// process that no longer runs: what a kill or a power cut in the middle of a
+// replacement leaves beside the file.
+bool IsLeftReplacementWork(std::string_view name);
+
 // Replaces the file at `path` with `bytes`; false (the old file kept) on any
 // failure.
 bool ReplaceFile(const std::string& path, std::string_view bytes);
