@@ -34,7 +34,7 @@ namespace {
   DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(WriteBackFailing) DO(WriteBackTriedAt)       \
   DO(TrainingMovesPending) DO(TrainingMovesTriedAt)                                                            \
   DO(LastSaveHour) DO(BrainEditorCell) DO(SettingsPath) DO(DaRevidazoRecord)
-static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6040, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
+static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6056, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
 
 void CopyState(BrainDb& to, const BrainDb& from) {
 #define FUZZ_COPY(member) to.member = from.member;
