@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "common/regular_file.h"
+#include "platform/qt/page_markup.h"
 #include "platform/qt/qt_ui.h"
 
 namespace plat::qt {
@@ -143,13 +144,22 @@ void PageView::Show(int generation, bool ok, const QByteArray& body, bool html, 
     return;
   }
   const bool cut = body.size() > kShownPage;
-  const QString text = BreakLongRuns(QString::fromUtf8(cut ? body.first(kShownPage) : body), html);
+  const QByteArray shown = cut ? body.first(kShownPage) : body;
+  bool flattened = false;
   if (html) {
-    setHtml(text);
+    // Only cleaned markup reaches the layout: nesting past a small depth
+    // would hold the window for minutes, or end the program when it runs
+    // out of stack.
+    CleanPage clean = CleanMarkup(std::string_view(shown.constData(), static_cast<size_t>(shown.size())));
+    flattened = clean.flattened;
+    setHtml(BreakLongRuns(QString::fromStdString(clean.html), true));
   } else {
-    setPlainText(text);
+    setPlainText(BreakLongRuns(QString::fromUtf8(shown), false));
   }
-  SetStatus(cut ? QString("Done: page cut to its first %1 bytes").arg(kShownPage) : QString("Done"));
+  QString status = "Done";
+  if (cut) status += QString(": page cut to its first %1 bytes").arg(kShownPage);
+  if (flattened) status += QString(cut ? ", " : ": ") + QString("deep nesting flattened");
+  SetStatus(status);
 }
 
 void PageView::Go(const std::string& address) {

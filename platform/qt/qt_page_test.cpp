@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/qt/page_markup.h"
 #include "platform/qt/qt_page.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_ui.h"
@@ -84,6 +86,82 @@ TEST_F(QtPageTest, AnOverlongPageIsCutAndTheStatusSaysSo) {
   EXPECT_EQ(statuses[3], cut);
   EXPECT_EQ(view->toPlainText().count('w'), 262144);
   ui.DestroyWindow(w);
+}
+
+// Tables nested deep, from a file and from the web: the layout gets their
+// nesting flattened past a small depth, the status line says so, and the
+// page's text shows. Laid out as they come, 20 deep held the window for
+// half a minute and 3,000 deep ended the program.
+TEST_F(QtPageTest, DeeplyNestedTablesAreFlattenedAndTheirTextShows) {
+  testkit::HttpServer http;
+  const WindowId w = Browser();
+  auto* view = qobject_cast<QTextBrowser*>(qui.ControlWidget(w, 1));
+  ASSERT_NE(view, nullptr);
+  for (const int depth : {20, 40, 3000}) {
+    std::string page = "<html><body>";
+    for (int k = 0; k < depth; ++k) page += "<table><tr><td>";
+    page += "deepest words";
+    for (int k = 0; k < depth; ++k) page += "</td></tr></table>";
+    page += "<p>after the tables</p></body></html>";
+    const std::string name = "/deep" + std::to_string(depth) + ".htm";
+    QFile f(dir.path() + QString::fromStdString(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(page.data(), static_cast<qint64>(page.size()));
+    f.close();
+    http.Serve(name, page);
+    for (const std::string& address : {f.fileName().toStdString(), http.Base() + name}) {
+      view->clear();
+      const size_t before = statuses.size();
+      ui.Navigate(w, 1, address);
+      ASSERT_TRUE(WaitForStatus(before + 2)) << address;
+      EXPECT_EQ(statuses.back(), "Done: deep nesting flattened") << address;
+      EXPECT_TRUE(view->toPlainText().contains("deepest words")) << address;
+      EXPECT_TRUE(view->toPlainText().contains("after the tables")) << address;
+    }
+  }
+  ui.DestroyWindow(w);
+}
+
+// What reaches the layout: balanced markup no deeper than its bounds, with
+// scripts, comments and declarations left out, and ordinary pages whole.
+TEST(PageMarkup, CleanedMarkupIsBalancedAndBounded) {
+  struct Case {
+    std::string page, html;
+    bool flattened;
+  };
+  const Case cases[] = {
+      {"<p>Hello <b>you</b></p>", "<p>Hello <b>you</b></p>", false},
+      {"<ul><li>one<li>two</ul>", "<ul><li>one</li><li>two</li></ul>", false},
+      {"<table><tr><td>a<td>b<tr><td>c</table>",
+       "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", false},
+      {"<!-- <table> --><!DOCTYPE html><script>x<y</script>t<style>td{}</style>",
+       "t", false},
+      {"<a href=x title='say \"hi\"'>l</a> 1 < 2 >", "<a href=\"x\" title=\"say &quot;hi&quot;\">l</a> 1 &lt; 2 &gt;",
+       false},
+      {"<b>open</i>", "<b>open</b>", false},
+      {"<br/><img src=\"p.png\">", "<br><img src=\"p.png\">", false},
+      {"<table><tr><td><table><tr><td><table><tr><td><table><tr><td><table><tr><td>five</table></table></table></table></table>",
+       "<table><tr><td><table><tr><td><table><tr><td><table><tr><td><br>five<br></td></tr></table></td>"
+       "</tr></table></td></tr></table></td></tr></table>",
+       true},
+  };
+  for (const Case& c : cases) {
+    const qt::CleanPage clean = qt::CleanMarkup(c.page);
+    EXPECT_EQ(clean.html, c.html) << c.page;
+    EXPECT_EQ(clean.flattened, c.flattened) << c.page;
+  }
+  // Any depth of any element: what comes out is at most kPageDepth deep.
+  std::string deep;
+  for (int k = 0; k < 5000; ++k) deep += k % 2 ? "<div>" : "<span>";
+  const std::string out = qt::CleanMarkup(deep + "x").html;
+  int depth = 0, most = 0;
+  for (size_t at = out.find('<'); at != std::string::npos; at = out.find('<', at + 1)) {
+    if (out.compare(at, 4, "<br>") == 0) continue;
+    depth += out[at + 1] == '/' ? -1 : 1;
+    most = std::max(most, depth);
+  }
+  EXPECT_EQ(depth, 0);
+  EXPECT_EQ(most, qt::kPageDepth);
 }
 
 // Every web page is fetched on a thread of its own; the threads of pages
