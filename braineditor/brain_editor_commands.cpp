@@ -238,6 +238,9 @@ std::intptr_t NNEDialog_handler(Mind& ai, plat::WindowId w, const plat::Event& e
       ai.editor.EditorShown = 0;
       break;
     case plat::EventKind::MouseMove: Hover(ai, e.x, e.y); break;
+    case plat::EventKind::Size:
+      if (w == ai.editor.NNEDialog) FitEditorRows(ai, e.y);
+      break;
     case plat::EventKind::Command:
       if (ai.cells.ActivationBusy == 1) break;
       Command(ai, e.id, e.code);

@@ -9,7 +9,16 @@
 #include "braineditor/brain_editor_ids.h"
 #include "braineditor/braineditor.h"
 #include "mind/mind.h"
+#include "testing/programs.h"
+#include "testing/x_windows.h"
 #include "testing/qt_test_mind.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/qt/qt_ui.h"
 
 namespace {
 
@@ -45,6 +54,55 @@ TEST(BrainEditorOnTheDesktop, ShowsTheCellInItsBoxesAndIsPictured) {
   EXPECT_EQ(up.y, 425);
 
   EXPECT_EQ(t.PictureSize(w), std::make_pair(600, 575));
+  ui.DestroyWindow(w);
+}
+
+// On a screen of 800 x 600 with a window manager (testing/with_tray.sh):
+// the editor, frame and all, stands on the screen, and each control and the
+// status line are seen whole, none under another.
+TEST(BrainEditorOnTheDesktop, At800x600EveryControlAndTheStatusLineAreOnTheScreen) {
+  if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_EQ(area.height(), 600);
+  const testkit::XRect screen{area.x(), area.y(), area.width(), area.height()};
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ai.shell.AiName = "Vesk";
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  BrainEditorWindow(ai);
+  const plat::WindowId w = ai.editor.NNEDialog;
+  plat::Ui& ui = t.ui();
+  ui.Show(w, plat::ShowMode::Normal);
+  QWidget* widget = static_cast<plat::qt::QtUi&>(ui).Widget(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(widget));
+  // Read back from the server once the window manager has framed it and
+  // the place has settled.
+  testkit::XRect client, frame;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return testkit::XWindowPlace(widget->winId(), client, frame) && frame.height > client.height &&
+               frame.Inside(screen) && ui.ClientArea(w).height == client.height;
+      },
+      20000))
+      << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+  const plat::WindowPlace bar = ui.ControlPlace(w, nne::kStatus);
+  EXPECT_EQ(bar.y + bar.height, client.height);
+  std::vector<std::pair<int, plat::WindowPlace>> shown;
+  for (int id = 1; id < 400; ++id) {
+    if (id == nne::kStatus || !ui.ControlExists(w, id)) continue;
+    const plat::WindowPlace p = ui.ControlPlace(w, id);
+    EXPECT_GE(p.y, 0) << id;
+    EXPECT_LE(p.y + p.height, bar.y) << "under the status line: " << id;
+    EXPECT_LT(p.x, client.width) << id;
+    shown.push_back({id, p});
+  }
+  ASSERT_GT(shown.size(), 50u);
+  // Rows closed up, never onto each other: the boxes of the first column.
+  for (int id : {nne::kEmotion, nne::kKeyword})
+    for (int other : {241, 243, 249}) {
+      const plat::WindowPlace a = ui.ControlPlace(w, id), b = ui.ControlPlace(w, other);
+      EXPECT_TRUE(a.y + a.height <= b.y || b.y + b.height <= a.y) << id << " and " << other;
+    }
   ui.DestroyWindow(w);
 }
 

@@ -1,5 +1,6 @@
 // The Brain editor window: its controls and lists, and the two transfers
 // between the record buffer and the controls (ShowCell and StoreCell).
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -136,6 +137,9 @@ void Commands(plat::ControlBuilder& l, const std::string& version) {
 
 plat::WindowDesc EditorDesc(const Mind& ai) {
   plat::WindowDesc d = plat::DialogDesc(ai.shell.AiName + " - Brain", kWidth, kHeight);
+  // It may be made lower than its rows (a small screen): they then close up
+  // (FitEditorRows).
+  d.style &= ~plat::kStyleNoResize;
   plat::ControlBuilder l(d.controls);
   NodeRows(l);
   CodesAndTraining(l);
@@ -160,13 +164,29 @@ void FillList(Mind& ai, int id, const std::string& file) {
 
 }  // namespace
 
+void braineditor::FitEditorRows(Mind& ai, int height) {
+  // The rows close up to at most this share of their height apart, so that
+  // they never overlap; a window lower still cuts the last ones.
+  constexpr int kTightest = 82;  // percent
+  const int full = kHeight - kRowHeight;
+  const int share = std::clamp((height - kRowHeight) * 100 / full, kTightest, 100);
+  for (const plat::ControlDesc& c : EditorDesc(ai).controls) {
+    // The status bar keeps to the bottom edge by itself.
+    if (c.kind == ControlKind::StatusBar || !Ui(ai).ControlExists(ai.editor.NNEDialog, c.id)) continue;
+    // A box taller than a row keeps its bottom edge on the row below it.
+    const int top = c.y * share / 100;
+    const int bottom = c.height > kRowHeight ? (c.y + c.height) * share / 100 : top + c.height;
+    Ui(ai).PlaceControl(ai.editor.NNEDialog, c.id, c.x, top, c.width, bottom - top);
+  }
+}
+
 void BrainEditorWindow(Mind& ai) {
   BrainDb& bd = ai.bd;
   if (ai.editor.NNEDialog != 0 && Ui(ai).WindowExists(ai.editor.NNEDialog)) Ui(ai).DestroyWindow(ai.editor.NNEDialog);
   ai.editor.NNEDialog = Ui(ai).CreateWindow(
       EditorDesc(ai), [&ai](plat::WindowId w, const plat::Event& e) { return NNEDialog_handler(ai, w, e); });
   // The window's initialisation.
-  plat::CentreWindow(Ui(ai), ai.editor.NNEDialog);
+  plat::CentreWindowOver(Ui(ai), ai.editor.NNEDialog, ai.shell.AiWin);
   bd.BrainEditorCell = 2;
   ai.editor.EditorShown = 1;
   LoadFieldKeywordLists(ai);

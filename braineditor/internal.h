@@ -12,6 +12,9 @@ namespace braineditor {
 // no editor.
 std::string EditorBox(Mind& ai, int id);
 void SetEditorBox(Mind& ai, int id, const std::string& text);
+// Places the editor's rows for a client area `height` pixels high: closer
+// together when it is lower than the editor's own height.
+void FitEditorRows(Mind& ai, int height);
 // An editor box read as a number: its leading number, rounded, held to 32
 // bits; 0 when it holds none.
 std::int32_t EditorNumber(Mind& ai, int id);

@@ -30,6 +30,16 @@ inline WindowDesc DialogDesc(const std::string& caption, int width, int height) 
   return d;
 }
 
+// Puts the window's middle on the middle of window `over` (a dialog over the
+// main window), so that it opens on the screen that holds `over`: the
+// toolkit brings a window that would stand partly off the screens wholly
+// onto the nearest one. Without `over`, in the middle of the work area.
+inline void CentreWindowOver(Ui& ui, WindowId w, WindowId over) {
+  if (over == 0 || !ui.WindowExists(over)) return CentreWindow(ui, w);
+  const WindowPlace there = ui.Placement(over), place = ui.Placement(w);
+  ui.Place(w, {there.x + (there.width - place.width) / 2, there.y + (there.height - place.height) / 2, 0, 0});
+}
+
 class ControlBuilder {
  public:
   // The height of a control whose call gives none: one row of a form.

@@ -10,6 +10,7 @@
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
+#include "platform/window_builder.h"
 #include "senses/senses.h"
 #include "shell/settings_window_ids.h"
 #include "shell/shell.h"
@@ -71,12 +72,30 @@ void OpenStep(Mind& ai, plat::WindowId w) {
   Shell& sh = ai.shell;
   ++sh.ProcessCounters[3];
   sh.SettingsOpen = 1;
-  plat::CentreWindow(ai.os.ui, w);
+  plat::CentreWindowOver(ai.os.ui, w, sh.AiWin);  // on the main window's screen
   if (SettingsFileOpen(ai, true)) {
     FillControls(ai, w);
     SettingsFileClose(ai);
   }
   ai.os.ui.SetRange(w, setwin::kPositionBar, 0, ai.senses.SongLengthMs);
+}
+
+// A new name gives the main window a new title from its next start, and
+// webgate and midibridge find the Ai by its title: the user is told what to
+// change there before the name is saved. "No" keeps the name as it was.
+void AskBeforeRename(Mind& ai, plat::WindowId w) {
+  const Shell& sh = ai.shell;
+  const std::string name = ai.os.ui.Text(w, rec::kAiName);
+  if (name == sh.AiName) return;
+  const std::string now = sh.AiName + " - " + sh.VersionLabel;
+  const std::string next = name + " - " + sh.VersionLabel;
+  const std::string text =
+      "From its next start the Ai's window is titled \"" + next + "\", not \"" + now +
+      "\". webgate and midibridge reach the Ai by that title: they reach it no more until their window name "
+      "is changed too (webgate: the line \"window: " + next + "\" in webgateINI.ini; midibridge: its title box). "
+      "Rename the Ai?";
+  if (ai.os.ui.MessageBox(text, "Renaming the Ai", plat::Buttons::YesNo) != plat::Answer::Yes)
+    ai.os.ui.SetText(w, rec::kAiName, sh.AiName);
 }
 
 // The Zudod Ivavu Dizoze window after a save, with the settings just applied.
@@ -88,6 +107,7 @@ void WSBStart(Mind& ai) {
 // OK and the close box: there is no way out of the window without a save.
 void SaveAndClose(Mind& ai, plat::WindowId w) {
   Shell& sh = ai.shell;
+  AskBeforeRename(ai, w);
   ApplySettings(ai);
   sh.SettingsOpen = 0;
   ai.os.ui.DestroyWindow(w);
@@ -188,6 +208,7 @@ void OnCommand(Mind& ai, plat::WindowId w, const plat::Event& e) {
   if (e.code != plat::Notify::Clicked) return;
   switch (e.id) {
     case setwin::kUpdate:
+      AskBeforeRename(ai, w);
       ApplySettings(ai);
       sh.SettingsOpen = 1;
       sh.AiWinHidden = 1;

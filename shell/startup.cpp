@@ -19,6 +19,7 @@
 #include "mind/mind.h"
 #include "platform/board.h"
 #include "platform/dmx.h"
+#include "platform/window_builder.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
 #include "toolbelt/toolbelt.h"
@@ -328,6 +329,9 @@ bool StartUp(Mind& ai, const std::vector<std::string>& args) {
   OpenDatabase(ai);
 
   OpenAiWin(ai);
+  // The editor, built before the main window, opens on the main window's
+  // screen.
+  if (ai.editor.NNEDialog != 0) plat::CentreWindowOver(ui, ai.editor.NNEDialog, sh.AiWin);
   SetFontsColours(ai);
   if (!earlyNotice.empty()) {
     if (ai.log.PreviousScroleLine == earlyNotice) ai.log.PreviousScroleLine.clear();

@@ -1,4 +1,5 @@
 #include "testing/programs.h"
+#include "testing/x_windows.h"
 #include "testing/wait_for.h"
 
 #include <arpa/inet.h>
@@ -10,10 +11,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace testkit {
+
+namespace {
+
+// Quoted for the shell: the texts are the test's own.
+std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
 
 std::string RuntimeFolder(const std::string& folder) {
   const std::string runtime = folder + "runtime";
@@ -93,17 +107,15 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 bool VirtualDisplay::TypeLine(const std::string& title, const std::string& line) const {
-  if (name_.empty()) return false;
-  // Quoted for the shell: the texts are the test's own.
-  auto quoted = [](const std::string& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-  };
-  const std::string x = "DISPLAY=" + name_ + " xdotool ";
+  return !name_.empty() && testkit::TypeLine(name_, title, line);
+}
+
+bool TypeLine(const std::string& display, const std::string& title, const std::string& line) {
+  if (display.empty()) return false;
+  const std::string x = "DISPLAY=" + display + " xdotool ";
   std::string window;
   WaitFor([&] {
-    window = CommandOutput(x + "search --onlyvisible --name " + quoted("^" + title + "$") + " 2>/dev/null | head -n1");
+    window = CommandOutput(x + "search --onlyvisible --name " + Quoted("^" + title + "$") + " 2>/dev/null | head -n1");
     return !window.empty();
   });
   while (!window.empty() && (window.back() == '\n' || window.back() == ' ')) window.pop_back();
@@ -113,8 +125,109 @@ bool VirtualDisplay::TypeLine(const std::string& title, const std::string& line)
   // waits for an event that never comes.)
   // "type" takes the rest of its command as text: Enter is a command of its own.
   const std::string typed = CommandOutput(x + "windowfocus --sync " + window + " && " + x + "type --delay 20 " +
-                                          quoted(line) + " && " + x + "key Return && echo typed");
+                                          Quoted(line) + " && " + x + "key Return && echo typed");
   return typed.find("typed") != std::string::npos;
+}
+
+namespace {
+
+std::string OnDisplay(const std::string& display) { return display.empty() ? "" : "DISPLAY=" + display + " "; }
+
+// The number after `label` in xwininfo's text; false when it is not there.
+bool Field(const std::string& text, const std::string& label, long& value) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return false;
+  char* end = nullptr;
+  const char* start = text.c_str() + at + label.size();
+  value = std::strtol(start, &end, 0);
+  return end != start;
+}
+
+bool ReadX(const std::string& text, XRect& r) {
+  long x = 0, y = 0, w = 0, h = 0;
+  if (!Field(text, "Absolute upper-left X:", x) || !Field(text, "Absolute upper-left Y:", y) ||
+      !Field(text, "Width:", w) || !Field(text, "Height:", h))
+    return false;
+  // The window's border (a window manager's frame has one) is part of it:
+  // the place is its outer corner, the size that inside it.
+  long border = 0;
+  Field(text, "Border width:", border);
+  r = {int(x), int(y), int(w + 2 * border), int(h + 2 * border)};
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The window's rectangle, and the window that stands on the root window
+// holding it (itself where none does) with that one's rectangle.
+bool WindowAndFrame(unsigned long window, XRect& client, unsigned long& frameId, XRect& frame,
+                    const std::string& display) {
+  const std::string x = OnDisplay(display) + "xwininfo -tree -stats -id ";
+  std::string text = CommandOutput(x + std::to_string(window) + " 2>/dev/null");
+  long root = 0, parent = 0;
+  if (!ReadX(text, client) || !Field(text, "Root window id:", root) || !Field(text, "Parent window id:", parent))
+    return false;
+  frame = client;
+  frameId = window;
+  // Up to the window that stands on the root window; a bound on the depth
+  // for a server that answers oddly.
+  for (int depth = 0; depth < 16 && parent != 0 && parent != root; ++depth) {
+    frameId = static_cast<unsigned long>(parent);
+    text = CommandOutput(x + std::to_string(parent) + " 2>/dev/null");
+    if (!ReadX(text, frame) || !Field(text, "Parent window id:", parent)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool XWindowPlace(unsigned long window, XRect& client, XRect& frame, const std::string& display) {
+  unsigned long frameId = 0;
+  return WindowAndFrame(window, client, frameId, frame, display);
+}
+
+int XStackPlace(unsigned long window, const std::string& display) {
+  XRect client, frame;
+  unsigned long frameId = 0;
+  if (!WindowAndFrame(window, client, frameId, frame, display)) return -1;
+  const std::string children = CommandOutput(OnDisplay(display) + "xwininfo -root -children 2>/dev/null");
+  // The children's lines, bottom first: "     0x2a00007 ...".
+  int place = 0;
+  size_t at = children.find("children:");
+  while (at != std::string::npos && (at = children.find("\n", at)) != std::string::npos) {
+    ++at;
+    const size_t id = children.find_first_not_of(' ', at);
+    if (id == std::string::npos || children.compare(id, 2, "0x") != 0) break;
+    if (std::strtoul(children.c_str() + id, nullptr, 16) == frameId) return place;
+    ++place;
+  }
+  return -1;
+}
+
+unsigned long XWindowNamed(const std::string& title, const std::string& display) {
+  const std::string pattern = Quoted("^" + title + "$");
+  unsigned long window = 0;
+  WaitFor([&] {
+    // A toolkit's own small window may bear the program's name: the one
+    // meant is larger than a pixel.
+    const std::string found =
+        CommandOutput(OnDisplay(display) + "xdotool search --onlyvisible --name " + pattern + " 2>/dev/null");
+    size_t from = 0;
+    for (int k = 0; k < 64 && from < found.size(); ++k) {
+      const size_t end = std::min(found.find('\n', from), found.size());
+      const unsigned long id = std::strtoul(found.substr(from, end - from).c_str(), nullptr, 10);
+      XRect client, frame;
+      if (id != 0 && XWindowPlace(id, client, frame, display) && client.width > 1 && client.height > 1) {
+        window = id;
+        return true;
+      }
+      from = end + 1;
+    }
+    return false;
+  });
+  return window;
 }
 
 int ClosedPort() {

@@ -1,19 +1,65 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own with a system tray beside it:
-#   testing/with_tray.sh COMMAND [ARGS...]
-# Not run (exit 0 with a note) where Xvfb, trayer or xdotool is missing.
+#   testing/with_tray.sh [--wm] [--screen WxH] [--monitors WxH+X+Y,...] COMMAND [ARGS...]
+#   --wm        a window manager (twm) frames the windows and gives them title bars
+#   --screen    the screen's size (1024x768)
+#   --monitors  the screen split into these monitors, the first the primary one
+# A tool it needs that is missing: on a CI machine (CI set), where .ci/deps.sh
+# installs them all, the run fails and names it; a developer's run is skipped
+# (exit 77, which the tests' SKIP_RETURN_CODE makes "Skipped") and says which.
 set -u
-for t in Xvfb trayer xdotool; do
-  command -v "$t" >/dev/null || { echo "no $t: not run"; exit 0; }
+wm=0 screen=1024x768 monitors=""
+while (($#)); do
+  case "$1" in
+    --wm) wm=1; shift ;;
+    --screen) screen=$2; shift 2 ;;
+    --monitors) monitors=$2; shift 2 ;;
+    *) break ;;
+  esac
 done
+tools=(Xvfb trayer xdotool xwininfo xprop)
+((wm)) && tools+=(twm)
+[[ -n "$monitors" ]] && tools+=(python3)
+missing=()
+for t in "${tools[@]}"; do command -v "$t" >/dev/null || missing+=("$t"); done
+if ((${#missing[@]})); then
+  if [[ -n "${CI:-}" ]]; then
+    echo "missing on this CI machine: ${missing[*]} (.ci/deps.sh installs them)"
+    exit 1
+  fi
+  echo "skipped: no ${missing[*]} on this machine (.ci/deps.sh installs them)"
+  exit 77
+fi
 # The server picks a free display and writes its number; runs side by side
 # never take the same one.
 number=$(mktemp)
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number" >/dev/null 2>&1 & xpid=$!
-tpid=""
-trap 'kill $tpid $xpid 2>/dev/null; rm -f "$number"' EXIT
+Xvfb -displayfd 9 -screen 0 "${screen}x24" -nolisten tcp 9>"$number" >/dev/null 2>&1 & xpid=$!
+tpid="" wpid=""
+twmrc=$(mktemp)
+trap 'kill $wpid $tpid $xpid 2>/dev/null; rm -f "$number" "$twmrc"' EXIT
 for i in $(seq 1 600); do [ -s "$number" ] && break; kill -0 $xpid 2>/dev/null || break; sleep 0.1; done
 [ -s "$number" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$number") QT_QPA_PLATFORM=xcb
+# The tray stays connected for the whole run: the server, left without
+# clients, would start anew and forget the monitors.
 trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & tpid=$!
+if [[ -n "$monitors" ]]; then
+  # shellcheck disable=SC2086
+  python3 "$(dirname "$0")/monitors.py" ${monitors//,/ } || { echo "the monitors were not made"; exit 1; }
+fi
+if ((wm)); then
+  # twm places a window where the program asks and grabs nothing; its
+  # fonts are the server's own (without them it ends at once).
+  {
+    printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\n'
+    for f in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do printf '%s "fixed"\n' "$f"; done
+  } >"$twmrc"
+  twm -f "$twmrc" >/dev/null 2>&1 & wpid=$!
+  # It manages the windows once its own are there.
+  for i in $(seq 1 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"' && break
+    kill -0 $wpid 2>/dev/null || { echo "twm did not start"; exit 1; }
+    sleep 0.1
+  done
+fi
 "$@"

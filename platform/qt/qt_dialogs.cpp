@@ -62,6 +62,12 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
       ~LoopEnd() { --loops; }
     } loopEnd{boxLoops_};
     QMessageBox box(icon == BoxIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, ToQ(title), ToQ(text));
+    // A box of a program with no window on the screen (a second start that
+    // ends, a tool without a window) has nothing of its own to stand in
+    // front of: a window manager that keeps a new program's windows from
+    // taking the front would leave it behind the others, and the program
+    // would look hung. It stands above them.
+    if (!AnyWindowShown()) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (buttons) {
       case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
@@ -80,6 +86,12 @@ Answer QtUi::MessageBox(const std::string& text, const std::string& title, Butto
         return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
   });
+}
+
+bool QtUi::AnyWindowShown() const {
+  for (const auto& [id, win] : windows_)
+    if (win->widget && win->widget->isWindow() && win->widget->isVisible()) return true;
+  return false;
 }
 
 void QtUi::ShowNotice(const std::string& text, const std::string& title, std::function<void()> closed) {

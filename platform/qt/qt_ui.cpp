@@ -134,8 +134,11 @@ WindowId QtUi::CreateWindow(const WindowDesc& desc, Handler handler) {
     widget->setWindowTitle(ToQ(desc.caption));
     widget->setFont(ToFont(desc.font));
     widget->resize(desc.width, desc.height);
-    if (desc.x >= 0 && desc.y >= 0) widget->move(desc.x, desc.y);
     if (desc.style & kStyleNoResize) widget->setFixedSize(desc.width, desc.height);
+    if (desc.x >= 0 && desc.y >= 0) {
+      if (parent) widget->move(desc.x, desc.y);
+      else widget->PlaceOuter(QRect(desc.x, desc.y, 0, 0));
+    }
     if (desc.style & kStyleRightClickEverywhere) widget->TakeEveryRightClick();
     QtWindow& ref = *win;
     windows_[id] = std::move(win);
@@ -216,7 +219,7 @@ WindowPlace QtUi::Placement(WindowId w) const {
   return Call([&] {
     QtWindow* win = Win(w);
     if (!win) return WindowPlace{};
-    QRect g = win->widget->frameGeometry();
+    QRect g = win->widget->isWindow() ? win->widget->KeptPlace() : win->widget->frameGeometry();
     return WindowPlace{g.x(), g.y(), g.width(), g.height()};
   });
 }

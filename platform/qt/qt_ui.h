@@ -215,6 +215,8 @@ class QtUi : public Ui {
   static constexpr int kPendingBoxMs = 50;
   static constexpr size_t kPendingBoxesKept = 10;
   void PendBox(const std::string& text, const std::string& title, BoxIcon icon);
+  // Whether a top-level window of the program is on the screen.
+  bool AnyWindowShown() const;
   // On the GUI thread: starts the timer (made on first use).
   void WatchPendingBoxes();
   void ShowPendingBoxes();

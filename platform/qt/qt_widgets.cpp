@@ -11,7 +11,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRegion>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QWindow>
@@ -201,24 +203,73 @@ void HostWindow::ResizeOuter(const QSize& outer) {
 
 void HostWindow::PlaceOuter(const QRect& outer) {
   const bool moveOnly = outer.width() == 0 || outer.height() == 0;
-  if (!moveOnly) ResizeOuter(outer.size());
-  move(outer.topLeft());  // a top-level widget's place is its frame's
+  const QSize size = !moveOnly ? outer.size() : wantedOuter_ ? wantedOuter_->size() : QSize();
+  GoTo(QRect(outer.topLeft(), size.isEmpty() ? frameGeometry().size() : size));
   // No frame yet: the window manager may add one when it takes the window,
   // and the place and size are then made good.
   if (FrameExtra().isNull()) {
-    const QSize size = !moveOnly ? outer.size() : wantedOuter_ ? wantedOuter_->size() : QSize();
     wantedOuter_ = QRect(outer.topLeft(), size);
   } else {
     wantedOuter_.reset();
   }
 }
 
+QRect HostWindow::OnScreen(const QRect& outer) const {
+  if (!isWindow()) return outer;
+  QRegion desk;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (QScreen* screen : screens) desk += screen->availableGeometry();
+  if (desk.isEmpty() || QRegion(outer).subtracted(desk).isEmpty()) return outer;
+  // The screen it overlaps most, else the one nearest to its top left corner.
+  QRect area;
+  qint64 bestOverlap = -1, bestDistance = 0;
+  for (QScreen* screen : screens) {
+    const QRect a = screen->availableGeometry();
+    const QRect common = a.intersected(outer);
+    const qint64 overlap = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    const qint64 dx = std::max({0, a.left() - outer.left(), outer.left() - a.right()});
+    const qint64 dy = std::max({0, a.top() - outer.top(), outer.top() - a.bottom()});
+    const qint64 distance = dx * dx + dy * dy;
+    if (overlap > bestOverlap || (overlap == bestOverlap && distance < bestDistance)) {
+      area = a;
+      bestOverlap = overlap;
+      bestDistance = distance;
+    }
+  }
+  QSize size = outer.size();
+  if (minimumSize() != maximumSize())
+    size = size.boundedTo(area.size()).expandedTo(minimumSize() + FrameExtra());
+  // Larger than the screen still: its top left corner, with the title bar,
+  // on the screen.
+  auto along = [](int at, int length, int low, int room) {
+    return length >= room ? low : std::clamp(at, low, low + room - length);
+  };
+  return QRect(along(outer.x(), size.width(), area.x(), area.width()),
+               along(outer.y(), size.height(), area.y(), area.height()), size.width(), size.height());
+}
+
+void HostWindow::GoTo(const QRect& outer) {
+  const QRect target = OnScreen(outer);
+  if (target != outer) {
+    asked_ = outer;
+    given_ = target;
+  } else {
+    asked_.reset();
+  }
+  if (target.size() != frameGeometry().size()) ResizeOuter(target.size());
+  move(target.topLeft());  // a top-level widget's place is its frame's
+}
+
+QRect HostWindow::KeptPlace() const {
+  const QRect now = frameGeometry();
+  return asked_ && now == given_ ? *asked_ : now;
+}
+
 void HostWindow::FitOuterSize() {
   if (!wantedOuter_ || FrameExtra().isNull()) return;
   const QRect wanted = *wantedOuter_;
   wantedOuter_.reset();
-  if (!wanted.size().isEmpty()) ResizeOuter(wanted.size());
-  move(wanted.topLeft());
+  GoTo(QRect(wanted.topLeft(), wanted.size().isEmpty() ? frameGeometry().size() : wanted.size()));
 }
 
 bool HostWindow::PaintLater() {
@@ -239,9 +290,13 @@ bool HostWindow::event(QEvent* e) {
   if (e->type() == QEvent::UpdateRequest && PaintLater()) return true;
   const bool done = QWidget::event(e);
   switch (e->type()) {
+    // The frame is known by the first paint at the latest: a window the
+    // window manager framed where it stood, with no move of its own, and
+    // not yet activated, is placed by it then.
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
+    case QEvent::Paint:
     case QEvent::WindowActivate: FitOuterSize(); break;
     // A key let go elsewhere is not heard here: held keys are forgotten.
     case QEvent::WindowDeactivate:

@@ -166,8 +166,15 @@ class HostWindow : public QWidget {
   std::function<void(const Event&)> send;
   // Puts the outer rectangle (frame included) at `outer`. The frame of a
   // new window may come only later, from the window manager: its size is
-  // then made good when the frame is known.
+  // then made good when the frame is known. A place that is not wholly on
+  // the screens there are now is moved onto the screen nearest to it (and a
+  // window that can be resized is cut to that screen): its title bar and its
+  // controls are seen.
   void PlaceOuter(const QRect& outer);
+  // The outer rectangle: the one asked for while the window stands where
+  // the move onto a screen put it, so a place kept and given back later is
+  // the one the user left; once moved or resized otherwise, where it stands.
+  QRect KeptPlace() const;
   // Moves the window with the mouse while the left button stays down.
   void StartDrag();
   // From now on a right click anywhere in the window, on its controls too,
@@ -197,6 +204,10 @@ class HostWindow : public QWidget {
   bool Release(QKeyEvent* e);
   QSize FrameExtra() const;
   void ResizeOuter(const QSize& outer);
+  // Resizes and moves the window to `outer`, or to the place nearest to it
+  // that lies on a screen, and notes both.
+  void GoTo(const QRect& outer);
+  QRect OnScreen(const QRect& outer) const;
   void FitOuterSize();
 
   // Shows the window's changes at most once a frame: a program that lets
@@ -209,6 +220,10 @@ class HostWindow : public QWidget {
   // The place (and size, when not empty) asked for before the window
   // manager's frame was known: made good once it is.
   std::optional<QRect> wantedOuter_;
+  // The place asked for when it was not wholly on a screen, and the one the
+  // window was given instead.
+  std::optional<QRect> asked_;
+  QRect given_;
   bool dragging_ = false;
   QPoint dragOffset_;  // the mouse from the window's outer top left corner
   // The keys held down on the window, by their native codes.

@@ -2,6 +2,8 @@
 // texts; the log, the buttons, the setup file; the real program.
 #include "tools/midibridge/midibridge.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "platform/memory/recording_midi.h"
 #include "platform/posix/channel_socket.h"
 #include "testing/programs.h"
+#include "testing/x_windows.h"
 #include "testing/wait_for.h"
 #include "tools/tool_testing.h"
 
@@ -166,6 +169,35 @@ TEST(BridgeProgram, StartsLogsAndEndsOnACloseRequest) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[2], "Kestrin - DoV019a");
   EXPECT_EQ(lines[3], "1630");
+}
+
+// The program on an X server with a window manager (testing/with_tray.sh
+// --wm), placed at the screen's top left corner: its frame, title bar and
+// all, is on the screen from the start, before anything activates it (the
+// window manager gives the keyboard to the window under the pointer, which
+// stays in the middle of the screen).
+TEST(BridgeProgram, OnAnXServerItsFrameIsOnTheScreenBeforeItIsActivated) {
+  // The wrapper's X server (the plain run is offscreen, whatever DISPLAY says).
+  const char* display = std::getenv("DISPLAY");
+  const char* toolkit = std::getenv("QT_QPA_PLATFORM");
+  if (display == nullptr || *display == 0 || toolkit == nullptr || std::string(toolkit) != "xcb")
+    GTEST_SKIP() << "no X server";
+  tooltest::TempFolder start{"midibridge-x"};
+  fs::copy_file(MIDIBRIDGE_PROGRAM, start.path + "midibridge");
+  ASSERT_TRUE(common::WriteLines(start.path + midibridge::kSetupFile, {"0", "0", "Kestrin - DoV019a", "1630"}));
+  const std::string runtime = testkit::RuntimeFolder(start.path);
+  const pid_t child = testkit::StartOffscreen(start.path, start.path + "midibridge", {}, runtime, display);
+  ASSERT_GT(child, 0);
+  const unsigned long window = testkit::XWindowNamed(midibridge::kCaption);
+  EXPECT_NE(window, 0u);
+  testkit::XRect client, frame;
+  EXPECT_TRUE(testkit::WaitFor([&] {
+    return testkit::XWindowPlace(window, client, frame) && frame.height > client.height && frame.x == 0 &&
+           frame.y == 0;
+  })) << "the frame stands at " << frame.x << "," << frame.y;
+  plat::SocketChannel channel(runtime + "/mindcore-channel");
+  EXPECT_TRUE(channel.Send(midibridge::kCaption, plat::kCloseMessage, {{0, 0}}));
+  EXPECT_EQ(testkit::WaitForExit(child), 0);
 }
 
 }  // namespace

@@ -47,7 +47,11 @@ class Proclister : public ::testing::Test {
 };
 
 TEST_F(Proclister, ListsTheCaptionedWindowsOfTheXServerHiddenOnesToo) {
-  if (Shell("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run";
+  // A CI machine has it (.ci/deps.sh): only a developer's run goes without.
+  if (Shell("command -v xvfb-run >/dev/null") != 0) {
+    if (std::getenv("CI") != nullptr) FAIL() << "no xvfb-run on this CI machine (.ci/deps.sh installs it)";
+    GTEST_SKIP() << "no xvfb-run on this machine";
+  }
   const std::string ready = start.path + "ready";
   // Two runs in a row: the second leaves only its own lines.
   const std::string script = start.path + "run.sh";
