@@ -52,9 +52,8 @@ long long Pos(const std::string& text, const std::string& what) { return static_
 // old chat form sends its text as the name of the field after an empty
 // "postvar" (postvar=&hello=+Send).
 std::string PostvarValue(const std::string& form) {
-  const size_t at = form.find("postvar=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + 8;
+  const size_t from = FieldValueAt(form, "postvar");
+  if (from == std::string::npos) return "";
   std::string value = form.substr(from, form.find_first_of("&\r\n", from) - std::min(form.size(), from));
   if (const size_t http = value.find(" HTTP/"); http != std::string::npos) value.resize(http);
   if (value.empty() && form.compare(from, 1, "&") == 0) {
