@@ -64,6 +64,8 @@ std::string PostvarValue(const std::string& form) {
 }
 
 const char kTagMark[] = "webid:";
+// Behind the code when the owner lets visitors give the Ai commands.
+const char kCommandsMark[] = " webcmd:on";
 
 // A visitor's text with the marks that the Ai acts on as orders from the
 // server turned into plain words.
@@ -74,6 +76,7 @@ std::string Defused(const std::string& text) {
   out = common::ReplaceAll(out, "-o", " o");
   out = common::ReplaceAll(out, "-O", " O");
   out = common::ReplaceAll(out, kTagMark, "webid ");
+  out = common::ReplaceAll(out, "webcmd:", "webcmd ");
   return common::ReplaceAll(out, "aicook", "ai cook");
 }
 
@@ -85,7 +88,7 @@ struct TextParts {
 
 TextParts BuildTextToAi(const Webgate& g, const std::string& form, std::uint64_t tag) {
   TextParts t;
-  t.code = " " + g.AiCode;
+  t.code = " " + g.AiCode + (g.VisitorCommands == 1 ? kCommandsMark : "");
   t.tag = " " + std::string(kTagMark) + common::BareNum(static_cast<long long>(tag));
   t.cookie = g.CookieText.empty() ? "" : " aicook:" + Defused(g.CookieText);
   if (t.code.size() + t.tag.size() + t.cookie.size() >= kAiKeeps) t.cookie.clear();
