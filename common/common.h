@@ -151,7 +151,8 @@ class TextFile {
 
   // Only a regular file opens, and never waits (see regular_file.h); a file
   // opened to be read ("r") larger than kReadCap is refused. "a owner"
-  // appends as "a" does; a file it makes is for its owner alone (0600).
+  // appends as "a" does, and the file, made now or before, is for its owner
+  // alone (0600); one that can't be made so is not opened.
   bool Open(const std::string& path, std::string_view mode);
   bool IsOpen() const { return file_ != nullptr; }
   // Closes the file; false when it was not open, or when a write or the

@@ -249,6 +249,12 @@ bool TextFile::Open(const std::string& path, std::string_view mode) {
   std::int64_t size = 0;
   const int fd = OpenRegularFile(path, flags, why, &size, createMode);
   if (fd < 0) return false;
+  // An owner's file that was made before, or by another program, becomes
+  // the owner's alone too; one that can't be made so is not written.
+  if (createMode == 0600 && ::fchmod(fd, 0600) != 0) {
+    ::close(fd);
+    return false;
+  }
   // A file read here is read by lines, each kept whole up to kLineCap: one
   // far past the cap for its use is not read at all.
   if ((flags & O_ACCMODE) == O_RDONLY && static_cast<std::uint64_t>(size) > kReadCap) {

@@ -43,7 +43,8 @@ void PresetWords(Mind& ai, const std::string& text) {
   const bool restart = word == "rerelaunch";
   const bool keyword = common::Left(word, 12) == "inputkeyword";
   if (!stop && !restart && !keyword) return;
-  if ((stop || restart) && ai.engine.InputFromNetwork == 1) {
+  // A web visitor's conversation shows no keyword message either.
+  if (((stop || restart) && ai.engine.InputFromNetwork == 1) || (keyword && ai.engine.InputTalkOnly == 1)) {
     Scrole(ai, "PRW:        preset word from the network refused: " + word);
     return;
   }

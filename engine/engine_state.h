@@ -72,6 +72,9 @@ struct Engine {
   // 1 when ImmediateInput came in from the network: a visitor of the web
   // server or a UDP peer.
   std::uint8_t ImmediateInputRemote = 0;
+  // 1 when ImmediateInput is a web visitor's text that may only talk: the
+  // web server's owner has not let visitors give commands.
+  std::uint8_t ImmediateInputTalkOnly = 0;
   // Copies of the taken input: for the window-message sender, the UDP sender,
   // the "if8or9do10or11" stage and the learning of new words.
   std::string LastInput;
@@ -234,6 +237,9 @@ struct Engine {
   // 1 when it came in from the network (ImmediateInputRemote): such an input
   // can't end or restart the Ai.
   std::uint8_t InputFromNetwork = 0;
+  // 1 when it is a web visitor's conversation (ImmediateInputTalkOnly): it
+  // changes no setting and no debug mode, and runs no cell by number.
+  std::uint8_t InputTalkOnly = 0;
 
   // ---- Reply choice ----------------------------------------------------------
   // The last nine replies chosen, entries 1 to 9, and the index written last.

@@ -109,6 +109,7 @@ bool LineWaiting(Mind& ai) {
   Shell& sh = ai.shell;
   en.InputFromOutside = 0;
   en.InputFromNetwork = 0;
+  en.InputTalkOnly = 0;
   en.BigText = BoxText(ai);
   if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
   if (en.BigText.size() > common::kInputMax) {
@@ -150,6 +151,7 @@ bool LineWaiting(Mind& ai) {
       en.ImmediateInput = sh.PutInInput;
       en.ImmediateInputLocal = 0;
       en.ImmediateInputRemote = 1;
+      en.ImmediateInputTalkOnly = 0;
       sh.PutInInput.clear();
       sh.PutInInputOutside = 0;
     }
@@ -161,8 +163,10 @@ bool LineWaiting(Mind& ai) {
     // A line queued inside this program keeps its origin on the way.
     en.InputFromOutside = en.ImmediateInputLocal == 1 ? 0 : 1;
     en.InputFromNetwork = en.ImmediateInputRemote;
+    en.InputTalkOnly = en.ImmediateInputTalkOnly;
     en.ImmediateInputLocal = 0;
     en.ImmediateInputRemote = 0;
+    en.ImmediateInputTalkOnly = 0;
     SetBoxText(ai, "");
   }
   return !common::Trim(en.AiInput).empty();

@@ -262,6 +262,27 @@ constexpr ChainEntry kChain[] = {
     {"modeclean", Family::kCells, false},
 };
 
+// The words a web visitor's conversation may not run (ai.engine.InputTalkOnly):
+// those that change the Ai's settings or its debug mode, or run cells by
+// number.
+constexpr std::string_view kCommandWords[] = {
+    "debugon", "debugoff", "debugmini",
+    "srfon", "srfoff", "allowrepeat", "outputtoclipboardon", "outputtoclipboardoff", "sendtotray",
+    "setfontscolours", "passreset", "updatesettings", "setrqweights", "rqfromf11", "rqtof11",
+    "changegetstartpath", "changetogetstartpath", "alwaysansweroff", "alwaysansweron", "showstatson",
+    "showstatsoff", "aiwindowhide", "aiwindowshow", "stoptimer", "starttimer", "sixplearnon", "sixplearnoff",
+    "nneeventon", "nneeventoff", "nneontimeron", "nneontimeroff", "nneonloopon", "nneonloopoff",
+    "aoutnneon", "aoutnneoff", "doutnneon", "doutnneoff", "faceon", "faceoff", "r2d2on", "r2d2off",
+    "dinactivateon", "dinactivateoff", "usbon", "usboff", "ipautorxon", "ipautorxoff", "iprxauto",
+    "nneonudpon", "nneonudpoff", "udprestart", "restartudp", "sendtoip",
+    "nnactivatecell", "f7activatef10millisec", "f8activatef10millisec", "fastscript"};
+
+bool CommandWord(std::string_view word) {
+  for (std::string_view w : kCommandWords)
+    if (w == word) return true;
+  return false;
+}
+
 void TagStep(Mind& ai) {
   const auto& kw = ai.kw;
   if (!common::Contains(kw.KeywordF11, "<") || !common::Contains(kw.KeywordF11, ">")) return;
@@ -323,6 +344,12 @@ void Keywords(Mind& ai) {
     return;
   }
   kw.CreateAReply = common::Lower(kw.CreateAReply);
+  if (ai.engine.InputTalkOnly == 1 && CommandWord(kw.CreateAReply)) {
+    Scrole(ai, "KEY:        command from a web visitor refused: " + kw.CreateAReply);
+    kw.CreateAReply.clear();
+    kw.KeywordCell = 0;
+    return;
+  }
   if (kw.KeywordCell == 0) kw.KeywordCell = ai.cells.ProcessCellNumber;
   // Cell 0 reads nothing: the blocks then work on the cell last read.
   if (kw.KeywordCell != 0) ReadCell(ai, kw.KeywordCell);

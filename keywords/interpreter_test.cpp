@@ -38,6 +38,24 @@ TEST_F(Interpreter, ReturningWordsKeepTheirArgumentsOthersClearThem) {
   }
 }
 
+// A web visitor's conversation runs no word that changes a setting or the
+// debug mode or runs a cell by number; it runs the others, and the user's
+// input runs them all.
+TEST_F(Interpreter, AWebVisitorsConversationRunsNoCommandWord) {
+  ASSERT_EQ(ai.log.DebugMode, 1);  // the traces this test reads
+  ai.engine.InputTalkOnly = 1;
+  Run("debugoff");
+  EXPECT_EQ(ai.log.DebugMode, 1);
+  EXPECT_TRUE(WasLogged("KEY:        command from a web visitor refused: debugoff"));
+  Run("srfon");
+  EXPECT_EQ(ai.shell.RQSlider[10], 0);
+  Run("showversion");
+  EXPECT_EQ(ai.engine.ToPrint, "ReV021or");
+  ai.engine.InputTalkOnly = 0;
+  Run("debugoff");
+  EXPECT_EQ(ai.log.DebugMode, 0);
+}
+
 TEST_F(Interpreter, Field11OptionsRunWhereTheyStandInTheChain) {
   struct Case {
     const char* word;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "gmock/gmock.h"
 #include "log/log.h"
 #include "mind/mind.h"
@@ -83,6 +85,22 @@ TEST(LogToFile, ARecordAfterMidnightGoesToTheNewDay) {
   EXPECT_EQ(FileLines(t.Path("logs\\31-12-2024.txt")).size(), 2u);
   EXPECT_THAT(FileLines(t.Path("logs\\01-01-2025.txt")),
               ElementsAre("****", "date: 01-01-2025  time: 00:00:01 pass: 0  RQ: 0  SC:   ST: "));
+}
+
+// The day's log holds what visitors and peers said: one made before with
+// any mode is for the owner alone once the Ai writes to it.
+TEST(LogToFile, TheDaysLogIsTheOwnersAloneAlsoWhenItExistedBefore) {
+  TestMind t;
+  SetClock(t, 2, 3, 2025, 10, 0, 0);
+  t.ai.shell.LogActivity = 1;
+  const std::string path = t.Path("logs\\02-03-2025.txt");
+  ASSERT_TRUE(common::WriteFileBytes(path, "earlier\r\n"));
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  LogToFile(t.ai);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(FileLines(path).size(), 3u);
 }
 
 TEST(LogToFile, DoesNothingWhenLogActivityIsOff) {

@@ -19,7 +19,17 @@
 
 namespace logline {
 
-inline std::string Plain(std::string_view text) { return common::BlankControls(text, true); }
+// A C1 control written in UTF-8 (0xC2 and a byte from 0x80 to 0x9F, as a
+// peer may send it) is a terminal escape to whoever reads the log as UTF-8:
+// both of its bytes become blanks too.
+inline std::string Plain(std::string_view text) {
+  std::string out(text);
+  for (size_t i = 0; i + 1 < out.size(); ++i) {
+    const auto next = static_cast<unsigned char>(out[i + 1]);
+    if (static_cast<unsigned char>(out[i]) == 0xC2 && next >= 0x80 && next < 0xA0) out[i] = out[i + 1] = ' ';
+  }
+  return common::BlankControls(out, true);
+}
 
 inline constexpr std::string_view kHiddenPass = "*****";
 

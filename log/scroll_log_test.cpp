@@ -266,15 +266,16 @@ TEST(Scrole, WorkerThreadsShareTheLogWithoutMixingLines) {
 // writer of the log layer keeps it one line of plain text. The C1 controls
 // are the bytes Windows-1252 leaves undefined (they become U+0081, U+008D,
 // U+008F, U+0090 and U+009D in a trace); its letters and signs between 128
-// and 159 (here the euro sign and a quotation mark) stay.
+// and 159 (here the euro sign and a quotation mark) stay. A C1 control in
+// UTF-8 (here CSI) goes too.
 TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
   TestMind t;
   OpenTestAiWin(t, 600);
   t.ai.shell.LogScroll = 1;
   t.ai.shell.LogActivity = 1;
   t.ai.log.DebugMode = 1;
-  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f\x9d" "8;;\x90q\x8d\x81\x8f\tend \x80\x9b";
-  const std::string blanked = "hi  WIN: RX:    forged [2J   8;; q   \tend \x80\x9b";  // a tab stays
+  const std::string hostile = "hi\r\nWIN: RX:    forged\x1b[2J\x07\x7f\x9d" "8;;\x90q\x8d\x81\x8f\tend \x80\x9b\xC2\x9b" "31m";
+  const std::string blanked = "hi  WIN: RX:    forged [2J   8;; q   \tend \x80\x9b  31m";  // a tab stays
 
   Scrole(t.ai, "UDP: RX:    " + hostile);
   Trace(t.ai, "trace " + hostile);

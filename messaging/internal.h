@@ -57,8 +57,8 @@ bool PassAccepted(const std::string& packet, const std::string& own);
 // the socket is closed) and empties the inbox.
 void StartUdpReader(Mind& ai);
 void StopUdpReading(Mind& ai);
-// The next datagram of the inbox, read off the socket first when the inbox
-// is empty; false when none waits.
+// The next datagram of the inbox, after what waits on the socket has been
+// read into it; false when none waits.
 bool TakeDatagram(Mind& ai, std::string& data, std::string& from);
 // What one datagram read brought: nothing, a picture not from the peer
 // (dropped), the peer's picture, a refused or an accepted text packet.

@@ -133,6 +133,7 @@ void ShowQueuedInput(Mind& ai) {
   en.ImmediateInput = sh.PutInInput;
   en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
   en.ImmediateInputRemote = sh.PutInInputOutside == 1 ? 1 : 0;
+  en.ImmediateInputTalkOnly = 0;
   sh.PutInInput.clear();
   sh.PutInInputOutside = 0;
 }

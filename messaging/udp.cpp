@@ -32,6 +32,9 @@ constexpr int kLookUpFirstWaitMs = 50;
 // How long the GUI thread waits for window events at a time while a look-up
 // runs.
 constexpr int kLookUpStepMs = 20;
+// Bytes of room asked for on the receive socket: a burst of 10,000 small
+// datagrams takes about 8 MB of the system's bookkeeping.
+constexpr int kReceiveRoom = 16 << 20;
 
 plat::Sockets& Net(Mind& ai) { return ai.os.sockets; }
 
@@ -85,6 +88,17 @@ void MakeSocket(Mind& ai, int& socket, std::string& info, const std::string& hea
     m.UDPErrorSkip = 1;
   }
   StatusText(ai, m.UDPErrorSkip == 1 ? m.UDPInfo : info);
+}
+
+// Room on the receive socket for a burst of thousands of datagrams, so that
+// a peer's text behind a stranger's burst waits there until it is read,
+// however long a busy machine keeps the reader from the socket. A system
+// that gives less is said in the log.
+void WidenReceiveRoom(Mind& ai) {
+  const int room = Net(ai).ReceiveRoom(ai.msg.RXSocket, kReceiveRoom);
+  if (room >= 0 && room < kReceiveRoom)
+    Scrole(ai, "UDP: RX:    receive buffer capped by the system at " + common::BareNum(room) + " bytes (" +
+                   common::BareNum(kReceiveRoom) + " asked for): a burst may push datagrams out");
 }
 
 int SwitchNonBlocking(Mind& ai, int socket) { return socket < 0 ? -1 : Net(ai).NonBlocking(socket); }
@@ -143,6 +157,7 @@ void BindIt(Mind& ai) {
     // Packets leave from this machine's own address too, so that a peer on
     // the same host tells its sender apart (any free port).
     if (m.TXSocket >= 0) Net(ai).BindUdp(m.TXSocket, m.RXAddress, 0);
+    WidenReceiveRoom(ai);
     msgkit::StartUdpReader(ai);
   }
   StatusText(ai, m.UDPInfo);

@@ -31,8 +31,13 @@ namespace {
 
 constexpr std::size_t kInboxItems = 1024;
 constexpr std::size_t kInboxBytes = 8u << 20;
-// Datagrams one read takes at most before it lets go of the lock.
+// Datagrams one read of the reader takes at most before it lets go of the
+// lock.
 constexpr int kReadsAtOnce = 256;
+// Datagrams a poll reads at most before it takes the first: more than the
+// socket's room holds, so a burst that the reader could not keep up with
+// is read whole, and the peer's text behind it reaches this poll.
+constexpr int kPollReadsMax = 1 << 16;
 // How long the reader waits for a datagram at a time: also how long a
 // closed socket may keep it waiting.
 constexpr int kWaitMs = 50;
@@ -47,9 +52,10 @@ bool Kept(const UDPInbox& in, const std::string& data, const std::string& from) 
   return msgkit::PassAccepted(data, in.ownPass);
 }
 
-// Reads what waits on the socket into the inbox; the caller holds its lock.
-void ReadIntoInbox(UDPInbox& in) {
-  for (int i = 0; i < kReadsAtOnce && in.socket >= 0; ++i) {
+// Reads what waits on the socket into the inbox, at most `reads`
+// datagrams; the caller holds its lock.
+void ReadIntoInbox(UDPInbox& in, int reads = kReadsAtOnce) {
+  for (int i = 0; i < reads && in.socket >= 0; ++i) {
     if (in.keptItems >= kInboxItems || in.keptBytes >= kInboxBytes) return;
     UDPInbox::Item item;
     if (!in.sockets->ReceiveUdp(in.socket, item.data, item.from)) return;
@@ -136,7 +142,9 @@ bool TakeDatagram(Mind& ai, std::string& data, std::string& from) {
     in.sockets = &ai.os.sockets;
     in.socket = ai.msg.RXSocket;
   }
-  if (in.items.empty()) ReadIntoInbox(in);
+  // What the socket holds first: a stranger's burst folds into one item,
+  // with the peer's texts behind it.
+  ReadIntoInbox(in, kPollReadsMax);
   if (in.items.empty()) return false;
   UDPInbox::Item& item = in.items.front();
   if (item.kept) {

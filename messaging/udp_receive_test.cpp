@@ -188,6 +188,22 @@ TEST_F(UdpReceive, AStrangersBurstNeitherDropsNorHoldsBackThePeersText) {
   EXPECT_EQ(Said(), std::vector<std::string>{"Hello there."});
 }
 
+// A burst of 10,000 datagrams while nothing reads the socket (the reader is
+// held off, as a busy machine holds it), then the peer's text at once: the
+// socket keeps the text, and the polls that follow say it.
+TEST_F(UdpReceive, ThePeersTextRightBehindABurstNobodyReadIsSaid) {
+  udptest::Peer stranger("127.0.0.3", 0);
+  {
+    // The reader reads only while it holds the inbox's lock.
+    std::lock_guard hold(ai.msg.Inbox.lock);
+    for (int i = 0; i < 10000; ++i)
+      stranger.SendTo("127.0.0.1", port, From("junk " + std::to_string(i), "guess", "o-o", "127.0.0.3"));
+    peer->SendTo("127.0.0.1", port, From("hello there", "Secret", "o-o"));
+  }
+  for (int poll = 0; poll < 3 && Said().empty(); ++poll) RecvIt(ai);
+  EXPECT_EQ(Said(), std::vector<std::string>{"Hello there."});
+}
+
 // A stranger's stream beside a text of the peer every two seconds: each
 // poll that finds a text of the peer waiting says it, and every text is said.
 // The stranger sends bursts of 64 datagrams, each as soon as the one before

@@ -1,6 +1,8 @@
 // UDP between two instances over the machine's real sockets: the set-up
 // steps, the packets of each sender as the peer receives them, and the host
 // look-ups. A plain socket of the test stands for the peer.
+#include <sys/socket.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -54,6 +56,14 @@ TEST_F(Udp, SixCallsSetTheTransportUpStepByStep) {
   EXPECT_GE(ai.msg.TXSocket, 0);
   EXPECT_TRUE(testkit::AnyHolds(Logged(), "UDP: INFO:  server: 0 client: 0 general:"));
   EXPECT_TRUE(testkit::AnyEndsWith(Logged(), " socket:" + common::NumText(ai.msg.RXSocket)));
+  // The receive socket has room for a burst, or the log says how little the
+  // system gave (the system reports twice the room).
+  int room = 0;
+  socklen_t size = sizeof room;
+  ASSERT_EQ(::getsockopt(ai.msg.RXSocket, SOL_SOCKET, SO_RCVBUF, &room, &size), 0);
+  const bool capped =
+      testkit::AnyHolds(Logged(), "UDP: RX:    receive buffer capped by the system at " + common::BareNum(room / 2));
+  EXPECT_TRUE(room / 2 >= (16 << 20) || capped) << room;
   DoUDP(ai);
   EXPECT_EQ(ai.msg.UDPStep, 6);
 }

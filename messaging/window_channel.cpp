@@ -46,6 +46,16 @@ void TakeCookie(Mind& ai, const std::string& text) {
   WriteCell(ai, kCookieCell);
 }
 
+// The web server numbers each visitor's text behind its code ("webid:" N),
+// and marks it " webcmd:on" there when its owner lets visitors give
+// commands; a visitor's own words stand in front of the code and can't hold
+// either. True for a visitor's text that may only talk.
+bool TalkOnly(const std::string& text) {
+  const size_t pw = common::InStr(text, "pw:");
+  if (pw == 0 || common::InStr(text, "webid:", pw) == 0) return false;
+  return common::InStr(text, " webcmd:on", pw) == 0;
+}
+
 // Step 2: a web page's cell activation; true when the text asked for one in
 // range (the poll ends with it, refused or not).
 bool WebCellActivation(Mind& ai, const std::string& text) {
@@ -54,6 +64,10 @@ bool WebCellActivation(Mind& ai, const std::string& text) {
   const std::int32_t cell = msgkit::ReadDigits(common::Mid(text, p + 6));
   ai.cells.ProcessCellNumber = cell;
   if (cell <= 1 || cell >= ai.bd.ScanLastCell) return false;
+  if (TalkOnly(text)) {
+    msgkit::LogAndKeep(ai, std::string(kRxPrefix) + "web visitor's cell activation refused:" + common::NumText(cell));
+    return true;
+  }
   if (ai.shell.Firewall != 1) {
     NNActivateCell(ai, cell, "RecvIt...WindowMessage...web page");
     return true;
@@ -185,6 +199,7 @@ bool WindowMessage(Mind& ai, const std::string& text) {
     en.ImmediateInput = common::Trim(payload);
     en.ImmediateInputLocal = 0;
     en.ImmediateInputRemote = visitor ? 1 : 0;
+    en.ImmediateInputTalkOnly = TalkOnly(text) ? 1 : 0;
   }
   if (common::Contains(lower, "-o")) {
     en.ToPrint = common::Trim(payload);

@@ -191,6 +191,32 @@ TEST_F(WindowChannel, ExitWordsFromTheNetworkAreRefused) {
   EXPECT_EQ(ai.shell.Run, 0);
 }
 
+// A web visitor's text is conversation only: its input is marked so (the
+// keyword message word refused), and a page's cell activation is refused;
+// webgate's mark that its owner lets visitors give commands, or a text of
+// another program, runs them.
+TEST_F(WindowChannel, AWebVisitorsTextTalksUnlessItsOwnerLetsItCommand) {
+  ai.shell.MainTimerMs = 1000;
+  ui().SetTimer(ai.shell.AiWin, 1, ai.shell.MainTimerMs);
+  ai.shell.LearnSwitch[7] = 1;
+  ai.msg.incoming_message = "inputkeyword hello pw: i-i webid:9";
+  Tick();
+  EXPECT_EQ(ai.engine.LastInput, "inputkeyword hello");
+  EXPECT_TRUE(ai.engine.InputTalkOnly);
+  EXPECT_TRUE(WasLogged("PRW:        preset word from the network refused: inputkeyword hello"));
+  ai.msg.incoming_message = "fine pw: i-i webcmd:on webid:10";
+  Tick();
+  EXPECT_EQ(ai.engine.LastInput, "fine");
+  EXPECT_FALSE(ai.engine.InputTalkOnly);
+
+  Receive("aicell2pw pw: i-i webid:11");
+  EXPECT_TRUE(Activated("RecvIt...WindowMessage...web page").empty());
+  EXPECT_TRUE(WasLogged("WIN: RX:    web visitor's cell activation refused: 2"));
+  Receive("aicell2pw pw: i-i webcmd:on webid:12");
+  Receive("aicell3pw pw: i-i");
+  EXPECT_EQ(Activated("RecvIt...WindowMessage...web page"), (std::vector<std::string>{" 2", " 3"}));
+}
+
 TEST_F(WindowChannel, KeywordSendersAddTheCellsCodeAndCloseOnlyOnClose) {
   EditCell(2050, [](CellRecord& c) { c.InputCode = "000001111"; });
   ai.kw.KeywordCell = 2050;

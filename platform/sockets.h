@@ -83,6 +83,10 @@ class Sockets {
   virtual bool BindUdp(int socket, const std::string& address, int port) = 0;
   // Switches it to non-blocking mode: 0, or -1 when that fails.
   virtual int NonBlocking(int socket) = 0;
+  // Asks for room for `wanted` bytes of datagrams waiting to be read on the
+  // socket: the room the system gives (less when it caps it), or -1 when it
+  // can't tell. Sockets that keep no such room give what is asked.
+  virtual int ReceiveRoom(int socket, int wanted) { return socket < 0 ? -1 : wanted; }
   // The system's error number of the last socket call that failed (0: none).
   virtual int LastError() = 0;
 

@@ -1,6 +1,4 @@
 // The activity log in the server window, its log file and the hit counts.
-#include <cstdio>
-
 #include "common/common.h"
 #include "platform/date_text.h"
 #include "webgate/webgate.h"
@@ -21,12 +19,9 @@ void AddLogLine(Webgate& g, const std::string& text) {
 void SaveServerLog(Webgate& g) {
   const std::string path = common::StartPath(g.StartFolder, "webgateLog.txt");
   const std::string text = common::Trim(g.plat.ui.Text(g.ServerWindow, kLogBoxId)) + "\r\n";
-  std::FILE* f = std::fopen(path.c_str(), "ab");
-  bool ok = f != nullptr;
-  if (f) {
-    ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-  }
+  // The log holds every visitor's address and text: for the owner alone.
+  common::TextFile file(path, "a owner");
+  const bool ok = file.IsOpen() && file.Write(text) && file.Close();
   Trace(g, ok ? "writing to log file" : "problem writing to file");
 }
 

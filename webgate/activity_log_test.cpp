@@ -1,4 +1,6 @@
 // The activity lines, the hit counts and the rollover of the log box.
+#include <sys/stat.h>
+
 #include "webgate/webgate_test_kit.h"
 
 namespace webgate {
@@ -68,6 +70,23 @@ TEST_F(Served, ABoxOfMoreThan1000CharactersIsSavedAndReplacedByTheTotals) {
   HitLine(g, "10.0.0.1");
   EXPECT_EQ(LogBox(), "Hits total: 2, file send OK: 5, file send ERROR: 2\r\n");
   EXPECT_EQ(start.Read("webgateLog.txt"), std::string(994, 'x') + "\r\n  y\r\n");
+}
+
+// The log holds every visitor's address and text: it is the owner's alone,
+// made now or before with any mode.
+TEST_F(Served, TheLogFileIsTheOwnersAlone) {
+  Start({});
+  const std::string path = start.path() + "webgateLog.txt";
+  auto mode = [&] {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+  };
+  SaveServerLog(g);
+  EXPECT_EQ(mode(), 0600u);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  SaveServerLog(g);
+  EXPECT_EQ(mode(), 0600u);
+  EXPECT_EQ(mp.debug.lines.back(), "writing to log file");
 }
 
 TEST_F(Served, ALogFileThatCannotBeWrittenIsSaidInTheTrace) {

@@ -85,7 +85,7 @@ class RealWebgate : public ::testing::Test {
 TEST_F(RealWebgate, ServesCurlABrowserAndManySocketsThenClosesWithItsLog) {
   const std::string curl = Output("curl -si --max-time 20 " + Url("main.html"));
   EXPECT_EQ(curl.rfind("HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: ", 0), 0u) << curl;
-  EXPECT_TRUE(common::Contains(curl, "\r\nConnection: Keep-Alive \r\nContent-Length: " +
+  EXPECT_TRUE(common::Contains(curl, "\r\nConnection: close\r\nContent-Length: " +
                                          std::to_string(sizeof kMain - 1) +
                                          "\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n" + kMain))
       << curl;

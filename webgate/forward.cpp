@@ -52,9 +52,8 @@ long long Pos(const std::string& text, const std::string& what) { return static_
 // old chat form sends its text as the name of the field after an empty
 // "postvar" (postvar=&hello=+Send).
 std::string PostvarValue(const std::string& form) {
-  const size_t at = form.find("postvar=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + 8;
+  const size_t from = FieldValueAt(form, "postvar");
+  if (from == std::string::npos) return "";
   std::string value = form.substr(from, form.find_first_of("&\r\n", from) - std::min(form.size(), from));
   if (const size_t http = value.find(" HTTP/"); http != std::string::npos) value.resize(http);
   if (value.empty() && form.compare(from, 1, "&") == 0) {
@@ -65,6 +64,8 @@ std::string PostvarValue(const std::string& form) {
 }
 
 const char kTagMark[] = "webid:";
+// Behind the code when the owner lets visitors give the Ai commands.
+const char kCommandsMark[] = " webcmd:on";
 
 // A visitor's text with the marks that the Ai acts on as orders from the
 // server turned into plain words.
@@ -75,6 +76,7 @@ std::string Defused(const std::string& text) {
   out = common::ReplaceAll(out, "-o", " o");
   out = common::ReplaceAll(out, "-O", " O");
   out = common::ReplaceAll(out, kTagMark, "webid ");
+  out = common::ReplaceAll(out, "webcmd:", "webcmd ");
   return common::ReplaceAll(out, "aicook", "ai cook");
 }
 
@@ -86,7 +88,7 @@ struct TextParts {
 
 TextParts BuildTextToAi(const Webgate& g, const std::string& form, std::uint64_t tag) {
   TextParts t;
-  t.code = " " + g.AiCode;
+  t.code = " " + g.AiCode + (g.VisitorCommands == 1 ? kCommandsMark : "");
   t.tag = " " + std::string(kTagMark) + common::BareNum(static_cast<long long>(tag));
   t.cookie = g.CookieText.empty() ? "" : " aicook:" + Defused(g.CookieText);
   if (t.code.size() + t.tag.size() + t.cookie.size() >= kAiKeeps) t.cookie.clear();

@@ -113,15 +113,23 @@ TEST_F(Forward, FormTextsAsTheAiReceivesThem) {
       // input early or passes for another visitor's number.
       {"GET /chat.html?postvar=a+co-op+CO-OP& HTTP/1.1", "", "a co op CO OP pw: i-i webid:1"},
       {"GET /chat.html?postvar=my+pw:+x+webid:7& HTTP/1.1", "x=-o", "my pw  x webid 7 pw: i-i webid:1 aicook:x= o"},
+      // Nor for one the owner lets give commands.
+      {"GET /chat.html?postvar=do+webcmd:on& HTTP/1.1", "c=webcmd:on", "do webcmd on pw: i-i webid:1 aicook:c=webcmd on"},
       // A long text is cut so that the code and the number still arrive.
       {"GET /chat.html?postvar=" + long240 + "& HTTP/1.1", "", std::string(184, 'w') + " pw: i-i webid:1"},
-      // No form text, or "postvar=" in capitals: nothing goes out.
+      // No form text, "postvar=" in capitals or ending another field's
+      // name: nothing goes out.
       {"GET /chat.html?PostVar=hi& HTTP/1.1", "", "<nothing sent>"},
+      {"GET /chat.html?xpostvar=hi& HTTP/1.1", "", "<nothing sent>"},
+      {"POST /chat.html HTTP/1.1\r\n\r\nnotpostvar=no&postvar=yes&end=1", "", "yes pw: i-i webid:1"},
       // Only the request line and the body hold the form: never a header.
       {"GET /main.html HTTP/1.1\r\nReferer: http://x/chat.html?postvar=secret&\r\nCookie: a=1\r\n\r\n", "",
        "<nothing sent>"},
   };
   for (const Case& c : cases) EXPECT_EQ(Forwarded(c.request, c.cookie), c.sent) << c.request;
+  // The owner lets visitors give the Ai commands: the code says so.
+  ReadSettingsLine(g, "commands: 1");
+  EXPECT_EQ(Forwarded("GET /chat.html?postvar=hi& HTTP/1.1"), "hi pw: i-i webcmd:on webid:1");
 }
 
 // A visitor who says the same line again asks anew: each request carries a
@@ -224,16 +232,41 @@ TEST_F(Forward, OnlyForwardsWaitForTheAiAndNoMoreThanTheirCap) {
   EXPECT_EQ(Body(third), "<p>chat.html</p>");
 }
 
-// A body sent in chunks, and one sent only after "100 Continue" (as curl
-// does above 1 KB), reach the Ai whole.
-TEST_F(Forward, ChunkedBodiesAndExpectContinueAreTaken) {
+// Bodies that come late reach the Ai whole: one 300 ms and one 1 s after
+// its header, chunks 300 ms apart, one sent 1 s after "100 Continue" (as
+// curl does above 1 KB). A body that never comes ends at the request's
+// limit with "408".
+TEST_F(Forward, LateChunkedAndExpectContinueBodiesAreTaken) {
   StartWith({}, {"chat.html"});
+  auto arrived = [&](const std::string& part) {
+    return PumpUntil([&] {
+      for (const Connection& c : g.Connections)
+        if (common::Contains(c.in, part)) return true;
+      return false;
+    });
+  };
+  for (int late : {300, 1000}) {
+    const std::string text = "late" + std::to_string(late), body = "postvar=" + text + "&";
+    const int fd = testkit::Connect(port);
+    testkit::SendAll(fd, "POST /chat.html HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_TRUE(arrived("Content-Length: "));
+    mp.ui.AdvanceTime(late);
+    testkit::SendAll(fd, body);
+    ASSERT_TRUE(PumpUntil([&] { return !bursts.empty() && common::Contains(bursts.back(), text); })) << late;
+    Answer("ok pw: o-o ");
+    EXPECT_EQ(Body(fd), "<p>chat.html</p>") << late;
+  }
+
   const int chunked = testkit::Connect(port);
   testkit::SendAll(chunked, "POST /chat.html HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n8\r\npostvar=\r\n");
-  Pump();
-  testkit::SendAll(chunked, "6;x=1\r\nhello+\r\nA\r\nthere&end=\r\n1\r\n1\r\n0\r\nX-Trailer: y\r\n\r\n");
-  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 1; }));
-  EXPECT_EQ(bursts.back(), "hello there pw: i-i webid:1");
+  ASSERT_TRUE(arrived("8\r\npostvar="));
+  mp.ui.AdvanceTime(300);
+  testkit::SendAll(chunked, "6;x=1\r\nhello+\r\n");
+  ASSERT_TRUE(arrived("hello+"));
+  mp.ui.AdvanceTime(300);
+  testkit::SendAll(chunked, "A\r\nthere&end=\r\n1\r\n1\r\n0\r\nX-Trailer: y\r\n\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 3; }));
+  EXPECT_EQ(bursts.back(), "hello there pw: i-i webid:3");
   Answer("ok pw: o-o ");
   EXPECT_EQ(Body(chunked), "<p>chat.html</p>");
 
@@ -244,11 +277,24 @@ TEST_F(Forward, ChunkedBodiesAndExpectContinueAreTaken) {
   std::string got;
   ASSERT_TRUE(PumpUntil([&] { return testkit::Drain(expecting, got) || !got.empty(); }));
   EXPECT_EQ(got, "HTTP/1.1 100 Continue\r\n\r\n");
+  mp.ui.AdvanceTime(1000);
   testkit::SendAll(expecting, body);
-  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return bursts.size() == 4; }));
   EXPECT_EQ(bursts.back().substr(0, 3), "aaa");
   Answer("ok pw: o-o ");
   EXPECT_TRUE(common::Contains(Body(expecting), "<p>chat.html</p>"));
+
+  const int never = testkit::Connect(port);
+  testkit::SendAll(never, "POST /chat.html HTTP/1.1\r\nContent-Length: 15\r\n\r\npostvar=");
+  ASSERT_TRUE(arrived("\r\n\r\npostvar="));
+  mp.ui.AdvanceTime(kRequestWaitMs - 1000);
+  got.clear();
+  EXPECT_FALSE(testkit::Drain(never, got));
+  mp.ui.AdvanceTime(1000 + kSlotTickMs);
+  EXPECT_TRUE(PumpUntil([&] { return testkit::Drain(never, got); }));
+  EXPECT_EQ(got.rfind("HTTP/1.1 408 Request Timeout\r\n", 0), 0u) << got;
+  EXPECT_EQ(bursts.size(), 4u);
+  ::close(never);
 }
 
 TEST_F(Forward, AnAnswerNobodyWaitsForGoesNowhere) {

@@ -1,9 +1,10 @@
 // What a request's text says as HTTP/1.1 has it: where its header ends, the
-// value of a header line, whether its body has come whole (by its
-// Content-Length, or chunk by chunk), its method, and the parts of it that
-// may carry form input.
+// value of a header line, whether its body's end can be read one way only,
+// whether its body has come whole (by its Content-Length, or chunk by
+// chunk), its method, and the parts of it that may carry form input.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "common/common.h"
 #include "webgate/webgate.h"
@@ -66,19 +67,40 @@ size_t HeaderEnd(const std::string& text) {
   return at == std::string::npos ? at : at + 2;
 }
 
-std::string HeaderValue(const std::string& text, const std::string& name) {
+std::vector<std::string> HeaderValues(const std::string& text, const std::string& name) {
   const size_t end = HeaderEnd(text);
   const std::string header = common::Lower(text.substr(0, end));
-  const size_t at = common::InStr(header, "\n" + name + ":");
-  if (at == 0) return "";
-  const size_t from = at + name.size() + 1;  // 0-based, after the colon
-  const size_t to = header.find_first_of("\r\n", from);
-  return common::Trim(header.substr(from, to == std::string::npos ? std::string::npos : to - from));
+  const std::string key = "\n" + name + ":";
+  std::vector<std::string> values;
+  for (size_t at = header.find(key); at != std::string::npos; at = header.find(key, at + 1)) {
+    const size_t from = at + key.size();
+    const size_t to = header.find_first_of("\r\n", from);
+    values.push_back(common::Trim(header.substr(from, to == std::string::npos ? std::string::npos : to - from)));
+  }
+  return values;
+}
+
+std::string HeaderValue(const std::string& text, const std::string& name) {
+  const std::vector<std::string> values = HeaderValues(text, name);
+  return values.empty() ? "" : values.front();
+}
+
+std::string FramingFault(const std::string& text) {
+  std::vector<std::string> lengths;
+  for (const std::string& line : HeaderValues(text, "content-length"))
+    for (const std::string& value : common::Split(line, ',')) lengths.push_back(common::Trim(value));
+  if (lengths.empty()) return "";
+  // Two ways to tell where the body ends: the request could be read two ways.
+  if (!HeaderValues(text, "transfer-encoding").empty()) return "Content-Length with Transfer-Encoding";
+  for (const std::string& length : lengths)
+    if (length != lengths.front()) return "Content-Length lines that differ";
+  return "";
 }
 
 BodyState ReadBody(const std::string& text, std::string* body) {
   const size_t end = HeaderEnd(text);
   if (end == std::string::npos) return BodyState::kMore;
+  if (!FramingFault(text).empty()) return BodyState::kBad;
   std::string decoded;
   const std::string coding = HeaderValue(text, "transfer-encoding");
   // A coding other than chunked can't be read: the request is answered so.
@@ -106,6 +128,15 @@ std::string RequestMethod(const std::string& text) {
   if (target[0] != '/' && target[0] != '*' && target.rfind("http://", 0) != 0 && target.rfind("https://", 0) != 0)
     return "";
   return text.substr(0, i);
+}
+
+size_t FieldValueAt(const std::string& form, const std::string& name) {
+  const std::string key = name + "=";
+  for (size_t at = form.find(key); at != std::string::npos; at = form.find(key, at + 1)) {
+    // A field begins the form part, its query, its body or follows another.
+    if (at == 0 || std::strchr("?&/\n", form[at - 1]) != nullptr) return at + key.size();
+  }
+  return std::string::npos;
 }
 
 std::string FormPart(const std::string& text) {

@@ -18,7 +18,7 @@ TEST_F(Served, AListedPageGoesOutWithItsHeaderAndTheConnectionCloses) {
   Start({"file: main.html"});
   EXPECT_EQ(Get("main.html"),
             "HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: 01-01-2024 12:00:00\r\n"
-            "Connection: Keep-Alive \r\nContent-Length: 12\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"
+            "Connection: close\r\nContent-Length: 12\r\nContent-Type: text/html; charset=UTF-8\r\n\r\n"
             "<p>hello</p>");
   EXPECT_EQ(g.CurrentPage, "main.html ");
   EXPECT_EQ(g.LogPage, "main.html");
@@ -289,6 +289,11 @@ TEST_F(Served, EveryRequestEndsWithAResponse) {
        status("501 Not Implemented", "", "Transfer-Encoding not supported")},
       {"POST /main.html HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
        status("400 Bad Request", "", "Bad chunked body")},
+      // A body whose end could be read two ways.
+      {"POST /main.html HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nxx",
+       status("400 Bad Request", "", "Content-Length lines that differ")},
+      {"POST /main.html HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       status("400 Bad Request", "", "Content-Length with Transfer-Encoding")},
       {"POST /main.html HTTP/1.1\r\nExpect: magic\r\nContent-Length: 5\r\n\r\n",
        status("417 Expectation Failed", "", "Expectation failed")},
   };

@@ -46,7 +46,7 @@ void BuildHeader(Webgate& g, long long length, const char* type) {
     SetCookie(g, g.CookieText);
     g.CookieText.clear();
   }
-  g.HeaderText += "\r\nConnection: Keep-Alive \r\nContent-Length:" + common::NumText(length) + "\r\n" +
+  g.HeaderText += "\r\nConnection: close\r\nContent-Length:" + common::NumText(length) + "\r\n" +
                   type + "\r\n\r\n";
 }
 

@@ -33,7 +33,8 @@ constexpr TextKey kTextKeys[] = {
     {"error:", &Webgate::TargetWinTwo},      {"servername:", &Webgate::ServerName},
     {"cookieage:", &Webgate::CookieAge},     {"aicode:", &Webgate::AiCode}};
 constexpr NumberKey kNumberKeys[] = {
-    {"port:", &Webgate::Port}, {"timeout:", &Webgate::TimeOut}, {"aimode:", &Webgate::AiMode}};
+    {"port:", &Webgate::Port}, {"timeout:", &Webgate::TimeOut}, {"aimode:", &Webgate::AiMode},
+    {"commands:", &Webgate::VisitorCommands}};
 
 int ClampInt(long long v) {
   if (v > INT32_MAX) return INT32_MAX;

@@ -195,6 +195,10 @@ bool AnsweredByStatus(Webgate& g, int slot, const std::string& method, std::stri
   }
   const size_t end = HeaderEnd(text);
   if (end != std::string::npos) {
+    if (const std::string fault = FramingFault(text); !fault.empty()) {
+      SendStatus(g, slot, "400 Bad Request", "", fault);
+      return true;
+    }
     const std::string coding = HeaderValue(text, "transfer-encoding");
     if (!coding.empty() && coding != "chunked") {
       SendStatus(g, slot, "501 Not Implemented", "", "Transfer-Encoding not supported");
@@ -249,7 +253,7 @@ std::string ForwardedForm(const Webgate& g, const std::string& text, const std::
   const std::string form = FormPart(text);
   const std::string lower = common::Lower(form);
   if (common::Contains(lower, "aicell")) return form;
-  if (common::Contains(lower, "postvar=")) return FormText(form).empty() ? "" : form;
+  if (FieldValueAt(lower, "postvar") != std::string::npos) return FormText(form).empty() ? "" : form;
   if (!page.empty() && common::Contains(g.FlaiList, page)) return "postvar=" + common::Trim(page) + "&";
   return "";
 }
@@ -437,13 +441,25 @@ void SlotWaits(Webgate& g) {
   for (int slot = 0; slot < kRefuseEntry; ++slot) {
     if (g.ClientSockets[slot] == -1) continue;
     Connection& c = g.Connections[slot];
-    if (!c.taken && !c.in.empty() && now - c.lastPieceAt >= kReadPieceMs) {
+    // A header that has ended promises the body it announces (it would be
+    // whole, and taken, otherwise): that body is waited for up to the
+    // request's limit, however slowly it comes.
+    const bool bodyPromised = !c.taken && HeaderEnd(c.in) != std::string::npos;
+    if (!c.taken && !bodyPromised && !c.in.empty() && now - c.lastPieceAt >= kReadPieceMs) {
       // No further piece came in time: the request is what has come.
       TakeRequest(g, slot);
     } else if (!c.taken && now - c.openedAt >= kRequestWaitMs) {
       Trace(g, "PDFC...no whole request in time, SocketSlot:" + common::NumText(slot));
-      DropClient(g, slot);
-      continue;
+      if (c.in.empty()) {
+        DropClient(g, slot);
+        continue;
+      }
+      // A browser that sent part of its request learns why it gets no page.
+      c.taken = true;
+      g.kit.StopNotice(g.ClientSockets[slot]);
+      SendStatus(g, slot, "408 Request Timeout", "",
+                 bodyPromised ? "The request's body did not come in time" : "The request did not come whole in time");
+      if (g.ClientSockets[slot] == -1) continue;
     }
     if (g.ClientSockets[slot] == -1) continue;
     if (HasOutput(c) && now - c.lastSentAt >= kPutStallMs) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "webgate/webgate_state.h"
 
@@ -41,6 +42,12 @@ size_t HeaderEnd(const std::string& text);
 // The value of a header line (the name in lower case), lower-cased and
 // trimmed; "" when the header has no such line.
 std::string HeaderValue(const std::string& text, const std::string& name);
+// The values of every header line of that name, in order.
+std::vector<std::string> HeaderValues(const std::string& text, const std::string& name);
+// Why the header leaves unclear where the body ends (Content-Length lines
+// that differ, or Content-Length beside Transfer-Encoding); "" when it
+// doesn't.
+std::string FramingFault(const std::string& text);
 enum class BodyState { kMore, kWhole, kBad };
 // Whether the body has come whole: as long as its Content-Length, or, sent
 // in chunks, up to its last chunk. The body (a chunked one decoded, as far
@@ -54,6 +61,10 @@ std::string RequestMethod(const std::string& text);
 // The parts of a request that may carry form input: the request line and
 // the body, never the header lines.
 std::string FormPart(const std::string& text);
+// Where the value of the form field `name` begins in a form part: the first
+// "name=" that begins the part or follows "?", "&", "/" or a line end (so
+// "xname=" is another field); npos when there is none.
+size_t FieldValueAt(const std::string& form, const std::string& name);
 
 // ---- Client slots (slots.cpp) ----
 // The page of a request's text, or its forward to the Ai, for the

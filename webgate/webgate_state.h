@@ -108,6 +108,9 @@ struct Webgate {
   std::string FileList;  // "main.html chat.html ": every entry ends in a blank
   std::string FlaiList;
   int AiMode = 0;
+  // 1: a visitor's text may give the Ai commands (change its settings or
+  // debug mode, run cells by number); 0: it is conversation only.
+  int VisitorCommands = 0;
   // The code the Ai's input channel takes as input from a web page.
   std::string AiCode = "pw: i-i";
 

@@ -116,7 +116,7 @@ class Served : public ::testing::Test {
     const plat::DateTime now = mp.clock.Now();
     return "HTTP/1.1 200 OK\r\nServer: webgate version 18\r\nDate: " + plat::DateText(now) + " " + plat::TimeText(now) +
            "\r\n" + (cookie.empty() ? "" : "Set-Cookie: " + cookie + "; Max-Age=300; Version=1; HttpOnly\r\n") +
-           "Connection: Keep-Alive \r\n" + rest;
+           "Connection: close\r\n" + rest;
   }
   std::string Page(const std::string& body, const std::string& cookie = "") {
     return Response("Content-Length:" + common::NumText(static_cast<long long>(body.size())) +

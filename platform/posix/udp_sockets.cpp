@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -157,6 +158,25 @@ int PosixSockets::NonBlocking(int socket) {
   return 0;
 }
 
+int PosixSockets::ReceiveRoom(int socket, int wanted) {
+  if (socket < 0) return -1;
+  // Past the system's usual cap where the program may go past it, else up
+  // to that cap.
+  if (::setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0 &&
+      ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted) != 0) {
+    lastError = errno;
+  }
+  int got = 0;
+  socklen_t size = sizeof got;
+  if (::getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &got, &size) != 0) {
+    lastError = errno;
+    return -1;
+  }
+  // The system reports twice the room given: the other half is for its own
+  // bookkeeping of each datagram.
+  return got / 2;
+}
+
 int PosixSockets::LastError() { return lastError; }
 
 bool PosixSockets::SendUdp(int socket, const std::string& address, int port, const std::string& data) {
@@ -175,14 +195,15 @@ bool PosixSockets::ReceiveUdp(int socket, std::string& data, std::string& fromAd
   data.clear();
   fromAddress.clear();
   if (socket < 0) return false;
-  std::string buffer(kDatagramMax, '\0');
+  // One buffer per thread, room for the largest datagram: a burst of small
+  // ones is read without making room for each anew.
+  thread_local std::vector<char> buffer(kDatagramMax);
   sockaddr_in from{};
   socklen_t size = sizeof from;
   const ssize_t n =
       ::recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
   if (n < 0) return Failed();
-  buffer.resize(static_cast<size_t>(n));
-  data = std::move(buffer);
+  data.assign(buffer.data(), static_cast<size_t>(n));
   char text[INET_ADDRSTRLEN] = {};
   if (::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)) fromAddress = text;
   return true;

@@ -32,6 +32,7 @@ class PosixSockets : public Sockets {
   int MakeUdp() override;
   bool BindUdp(int socket, const std::string& address, int port) override;
   int NonBlocking(int socket) override;
+  int ReceiveRoom(int socket, int wanted) override;
   int LastError() override;
 
   int ListenTcp(int, WindowId, unsigned) override { return 0; }
