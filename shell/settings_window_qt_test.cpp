@@ -186,6 +186,9 @@ TEST(SettingsWindowOnTheDesktop, UpdateSaysWhenTheRecordsCanNotBeWritten) {
   OpenSettings(ai);
   auto* update = qobject_cast<QPushButton*>(Qt(t).ControlWidget(ai.shell.SettingsWin, setwin::kUpdate));
   ASSERT_NE(update, nullptr);
+  // The file holds no name: the window's name box is set to the Ai's own, so
+  // that the save does not stop to ask about a rename.
+  ai.os.ui.SetText(ai.shell.SettingsWin, rec::kAiName, ai.shell.AiName);
 
   rlimit was{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);

@@ -292,12 +292,16 @@ bool HostWindow::event(QEvent* e) {
   switch (e->type()) {
     // The frame is known by the first paint at the latest: a window the
     // window manager framed where it stood, with no move of its own, and
-    // not yet activated, is placed by it then.
+    // not yet activated, is placed by it then, once the paint has ended (a
+    // move or resize inside a paint paints again within it, which the
+    // toolkit does not survive).
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Paint:
     case QEvent::WindowActivate: FitOuterSize(); break;
+    case QEvent::Paint:
+      if (wantedOuter_) QTimer::singleShot(0, this, [this] { FitOuterSize(); });
+      break;
     // A key let go elsewhere is not heard here: held keys are forgotten.
     case QEvent::WindowDeactivate:
     case QEvent::FocusOut: keysDown_.clear(); break;
