@@ -233,6 +233,5 @@ void StuffOnTimer(Mind& ai) {
   if (ai.kw.NNEOnTimer == 1) NNActivateCell(ai, 1505, "StuffOnTimer...NNEOnTimer");
   DownloadStatusAfterWorker(ai);
   F7TimerCheck(ai);
-  NoticeOutsideChanges(ai);
   RetryTrainingMoves(ai);
 }
