@@ -30,10 +30,6 @@ string(JOIN ":" MINDCORE_THREAD_TESTS_platform_qt_tests
   WorkerThreads.* DownloadsOnTheDesktop.* SilentServerDownload.* ThreadDownloadWord.*
   TextSearchOnTheDesktop.* MatrixReplayWithAWorker.* SortOnTheDesktop.* ImageLoadScanOnTheDesktop.*
   QtUiTest.* QtTcpWatch.* QtPageTest.*)
-# Left out for now: fifty typed inputs beside the download worker gets
-# "couldn't connect" from the test's page server on every try under this
-# build, and passes in the others; it runs in the plain and address builds.
-string(APPEND MINDCORE_THREAD_TESTS_platform_qt_tests "-DownloadsOnTheDesktop.WorkerDownloadsBesideFiftyInputs")
 # The channel peer the program's main becomes when a test starts it as one.
 set(MINDCORE_THREAD_TEST_NEEDS_platform_qt_tests platform/qt/qt_channel_test.cpp)
 # The face window's speech worker.
