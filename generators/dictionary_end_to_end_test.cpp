@@ -181,8 +181,17 @@ TEST(DictionaryOnTheWeb, AQuestionFromTheWebPageIsAnsweredWithTheGloss) {
 TEST_F(DictionaryLearning, TheSearchEngineReplyReadsALineOfTheLocalSearchPage) {
   ShippedSettingsWithScrollLog({{rec::kRQSliderBase + 31, {4, ""}}});
   WriteBrain(2004, {{910, [](CellRecord& c) { c.Translation3 = 1; }}, {2004, [](CellRecord&) {}}});
-  Start("striped african equine");
-  EXPECT_TRUE(WaitFor([&] { return LoggedWith("SEN: RQ: 4", "striped"); })) << Log();
+  StartShown();
+  // The first look-up starts the dictionary, which then maps the words of
+  // its glosses before it answers a search: about a second, several under
+  // the sanitizers on a busy machine, when the look-up's limit of 1.5 s
+  // gives the search up. The line is asked again until a search is read.
+  bool read = false;
+  for (int tries = 0; tries < 10 && !read; ++tries) {
+    Ask("striped african equine");
+    read = LoggedWith("SEN: RQ: 4", "striped");
+  }
+  EXPECT_TRUE(read) << Log();
 }
 
 }  // namespace
