@@ -59,11 +59,12 @@ class Cutter {
   std::thread thread_;
 };
 
-// The 200 inputs in forty tests of their own, 5 each: test p types inputs
-// 5p to 5p + 4 of the sequence of word pairs (an input takes about half a
-// second while the file is cut, several under the sanitizers, over ten on a
-// busy machine).
-constexpr int kInputsPerTest = 5;
+// The 200 inputs in a hundred tests of their own, 2 each: test p types
+// inputs 2p and 2p + 1 of the sequence of word pairs. An input takes seconds
+// while the file is cut (nearly every read finds the file changed and opens
+// it again), over ten under the sanitizers, several times that on a busy
+// machine: each test stays short beside its limit.
+constexpr int kInputsPerTest = 2;
 
 class OutsideCut : public ::testing::TestWithParam<int> {};
 
@@ -100,7 +101,7 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
     t.ui().PumpMessages();
     return ai.log.LastMessage.find("made shorter by another program") != std::string::npos;
   };
-  // Its 10 inputs while the cutter runs; when none of them was seen to land
+  // Its inputs while the cutter runs; when none of them was seen to land
   // in a cut (a cut may also be found between inputs, by a timer's pass),
   // one more on the file made whole and then left cut, which it must find.
   const int first = GetParam() * kInputsPerTest;

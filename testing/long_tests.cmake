@@ -4,7 +4,10 @@
 # keeps each of them a ctest entry of its own where the short tests run many
 # to a process.
 set(MINDCORE_LONG_TESTS
-  "^Inputs/OutsideCut[.]" 100
+  "^DictionaryLearning[.]" 150
+  "^WebVisitors[.]" 120
+  "^Cells/StartUpOnHostileCells[.]" 100
+  "^Inputs/OutsideCut[.]" 60
   "^Cuts/SortPowerCutSweep[.]" 90
   "^ImageCore[.]TheBlockSampler" 70
   "^Steps/SortRenameFault[.]" 45
