@@ -133,8 +133,12 @@ bool ReopenChanged(Mind& ai) {
     bd.WriteBackFailing = 0;
     what = "removed (the database was written back under its name)";
   }
+  // Cell 1 straight from the file just opened: a file that changed again
+  // meanwhile is found by the next read, which opens it once more. Read
+  // through ReadCell, each change would open it again from inside this
+  // one, as deep as the changes came.
   const bool open = OpenBrainDatabase(ai);
-  if (open && ReadCell(ai, 1)) {
+  if (open && file.Read(1, bd.NNExpandedFields)) {
     const std::int32_t last = bd.NNExpandedFields.Node01ToCell;
     bd.BDLastEntry = cut ? std::min(bd.BDLastEntry, last) : std::max(last, kLastFixedCell);
     bd.ScanLastCell = std::min(bd.ScanLastCell, last);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "braindb/braindb.h"
 #include "braindb/settings_file.h"
+#include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
@@ -125,5 +127,66 @@ TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecon
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 200 / kInputsPerTest));
+
+// A read that finds the file changed opens it again once, however often the
+// file changes meanwhile: each opening is said once, so a step of the main
+// timer's check and one read adds at most two such lines to the day's log
+// (a growth taken in is said apart).
+TEST(OutsideCutReads, AReadOpensAChangedFileAgainOnceHoweverOftenItChanges) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  std::string report;
+  ASSERT_TRUE(WriteFirstSettings(FirstSettingsTable(), t.folder.Path("data/DaRevidazo.dat"), report)) << report;
+  StartUp(ai, {});
+  ASSERT_EQ(ai.shell.Run, 1);
+  const std::string path = t.folder.Path("data/BrainDatabase.dat");
+  std::string whole;
+  ASSERT_TRUE(common::ReadFileBytes(path, whole));
+  const std::int32_t cells = static_cast<std::int32_t>(whole.size() / cellfmt::kRecordSize);
+  ASSERT_GT(cells, 1600);
+  // Each message as a scroll line, and each scroll line into the day's log
+  // (where the record of the last message says it again).
+  ai.shell.MessageBoxOn = 0;
+  ai.shell.LogScroll = 1;
+  std::string lines;  // what the step that said most said
+  std::string said;
+  const auto told = [&] {
+    int n = 0;
+    said.clear();
+    for (const std::string& line : FileLines(DailyLogPath(ai)))
+      if (line.starts_with("MSG:") && line.find("by another program while the Ai ran") != std::string::npos &&
+          line.find("made longer") == std::string::npos) {
+        ++n;
+        said += line + "\n";
+      }
+    return n;
+  };
+  int changedSteps = 0;
+  int most = 0;  // the most lines one step added
+  {
+    Cutter cutter(path, whole);
+    ASSERT_TRUE(cutter.Started());
+    // The check takes the file's growth back in, the read lands past the
+    // cut; about every 0.2 ms, until thirty steps found the file changed.
+    const timespec pause{0, 200'000};
+    int before = told();
+    for (int k = 0; k < 100000 && changedSteps < 30; ++k) {
+      NoticeOutsideChanges(ai);
+      ReadCell(ai, 1501 + k % (cells - 1500));
+      const int now = told();
+      if (now > before) ++changedSteps;
+      if (now - before > most) {
+        most = now - before;
+        lines = said;
+      }
+      before = now;
+      nanosleep(&pause, nullptr);
+    }
+  }
+  EXPECT_EQ(changedSteps, 30);
+  EXPECT_LE(most, 2) << lines;
+  ai.shell.Run = 0;
+  ShutDown(ai);
+}
 
 }  // namespace

@@ -195,15 +195,21 @@ bool PosixSockets::ReceiveUdp(int socket, std::string& data, std::string& fromAd
   data.clear();
   fromAddress.clear();
   if (socket < 0) return false;
-  // One buffer per thread, room for the largest datagram: a burst of small
-  // ones is read without making room for each anew.
-  thread_local std::vector<char> buffer(kDatagramMax);
+  // The next datagram's length first, then the datagram straight into the
+  // caller's text: a burst of small ones is read without making room for
+  // the largest possible one each time.
+  const ssize_t length = ::recv(socket, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (length < 0) return Failed();
+  data.resize(std::min(static_cast<size_t>(length), kDatagramMax));
   sockaddr_in from{};
   socklen_t size = sizeof from;
   const ssize_t n =
-      ::recvfrom(socket, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
-  if (n < 0) return Failed();
-  data.assign(buffer.data(), static_cast<size_t>(n));
+      ::recvfrom(socket, data.data(), data.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &size);
+  if (n < 0) {
+    data.clear();
+    return Failed();
+  }
+  data.resize(static_cast<size_t>(n));
   char text[INET_ADDRSTRLEN] = {};
   if (::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text)) fromAddress = text;
   return true;
