@@ -68,15 +68,20 @@ class Cutter {
 // machine: each test stays short beside its limit.
 constexpr int kInputsPerTest = 2;
 
+// The Ai on the first settings as shipped, started.
+struct ShippedAi : QtTestMind {
+  ShippedAi() {
+    if (WriteFirstSettings(FirstSettingsTable(), folder.Path("data/DaRevidazo.dat"), report)) StartUp(ai, {});
+  }
+  std::string report;
+};
+
 class OutsideCut : public ::testing::TestWithParam<int> {};
 
 TEST_P(OutsideCut, TheAiAnswersOnWhileTheDatabaseIsCutAndRestoredEveryMillisecond) {
-  QtTestMind t;
+  ShippedAi t;
   Mind& ai = t.ai;
-  std::string report;
-  ASSERT_TRUE(WriteFirstSettings(FirstSettingsTable(), t.folder.Path("data/DaRevidazo.dat"), report)) << report;
-  StartUp(ai, {});
-  ASSERT_EQ(ai.shell.Run, 1);
+  ASSERT_EQ(ai.shell.Run, 1) << t.report;
   // Words past the fixed cells for the inputs to find.
   const char* words[] = {"sun", "moon", "star", "sea", "ship", "fish", "dog", "cat"};
   for (const char* word : words) {
@@ -133,12 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, OutsideCut, ::testing::Range(0, 200 / kInputsPe
 // timer's check and one read adds at most two such lines to the day's log
 // (a growth taken in is said apart).
 TEST(OutsideCutReads, AReadOpensAChangedFileAgainOnceHoweverOftenItChanges) {
-  QtTestMind t;
+  ShippedAi t;
   Mind& ai = t.ai;
-  std::string report;
-  ASSERT_TRUE(WriteFirstSettings(FirstSettingsTable(), t.folder.Path("data/DaRevidazo.dat"), report)) << report;
-  StartUp(ai, {});
-  ASSERT_EQ(ai.shell.Run, 1);
+  ASSERT_EQ(ai.shell.Run, 1) << t.report;
   const std::string path = t.folder.Path("data/BrainDatabase.dat");
   std::string whole;
   ASSERT_TRUE(common::ReadFileBytes(path, whole));
