@@ -74,13 +74,12 @@ constexpr int kAnswerMs = 100000;  // a loaded machine's Ai may take long
 class WebVisitors : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GT(port, 0);
     ai.Prepare([&](Mind& m) {
       ASSERT_TRUE(PutWebRoad(m, "webgateV020"));
       PutSetting(m, rec::kLogScroll, 1);  // the scroll lines go to the day's log
       MoreCells(m);
     });
-    ASSERT_TRUE(ShipWebFiles(ai, port));
+    ASSERT_TRUE(ShipWebFiles(ai));
     ASSERT_TRUE(ai.Start());
     ASSERT_TRUE(gate.Start());
   }
@@ -134,8 +133,7 @@ class WebVisitors : public ::testing::Test {
   }
 
   RealMindcore ai{"Visit"};
-  int port = testkit::ClosedPort();
-  RealWebgate gate{ai.folder.path, port, ai.Runtime()};
+  RealWebgate gate{ai.folder.path, ai.Runtime()};
   bool stopped = false;
 };
 
@@ -206,7 +204,7 @@ TEST_F(WebVisitors, AWordAloneARepeatedLineAndALongAnswerReachTheVisitor) {
 TEST_F(WebVisitors, GarbageRequestsEndAndLockNobodyOut) {
   std::vector<int> crowd;
   for (int i = 0; i < 256; ++i) {
-    const int fd = Visit(port);
+    const int fd = Visit(gate.Port());
     ASSERT_GE(fd, 0) << i;
     SendAll(fd, std::string("\0GET /chat.html HTTP/1.1\r\n\r\n", 28));
     crowd.push_back(fd);
@@ -249,7 +247,7 @@ TEST_F(WebVisitors, PagesAndEmptyBoxesAreServedAtOnceWhileVisitorsWait) {
   std::vector<int> waiting;
   for (int v = 0; v < 20; ++v) {
     const std::string body = "postvar=visitor+" + std::to_string(v) + "&end=1";
-    const int fd = Visit(port, "127.0.0." + std::to_string(2 + v));
+    const int fd = Visit(gate.Port(), "127.0.0." + std::to_string(2 + v));
     ASSERT_GE(fd, 0);
     SendAll(fd, "POST /chat.html HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     waiting.push_back(fd);
@@ -259,7 +257,7 @@ TEST_F(WebVisitors, PagesAndEmptyBoxesAreServedAtOnceWhileVisitorsWait) {
   for (int fd : waiting) ::close(fd);
 
   StopAi();
-  const int asking = Visit(port);
+  const int asking = Visit(gate.Port());
   SendAll(asking, "POST /chat.html HTTP/1.1\r\nContent-Length: 19\r\n\r\npostvar=hello&end=1");
   // The visitor's wait has begun: webgate has written its text to the Ai.
   bool closed = false;
@@ -330,10 +328,10 @@ TEST_F(WebVisitorsHello, ARestartedWebgateHandsNoOldAnswerToANewVisitor) {
 // A client that drips a byte every 50 ms keeps no deadline from being
 // checked: the idle connection beside it is closed at its ten seconds.
 TEST_F(WebVisitors, AnIdleConnectionIsClosedAtItsLimitBesideADrippingOne) {
-  const int idle = Visit(port);
+  const int idle = Visit(gate.Port());
   ASSERT_GE(idle, 0);
   const auto opened = std::chrono::steady_clock::now();
-  const int drip = Visit(port);
+  const int drip = Visit(gate.Port());
   std::atomic<bool> stop{false};
   std::thread dripping([&] {
     for (int i = 0; !stop && i < 1000; ++i) {
