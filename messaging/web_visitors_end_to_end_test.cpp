@@ -3,7 +3,7 @@
 // each test on a port and a channel of its own: texts as browsers encode
 // them, long and repeated answers, words that would end the Ai, requests
 // that are garbage, crowds, a restart of webgate, slow clients, chunked and
-// "Expect: 100-continue" bodies.
+// "Expect: 100-continue" bodies, bodies that come late.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -365,6 +365,57 @@ TEST_F(WebVisitors, ChunkedAndExpectContinuePostsAreAnswered) {
   EXPECT_TRUE(common::Contains(trace, "HTTP/1.1 100 Continue")) << trace;
   EXPECT_TRUE(ai.WaitForLogLine("input: how are you"));
   EXPECT_TRUE(common::Contains(trace, "<p id=\"ai\">Ai: " + LoggedAnswer("how are you") + "</p>")) << trace;
+}
+
+// A visitor's text whose body comes late, as slow links and proxies bring
+// it: 1 s after its header, in chunks 0.3 s apart, 1 s after "100
+// Continue". Each reaches the Ai, and the visitor gets its answer.
+TEST_F(WebVisitors, ATextWhoseBodyComesLateReachesTheAi) {
+  struct Case {
+    const char* how;
+    std::string text, header;
+    std::vector<std::string> pieces;  // sent one after another, `gapMs` apart
+    int gapMs;
+  };
+  const std::string post = "POST /chat.html HTTP/1.1\r\nHost: x\r\n";
+  const std::string late = "postvar=hello&end=1", continued = "postvar=hello+again&end=1";
+  const Case cases[] = {
+      {"the body 1 s after the header", "hello",
+       post + "Content-Length: " + std::to_string(late.size()) + "\r\n\r\n", {late}, 1000},
+      {"chunks 0.3 s apart", "how are you", post + "Transfer-Encoding: chunked\r\n\r\n",
+       {"b\r\npostvar=how\r\n", "8\r\n+are+you\r\n", "6\r\n&end=1\r\n", "0\r\n\r\n"}, 300},
+      {"the body 1 s after \"100 Continue\"", "hello again",
+       post + "Expect: 100-continue\r\nContent-Length: " + std::to_string(continued.size()) + "\r\n\r\n",
+       {continued}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int fd = Visit(gate.Port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, c.header);
+    if (common::Contains(c.header, "Expect:")) {
+      std::string interim;
+      ASSERT_TRUE(testkit::WaitFor([&] {
+        interim += Receive(fd, 10);
+        return common::Contains(interim, "\r\n\r\n");
+      }));
+      ASSERT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    // The lateness is what is tested: each piece waits its gap.
+    for (const std::string& piece : c.pieces) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      SendAll(fd, piece);
+    }
+    bool closed = false;
+    const std::string page = Receive(fd, kAnswerMs, &closed);
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    const std::string answer = AnswerOnPage(page);
+    EXPECT_FALSE(answer.empty()) << page;
+    if (answer.empty()) continue;
+    EXPECT_TRUE(ai.WaitForLogLine("input: " + c.text));
+    EXPECT_EQ(answer, LoggedAnswer(c.text)) << page;
+  }
 }
 
 }  // namespace
