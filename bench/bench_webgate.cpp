@@ -62,31 +62,32 @@ double Load() {
   return load;
 }
 
-// A server on a port of 127.0.0.1 serving "main.html" of a start folder of
-// its own: the real webgate, or Python's http.server on the same file.
+// A server on a port the system picks serving "main.html" of a start folder
+// of its own: the real webgate, or Python's http.server on the same file.
 class PageServer {
  public:
-  explicit PageServer(bool python) : port_(testkit::ClosedPort()) {
+  explicit PageServer(bool python) {
     common::WriteFileBytes(folder_.Path("htdocs/main.html"), Page());
     if (python) {
       pid_ = ::fork();
       if (pid_ == 0) {
         std::freopen("/dev/null", "w", stderr);  // its line per request
-        const std::string port = std::to_string(port_), docs = folder_.path + "htdocs";
-        ::execlp("python3", "python3", "-m", "http.server", port.c_str(), "--bind", "127.0.0.1", "--directory",
+        const std::string docs = folder_.path + "htdocs";
+        ::execlp("python3", "python3", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
                  docs.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
       }
     } else {
       std::filesystem::copy_file(WEBGATE_PROGRAM, folder_.path + "webgate");
       common::WriteLines(folder_.path + "webgateINI.ini",
-                         {"port: " + std::to_string(port_), "file: main.html", "debug: 0",
+                         {"port: 0", "file: main.html", "debug: 0",
                           "servername: webgate bench " + std::to_string(::getpid())});
       pid_ = testkit::StartOffscreen(folder_.path, folder_.path + "webgate", {}, testkit::RuntimeFolder(folder_.path));
     }
-    // Up once it serves the page (a bench may wait by the clock).
+    // Up once it listens and serves the page (a bench may wait by the clock).
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(up_ = Fetch(port_) > Page().size()) && std::chrono::steady_clock::now() < end)
+    while (pid_ > 0 && !(up_ = (port_ = testkit::ListeningPort(pid_)) > 0 && Fetch(port_) > Page().size()) &&
+           std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ~PageServer() {
@@ -100,7 +101,7 @@ class PageServer {
 
  private:
   TempFolder folder_{"webgate-bench", {"htdocs"}};
-  int port_;
+  int port_ = 0;
   pid_t pid_ = -1;
   bool up_ = false;
 };

@@ -160,12 +160,10 @@ TEST(DictionaryOnTheWeb, AQuestionFromTheWebPageIsAnsweredWithTheGloss) {
   const std::string install = std::string("'") + SOURCE_FOLDER + "/install.sh' '" + BUILD_FOLDER + "' '" +
                               ai.folder.Dir() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(install.c_str()), 0) << install;
-  const int port = testkit::ClosedPort();
-  ASSERT_GT(port, 0);
   ai.Prepare([&](Mind& m) { ASSERT_TRUE(PutWebRoad(m, "webgateV020")); });
-  ASSERT_TRUE(ShipWebFiles(ai, port));
+  ASSERT_TRUE(ShipWebFiles(ai));
   ASSERT_TRUE(ai.Start());
-  RealWebgate gate(ai.folder.path, port, ai.Runtime());
+  RealWebgate gate(ai.folder.path, ai.Runtime());
   ASSERT_TRUE(gate.Start());
   // What a browser sends from the chat page's form for "What is an okapi?".
   const std::string page = testkit::CommandOutput("curl -s --max-time 300 -d 'postvar=What+is+an+okapi%3F&end=1' " +

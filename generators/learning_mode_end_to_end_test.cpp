@@ -33,7 +33,9 @@ class LearningInTheProgram : public RealProgramTest {
 
 TEST_F(LearningInTheProgram, TheAnswerToTheWordQuestionBecomesTheWordsType) {
   // The dictionary look-up of the learning stage reaches nothing.
-  const std::string dictionary = "http://127.0.0.1:" + std::to_string(testkit::ClosedPort()) + "/?w=";
+  const testkit::RefusingPort nobody;
+  ASSERT_GT(nobody.Port(), 0);
+  const std::string dictionary = "http://127.0.0.1:" + std::to_string(nobody.Port()) + "/?w=";
   WriteBrain(kWordCell, {{931, [&](CellRecord& c) {
                             c.Translation8 = dictionary;
                             c.Translation7 = "1.";

@@ -1,12 +1,14 @@
 // The real webgate beside the real mindcore (real_mindcore.h), for the
 // end-to-end tests of the web road: started offscreen in the Ai's start
-// folder, on a port of its own, on the Ai's channel.
+// folder, on the Ai's channel, on a port the system picks ("port: 0" in its
+// settings file): a port picked by the test beforehand could be taken by
+// another program before webgate listens.
 //
 //   RealMindcore ai("Web");
 //   ai.Prepare([&](Mind& m) { ASSERT_TRUE(PutWebRoad(m, "webgateV020")); });
-//   ASSERT_TRUE(ShipWebFiles(ai, port));
+//   ASSERT_TRUE(ShipWebFiles(ai));
 //   ASSERT_TRUE(ai.Start());
-//   RealWebgate gate(ai.folder.path, port, ai.Runtime());
+//   RealWebgate gate(ai.folder.path, ai.Runtime());
 //   ASSERT_TRUE(gate.Start());
 #pragma once
 
@@ -31,30 +33,28 @@
 class RealWebgate {
  public:
   // webgate in `folder`, on the channel of the programs of `runtime`.
-  RealWebgate(const std::string& folder, int port, const std::string& runtime)
-      : folder_(folder), port_(port), runtime_(runtime) {}
+  RealWebgate(const std::string& folder, const std::string& runtime) : folder_(folder), runtime_(runtime) {}
   ~RealWebgate() { Stop(); }
   RealWebgate(const RealWebgate&) = delete;
   RealWebgate& operator=(const RealWebgate&) = delete;
 
-  // Starts it and waits until it takes connections.
+  // Starts it and waits until it listens; Port() is then its port.
   bool Start() {
     std::error_code error;
     std::filesystem::copy_file(WEBGATE_PROGRAM, folder_ + "webgate",
                                std::filesystem::copy_options::overwrite_existing, error);
     if (error) return false;
+    port_ = 0;
     pid_ = testkit::StartOffscreen(folder_, folder_ + "webgate", {}, runtime_);
     if (pid_ < 0) return false;
-    return static_cast<bool>(testkit::WaitFor([&] {
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<std::uint16_t>(port_));
-      const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      ::close(fd);
-      return up;
+    bool ended = false;
+    const bool up = static_cast<bool>(testkit::WaitFor([&] {
+      ended = ::waitpid(pid_, nullptr, WNOHANG) != 0;
+      port_ = ended ? 0 : testkit::ListeningPort(pid_);
+      return ended || port_ > 0;
     }));
+    if (ended) pid_ = -1;
+    return up && !ended;
   }
   // Ends it at once, as a crash or a kill would.
   void Stop() {
@@ -70,7 +70,7 @@ class RealWebgate {
 
  private:
   std::string folder_;
-  int port_;
+  int port_ = 0;
   std::string runtime_;
   pid_t pid_ = -1;
 };
@@ -96,9 +96,10 @@ inline bool PutWebRoad(Mind& m, const std::string& gateTitle) {
 }
 
 // The pages and webgate's settings file as dist/ ships them, into the Ai's
-// start folder; only the port and the Ai's title differ, so that tests run
-// side by side. False when a file could not be copied or written.
-inline bool ShipWebFiles(const RealMindcore& ai, int port) {
+// start folder; only the port (0: the system picks one, see RealWebgate) and
+// the Ai's title differ, so that tests run side by side. False when a file
+// could not be copied or written.
+inline bool ShipWebFiles(const RealMindcore& ai) {
   const std::filesystem::path dist = std::filesystem::path(__FILE__).parent_path().parent_path() / "dist";
   std::error_code error;
   std::filesystem::copy(dist / "htdocs", ai.folder.path + "htdocs",
@@ -108,7 +109,7 @@ inline bool ShipWebFiles(const RealMindcore& ai, int port) {
   std::vector<std::string> ini;
   if (!common::ReadLines((dist / "webgateINI.ini").string(), ini)) return false;
   for (std::string& line : ini) {
-    if (line.rfind("port:", 0) == 0) line = "port: " + std::to_string(port);
+    if (line.rfind("port:", 0) == 0) line = "port: 0";
     if (line.rfind("window:", 0) == 0) line = "window: " + ai.Title();
   }
   return common::WriteLines(ai.folder.path + "webgateINI.ini", ini);

@@ -23,7 +23,8 @@ void UdpSettings(Mind& ai, const std::string& own, const std::string& other, int
 }
 
 TEST(RealMindcoreUdp, AReplyOfAReachesBWithThePassMaskedAndBSaysIt) {
-  const int port = udptest::FreePort();
+  const udptest::ClaimedPort claimed;
+  const int port = claimed.Port();
   ASSERT_GT(port, 0);
   RealMindcore a("UdpA"), b("UdpB");
   a.Prepare([&](Mind& ai) { UdpSettings(ai, "127.0.0.1", "127.0.0.2", port, "apass", "bpass", "o-o"); });

@@ -27,7 +27,8 @@ class UdpReceive : public EngineTest {
   UdpReceive() : EngineTest(true) {}
   void SetUp() override {
     EngineTest::SetUp();
-    port = udptest::FreePort();
+    port = claimed.Port();
+    ASSERT_GT(port, 0);
     udptest::Configure(ai, "127.0.0.1", "127.0.0.2", port, "Secret", "theirs");
     peer = std::make_unique<udptest::Peer>("127.0.0.2", port);
     for (int i = 0; i < 5; ++i) DoUDP(ai);
@@ -62,6 +63,7 @@ class UdpReceive : public EngineTest {
     return TracesOf(caller + " NNActivateCell...ProcessCellNumber:");
   }
 
+  const udptest::ClaimedPort claimed;
   int port = 0;
   std::unique_ptr<udptest::Peer> peer;
 };

@@ -18,7 +18,8 @@ class Udp : public EngineTest {
   Udp() : EngineTest(true) {}
   void SetUp() override {
     EngineTest::SetUp();
-    port = udptest::FreePort();
+    port = claimed.Port();
+    ASSERT_GT(port, 0);
     udptest::Configure(ai, "127.0.0.1", "127.0.0.2", port, "ownpw", "peerpw");
   }
   // The six calls that set the transport up.
@@ -37,6 +38,7 @@ class Udp : public EngineTest {
   }
   std::string Tail(const std::string& verb) const { return " pw:peerpwdo:" + verb + "ip:127.0.0.1en:"; }
 
+  const udptest::ClaimedPort claimed;
   int port = 0;
 };
 

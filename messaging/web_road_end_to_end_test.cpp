@@ -28,8 +28,6 @@ using testkit::CommandOutput;
 
 TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   RealMindcore ai("Web");
-  const int port = testkit::ClosedPort();
-  ASSERT_GT(port, 0);
   const std::string gateTitle = "webgateV020";
   ai.Prepare([&](Mind& m) {
     ASSERT_TRUE(PutWebRoad(m, gateTitle));
@@ -47,13 +45,13 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
   ASSERT_TRUE(common::WriteFileBytes(start + "htdocs/chat.html",
                                      "<html><body><form method=\"post\"><input name=\"postvar\"></form></body></html>"));
   ASSERT_TRUE(common::WriteLines(start + "webgateINI.ini",
-                                 {"port: " + std::to_string(port), "servername: " + gateTitle,
+                                 {"port: 0", "servername: " + gateTitle,
                                   "window: " + ai.Title(), "file: answer.html", "file: chat.html", "debug: 0",
                                   // A loaded machine's Ai may take longer than webgate's
                                   // 20 s to answer.
                                   "timeout: 120000"}));
   ASSERT_TRUE(ai.Start());
-  RealWebgate gate(start, port, ai.Runtime());
+  RealWebgate gate(start, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   const std::string page = CommandOutput("curl -s --max-time 300 -d 'postvar=hello&' " + gate.Url("chat.html"));
@@ -79,15 +77,13 @@ TEST(WebRoad, AFormTextReachesMindcoreAndItsAnswerPageComesBack) {
 // beside this one is never sent this Ai's answer.
 TEST(WebRoad, TheReadmeRecipeOnTheShippedFilesAnswers) {
   RealMindcore ai("Recipe");
-  const int port = testkit::ClosedPort();
-  ASSERT_GT(port, 0);
   ai.Prepare([&](Mind& m) {
     ASSERT_TRUE(PutWebRoad(m, "webgateV020"));
   });
   const std::string& start = ai.folder.path;
-  ASSERT_TRUE(ShipWebFiles(ai, port));
+  ASSERT_TRUE(ShipWebFiles(ai));
   ASSERT_TRUE(ai.Start());
-  RealWebgate gate(start, port, ai.Runtime());
+  RealWebgate gate(start, ai.Runtime());
   ASSERT_TRUE(gate.Start());
 
   // What a browser sends from the chat page's form when "how are you" is typed.

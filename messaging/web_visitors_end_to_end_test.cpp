@@ -3,7 +3,7 @@
 // each test on a port and a channel of its own: texts as browsers encode
 // them, long and repeated answers, words that would end the Ai, requests
 // that are garbage, crowds, a restart of webgate, slow clients, chunked and
-// "Expect: 100-continue" bodies.
+// "Expect: 100-continue" bodies, bodies that come late.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -74,13 +74,12 @@ constexpr int kAnswerMs = 100000;  // a loaded machine's Ai may take long
 class WebVisitors : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_GT(port, 0);
     ai.Prepare([&](Mind& m) {
       ASSERT_TRUE(PutWebRoad(m, "webgateV020"));
       PutSetting(m, rec::kLogScroll, 1);  // the scroll lines go to the day's log
       MoreCells(m);
     });
-    ASSERT_TRUE(ShipWebFiles(ai, port));
+    ASSERT_TRUE(ShipWebFiles(ai));
     ASSERT_TRUE(ai.Start());
     ASSERT_TRUE(gate.Start());
   }
@@ -134,8 +133,7 @@ class WebVisitors : public ::testing::Test {
   }
 
   RealMindcore ai{"Visit"};
-  int port = testkit::ClosedPort();
-  RealWebgate gate{ai.folder.path, port, ai.Runtime()};
+  RealWebgate gate{ai.folder.path, ai.Runtime()};
   bool stopped = false;
 };
 
@@ -206,7 +204,7 @@ TEST_F(WebVisitors, AWordAloneARepeatedLineAndALongAnswerReachTheVisitor) {
 TEST_F(WebVisitors, GarbageRequestsEndAndLockNobodyOut) {
   std::vector<int> crowd;
   for (int i = 0; i < 256; ++i) {
-    const int fd = Visit(port);
+    const int fd = Visit(gate.Port());
     ASSERT_GE(fd, 0) << i;
     SendAll(fd, std::string("\0GET /chat.html HTTP/1.1\r\n\r\n", 28));
     crowd.push_back(fd);
@@ -249,7 +247,7 @@ TEST_F(WebVisitors, PagesAndEmptyBoxesAreServedAtOnceWhileVisitorsWait) {
   std::vector<int> waiting;
   for (int v = 0; v < 20; ++v) {
     const std::string body = "postvar=visitor+" + std::to_string(v) + "&end=1";
-    const int fd = Visit(port, "127.0.0." + std::to_string(2 + v));
+    const int fd = Visit(gate.Port(), "127.0.0." + std::to_string(2 + v));
     ASSERT_GE(fd, 0);
     SendAll(fd, "POST /chat.html HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
     waiting.push_back(fd);
@@ -259,7 +257,7 @@ TEST_F(WebVisitors, PagesAndEmptyBoxesAreServedAtOnceWhileVisitorsWait) {
   for (int fd : waiting) ::close(fd);
 
   StopAi();
-  const int asking = Visit(port);
+  const int asking = Visit(gate.Port());
   SendAll(asking, "POST /chat.html HTTP/1.1\r\nContent-Length: 19\r\n\r\npostvar=hello&end=1");
   // The visitor's wait has begun: webgate has written its text to the Ai.
   bool closed = false;
@@ -330,10 +328,10 @@ TEST_F(WebVisitorsHello, ARestartedWebgateHandsNoOldAnswerToANewVisitor) {
 // A client that drips a byte every 50 ms keeps no deadline from being
 // checked: the idle connection beside it is closed at its ten seconds.
 TEST_F(WebVisitors, AnIdleConnectionIsClosedAtItsLimitBesideADrippingOne) {
-  const int idle = Visit(port);
+  const int idle = Visit(gate.Port());
   ASSERT_GE(idle, 0);
   const auto opened = std::chrono::steady_clock::now();
-  const int drip = Visit(port);
+  const int drip = Visit(gate.Port());
   std::atomic<bool> stop{false};
   std::thread dripping([&] {
     for (int i = 0; !stop && i < 1000; ++i) {
@@ -367,6 +365,57 @@ TEST_F(WebVisitors, ChunkedAndExpectContinuePostsAreAnswered) {
   EXPECT_TRUE(common::Contains(trace, "HTTP/1.1 100 Continue")) << trace;
   EXPECT_TRUE(ai.WaitForLogLine("input: how are you"));
   EXPECT_TRUE(common::Contains(trace, "<p id=\"ai\">Ai: " + LoggedAnswer("how are you") + "</p>")) << trace;
+}
+
+// A visitor's text whose body comes late, as slow links and proxies bring
+// it: 1 s after its header, in chunks 0.3 s apart, 1 s after "100
+// Continue". Each reaches the Ai, and the visitor gets its answer.
+TEST_F(WebVisitors, ATextWhoseBodyComesLateReachesTheAi) {
+  struct Case {
+    const char* how;
+    std::string text, header;
+    std::vector<std::string> pieces;  // sent one after another, `gapMs` apart
+    int gapMs;
+  };
+  const std::string post = "POST /chat.html HTTP/1.1\r\nHost: x\r\n";
+  const std::string late = "postvar=hello&end=1", continued = "postvar=hello+again&end=1";
+  const Case cases[] = {
+      {"the body 1 s after the header", "hello",
+       post + "Content-Length: " + std::to_string(late.size()) + "\r\n\r\n", {late}, 1000},
+      {"chunks 0.3 s apart", "how are you", post + "Transfer-Encoding: chunked\r\n\r\n",
+       {"b\r\npostvar=how\r\n", "8\r\n+are+you\r\n", "6\r\n&end=1\r\n", "0\r\n\r\n"}, 300},
+      {"the body 1 s after \"100 Continue\"", "hello again",
+       post + "Expect: 100-continue\r\nContent-Length: " + std::to_string(continued.size()) + "\r\n\r\n",
+       {continued}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const int fd = Visit(gate.Port());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, c.header);
+    if (common::Contains(c.header, "Expect:")) {
+      std::string interim;
+      ASSERT_TRUE(testkit::WaitFor([&] {
+        interim += Receive(fd, 10);
+        return common::Contains(interim, "\r\n\r\n");
+      }));
+      ASSERT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+    }
+    // The lateness is what is tested: each piece waits its gap.
+    for (const std::string& piece : c.pieces) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.gapMs));
+      SendAll(fd, piece);
+    }
+    bool closed = false;
+    const std::string page = Receive(fd, kAnswerMs, &closed);
+    ::close(fd);
+    EXPECT_TRUE(closed);
+    const std::string answer = AnswerOnPage(page);
+    EXPECT_FALSE(answer.empty()) << page;
+    if (answer.empty()) continue;
+    EXPECT_TRUE(ai.WaitForLogLine("input: " + c.text));
+    EXPECT_EQ(answer, LoggedAnswer(c.text)) << page;
+  }
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ std::string FirstDifference(const plat::Image& picture, const plat::Image& expec
 }
 
 TEST(ImagePacketsInTheProgram, ModeTwoOnAMirrorsItsGreyPictureOnB) {
-  const int port = udptest::FreePort();
+  const udptest::ClaimedPort claimed;
+  const int port = claimed.Port();
   ASSERT_GT(port, 0);
   RealMindcore a("PktA"), b("PktB");
   a.Prepare([&](Mind& ai) { PictureSettings(ai, "127.0.0.1", "127.0.0.2", port, "apass", "bpass"); });

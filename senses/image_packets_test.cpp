@@ -59,7 +59,7 @@ class ImagePackets : public EngineTest {
     EngineTest::SetUp();
     ASSERT_TRUE(OpenBrainDatabase(b.ai));
     b.ai.log.DebugMode = 1;
-    port = udptest::FreePort();
+    port = claimed.Port();
     ASSERT_GT(port, 0);
     udptest::Configure(ai, "127.0.0.1", "127.0.0.2", port, "apass", "bpass");
     udptest::Configure(b.ai, "127.0.0.2", "127.0.0.1", port, "bpass", "apass");
@@ -93,6 +93,7 @@ class ImagePackets : public EngineTest {
   }
 
   TestMind b;
+  const udptest::ClaimedPort claimed;
   int port = 0;
 };
 

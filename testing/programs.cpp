@@ -15,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace testkit {
 
@@ -230,16 +233,48 @@ unsigned long XWindowNamed(const std::string& title, const std::string& display)
   return window;
 }
 
-int ClosedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+int ListeningPort(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  // The inodes of the process's sockets ("socket:[N]").
+  std::set<std::string> sockets;
+  std::error_code error;
+  for (std::filesystem::directory_iterator fd(proc + "/fd", error), end; !error && fd != end; fd.increment(error)) {
+    std::error_code unread;
+    const std::string target = std::filesystem::read_symlink(fd->path(), unread).string();
+    if (!unread && target.rfind("socket:[", 0) == 0 && target.back() == ']')
+      sockets.insert(target.substr(8, target.size() - 9));
+  }
+  if (sockets.empty()) return 0;
+  // Its network's TCP sockets: "sl local rem st tx:rx tr:when retrnsmt uid
+  // timeout inode ...", the local address as hex "ADDR:PORT", 0A listening.
+  std::ifstream table(proc + "/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const size_t colon = local.find(':');
+    if (state != "0A" || colon == std::string::npos || sockets.count(inode) == 0) continue;
+    const long port = std::strtol(local.c_str() + colon + 1, nullptr, 16);
+    if (port > 0 && port <= 65535) return static_cast<int>(port);
+  }
+  return 0;
+}
+
+RefusingPort::RefusingPort() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
+  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return;
+  port_ = ntohs(a.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+  if (socket_ >= 0) ::close(socket_);
 }
 
 std::string CommandOutput(const std::string& command) {

@@ -42,8 +42,27 @@ class VirtualDisplay {
   pid_t pid_ = -1;
   std::string name_;
 };
-// A port of 127.0.0.1 where nothing listens.
-int ClosedPort();
+// The TCP port the process `pid` listens on (its first listening IPv4
+// socket), 0 while it listens on none. A server under test is told to listen
+// on port 0, takes a port the system picks, and the test learns it here: a
+// port picked beforehand could be taken by another program in between.
+int ListeningPort(pid_t pid);
+// A port of 127.0.0.1 where nothing listens, for the object's life: a TCP
+// socket bound to it that never listens, so a connection there is refused
+// and no other program can take the port meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  // 0 when no socket could be bound.
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
 // What a shell command writes to its standard output.
 std::string CommandOutput(const std::string& command);
 

@@ -17,23 +17,17 @@
 namespace webgate {
 namespace {
 
-// A port nobody listens on now.
-int FreePort() {
-  plat::TcpKit probe;
-  probe.Start(0, 1);
-  return probe.LocalPort(probe.Server("127.0.0.1", 0, 1));
-}
-
 std::string Output(const std::string& command) { return ::testkit::CommandOutput(command); }
 
 class RealWebgate : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy_file(WEBGATE_PROGRAM, start.path() + "webgate");
-    port = FreePort();
     caption = "webgate test " + std::to_string(::getpid());
     start.Write("htdocs/main.html", kMain);
-    std::vector<std::string> ini = {"port: " + std::to_string(port), "servername: " + caption,
+    // Port 0: webgate listens on a port the system picks, which the test
+    // then reads from the system's table of sockets.
+    std::vector<std::string> ini = {"port: 0", "servername: " + caption,
                                     "file: main.html", "debug: 0"};
     for (const auto& line : MoreSettings()) ini.push_back(line);
     for (int c = 0; c < 8; ++c) {
@@ -50,11 +44,7 @@ class RealWebgate : public ::testing::Test {
       ::_exit(127);
     }
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(::testkit::WaitFor([&] {
-      const int fd = testkit::Connect(port);
-      if (fd >= 0) ::close(fd);
-      return fd >= 0;
-    })) << "webgate does not listen on " << port;
+    ASSERT_TRUE(::testkit::WaitFor([&] { return (port = ::testkit::ListeningPort(pid)) > 0; })) << "webgate does not listen";
   }
   void TearDown() override {
     if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {

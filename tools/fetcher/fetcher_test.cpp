@@ -138,9 +138,11 @@ TEST_F(Fetcher, ADownloadBringsTheExactBytes) {
 }
 
 TEST_F(Fetcher, AFailedDownloadLeavesTheTargetAsItWas) {
+  const testkit::RefusingPort nobody;
+  ASSERT_GT(nobody.Port(), 0);
   const std::vector<std::string> urls = {
       server.Url("missing.bin"),  // 404
-      "http://127.0.0.1:" + std::to_string(testkit::ClosedPort()) + "/file.bin",
+      "http://127.0.0.1:" + std::to_string(nobody.Port()) + "/file.bin",
       "file://" + served.path + "missing.bin",
       "gopher://127.0.0.1/",  // a scheme it does not speak
   };
