@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -152,6 +153,8 @@ void FaultyFiles::Wrote(int fd, off_t at, size_t size) {
     saved->second.insert(page);
 }
 
+// A file cut shorter since its last sync gets its old length back, whatever
+// pages the cut keeps.
 void FaultyFiles::PutBack(std::uint64_t id) {
   const std::string file = vault_ + "/" + std::to_string(id);
   // The kept pages as they are now, then the old data with them on it.
@@ -281,6 +284,21 @@ ssize_t FaultyFiles::WriteAt(int fd, const void* data, size_t size, off_t at) {
   const ssize_t written = real_->WriteAt(fd, data, size, at);
   if (written > 0) Wrote(fd, at, static_cast<size_t>(written));
   return written;
+}
+
+int FaultyFiles::Truncate(int fd, off_t length) {
+  if (Straight()) return real_->Truncate(fd, length);
+  std::lock_guard lock(mutex_);
+  if (!Admit(FileCall::Truncate, "")) return -1;
+  const auto found = open_.find(fd);
+  struct stat st {};
+  const bool followed = found != open_.end() && ::fstat(fd, &st) == 0;
+  if (followed) SaveData(found->second, false);
+  const int result = real_->Truncate(fd, length);
+  // The pages between the old end and the new one changed.
+  if (result == 0 && followed && st.st_size != length)
+    Wrote(fd, std::min(st.st_size, length), static_cast<size_t>(std::max(st.st_size, length) - std::min(st.st_size, length)));
+  return result;
 }
 
 int FaultyFiles::Sync(int fd) {

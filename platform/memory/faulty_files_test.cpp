@@ -126,6 +126,25 @@ TEST_F(FaultyFilesTest, ACutTakesBackUnsyncedPagesOfAFileOpenedBeforeTheWatch) {
   }
 }
 
+// A change of a file's length is data written: kept by a sync, lost to a
+// cut before the next.
+TEST_F(FaultyFilesTest, ALengthSetSinceTheLastSyncIsTakenBack) {
+  ASSERT_TRUE(common::WriteFileBytes(Path("t"), "0123456789"));
+  plat::FaultyFiles files;
+  const int fd = files.Open(Path("t"), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  files.Watch({folder.Path("d")}, folder.Path("vault"));
+  bool cut = false;
+  files.CutPowerAt(4, 0, [&] { cut = true; });
+  ASSERT_EQ(files.Truncate(fd, 4), 0);   // 1
+  ASSERT_EQ(files.Sync(fd), 0);          // 2
+  ASSERT_EQ(files.Truncate(fd, 20), 0);  // 3
+  EXPECT_EQ(files.Sync(fd), -1);         // 4: the cut
+  files.Close(fd);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(Data("t"), "0123");
+}
+
 TEST_F(FaultyFilesTest, AChosenCallFailsWithItsError) {
   plat::FaultyFiles files;
   Put(files, "a", "x", true);
