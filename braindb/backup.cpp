@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <stop_token>
 #include <string>
@@ -34,24 +36,33 @@ bool BackupIsCurrent(const std::string& database, const std::string& backup) {
           (bak.st_mtim.tv_sec == db.st_mtim.tv_sec && bak.st_mtim.tv_nsec > db.st_mtim.tv_nsec));
 }
 
-bool CopyRange(int in, int out, off_t from, off_t to, const std::stop_token& stop) {
+// Copies [from, to) of `in` to the same place of `out`, which is written
+// through the file system's seam.
+bool CopyRange(plat::FileSystem& files, int in, int out, off_t from, off_t to, const std::stop_token& stop) {
+  constexpr size_t kChunk = size_t{1} << 20;
+  std::vector<unsigned char> chunk(static_cast<size_t>(std::min<off_t>(std::max<off_t>(to - from, 0), kChunk)));
   off_t at = from;
   while (at < to) {
     if (stop.stop_requested()) return false;
-    off_t inAt = at, outAt = at;
-    constexpr size_t kChunk = size_t{8} << 20;
-    const ssize_t n = ::copy_file_range(in, &inAt, out, &outAt, std::min<size_t>(kChunk, static_cast<size_t>(to - at)), 0);
-    if (n <= 0) return false;
-    at += n;
+    const ssize_t got = ::pread(in, chunk.data(), std::min<size_t>(chunk.size(), static_cast<size_t>(to - at)), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    for (ssize_t done = 0; done < got;) {
+      const ssize_t n = files.WriteAt(out, chunk.data() + done, static_cast<size_t>(got - done), at + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += n;
+    }
+    at += got;
   }
   return true;
 }
 
-bool CopyRecord(int in, int out, std::int32_t n) {
+bool CopyRecord(plat::FileSystem& files, int in, int out, std::int32_t n) {
   unsigned char bytes[cellfmt::kRecordSize];
   const off_t at = static_cast<off_t>(n - 1) * cellfmt::kRecordSize;
   return ::pread(in, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes) &&
-         ::pwrite(out, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
+         files.WriteAt(out, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
 }
 
 // Under the hold: the records written since the bulk copy began and the
@@ -63,19 +74,21 @@ bool CatchUp(Mind& ai, int in, int out, off_t copied) {
   if (!ai.bd.BrainDatabaseFile.TakeWrites(written)) return false;
   struct stat st {};
   if (::fstat(in, &st) != 0) return false;
+  plat::FileSystem& files = ai.os.files;
   for (const std::int32_t n : written) {
-    if (static_cast<off_t>(n) * cellfmt::kRecordSize <= copied && !CopyRecord(in, out, n)) return false;
+    if (static_cast<off_t>(n) * cellfmt::kRecordSize <= copied && !CopyRecord(files, in, out, n)) return false;
   }
-  return CopyRange(in, out, copied, st.st_size, std::stop_token{}) && ::ftruncate(out, st.st_size) == 0;
+  return CopyRange(files, in, out, copied, st.st_size, std::stop_token{}) && files.Truncate(out, st.st_size) == 0;
 }
 
 void MakeBackup(Mind& ai, const std::string& database, const std::string& backup, const std::stop_token& stop) {
+  plat::FileSystem& files = ai.os.files;
   const std::string partial = StartFile(ai, kBackupWorkName);
   const int in = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
-  ::unlink(partial.c_str());
-  const int out = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  files.Unlink(partial);
+  const int out = files.Open(partial, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   struct stat st {};
-  bool whole = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && CopyRange(in, out, 0, st.st_size, stop) &&
+  bool whole = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && CopyRange(files, in, out, 0, st.st_size, stop) &&
                CatchUp(ai, in, out, st.st_size);
   if (!whole) {
     Hold hold(ai);
@@ -84,9 +97,9 @@ void MakeBackup(Mind& ai, const std::string& database, const std::string& backup
   }
   // The copy holds the FTP pass too: the owner's alone, as the database.
   whole = whole && ::fchmod(out, 0600) == 0;
-  if (out >= 0) whole = ::close(out) == 0 && whole;
+  if (out >= 0) whole = files.Close(out) == 0 && whole;
   if (in >= 0) ::close(in);
-  if (!whole || !plat::PutInPlace(ai.os.files, partial, backup)) std::remove(partial.c_str());
+  if (!whole || !plat::PutInPlace(files, partial, backup)) files.Unlink(partial);
 }
 
 // The database and the backup when a copy is due, with the store keeping

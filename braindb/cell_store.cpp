@@ -379,7 +379,7 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
   // A failed addition (a full disk, a size limit) may have written part of
   // the record: the file goes back to its whole records.
-  if (!ok && ftruncate(fd_, fileSize_) != 0) return false;
+  if (!ok && files_->Truncate(fd_, fileSize_) != 0) return false;
   struct stat st {};
   const bool stated = fstat(fd_, &st) == 0;
   if (stated) NoteOwnChange(st);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,7 +106,19 @@ TEST_F(TrimmedCopy, BackupReplacesTheOldOneOnlyWhenWhole) {
   common::ReadFileBytes(t.Path("data/BrainDatabase.bak"), bytes);
   EXPECT_EQ(bytes, "old backup") << "the copy could not be made";
 
+  // The copy is written through the file system's seam: a write, the cut
+  // to the database's length or the close failing there drops it too.
   std::filesystem::remove(t.Path("data/BrainDatabase.bak.new"));
+  for (const plat::FileCall failing : {plat::FileCall::WriteAt, plat::FileCall::Truncate, plat::FileCall::Close}) {
+    t.mem.files.FailWhen([failing](plat::FileCall call, const std::string&) { return call == failing ? EIO : 0; });
+    BackupBrainDatabase(ai);
+    t.mem.files.FailWhen(nullptr);
+    common::ReadFileBytes(t.Path("data/BrainDatabase.bak"), bytes);
+    EXPECT_TRUE(bytes == "old backup") << "call " << static_cast<int>(failing) << " failed: a backup of " << bytes.size()
+                                       << " bytes";
+    EXPECT_EQ(FileSize("data/BrainDatabase.bak.new"), -1);
+  }
+
   BackupBrainDatabase(ai);
   EXPECT_EQ(FileSize("data/BrainDatabase.bak"), 30 * cellfmt::kRecordSize);
   EXPECT_EQ(FileSize("data/BrainDatabase.bak.new"), -1);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <thread>
@@ -194,6 +195,22 @@ TEST_F(Durability, AFullDiskIsToldOncePerOutageOfAdditions) {
   EXPECT_EQ(code, 0) << "10 + the messages of the first outage, 20 + all messages, 4: a part record";
   EXPECT_EQ(Word(2004), "kept");
   EXPECT_EQ(FileSize("data/BrainDatabase.dat") % cellfmt::kRecordSize, 0);
+}
+
+// A failed addition is cut back to the whole records through the file
+// system's seam, as every write of the database is.
+TEST_F(Durability, AFailedAdditionIsCutBackThroughTheFileSystem) {
+  FillWords(2001, 2003);
+  const std::int64_t size = FileSize("data/BrainDatabase.dat");
+  std::vector<plat::FileCall> calls;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string&) {
+    calls.push_back(call);
+    return call == plat::FileCall::WriteAt ? ENOSPC : 0;
+  });
+  EXPECT_FALSE(ai.bd.BrainDatabaseFile.Write(2010, CellRecord{}));
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_EQ(calls, (std::vector<plat::FileCall>{plat::FileCall::WriteAt, plat::FileCall::Truncate}));
+  EXPECT_EQ(FileSize("data/BrainDatabase.dat"), size);
 }
 
 // Training files that can't be written (here a folder stands in each

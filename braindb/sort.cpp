@@ -350,7 +350,7 @@ class SortedFile {
   // The file will hold `records` records: its pages are brought in ahead.
   void Expect(std::int64_t records) {
     const off_t length = static_cast<off_t>(records) * cellfmt::kRecordSize;
-    if (records > kBufferRecords && ::ftruncate(fd_, length) == 0) StartHelpers(length);
+    if (records > kBufferRecords && files_.Truncate(fd_, length) == 0) StartHelpers(length);
   }
 
   // Room for the next record.
@@ -367,7 +367,7 @@ class SortedFile {
     Flush();
     StopHelpers();
     struct stat st {};
-    ok_ = ok_ && ::fstat(fd_, &st) == 0 && (st.st_size == written_ || ::ftruncate(fd_, written_) == 0);
+    ok_ = ok_ && ::fstat(fd_, &st) == 0 && (st.st_size == written_ || files_.Truncate(fd_, written_) == 0);
     ok_ = ok_ && files_.Sync(fd_) == 0;
     ok_ = files_.Close(fd_) == 0 && ok_;
     fd_ = -1;

@@ -38,9 +38,10 @@ void GiveCellItsOwnFile(Mind& ai, const std::string& path) {
   const std::string cell = common::BareNum(ai.bd.BrainEditorCell);
   if (!common::Contains(ai.cells.NNTrainFile, "defalt") || cell == "1501" || cell == "0") return;
   const std::string own = WeightsPath(ai, cell + ".nnt");
-  if (!common::FileExists(own)) {
-    std::string bytes;
-    if (common::ReadFileBytes(path, bytes)) common::WriteFileBytes(own, bytes);
+  // A cell never names a file that could not be made: it keeps the default.
+  if (!common::FileExists(own) && !CopyTrainingFile(ai, path, own)) {
+    ShowMessage(ai, "Can't write " + own, "Train network");
+    return;
   }
   ai.cells.NNTrainFile = cell + ".nnt";
   ReadCell(ai, ai.bd.BrainEditorCell);
@@ -241,8 +242,7 @@ void NNESetup(Mind& ai) {
   common::MakeFolder(common::StartPath(ai.StartFolder, "weights"));
   if (CanReadFile(WeightsPath(ai, r.WeightsFile.Str()))) {
     EditorText(ai, kEditorStatus, "Defalt NNE file exists");
-  } else if (common::TextFile file(WeightsPath(ai, "defalt.nnt"), "w");
-             file.IsOpen() && file.WriteLine("") && file.Close()) {
+  } else if (WriteTrainingFile(ai, WeightsPath(ai, "defalt.nnt"), "\r\n")) {
     for (int k = 1; k <= 4; ++k) r.NumberField(k) = 0;
     for (int k = 5; k <= 12; ++k) r.TextField(k) = "";
     r.Node01ToCell = 0;

@@ -1,5 +1,8 @@
 // The genetic trainer, its training files and the start-up set-up of the
 // default training file and the template cells.
+#include <cerrno>
+#include <filesystem>
+
 #include "cells/cells.h"
 #include "cells/test_cells.h"
 #include "common/common.h"
@@ -269,6 +272,41 @@ TEST_F(TrainerTest, AFreshStartFolderGetsTheDefaultFileAndTheTemplateCells) {
   NNESetup(ai);
   EXPECT_EQ(Editor(233), "Defalt NNE file exists");
   EXPECT_EQ(ai.bd.BrainEditorCell, 1501);
+}
+
+// The trainer's files are written as every training file is (through the
+// file system's seam, whole): one that can't be written is said, and the
+// editor's cell then keeps the default file rather than name a missing one.
+TEST_F(TrainerTest, TheTrainersFilesThatCanNotBeWrittenAreSaid) {
+  WriteTraining("defalt.nnt", {"111000111:000111000"});
+  Put(2005, [](CellRecord&) {});
+  ai.bd.BrainEditorCell = 2005;
+  ai.cells.NNTrainFile = "";
+  ai.shell.MaxGenerationsText = "0";
+  t.mem.files.FailWhen([](plat::FileCall call, const std::string& path) {
+    return call == plat::FileCall::Open && path.find("2005.nnt") != std::string::npos ? ENOSPC : 0;
+  });
+  train_net(ai);
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Train network: Can't write " + t.Path("weights/2005.nnt")});
+  EXPECT_FALSE(common::FileExists(t.Path("weights/2005.nnt")));
+  EXPECT_EQ(ai.cells.NNTrainFile, "defalt.nnt");
+  EXPECT_EQ(Get(2005).WeightsFile, "");
+  EXPECT_EQ(ai.cells.NNTrainingPairs[1][1], "000111000");
+
+  // The default file made at start-up.
+  std::filesystem::remove(t.Path("weights/defalt.nnt"));
+  t.mem.ui.messageBoxes.clear();
+  t.mem.files.FailWhen([](plat::FileCall call, const std::string& path) {
+    return call == plat::FileCall::Open && path.find("defalt.nnt") != std::string::npos ? ENOSPC : 0;
+  });
+  NNESetup(ai);
+  t.mem.files.FailWhen(nullptr);
+  const std::vector<std::string> messages = Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], "Setup NNE: Unable to create defalt Training file: " + t.Path("weights/defalt.nnt") +
+                             ", new weights folder created, restarting the Ai may solve this problem");
+  EXPECT_FALSE(common::FileExists(t.Path("weights/defalt.nnt")));
 }
 
 TEST_F(TrainerTest, ADefaultFileThatCannotBeMadeIsReportedAndTheCellsStillWritten) {

@@ -31,6 +31,9 @@ class FileSystem {
   virtual ssize_t Write(int fd, const void* data, size_t size) = 0;
   // Writes at a place of the file (pwrite).
   virtual ssize_t WriteAt(int fd, const void* data, size_t size, off_t at) = 0;
+  // Sets the file's length (ftruncate): what lies past it is cut off, a
+  // longer file reads zeros up to it.
+  virtual int Truncate(int fd, off_t length) = 0;
   // Makes the file's data reach the disk (fsync).
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;

@@ -21,6 +21,7 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 #include "senses/image_tools.h"
 #include "senses/senses.h"
 #include "shell/shell.h"
@@ -57,15 +58,15 @@ void StoreInt(unsigned char* at, std::int32_t value) {
 // one write a block. Records past the file's end read as zeros.
 class MapFile {
  public:
-  MapFile() = default;
+  explicit MapFile(plat::FileSystem& files) : files_(files) {}
   MapFile(const MapFile&) = delete;
   MapFile& operator=(const MapFile&) = delete;
   ~MapFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) files_.Close(fd_);
   }
 
   bool Open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    fd_ = files_.Open(path, O_RDWR | O_CREAT, 0600);
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     size_ = st.st_size;
@@ -101,7 +102,7 @@ class MapFile {
     }
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 && ok;
+    return files_.Close(fd) == 0 && ok;
   }
 
  private:
@@ -150,7 +151,7 @@ class MapFile {
 
   bool WriteAll(const unsigned char* data, size_t length, off_t at) const {
     while (length > 0) {
-      const ssize_t done = ::pwrite(fd_, data, length, at);
+      const ssize_t done = files_.WriteAt(fd_, data, length, at);
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) return false;
       data += done;
@@ -160,6 +161,7 @@ class MapFile {
     return true;
   }
 
+  plat::FileSystem& files_;
   int fd_ = -1;
   std::int64_t size_ = 0;
   bool readFailed_ = false;
@@ -385,7 +387,7 @@ std::string LocationFilePath(const Mind& ai) { return common::StartPath(ai.Start
 std::int32_t LocationMap(Mind& ai, std::int32_t position, float direction, std::int32_t mode, std::int32_t step) {
   const std::string pattern = ai.bd.NNExpandedFields.InputCode.Str();
   ReadCellOrEmpty(ai, kMapCell);
-  MapFile file;
+  MapFile file(ai.os.files);
   if (!file.Open(LocationFilePath(ai))) {
     ShowMessage(ai, "Problem opening LVFileName", "Stop");
   } else {

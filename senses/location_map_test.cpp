@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +345,12 @@ TEST_F(LocationMapTest, AFailedWriteIsSaid) {
     return Scrolled("MSG:        Stop, Problem writing LVFileName") ? 0 : 1;
   });
   EXPECT_EQ(rc, 0);
+  // The map file is written through the file system's seam, as every file
+  // of the brain is.
+  t.mem.files.FailWhen([](plat::FileCall call, const std::string&) { return call == plat::FileCall::WriteAt ? EIO : 0; });
+  Run(0, 0, 1, 1);
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_TRUE(Scrolled("MSG:        Stop, Problem writing LVFileName"));
 }
 
 }  // namespace

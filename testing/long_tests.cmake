@@ -17,4 +17,6 @@ set(MINDCORE_LONG_TESTS
   "^Words/HostileFields[.]" 25
   "^OneProgram[.]" 20
   "^Cuts/SettingsPowerCut[.]" 20
+  "^Cuts/LearningPowerCut[.]" 25
+  "^Cuts/SettingsSavedPowerCut[.]" 5
   "InTheProgram[.]" 15)

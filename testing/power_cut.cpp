@@ -39,7 +39,8 @@ bool PowerCutSweep::FreshCopy() {
   return !ec;
 }
 
-int PowerCutSweep::InChild(long call, size_t keptNames, const Operation& operation, long& calls) {
+int PowerCutSweep::InChild(long call, size_t keptNames, const plat::PagesKept& pagesKept, const Operation& operation,
+                           long& calls) {
   calls = 0;
   if (!FreshCopy()) return kNoStart;
   int pipeFds[2];
@@ -52,7 +53,7 @@ int PowerCutSweep::InChild(long call, size_t keptNames, const Operation& operati
     if (!StartBrainDatabase(ai)) ::_exit(kNoStart);
     mem.files.Watch({work_.path + "data", work_.path + "weights"}, work_.path + "vault");
     // The power goes: nothing after it reaches the disk.
-    if (call > 0) mem.files.CutPowerAt(call, keptNames, [] { ::_exit(kCut); });
+    if (call > 0) mem.files.CutPowerAt(call, keptNames, [] { ::_exit(kCut); }, pagesKept);
     operation(ai);
     const long made = mem.files.Calls();
     (void)!::write(pipeFds[1], &made, sizeof made);
@@ -68,10 +69,10 @@ int PowerCutSweep::InChild(long call, size_t keptNames, const Operation& operati
 
 long PowerCutSweep::Calls(const Operation& operation) {
   long calls = 0;
-  return InChild(0, 0, operation, calls) == kEnded ? calls : 0;
+  return InChild(0, 0, {}, operation, calls) == kEnded ? calls : 0;
 }
 
-bool PowerCutSweep::CutAt(long call, size_t keptNames, const Operation& operation) {
+bool PowerCutSweep::CutAt(long call, size_t keptNames, const Operation& operation, const plat::PagesKept& pagesKept) {
   long calls = 0;
-  return InChild(call, keptNames, operation, calls) == kCut;
+  return InChild(call, keptNames, pagesKept, operation, calls) == kCut;
 }

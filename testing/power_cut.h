@@ -18,6 +18,7 @@
 #include <string>
 
 #include "mind/mind.h"
+#include "platform/memory/faulty_files.h"
 #include "testing/temp_folder.h"
 
 // Each word cell of the brain (2000 to the last cell, taken cells left out)
@@ -35,9 +36,11 @@ class PowerCutSweep {
   // The calls the operation makes through the twin, run whole on a copy.
   long Calls(const Operation& operation);
   // Runs the operation on a fresh copy and cuts the power before call
-  // `call`, keeping `keptNames` name changes of each folder; false when the
-  // operation ended first (or the copy could not be started).
-  bool CutAt(long call, size_t keptNames, const Operation& operation);
+  // `call`, keeping `keptNames` name changes of each folder and the pages
+  // written since their file's last sync that `pagesKept` chooses (none when
+  // empty); false when the operation ended first (or the copy could not be
+  // started).
+  bool CutAt(long call, size_t keptNames, const Operation& operation, const plat::PagesKept& pagesKept = {});
   // The start folder of the runs (ends with "/").
   const std::string& Folder() const { return work_.path; }
 
@@ -45,7 +48,7 @@ class PowerCutSweep {
   bool FreshCopy();
   // Runs the operation in a child (no cut for call 0); its exit code, and
   // the calls it made when it ended.
-  int InChild(long call, size_t keptNames, const Operation& operation, long& calls);
+  int InChild(long call, size_t keptNames, const plat::PagesKept& pagesKept, const Operation& operation, long& calls);
 
   std::string pristine_;
   TempFolder work_{"power_cut_run"};

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -78,14 +79,22 @@ void FaultyFiles::Watch(const std::vector<std::string>& folders, const std::stri
     folders_[path] = Folder{};
     SyncFolderNames(path);
   }
+  // The files held open since before are followed from now on too.
+  for (const auto& [fd, path] : opened_) {
+    std::string name;
+    struct stat st {};
+    if (Watched(path, name) != nullptr && ::fstat(fd, &st) == 0 && kept_.count(st.st_ino) != 0)
+      open_[fd] = st.st_ino;
+  }
   Settle();
 }
 
-void FaultyFiles::CutPowerAt(long call, size_t keptNames, std::function<void()> afterCut) {
+void FaultyFiles::CutPowerAt(long call, size_t keptNames, std::function<void()> afterCut, PagesKept pagesKept) {
   std::lock_guard lock(mutex_);
   cutAt_ = call;
   keptNames_ = keptNames;
   afterCut_ = std::move(afterCut);
+  pagesKept_ = std::move(pagesKept);
   Settle();
 }
 
@@ -132,7 +141,42 @@ void FaultyFiles::SaveData(std::uint64_t id, bool empty) {
   } else {
     CopyData(file, data);
   }
-  saved_.insert(id);
+  saved_[id];
+}
+
+void FaultyFiles::Wrote(int fd, off_t at, size_t size) {
+  const auto found = open_.find(fd);
+  if (found == open_.end() || size == 0 || at < 0) return;
+  const auto saved = saved_.find(found->second);
+  if (saved == saved_.end()) return;
+  for (off_t page = at / kCutPage; page <= (at + static_cast<off_t>(size) - 1) / kCutPage; ++page)
+    saved->second.insert(page);
+}
+
+// A file cut shorter since its last sync gets its old length back, whatever
+// pages the cut keeps.
+void FaultyFiles::PutBack(std::uint64_t id) {
+  const std::string file = vault_ + "/" + std::to_string(id);
+  // The kept pages as they are now, then the old data with them on it.
+  std::vector<std::pair<off_t, std::string>> pages;
+  if (pagesKept_) {
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const off_t page : saved_[id]) {
+      if (in < 0 || !pagesKept_(page)) continue;
+      std::string bytes(static_cast<size_t>(kCutPage), '\0');
+      const ssize_t n = ::pread(in, bytes.data(), bytes.size(), page * kCutPage);
+      if (n <= 0) continue;
+      bytes.resize(static_cast<size_t>(n));
+      pages.emplace_back(page * kCutPage, std::move(bytes));
+    }
+    if (in >= 0) ::close(in);
+  }
+  CopyData(file + ".data", file);
+  if (pages.empty()) return;
+  const int out = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+  for (const auto& [at, bytes] : pages)
+    if (out < 0 || ::pwrite(out, bytes.data(), bytes.size(), at) != static_cast<ssize_t>(bytes.size())) break;
+  if (out >= 0) ::close(out);
 }
 
 void FaultyFiles::Changed(const std::string& path, std::uint64_t id, const std::string& gone) {
@@ -181,14 +225,16 @@ void FaultyFiles::Cut() {
     for (const auto& [name, id] : names)
       ::link((vault_ + "/" + std::to_string(id)).c_str(), (path + "/" + name).c_str());
   }
-  for (const std::uint64_t id : saved_) {
-    const std::string file = vault_ + "/" + std::to_string(id);
-    CopyData(file + ".data", file);
-  }
+  for (const auto& entry : saved_) PutBack(entry.first);
 }
 
 int FaultyFiles::Open(const std::string& path, int flags, mode_t mode) {
-  if (Straight()) return real_->Open(path, flags, mode);
+  if (Straight()) {
+    const int fd = real_->Open(path, flags, mode);
+    std::lock_guard lock(mutex_);
+    if (fd >= 0) opened_[fd] = path;
+    return fd;
+  }
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Open, path)) return -1;
   std::string name;
@@ -200,6 +246,7 @@ int FaultyFiles::Open(const std::string& path, int flags, mode_t mode) {
     SaveData(before, false);
   }
   const int fd = real_->Open(path, flags, mode);
+  if (fd >= 0) opened_[fd] = path;
   if (fd < 0 || !watched) return fd;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
@@ -217,8 +264,15 @@ ssize_t FaultyFiles::Write(int fd, const void* data, size_t size) {
   std::lock_guard lock(mutex_);
   if (!Admit(FileCall::Write, "")) return -1;
   const auto found = open_.find(fd);
-  if (found != open_.end()) SaveData(found->second, false);
-  return real_->Write(fd, data, size);
+  off_t at = -1;
+  if (found != open_.end()) {
+    SaveData(found->second, false);
+    struct stat st {};
+    at = (::fcntl(fd, F_GETFL) & O_APPEND) == 0 ? ::lseek(fd, 0, SEEK_CUR) : ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  }
+  const ssize_t written = real_->Write(fd, data, size);
+  if (written > 0) Wrote(fd, at, static_cast<size_t>(written));
+  return written;
 }
 
 ssize_t FaultyFiles::WriteAt(int fd, const void* data, size_t size, off_t at) {
@@ -227,7 +281,24 @@ ssize_t FaultyFiles::WriteAt(int fd, const void* data, size_t size, off_t at) {
   if (!Admit(FileCall::WriteAt, "")) return -1;
   const auto found = open_.find(fd);
   if (found != open_.end()) SaveData(found->second, false);
-  return real_->WriteAt(fd, data, size, at);
+  const ssize_t written = real_->WriteAt(fd, data, size, at);
+  if (written > 0) Wrote(fd, at, static_cast<size_t>(written));
+  return written;
+}
+
+int FaultyFiles::Truncate(int fd, off_t length) {
+  if (Straight()) return real_->Truncate(fd, length);
+  std::lock_guard lock(mutex_);
+  if (!Admit(FileCall::Truncate, "")) return -1;
+  const auto found = open_.find(fd);
+  struct stat st {};
+  const bool followed = found != open_.end() && ::fstat(fd, &st) == 0;
+  if (followed) SaveData(found->second, false);
+  const int result = real_->Truncate(fd, length);
+  // The pages between the old end and the new one changed.
+  if (result == 0 && followed && st.st_size != length)
+    Wrote(fd, std::min(st.st_size, length), static_cast<size_t>(std::max(st.st_size, length) - std::min(st.st_size, length)));
+  return result;
 }
 
 int FaultyFiles::Sync(int fd) {
@@ -242,9 +313,16 @@ int FaultyFiles::Sync(int fd) {
 }
 
 int FaultyFiles::Close(int fd) {
-  if (Straight()) return real_->Close(fd);
+  if (Straight()) {
+    {
+      std::lock_guard lock(mutex_);
+      opened_.erase(fd);
+    }
+    return real_->Close(fd);
+  }
   std::lock_guard lock(mutex_);
   open_.erase(fd);
+  opened_.erase(fd);
   // A close is made even after a cut: the descriptor is let go either way.
   if (!Admit(FileCall::Close, "")) {
     const int error = errno;
@@ -271,7 +349,7 @@ int FaultyFiles::SyncFileSystem(const std::string& path) {
   const int result = real_->SyncFileSystem(path);
   if (result != 0) return result;
   for (auto& entry : folders_) SyncFolderNames(entry.first);
-  for (const std::uint64_t id : saved_) ::unlink((vault_ + "/" + std::to_string(id) + ".data").c_str());
+  for (const auto& entry : saved_) ::unlink((vault_ + "/" + std::to_string(entry.first) + ".data").c_str());
   saved_.clear();
   return 0;
 }

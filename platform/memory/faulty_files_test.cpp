@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "common/common.h"
@@ -85,6 +86,63 @@ TEST_F(FaultyFilesTest, ASyncOfTheFileSystemKeepsEverythingBeforeIt) {
   EXPECT_EQ(Data("n"), "new");
   EXPECT_EQ(Data("m"), "(none)");
   EXPECT_EQ(Data("late"), "(none)");
+}
+
+// A file held open since before the folder was watched (as the database is)
+// is followed all the same; of the pages written since its last sync, a cut
+// keeps those it chooses: a write torn at a page, and past the old end a gap
+// of zeros up to a kept page.
+TEST_F(FaultyFilesTest, ACutTakesBackUnsyncedPagesOfAFileOpenedBeforeTheWatch) {
+  constexpr size_t kPage = static_cast<size_t>(plat::kCutPage);
+  const std::string o(kPage, 'o'), n(kPage, 'n'), zeros(kPage, '\0');
+  const struct {
+    const char* kept;
+    plat::PagesKept pages;
+    std::string left;
+  } cases[] = {
+      {"none", {}, o + o},
+      {"all", [](off_t) { return true; }, n + n + n + std::string(100, 'n')},
+      {"even", [](off_t page) { return page % 2 == 0; }, n + o + n},
+      {"odd", [](off_t page) { return page % 2 == 1; }, o + n + zeros + std::string(100, 'n')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("pages kept: ") + c.kept);
+    ASSERT_TRUE(common::WriteFileBytes(Path("db"), o + o));
+    plat::FaultyFiles files;
+    const int fd = files.Open(Path("db"), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    files.Watch({folder.Path("d")}, folder.Path("vault"));
+    bool cut = false;
+    files.CutPowerAt(2, 0, [&] { cut = true; }, c.pages);
+    const std::string written = n + n + n + std::string(100, 'n');
+    ASSERT_EQ(files.WriteAt(fd, written.data(), written.size(), 0), static_cast<ssize_t>(written.size()));  // 1
+    EXPECT_EQ(files.Sync(fd), -1);  // 2: the cut
+    files.Close(fd);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(Data("db") == c.left) << "size " << Data("db").size();
+    for (const char* name : {"db"}) ::unlink(Path(name).c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("vault")))
+      std::filesystem::remove(entry.path());
+  }
+}
+
+// A change of a file's length is data written: kept by a sync, lost to a
+// cut before the next.
+TEST_F(FaultyFilesTest, ALengthSetSinceTheLastSyncIsTakenBack) {
+  ASSERT_TRUE(common::WriteFileBytes(Path("t"), "0123456789"));
+  plat::FaultyFiles files;
+  const int fd = files.Open(Path("t"), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  files.Watch({folder.Path("d")}, folder.Path("vault"));
+  bool cut = false;
+  files.CutPowerAt(4, 0, [&] { cut = true; });
+  ASSERT_EQ(files.Truncate(fd, 4), 0);   // 1
+  ASSERT_EQ(files.Sync(fd), 0);          // 2
+  ASSERT_EQ(files.Truncate(fd, 20), 0);  // 3
+  EXPECT_EQ(files.Sync(fd), -1);         // 4: the cut
+  files.Close(fd);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(Data("t"), "0123");
 }
 
 TEST_F(FaultyFilesTest, AChosenCallFailsWithItsError) {
