@@ -40,14 +40,18 @@ constexpr int kNestLimit = 40;
 // cell whose tags run its keyword twice doubles the work at every level).
 constexpr std::int32_t kChainBudget = 20000;
 
-// Chains that timers may start on one cell within one window: a timer that
-// re-arms itself from the cell it activates makes a loop of short chains,
-// each within its budget. A cell kept going by a timer of its own at ten a
-// second or more is taken for such a loop; the main timer's pass comes at
-// most twice a second.
+// Chains that one timer may start within one window: a timer that re-arms
+// itself from the cell it activates makes a loop of short chains, each
+// within its budget, and so does a ring of cells each arming the timer for
+// the next. A timer that starts chains ten times a second or more is taken
+// for such a loop; the main timer's pass comes at most twice a second.
 constexpr std::int32_t kTimerStartBudget = 100;
 constexpr std::int64_t kTimerWindowMs = 10000;
-// Cells remembered at most; windows that are over are dropped first.
+// The activation passes and keyword runs of all chains that timers start,
+// within one window: a cell that branches wide on every pass of the main
+// timer is ended before it spends a whole chain's budget on each.
+constexpr std::int32_t kTimerRunBudget = 5000;
+// Timers remembered at most; windows that are over are dropped first.
 constexpr size_t kTimerCellsKept = 256;
 
 // Stops the timer that the caller names, with what it was to do.
@@ -64,6 +68,9 @@ void StopLoopTimer(Mind& ai, const std::string& caller) {
     stop(aiwin::kTimerTen, sh.TimerTenCell);
     sh.TimerTenCountdown = 0;
   }
+  // The main timer's pass goes on without the cell it activated.
+  if (caller == "StuffOnTimer...NNEOnTimer") ai.kw.NNEOnTimer = 0;
+  if (caller == "StuffOnTimer...NNEOnTimerLoop") ai.kw.NNEOnTimerLoop = 0;
 }
 
 // Counts the activation as nested for its scope; the outermost one starts
@@ -362,11 +369,13 @@ void FinishActivation(Mind& ai, const std::string& caller) {
 
 }  // namespace
 
-ChainScope::ChainScope(Mind& ai, bool timerStarted) : ai_(ai) {
+ChainScope::ChainScope(Mind& ai, bool timerStarted, std::int32_t cell, const std::string& caller) : ai_(ai) {
   Cells& c = ai.cells;
   if (c.ChainScopes++ != 0) return;
   c.ChainRuns = 0;
   c.ChainSpent = 0;
+  c.TimerChainCaller = timerStarted ? caller : std::string();
+  c.TimerChainCell = timerStarted ? cell : 0;
   OpenChainLines(ai, timerStarted);
 }
 
@@ -375,12 +384,47 @@ ChainScope::~ChainScope() {
   if (--c.ChainScopes != 0) return;
   c.ChainRuns = 0;
   c.ChainSpent = 0;
+  c.TimerChainCaller.clear();
+  c.TimerChainCell = 0;
   CloseChainLines(ai_);
 }
+
+namespace {
+
+// Ends the loop of the timer that started the running chain: its timer
+// stopped and one line.
+void EndTimerLoop(Mind& ai, std::int32_t cell, const std::string& caller, const std::string& why) {
+  StopLoopTimer(ai, caller);
+  Scrole(ai, "NNE:        loop of cell" + Num(cell) + " stopped: " + why + ", call from: " + caller);
+  CloseLoopLines(ai);
+}
+
+// The runs of every timer-started chain count against one budget a window:
+// a chain that branches wide on each tick or pass is ended like a loop.
+bool TimerRunAllowed(Mind& ai) {
+  Cells& c = ai.cells;
+  if (c.TimerChainCaller.empty()) return true;
+  const std::int64_t now = ai.os.clock.Ticks();
+  Cells::TimerStarts& w = c.TimerRuns;
+  if (w.count == 0 || now - w.since >= kTimerWindowMs) w = {now, 0};
+  if (w.count < INT32_MAX) ++w.count;
+  if (w.count <= kTimerRunBudget) return true;
+  if (w.count == kTimerRunBudget + 1)
+    EndTimerLoop(ai, c.TimerChainCell, c.TimerChainCaller,
+                 "chains started by timers ran over" + Num(kTimerRunBudget) + " activations within" +
+                     Num(kTimerWindowMs / 1000) + " seconds");
+  return false;
+}
+
+}  // namespace
 
 bool ChainRunAllowed(Mind& ai, const std::string& caller) {
   Cells& c = ai.cells;
   if (c.ChainSpent != 0) return false;
+  if (!TimerRunAllowed(ai)) {
+    c.ChainSpent = 1;
+    return false;
+  }
   if (++c.ChainRuns <= kChainBudget) return true;
   c.ChainSpent = 1;
   Scrole(ai, "NNE:        chain of cells stopped after" + Num(kChainBudget) +
@@ -397,7 +441,7 @@ bool TimerStartAllowed(Mind& ai, std::int32_t cell, const std::string& caller) {
   auto& starts = ai.cells.TimerStartsOf;
   const std::int64_t now = ai.os.clock.Ticks();
   auto over = [now](const Cells::TimerStarts& s) { return now - s.since >= kTimerWindowMs; };
-  if (starts.size() >= kTimerCellsKept && !starts.count(cell)) {
+  if (starts.size() >= kTimerCellsKept && !starts.count(caller)) {
     std::erase_if(starts, [&](const auto& entry) { return over(entry.second); });
     // Still full of cells in their windows: the oldest window makes room.
     if (starts.size() >= kTimerCellsKept)
@@ -405,16 +449,14 @@ bool TimerStartAllowed(Mind& ai, std::int32_t cell, const std::string& caller) {
         return a.second.since < b.second.since;
       }));
   }
-  Cells::TimerStarts& s = starts[cell];
+  Cells::TimerStarts& s = starts[caller];
   if (s.count == 0 || over(s)) s = {now, 0};
   if (s.count < INT32_MAX) ++s.count;
   if (s.count <= kTimerStartBudget) return true;
-  if (s.count == kTimerStartBudget + 1) {
-    StopLoopTimer(ai, caller);
-    Scrole(ai, "NNE:        loop of cell" + Num(cell) + " stopped: started by timers over" + Num(kTimerStartBudget) +
-                   " times within" + Num(kTimerWindowMs / 1000) + " seconds, call from: " + caller);
-    CloseLoopLines(ai);
-  }
+  if (s.count == kTimerStartBudget + 1)
+    EndTimerLoop(ai, cell, caller,
+                 "started by timers over" + Num(kTimerStartBudget) + " times within" + Num(kTimerWindowMs / 1000) +
+                     " seconds");
   return false;
 }
 
@@ -435,7 +477,7 @@ std::int32_t NNActivateCell(Mind& ai, std::int32_t cell, const std::string& call
   // chains; one that starts inside another chain is part of that one.
   const bool timerStarted = c.ChainScopes == 0 && TimerCaller(caller);
   if (timerStarted && !TimerStartAllowed(ai, cell, caller)) return 0;
-  ChainScope chain(ai, timerStarted);
+  ChainScope chain(ai, timerStarted, cell, caller);
   if (c.ChainSpent != 0) return 0;
   Nesting nesting(c);
   c.ProcessCellNumber = cell;

@@ -34,7 +34,8 @@ class ChainScope {
  public:
   // `timerStarted`: a timer, the main timer's pass or a delayed activation
   // began it (its lines count with the loop such chains make).
-  explicit ChainScope(Mind& ai, bool timerStarted = false);
+  // A chain that a timer starts names its timer (the caller) and first cell.
+  explicit ChainScope(Mind& ai, bool timerStarted = false, std::int32_t cell = 0, const std::string& caller = {});
   ~ChainScope();
   ChainScope(const ChainScope&) = delete;
   ChainScope& operator=(const ChainScope&) = delete;

@@ -162,15 +162,22 @@ struct Cells {
   std::int32_t ChainRuns = 0;
   std::uint8_t ChainSpent = 0;
   // Chains that a timer, the main timer's pass or a delayed activation
-  // started, per cell: when the cell's window began (platform clock, ms) and
-  // how many it has had in it. A loop that restarts itself from a timer makes
-  // a new chain each time, past the chain's budget; this one ends it.
+  // started, per timer (the caller's name): when the timer's window began
+  // (platform clock, ms) and how many it has started in it. A loop that
+  // restarts itself from a timer makes a new chain each time, past the
+  // chain's budget, whether one cell or a ring of many; this one ends it.
   // Guarded by BDHold.
   struct TimerStarts {
     std::int64_t since = 0;
     std::int32_t count = 0;
   };
-  std::map<std::int32_t, TimerStarts> TimerStartsOf;
+  std::map<std::string, TimerStarts> TimerStartsOf;
+  // The activation passes and keyword runs of all timer-started chains in
+  // one window of time (when it began, how many), and the running chain's
+  // timer and first cell when a timer started it ("" otherwise).
+  TimerStarts TimerRuns;
+  std::string TimerChainCaller;
+  std::int32_t TimerChainCell = 0;
   // (NNEStop, which the tag "stop-m" sets, is above.)
 
   // The thread the Mind was made on, which owns the windows: only it lets

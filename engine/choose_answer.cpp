@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "braindb/braindb.h"
+#include "common/shows_nothing.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "log/log.h"
@@ -124,7 +125,7 @@ void ChooseAnswer(Mind& ai) {
     rejected += RepeatTest(ai, k);
     Trace(ai, "output, num, rq, words:" + Num(k) + Num(en.OutPutRQ[k]) + " " + en.OutPutFiltre[k]);
     // A reply of blanks says nothing: whatever its quality, it never wins.
-    if (common::Trim(en.OutPutFiltre[k]).empty()) continue;
+    if (common::ShowsNothing(en.OutPutFiltre[k])) continue;
     if (en.OutPutRQ[k] > leadRQ) {
       runnerUp = leader;
       leader = en.OutPutFiltre[k];
@@ -156,7 +157,7 @@ void ChooseAnswer(Mind& ai) {
   }
   en.PreviousAnswers[en.PreviousAnswerIndex] = en.ToPrint;
 
-  if (rejected == 0 && (common::Trim(en.ToPrint).empty() || en.ReplyQuality == 0)) {
+  if (rejected == 0 && (common::ShowsNothing(en.ToPrint) || en.ReplyQuality == 0)) {
     en.ToPrint = EmotionResponse(ai, "ChooseAnswer");
     Scrole(ai, EmotionLine(ai));
   }

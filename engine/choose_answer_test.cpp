@@ -78,7 +78,11 @@ TEST_F(Choice, RunnerUpIsTheLastDisplacedLeaderOrALaterDifferentCandidate) {
 
 TEST_F(Choice, ABlankCandidateNeverWinsWhateverItsRQ) {
   ai.shell.RQSlider[20] = 4;
-  for (const std::string blank : {"", "   ", " \t "}) {
+  // Controls (C0, DEL, the C1 bytes) show as blanks, as does the no-break
+  // space: none of them says anything either.
+  const std::string blanks[] = {"",          "   ",          " \t ",      "\xA0\xA0",
+                                "\x1F\v\f", "\x81\x8D\x7F", std::string("\0 \0", 3)};
+  for (const std::string& blank : blanks) {
     SCOPED_TRACE("[" + blank + "]");
     en.LastOutput = "Before.";
     ClearOffers();
@@ -97,6 +101,12 @@ TEST_F(Choice, ABlankCandidateNeverWinsWhateverItsRQ) {
     ChooseAnswer(ai);
     EXPECT_TRUE(WasLogged("OUT: RQ: 4  OU: EM, Emotion, "));
   }
+  // A NUL hides nothing after it: the words count.
+  ClearOffers();
+  Offer(3, std::string("\0words", 6), 9);
+  Offer(4, "other", 5);
+  ChooseAnswer(ai);
+  EXPECT_EQ(en.ReplyQuality, 9);
 }
 
 TEST_F(Choice, RepeatOfTheLastNineIsRejectedAndZeroedOnlyWithTheOutputFilterSwitch) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 struct Mind;
@@ -45,10 +46,11 @@ struct Log {
   // ---- The lines of one chain of cell activations ------------------------
   // While a chain runs, the thread that runs it: a scroll line or a message
   // it has already written or shown in the chain is counted, not repeated.
-  // Guarded by ScroleSection.
+  // The texts are kept as their hashes (64 bits: two texts of a chain that
+  // share one are not to be expected). Guarded by ScroleSection.
   bool ChainOpen = false;
   std::thread::id ChainThread;
-  std::set<std::string> ChainSeen;
+  std::unordered_set<std::size_t> ChainSeen;
   std::int32_t ChainRepeats = 0;
 
   // Whether the chain that runs was started by a timer: its lines are the
@@ -60,7 +62,7 @@ struct Log {
   bool LoopOpen = false;
   std::int64_t LoopBegan = 0;
   std::int64_t LoopLast = 0;
-  std::set<std::string> LoopSeen;
+  std::unordered_set<std::size_t> LoopSeen;
   std::int32_t LoopRepeats = 0;
 
   // Scroll lines of worker threads, waiting for the GUI thread to write them

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <thread>
+#include <unordered_set>
 #include <mutex>
 #include <vector>
 
@@ -17,8 +19,9 @@
 namespace {
 
 constexpr size_t kStoredLines = 40;
-// The texts of one chain of cells remembered for the repeat count.
-constexpr size_t kChainTextsKept = 1000;
+// The texts of one chain of cells (or of a loop of chains) remembered for
+// the repeat count: a chain's budget of runs writes fewer distinct lines.
+constexpr size_t kChainTextsKept = 100000;
 // A loop of chains that timers start is over when none came for this long;
 // one that goes on writes its count at least this often.
 constexpr std::int64_t kLoopGapMs = 10000;
@@ -305,15 +308,16 @@ bool RepeatedInChain(Mind& ai, const std::string& text) {
   plat::Hold section(ai.ScroleSection);
   Log& l = ai.log;
   if (!l.ChainOpen || l.ChainThread != std::this_thread::get_id()) return false;
-  std::set<std::string>& seen = l.ChainInLoop ? l.LoopSeen : l.ChainSeen;
+  std::unordered_set<std::size_t>& seen = l.ChainInLoop ? l.LoopSeen : l.ChainSeen;
   std::int32_t& repeats = l.ChainInLoop ? l.LoopRepeats : l.ChainRepeats;
-  if (seen.count(text) != 0) {
+  const std::size_t hash = std::hash<std::string>{}(text);
+  if (seen.count(hash) != 0) {
     if (repeats < INT32_MAX) ++repeats;
     return true;
   }
   // The texts of one chain are few unless a cell writes numbers that
   // change; past the cap a text is shown as if new.
-  if (seen.size() < kChainTextsKept) seen.insert(text);
+  if (seen.size() < kChainTextsKept) seen.insert(hash);
   return false;
 }
 

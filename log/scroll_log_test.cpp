@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "common/code_page.h"
 #include "gmock/gmock.h"
@@ -300,4 +303,24 @@ TEST(Scrole, ControlCharactersOfOutsideTextBecomeBlanks) {
           << line;
     }
   }
+}
+
+// In one chain of cells each text is written once, however many distinct
+// texts come before its repeats; the repeats are counted in one line.
+TEST(Scrole, RepeatsInAChainAreCountedPastManyDistinctTexts) {
+  TestMind t;
+  OpenTestAiWin(t, 600);
+  t.ai.shell.LogScroll = 1;
+  OpenChainLines(t.ai, false);
+  for (int pass = 0; pass < 3; ++pass)
+    for (int k = 0; k < 3000; ++k) Scrole(t.ai, "NNE:        text " + std::to_string(k));
+  CloseChainLines(t.ai);
+  const std::vector<std::string> log = FileLines(ScrollLogPath(t));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "NNE:        text 2999"), 1);
+  // One line counts the repeats, some six thousand.
+  const auto counted = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+    return l.rfind("SCR:        lines and messages repeated 59", 0) == 0 &&
+           l.ends_with(" times in one chain of cells, not shown again");
+  });
+  EXPECT_EQ(counted, 1) << ::testing::PrintToString(std::vector<std::string>(log.end() - 3, log.end()));
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cells/cells.h"
+#include "common/common.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
@@ -76,6 +78,53 @@ TEST(TimerLoops, ALoopThatGoesOnCountsItsRepeatsNowAndThen) {
   const std::vector<std::string> lines = ScrollLines(t);
   EXPECT_EQ(Count(lines, "SCR:        lines and messages repeated"), 1u);
   EXPECT_EQ(Count(lines, "MSG:        Stop, Can't open file"), 2u);
+}
+
+// A ring of cells, each arming timer 10 for the next: the timer's budget is
+// spent however many cells share it, and the ring is ended with one line and
+// the timer stopped. A cell on the main timer's pass that runs a long chain
+// on every pass is ended the same way, and the pass goes on without it.
+TEST(TimerLoops, RingsOfTimerCellsAndAWideMainTimerCellAreEnded) {
+  for (const int ring : {40, 300, 0}) {
+    SCOPED_TRACE(ring);
+    TestMind t;
+    Mind& ai = t.ai;
+    ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+    ai.log.DebugMode = 1;
+    std::vector<std::int32_t> cells;
+    for (int k = 0; k < ring; ++k) {
+      cells.push_back(TakeNewCellNumber(ai));
+      ASSERT_NE(cells.back(), 0);
+      ai.bd.BDLastEntry = std::max(ai.bd.BDLastEntry, cells.back());
+    }
+    for (int k = 0; k < ring; ++k) {
+      CellRecord c;
+      c.Translation5 = "f7activatef10millisec";
+      c.Translation7 = common::TrimLeft(common::NumText(cells[static_cast<size_t>((k + 1) % ring)]));
+      c.Translation10 = "10";
+      c.WeightsMiscVar04 = "<keyword-ifa>";
+      ai.bd.NNExpandedFields = c;
+      ASSERT_TRUE(WriteNewCell(ai, cells[static_cast<size_t>(k)]));
+    }
+    if (ring > 0) {
+      DoCellKeyword(ai, cells[0]);
+    } else {
+      CellRecord c;
+      c.WeightsMiscVar04 = "<activate-cell:" + common::TrimLeft(common::NumText(loops::kOnTimerCell)) + ">";
+      ai.bd.NNExpandedFields = c;
+      ASSERT_TRUE(WriteCell(ai, loops::kOnTimerCell));
+      ai.kw.NNEOnTimer = 1;
+    }
+    t.mem.ui.AdvanceTime(30000);
+    const std::vector<std::string> lines = ScrollLines(t);
+    EXPECT_EQ(Count(lines, "NNE:        loop of cell"), 1u);
+    EXPECT_FALSE(t.mem.ui.TimerArmed(ai.shell.AiWin, aiwin::kTimerTen));
+    EXPECT_EQ(ai.kw.NNEOnTimer, 0);
+    EXPECT_TRUE(t.mem.ui.TimerArmed(ai.shell.AiWin, aiwin::kMainTimer));
+    t.mem.ui.TypeText(ai.shell.AiWin, aiwin::kInputBox, "hello there");
+    t.mem.ui.PressEnter(ai.shell.AiWin, aiwin::kInputBox);
+    EXPECT_TRUE(testkit::HasLine(ScrollLines(t), "IN:         hello there"));
+  }
 }
 
 }  // namespace
