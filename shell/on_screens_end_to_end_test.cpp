@@ -1,7 +1,9 @@
 // The real mindcore on the X server of testing/with_tray.sh, framed by its
-// window manager, on the first settings as shipped: the box of a second
-// start stands in front of the first Ai's window. How the windows are
-// stacked is read back from the X server.
+// window manager, on the first settings as shipped: a place kept from another
+// screen opens the main window whole on this one and stays the place kept,
+// and the box of a second start stands in front of the first Ai's window.
+// Where the windows stand, and how they are stacked, is read back from the X
+// server.
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +26,14 @@ class OnScreens : public RealProgramTest {
     if (!toolkit || std::string(toolkit) != "xcb" || !display || !*display) GTEST_SKIP() << "no X server";
     display_ = display;
     RealProgramTest::SetUp();
+  }
+
+  // The whole screen, as the X server has it.
+  static XRect Screen() {
+    XRect client, frame;
+    const std::string root = testkit::CommandOutput("xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p'");
+    if (!testkit::XWindowPlace(std::strtoul(root.c_str(), nullptr, 16), client, frame)) return {};
+    return client;
   }
 
   // Waits for the shown window with that title to be framed and to stand
@@ -50,6 +60,41 @@ class OnScreens : public RealProgramTest {
 
   std::string display_;
 };
+
+#define EXPECT_INSIDE(inner, outer)                                                                         \
+  EXPECT_TRUE((inner).Inside(outer)) << #inner " " << (inner).x << "," << (inner).y << " " << (inner).width \
+                                     << "x" << (inner).height << " not inside " << (outer).width << "x"     \
+                                     << (outer).height << "+" << (outer).x << "+" << (outer).y
+
+TEST_F(OnScreens, APlaceKeptFromAnotherScreenOpensTheMainWindowWholeAndIsKept) {
+  const XRect screen = Screen();
+  ASSERT_GT(screen.width, 0);
+  struct Case {
+    const char* name;
+    int x, y;
+  } cases[] = {
+      // A second monitor right of this screen, gone now.
+      {"on a monitor to the right", screen.width + 100, 40},
+      // A larger screen: below this one's bottom edge.
+      {"low on a larger screen", 150, screen.height - 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShippedSettingsWithScrollLog({{rec::kWinXText, {0, std::to_string(c.x)}}, {rec::kWinYText, {0, std::to_string(c.y)}}});
+    Start("", display_);
+    XRect client, frame;
+    ASSERT_TRUE(Framed(kTitle, client, frame));
+    // The frame with its title bar, and the client area with the input box,
+    // the buttons and the status line at its bottom, are on the screen.
+    EXPECT_INSIDE(frame, screen);
+    EXPECT_INSIDE(client, screen);
+    EXPECT_GE(client.height, 300);
+    Ends();
+    // The place kept is the one the user left, not the correction's.
+    EXPECT_EQ(common::TextToInt(SettingText(rec::kWinXText)), c.x);
+    EXPECT_EQ(common::TextToInt(SettingText(rec::kWinYText)), c.y);
+  }
+}
 
 // A second start in the same folder ends with a box: under a window manager
 // that keeps a new program's window from taking the front (testing/with_tray.sh
