@@ -8,7 +8,7 @@ PKGS=(
   lame                          # MP3 files for the song player's tests
   xvfb xauth
   trayer xdotool  # a system tray on the test's X server, clicks on it
-  twm x11-utils libxrandr2  # a window manager there, window places read back (xwininfo), monitors
+  twm openbox x11-utils libxrandr2  # window managers there, window places read back (xwininfo), monitors
   curl chromium  # webgate's end-to-end test fetches its pages with them
   wordnet-base   # the dictionary the Ai learns words from (tools/lexicon)
 )

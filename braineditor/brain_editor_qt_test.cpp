@@ -57,13 +57,15 @@ TEST(BrainEditorOnTheDesktop, ShowsTheCellInItsBoxesAndIsPictured) {
   ui.DestroyWindow(w);
 }
 
-// On a screen of 800 x 600 with a window manager (testing/with_tray.sh):
-// the editor, frame and all, stands on the screen, and each control and the
+// On a screen of 800 x 600 with a window manager and panels along its top
+// and bottom edges (testing/with_tray.sh --workarea): the editor, frame and
+// all, stands in the work area between them, and each control and the
 // status line are seen whole, none under another.
 TEST(BrainEditorOnTheDesktop, At800x600EveryControlAndTheStatusLineAreOnTheScreen) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "no X server";
+  ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().height(), 600);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  ASSERT_EQ(area.height(), 600);
+  ASSERT_LT(area.height(), 600) << "no panels";
   const testkit::XRect screen{area.x(), area.y(), area.width(), area.height()};
   QtTestMind t;
   Mind& ai = t.ai;

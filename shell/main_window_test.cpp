@@ -217,12 +217,21 @@ TEST_F(MainWindow, AFloodOfTextsDropsTheOldestWithALogLine) {
   EXPECT_EQ(t.TracesOf("Scrole...WIN: RX:    too many texts waiting, dropped: ").front(), "text 1");
 }
 
-TEST_F(MainWindow, AChannelThatCanNotOpenIsLogged) {
+// The line it scrolls comes before the window is placed: the window still
+// opens where it was kept.
+TEST_F(MainWindow, AChannelThatCanNotOpenIsLoggedAndTheWindowKeepsItsPlace) {
   t.ai.log.DebugMode = 1;
   t.mem.channel.listenProblems[Caption()] = "the folder /tmp/x belongs to user 65534, not to this user (0)";
+  sh.WinX = 1124;
+  sh.WinY = 40;
+  sh.WinWidth = 630;
   Reopen();
   EXPECT_EQ(t.TracesOf("Scrole...WIN:        window messages can't reach this Ai: "),
             std::vector<std::string>{"the folder /tmp/x belongs to user 65534, not to this user (0)"});
+  const plat::WindowPlace place = ui.Placement(win);
+  EXPECT_EQ(place.x, 1124);
+  EXPECT_EQ(place.y, 40);
+  EXPECT_EQ(place.width, 630);
 }
 
 TEST_F(MainWindow, CloseBoxEndsTheRunOrGoesToTheTray) {

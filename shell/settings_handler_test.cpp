@@ -1,6 +1,7 @@
 // The Settings window's handler: opening and filling, the saves, the RQ
 // sliders and the audio player.
 #include <filesystem>
+#include <string>
 
 #include "mind/mind.h"
 #include "shell/shell.h"
@@ -137,27 +138,35 @@ TEST_F(SettingsHandlerTest, UpdateSavesAndStaysOpen) {
 // webgate and midibridge find the Ai by its title: a new name is saved only
 // once the user has been told what it cuts off and how to mend it.
 TEST_F(SettingsHandlerTest, ARenameIsAskedFirstWithWhatTheCompanionsNeed) {
-  for (plat::Answer answer : {plat::Answer::No, plat::Answer::Yes}) {
-    const bool yes = answer == plat::Answer::Yes;
-    SCOPED_TRACE(yes ? "yes" : "no");
-    PutRecords({{37, {0, "Vesk"}}});
-    ai.shell.AiName = "Vesk";
-    Open();
-    // The same name again asks nothing.
-    ASSERT_TRUE(Click(setwin::kUpdate));
-    EXPECT_TRUE(t.mem.ui.messageBoxes.empty());
-    ASSERT_TRUE(t.mem.ui.TypeText(w, 37, "Ruby"));
-    t.mem.ui.messageBoxAnswers = {answer};
-    ASSERT_TRUE(Click(setwin::kOK));
-    ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
-    const plat::MessageBoxCall& box = t.mem.ui.messageBoxes[0];
-    EXPECT_EQ(box.buttons, plat::Buttons::YesNo);
-    for (const char* said : {"\"Ruby - ReV021or\"", "\"Vesk - ReV021or\"", "webgate", "window: Ruby - ReV021or",
-                             "webgateINI.ini", "midibridge", "title box"})
-      EXPECT_NE(box.text.find(said), std::string::npos) << said;
-    EXPECT_EQ(Record(37).text, yes ? "Ruby" : "Vesk");
-    EXPECT_EQ(ai.shell.AiName, yes ? "Ruby" : "Vesk");
-    t.mem.ui.messageBoxes.clear();
+  // Each way a name is saved: OK, Update and the close box.
+  for (const char* way : {"OK", "Update", "close box"}) {
+    for (plat::Answer answer : {plat::Answer::No, plat::Answer::Yes}) {
+      const bool yes = answer == plat::Answer::Yes;
+      SCOPED_TRACE(std::string(way) + (yes ? ", yes" : ", no"));
+      PutRecords({{37, {0, "Vesk"}}});
+      ai.shell.AiName = "Vesk";
+      Open();
+      // The same name again asks nothing.
+      ASSERT_TRUE(Click(setwin::kUpdate));
+      EXPECT_TRUE(t.mem.ui.messageBoxes.empty());
+      ASSERT_TRUE(t.mem.ui.TypeText(w, 37, "Ruby"));
+      t.mem.ui.messageBoxAnswers = {answer};
+      if (std::string(way) == "close box") {
+        t.mem.ui.RequestClose(w);
+      } else {
+        ASSERT_TRUE(Click(std::string(way) == "OK" ? setwin::kOK : setwin::kUpdate));
+      }
+      ASSERT_EQ(t.mem.ui.messageBoxes.size(), 1u);
+      const plat::MessageBoxCall& box = t.mem.ui.messageBoxes[0];
+      EXPECT_EQ(box.buttons, plat::Buttons::YesNo);
+      for (const char* said : {"\"Ruby - ReV021or\"", "\"Vesk - ReV021or\"", "webgate",
+                               "window: Ruby - ReV021or", "webgateINI.ini", "midibridge", "title box"})
+        EXPECT_NE(box.text.find(said), std::string::npos) << said;
+      EXPECT_EQ(Record(37).text, yes ? "Ruby" : "Vesk");
+      EXPECT_EQ(ai.shell.AiName, yes ? "Ruby" : "Vesk");
+      t.mem.ui.messageBoxes.clear();
+      if (t.mem.ui.WindowExists(w)) t.mem.ui.RequestClose(w);
+    }
   }
 }
 

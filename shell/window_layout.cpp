@@ -135,6 +135,9 @@ void OpenAiWin(Mind& ai) {
   }
   desc.x = sh.WinX;
   desc.y = sh.WinY;
+  // A line scrolled before the window is placed reads its client area into
+  // WinX..WinHeight: the place asked for is kept apart.
+  const plat::WindowPlace place{sh.WinX, sh.WinY, sh.WinWidth, kFullHeight};
   if (!SmallDisplay(ai)) {
     desc.width = sh.WinWidth;
     desc.height = kFullHeight;
@@ -157,7 +160,7 @@ void OpenAiWin(Mind& ai) {
     Scrole(ai, common::Cut("WIN:        window messages can't reach this Ai: " + problem, common::kScrollLineMax));
   // The place and size read at shutdown are the outer rectangle's: the full
   // display gets them back as such.
-  if (!SmallDisplay(ai)) ai.os.ui.Place(sh.AiWin, {sh.WinX, sh.WinY, sh.WinWidth, kFullHeight});
+  if (!SmallDisplay(ai)) ai.os.ui.Place(sh.AiWin, place);
   PaintCanvas(ai);
   if (sh.AiWinHidden != 1) ai.os.ui.Focus(sh.AiWin, aiwin::kInputBox);
 }

@@ -196,17 +196,17 @@ int XStackPlace(unsigned long window, const std::string& display) {
   unsigned long frameId = 0;
   if (!WindowAndFrame(window, client, frameId, frame, display)) return -1;
   const std::string children = CommandOutput(OnDisplay(display) + "xwininfo -root -children 2>/dev/null");
-  // The children's lines, bottom first: "     0x2a00007 ...".
-  int place = 0;
+  // The children's lines, top first: "     0x2a00007 ...".
+  int count = 0, fromTop = -1;
   size_t at = children.find("children:");
   while (at != std::string::npos && (at = children.find("\n", at)) != std::string::npos) {
     ++at;
     const size_t id = children.find_first_not_of(' ', at);
     if (id == std::string::npos || children.compare(id, 2, "0x") != 0) break;
-    if (std::strtoul(children.c_str() + id, nullptr, 16) == frameId) return place;
-    ++place;
+    if (std::strtoul(children.c_str() + id, nullptr, 16) == frameId) fromTop = count;
+    ++count;
   }
-  return -1;
+  return fromTop < 0 ? -1 : count - 1 - fromTop;
 }
 
 unsigned long XWindowNamed(const std::string& title, const std::string& display) {

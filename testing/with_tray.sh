@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own with a system tray beside it:
-#   testing/with_tray.sh [--wm] [--screen WxH] [--monitors WxH+X+Y,...] COMMAND [ARGS...]
+#   testing/with_tray.sh [--wm [--workarea WxH+X+Y] | --openbox] [--screen WxH] [--monitors WxH+X+Y,...] COMMAND [ARGS...]
 #   --wm        a window manager (twm) frames the windows and gives them title bars
+#   --openbox   openbox does, a window manager that keeps the desktop's window
+#               states (a window kept above the others) and keeps a new
+#               program's window from taking the front
+#   --workarea  with --wm: the work area the desktop's panels leave, as a
+#               window manager that keeps one says it (twm keeps none)
 #   --screen    the screen's size (1024x768)
 #   --monitors  the screen split into these monitors, the first the primary one
 # A tool it needs that is missing: on a CI machine (CI set), where .ci/deps.sh
 # installs them all, the run fails and names it; a developer's run is skipped
 # (exit 77, which the tests' SKIP_RETURN_CODE makes "Skipped") and says which.
 set -u
-wm=0 screen=1024x768 monitors=""
+wm="" workarea="" screen=1024x768 monitors=""
 while (($#)); do
   case "$1" in
-    --wm) wm=1; shift ;;
+    --wm) wm=twm; shift ;;
+    --openbox) wm=openbox; shift ;;
+    --workarea) workarea=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
     --monitors) monitors=$2; shift 2 ;;
     *) break ;;
   esac
 done
 tools=(Xvfb trayer xdotool xwininfo xprop)
-((wm)) && tools+=(twm)
+[[ -n "$wm" ]] && tools+=("$wm")
 [[ -n "$monitors" ]] && tools+=(python3)
 missing=()
 for t in "${tools[@]}"; do command -v "$t" >/dev/null || missing+=("$t"); done
@@ -47,7 +54,7 @@ if [[ -n "$monitors" ]]; then
   # shellcheck disable=SC2086
   python3 "$(dirname "$0")/monitors.py" ${monitors//,/ } || { echo "the monitors were not made"; exit 1; }
 fi
-if ((wm)); then
+if [[ "$wm" == twm ]]; then
   # twm places a window where the program asks and grabs nothing; its
   # fonts are the server's own (without them it ends at once).
   {
@@ -59,6 +66,19 @@ if ((wm)); then
   for i in $(seq 1 100); do
     xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"' && break
     kill -0 $wpid 2>/dev/null || { echo "twm did not start"; exit 1; }
+    sleep 0.1
+  done
+  if [[ "$workarea" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    r=("${BASH_REMATCH[@]}")
+    xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "${r[3]}, ${r[4]}, ${r[1]}, ${r[2]}" ||
+      { echo "the work area was not set"; exit 1; }
+  fi
+elif [[ "$wm" == openbox ]]; then
+  openbox --sm-disable >/dev/null 2>&1 & wpid=$!
+  # It manages the windows once it has said so on the root window.
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 $wpid 2>/dev/null || { echo "openbox did not start"; exit 1; }
     sleep 0.1
   done
 fi
