@@ -21,8 +21,8 @@ Cells CellsOf(Mind& ai) { return WordCellsWithPairs(ai); }
 
 // Each entry covers the cuts of one way of losing names (none kept, all
 // kept) and one share of the calls (entry p takes the calls p + 1, p + 1 +
-// kParts, ...), so that it stays short.
-constexpr long kParts = 4;
+// kImportParts, ...), so that it stays short.
+constexpr long kImportParts = 4;
 
 class ImportPowerCut : public TestBrain, public ::testing::WithParamInterface<std::tuple<bool, long>> {
  protected:
@@ -60,7 +60,7 @@ class ImportPowerCut : public TestBrain, public ::testing::WithParamInterface<st
     const Cells after = Restarted(sweep);
     ASSERT_NE(after, before);
     long cuts = 0;
-    for (long k = FirstCall(); k <= calls; k += kParts) {
+    for (long k = FirstCall(); k <= calls; k += kImportParts) {
       ASSERT_TRUE(sweep.CutAt(k, KeptNames(), operation)) << "call " << k;
       ++cuts;
       const Cells found = Restarted(sweep);
@@ -140,7 +140,7 @@ TEST_P(ImportPowerCut, Backup) {
   const long calls = sweep.Calls(backup);
   ASSERT_GT(calls, 3);
   long cuts = 0;
-  for (long k = FirstCall(); k <= calls; k += kParts) {
+  for (long k = FirstCall(); k <= calls; k += kImportParts) {
     ASSERT_TRUE(sweep.CutAt(k, KeptNames(), backup)) << "call " << k;
     ++cuts;
     std::string found;
@@ -154,7 +154,7 @@ TEST_P(ImportPowerCut, Backup) {
   std::printf("backup: %ld cut points of %ld calls\n", cuts, calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, ImportPowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kParts)),
+INSTANTIATE_TEST_SUITE_P(Cuts, ImportPowerCut, ::testing::Combine(::testing::Bool(), ::testing::Range(0L, kImportParts)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param) ? "NamesKept" : "NamesLost") + "_" +
                                   std::to_string(std::get<1>(info.param));

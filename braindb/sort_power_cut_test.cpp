@@ -69,8 +69,8 @@ class SortPowerCut : public TestBrain {
 };
 
 // Cut points are shared out among the entries by their number, so that each
-// entry stays short: entry p takes the calls p + 1, p + 1 + kParts, ...
-constexpr long kParts = 8;
+// entry stays short: entry p takes the calls p + 1, p + 1 + kSortParts, ...
+constexpr long kSortParts = 8;
 // The name changes not yet synced that a cut keeps, in each folder: none, the
 // first few of them in the order they were made (a file system may keep any
 // such beginning and lose the rest), or all.
@@ -92,7 +92,7 @@ TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
   ASSERT_EQ(after.size(), before_.size());
   ASSERT_NE(after, before_);
   long cuts = 0, asBefore = 0;
-  for (long k = part + 1; k <= calls; k += kParts) {
+  for (long k = part + 1; k <= calls; k += kSortParts) {
     ASSERT_TRUE(sweep.CutAt(k, kept, sort_)) << "call " << k;
     ++cuts;
     const BrainState found = Restarted(sweep, false);
@@ -106,7 +106,7 @@ TEST_P(SortPowerCutSweep, EveryCellIsAsBeforeOrAsAfter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, SortPowerCutSweep,
-                         ::testing::Combine(::testing::ValuesIn(kKeptNames), ::testing::Range(0L, kParts)),
+                         ::testing::Combine(::testing::ValuesIn(kKeptNames), ::testing::Range(0L, kSortParts)),
                          [](const auto& info) {
                            return KeptName(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
                          });
@@ -124,7 +124,7 @@ TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
   const BrainState after = Restarted(sweep, false);
   const std::string pristine = t.folder.path;
   long renames = 0, keptOld = 0;
-  for (long failing = part + 1;; failing += kParts) {
+  for (long failing = part + 1;; failing += kSortParts) {
     // A fresh copy of the brain for each step.
     std::filesystem::remove_all(sweep.Folder());
     std::filesystem::copy(pristine, sweep.Folder(), std::filesystem::copy_options::recursive);
@@ -164,6 +164,6 @@ TEST_P(SortRenameFault, KeepsTheOldBrainOrFinishesTheNew) {
   EXPECT_GT(keptOld, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, SortRenameFault, ::testing::Range(0L, kParts));
+INSTANTIATE_TEST_SUITE_P(Steps, SortRenameFault, ::testing::Range(0L, kSortParts));
 
 }  // namespace

@@ -14,13 +14,12 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
+#include "shell/test_loops.h"
 #include "testing/qt_test_mind.h"
 
 namespace {
 
-std::string FirstSettingsTable() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "shell" / "first_settings.txt").string();
-}
+using loops::FirstSettingsTable;
 
 // A word of type 256 (its sentence gives the code "100000000") whose
 // network copies its input code, with node 1 linking "sun"; and "moon".

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::int32_t kNoun = 2, kVerb = 4;
+constexpr std::int32_t kNounType = 2, kVerbType = 4;
 constexpr const char* kDefaultFlags = "111111010";
 
 class Filter : public EngineTest {
@@ -16,8 +16,8 @@ class Filter : public EngineTest {
     EngineTest::SetUp();
     ai.shell.LearnSwitch[4] = 1;
     std::int32_t n = 2001;
-    for (const char* w : {"dog", "man", "dogs", "cats", "mice"}) PutWord(n++, w, kNoun);
-    for (const char* w : {"bites", "bark"}) PutWord(n++, w, kVerb);
+    for (const char* w : {"dog", "man", "dogs", "cats", "mice"}) PutWord(n++, w, kNounType);
+    for (const char* w : {"bites", "bark"}) PutWord(n++, w, kVerbType);
     PutWord(n++, "and", 0);
   }
 

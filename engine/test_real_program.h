@@ -29,6 +29,11 @@
 
 extern char** environ;
 
+// The main window's title on the first settings as shipped.
+inline constexpr char kTitle[] = "Ai - ReV021or";
+// The first cell past the fixed ones: where the tests put their words.
+inline constexpr std::int32_t kWordCell = 2001;
+
 class RealProgramTest : public ::testing::Test {
  protected:
   static constexpr int kWaitMs = 60000;

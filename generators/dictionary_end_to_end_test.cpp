@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr char kTitle[] = "Ai - ReV021or";
 
 class DictionaryLearning : public RealProgramTest {
  protected:

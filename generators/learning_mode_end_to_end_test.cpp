@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 
 class LearningInTheProgram : public RealProgramTest {
  protected:

@@ -153,7 +153,7 @@ class SilentNameServer {
   bool ready_ = false;
 };
 
-constexpr std::int32_t kWordCell = 1700;
+constexpr std::int32_t kLookedUpCell = 1700;
 
 class SilentResolver : public ::testing::Test {
  protected:
@@ -192,13 +192,13 @@ TEST_F(SilentResolver, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
   ai().msg.LookUpLimitMs = 1500;
   {
     plat::Hold hold(ai().BDHold);
-    ReadCellOrEmpty(ai(), kWordCell);
+    ReadCellOrEmpty(ai(), kLookedUpCell);
     CellRecord& c = ai().bd.NNExpandedFields;
     c = CellRecord{};
     c.Translation5 = "hosttoip";
     c.Translation8 = "10.9.9.9";
     c.Translation10 = "silent.test";
-    ASSERT_TRUE(WriteCell(ai(), kWordCell));
+    ASSERT_TRUE(WriteCell(ai(), kLookedUpCell));
   }
   const std::int32_t passes = ai().log.Pass;
   // Another thread takes the database once the server has the question: the
@@ -209,7 +209,7 @@ TEST_F(SilentResolver, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
     plat::Hold hold(ai().BDHold);
     heldMeanwhile = !back;
   });
-  DoCellKeyword(ai(), kWordCell);
+  DoCellKeyword(ai(), kLookedUpCell);
   back = true;
   other.join();
 
@@ -219,7 +219,7 @@ TEST_F(SilentResolver, ALookUpEndsAtItsTotalLimitWhileTheWindowAnswers) {
   EXPECT_GT(ai().log.Pass, passes);  // the main cycle ran meanwhile
   {
     plat::Hold hold(ai().BDHold);
-    ASSERT_TRUE(ReadCell(ai(), kWordCell));
+    ASSERT_TRUE(ReadCell(ai(), kLookedUpCell));
     EXPECT_EQ(ai().bd.NNExpandedFields.Translation8.Str(), "");
   }
 

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 
 class AnswerPageInTheProgram : public RealProgramTest {};
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 
 class KeywordInTheProgram : public RealProgramTest {
  protected:

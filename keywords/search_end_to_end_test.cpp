@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 constexpr std::int32_t kSearchCell = 2002;
 
 class SearchInTheProgram : public RealProgramTest {

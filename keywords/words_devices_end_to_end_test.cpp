@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 
 class WaveWord : public RealProgramTest {};
 

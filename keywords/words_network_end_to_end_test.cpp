@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 constexpr const char* kAddress = "http://example.org/page.html?a=1&b=2";
 
 class DownloaderHandOff : public RealProgramTest {

@@ -12,9 +12,6 @@
 
 namespace {
 
-const plat::Rgb kBlack = plat::MakeRgb(0, 0, 0);
-const plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
-const plat::Rgb kGreen = plat::MakeRgb(0, 255, 0);
 const plat::Rgb kYellow = plat::MakeRgb(250, 255, 0);
 const plat::Rgb kOrange = plat::MakeRgb(250, 155, 0);
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
-constexpr plat::Rgb kBlue = plat::MakeRgb(0, 0, 255);
 constexpr std::int32_t kRedColour = 255, kBlueColour = 255 * 65536;
 
 class ImageCore : public PeripheryTest {

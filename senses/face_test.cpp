@@ -10,11 +10,6 @@
 
 namespace {
 
-constexpr plat::Rgb kBlack = plat::MakeRgb(0, 0, 0);
-constexpr plat::Rgb kWhite = plat::MakeRgb(255, 255, 255);
-constexpr plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
-constexpr plat::Rgb kGreen = plat::MakeRgb(0, 255, 0);
-constexpr plat::Rgb kBlue = plat::MakeRgb(0, 0, 255);
 constexpr int kX = 110, kY = 110, kFaceCell = 2005;
 
 class Face : public PeripheryTest {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int32_t kGreen = 0x00FF00, kYellow = 0x00FFFF;
+constexpr std::int32_t kGreenCode = 0x00FF00, kYellowCode = 0x00FFFF;
 
 class GreyType : public ImageScanTest {
  protected:
@@ -77,11 +77,11 @@ TEST_F(GreyType, ToleranceZeroMakesEveryNeighbourAnEdgeWhateverTheMask) {
     EXPECT_EQ(MapCode(ai, 314, 234), kEdgeCode);
     EXPECT_EQ(MapCode(ai, 315, 234), 0);
     EXPECT_EQ(MapCode(ai, 314, 235), 0);
-    EXPECT_EQ(Screen(50, 50), kGreen);
-    EXPECT_EQ(Screen(50, 100), kYellow);       // the reference row's mark
+    EXPECT_EQ(Screen(50, 50), kGreenCode);
+    EXPECT_EQ(Screen(50, 100), kYellowCode);       // the reference row's mark
     EXPECT_EQ(Screen(31, 90), kRedColour);   // band 1's line
     EXPECT_EQ(Screen(279, 110), kRedColour);  // band 9's
-    EXPECT_EQ(Screen(310, 90), kGreen);       // band 10 is counted, not reported
+    EXPECT_EQ(Screen(310, 90), kGreenCode);       // band 10 is counted, not reported
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(GreyType, AReferenceRowNearTheBottomCountsNoBandAndDrawsNoMarks) {
   CPGreyType(ai);
   EXPECT_EQ(InputCode(kKeywordCell), "000000000");
   EXPECT_EQ(Screen(50, 236), 0);
-  EXPECT_EQ(Screen(50, 234), kGreen);
+  EXPECT_EQ(Screen(50, 234), kGreenCode);
 }
 
 TEST_F(GreyType, TheCodeTextCountsBothKindsOfEdgeAndHalvesALargeV) {
@@ -196,12 +196,12 @@ TEST_F(GreyType, TheMarksAndLinesOfTheDrawing) {
   Paint(50, 102, 50, 102, kWhite);
   GreyKeyword(0, 10, 100);
   CPGreyType(ai);
-  EXPECT_EQ(Screen(50, 101), kYellow);
-  EXPECT_EQ(Screen(50, 102), kGreen);
-  EXPECT_EQ(Screen(50, 95), kYellow);
-  EXPECT_EQ(Screen(50, 94), kGreen);  // above the line, an edge point
-  EXPECT_EQ(Screen(42, 102), kGreen);
-  EXPECT_EQ(Screen(42, 100), kYellow);  // an edge below the row in that column
+  EXPECT_EQ(Screen(50, 101), kYellowCode);
+  EXPECT_EQ(Screen(50, 102), kGreenCode);
+  EXPECT_EQ(Screen(50, 95), kYellowCode);
+  EXPECT_EQ(Screen(50, 94), kGreenCode);  // above the line, an edge point
+  EXPECT_EQ(Screen(42, 102), kGreenCode);
+  EXPECT_EQ(Screen(42, 100), kYellowCode);  // an edge below the row in that column
   EXPECT_EQ(Screen(41, 100), 0);
   // In colour: the neighbour's channels plus field 2, held to 255.
   OpenDX();
@@ -211,7 +211,7 @@ TEST_F(GreyType, TheMarksAndLinesOfTheDrawing) {
   EXPECT_EQ(Screen(49, 102), 0x405060);
   EXPECT_EQ(Screen(50, 102), 0x303030);  // its own last differing neighbour is black
   EXPECT_EQ(Screen(50, 101), 0x405060);
-  EXPECT_EQ(Screen(50, 3), kYellow);  // the line on reference row 0
+  EXPECT_EQ(Screen(50, 3), kYellowCode);  // the line on reference row 0
 }
 
 }  // namespace

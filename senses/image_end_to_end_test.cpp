@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 constexpr int kDXWindowRecord = 95;
 constexpr int kWidth = 320, kHeight = 240;
 constexpr size_t kBmpSize = 230454;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kPictureWidth = 320, kPictureHeight = 240;
 
 struct WordCell {
   std::int32_t cell;
@@ -67,10 +67,10 @@ void PictureSettings(Mind& ai, const std::string& own, const std::string& other,
 // A colour picture of the screen's size: every pixel its own mix.
 plat::Image ColourPicture() {
   plat::Image picture;
-  picture.Resize(kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      picture.pixels[static_cast<size_t>(y * kWidth + x)] = plat::MakeRgb(x * 255 / kWidth, y, (x + 2 * y) % 256);
+  picture.Resize(kPictureWidth, kPictureHeight);
+  for (int y = 0; y < kPictureHeight; ++y)
+    for (int x = 0; x < kPictureWidth; ++x)
+      picture.pixels[static_cast<size_t>(y * kPictureWidth + x)] = plat::MakeRgb(x * 255 / kPictureWidth, y, (x + 2 * y) % 256);
   return picture;
 }
 
@@ -148,10 +148,10 @@ TEST(ImagePacketsInTheProgram, ModeTwoOnAMirrorsItsGreyPictureOnB) {
   plat::Image sent, mirrored;
   ASSERT_TRUE(Saved(a, sent)) << Logs(a, b);
   ASSERT_TRUE(Saved(b, mirrored)) << Logs(a, b);
-  ASSERT_EQ(sent.width, kWidth);
-  ASSERT_EQ(sent.height, kHeight);
-  EXPECT_EQ(mirrored.width, kWidth);
-  EXPECT_EQ(mirrored.height, kHeight);
+  ASSERT_EQ(sent.width, kPictureWidth);
+  ASSERT_EQ(sent.height, kPictureHeight);
+  EXPECT_EQ(mirrored.width, kPictureWidth);
+  EXPECT_EQ(mirrored.height, kPictureHeight);
   // A shows the grey picture it sent: grey everywhere, in the picture's shades.
   std::set<plat::Rgb> shades;
   for (const plat::Rgb p : sent.pixels) {

@@ -18,16 +18,15 @@
 
 namespace {
 
-constexpr std::int32_t kWordCell = 2001;
 constexpr std::int32_t kFirstScan = 2002;
 constexpr std::int32_t kSecondScan = 2003;
-constexpr int kDXWindowRecord = 95;
+constexpr int kDXRecord = 95;
 
 class ImageScanInTheProgram : public RealProgramTest {
  protected:
   void SetUp() override {
     RealProgramTest::SetUp();
-    ShippedSettingsWithScrollLog({{kDXWindowRecord, {1, ""}}});
+    ShippedSettingsWithScrollLog({{kDXRecord, {1, ""}}});
   }
 
   // A 320 x 240 picture, black with a red 40 x 40 square, written by the

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kRed = 255;
+constexpr std::int32_t kRedCode = 255;
 constexpr const char* kScan = "imagescanfunctions";
 constexpr const char* kCalibrate = "imagescanfunctionscalibrate";
 // One pass over the small picture visits 319 x 239 pixels.
@@ -68,7 +68,7 @@ TEST_F(ImageScan, AShapeSeenAgainActivatesItsResultCell) {
     ai.senses.ISFCodeList[3].clear();
     ai.senses.ISFHitCount[3] = 0;
     EditCell(1616, [&](CellRecord& r) { r.Translation3 = c.cell1616Tolerance; });
-    Paint(c.x0, c.y0, c.x1, c.y1, kRed);
+    Paint(c.x0, c.y0, c.x1, c.y1, kRedCode);
     Run({});
     EXPECT_TRUE(Scrolled("K:   ISF:   add position: 3, code: " + c.code + ", LD: -76")) << c.code;
     EXPECT_EQ(ai.senses.ISFCodeList[1], " 3");
@@ -104,7 +104,7 @@ TEST_F(ImageScan, EachWayATraceEnds) {
   };
   for (const Case& c : cases) {
     OpenDX();
-    for (const auto& b : c.blocks) Paint(b[0], b[1], b[2], b[3], kRed);
+    for (const auto& b : c.blocks) Paint(b[0], b[1], b[2], b[3], kRedCode);
     ai.senses.ISFCodeList[1] = "2";
     Run({});
     EXPECT_EQ(Code(), c.code);
@@ -128,7 +128,7 @@ TEST_F(ImageScan, TheStepLimitOfTheLargeModeIsField10) {
 
 TEST_F(ImageScan, CalibrationStoresItsToleranceAndRunsItsPasses) {
   OpenDX();
-  Paint(10, 10, 10, 12, kRed);
+  Paint(10, 10, 10, 12, kRedCode);
   struct Case {
     Scan scan;
     std::string keyword;
@@ -179,9 +179,9 @@ TEST_F(ImageScan, GreyBandsGiveNoTraceAndTheHitCountInTheCode) {
 
 TEST_F(ImageScan, TheBandAreaLiesBelowTheStartRowOrAboveItWithTheMark) {
   OpenDX();
-  Paint(40, 5, 40, 5, kRed);
-  Paint(80, 10, 80, 10, kRed);
-  Paint(120, 11, 120, 11, kRed);
+  Paint(40, 5, 40, 5, kRedCode);
+  Paint(80, 10, 80, 10, kRedCode);
+  Paint(120, 11, 120, 11, kRedCode);
   struct Case {
     int startRow;
     std::string misc2;
@@ -198,17 +198,17 @@ TEST_F(ImageScan, TheBandAreaLiesBelowTheStartRowOrAboveItWithTheMark) {
 
 TEST_F(ImageScan, BandCodesCountOverField2AndDrawTheirLines) {
   OpenDX();
-  Paint(31, 130, 40, 133, kRed);  // 40 in column band 1, row band 5
-  Paint(93, 130, 93, 130, kRed);  // 1 in column band 3
+  Paint(31, 130, 40, 133, kRedCode);  // 40 in column band 1, row band 5
+  Paint(93, 130, 93, 130, kRedCode);  // 1 in column band 3
   Run({.threshold = 1});
   EXPECT_EQ(InputCode(kKeywordCell), "100000000");
   EXPECT_EQ(InputCode(1613), "000010000");
   EXPECT_EQ(Cell(1612).Translation7.Str(), " 41");
-  EXPECT_EQ(ScreenPixel(ai, 31, 110), kRed);  // column band 1's line around row 120
+  EXPECT_EQ(ScreenPixel(ai, 31, 110), kRedCode);  // column band 1's line around row 120
   EXPECT_EQ(ScreenPixel(ai, 93, 110), 0);
   EXPECT_EQ(ScreenPixel(ai, 93, 116), 0x00FFFF);  // the band hit's yellow mark
-  EXPECT_EQ(ScreenPixel(ai, 5, 115), kRed);    // row band 5's lines at both sides
-  EXPECT_EQ(ScreenPixel(ai, 305, 115), kRed);
+  EXPECT_EQ(ScreenPixel(ai, 5, 115), kRedCode);    // row band 5's lines at both sides
+  EXPECT_EQ(ScreenPixel(ai, 305, 115), kRedCode);
   EXPECT_EQ(ScreenPixel(ai, 35, 131), 0x00007F);  // the scan's colour
   EXPECT_EQ(ScreenPixel(ai, 40, 131), kWhite);    // the outline trace
   EXPECT_EQ(MapCode(ai, 31, 130), 2);
@@ -237,13 +237,13 @@ TEST_F(ImageScan, WithoutTheDXWindowTheScanFiltersButCodesNothing) {
 
 TEST_F(ImageScan, TheLargeModeCodesNoMapButCountsItsBands) {
   OpenDX(1);
-  Paint(100, 50, 119, 59, kRed);
+  Paint(100, 50, 119, 59, kRedCode);
   Run({.threshold = 0, .startRow = 10, .f10 = "6000"});
   EXPECT_EQ(MapCode(ai, 100, 50), 0);
   EXPECT_EQ(InputCode(kKeywordCell), "001000000");
   EXPECT_EQ(InputCode(1613), "010000000");
   EXPECT_EQ(Code(), "isf2m30o3w0");
-  EXPECT_EQ(ScreenPixel(ai, 186, 15), kRed);  // band 3's line at 62 x 3
+  EXPECT_EQ(ScreenPixel(ai, 186, 15), kRedCode);  // band 3's line at 62 x 3
   // The light/dark value over the whole large picture: 306 thousand more
   // dark pixels than bright, so 255 - 306 held at 0.
   EXPECT_EQ(LastScrolled("K:   ISF:   code:"), "K:   ISF:   code: isf2m30o3w0, LD: -306");
@@ -267,11 +267,11 @@ TEST_F(ImageScan, GreyTypeRunsInPlaceOfTheScanOrAfterIt) {
 
 TEST_F(ImageScan, ABoxOfNegativeWidthIsDrawnTurnedRound) {
   OpenDX();
-  Paint(100, 50, 100, 80, kRed);
+  Paint(100, 50, 100, 80, kRedCode);
   Run({});
   // No coded pixel right of column 100: the box reaches left to column 0.
-  EXPECT_EQ(ScreenPixel(ai, 50, 50), kRed);
-  EXPECT_EQ(ScreenPixel(ai, 50, 79), kRed);
+  EXPECT_EQ(ScreenPixel(ai, 50, 50), kRedCode);
+  EXPECT_EQ(ScreenPixel(ai, 50, 79), kRedCode);
 }
 
 // ---- The instruction file ---------------------------------------------------------
@@ -320,14 +320,14 @@ TEST_F(Instructions, SamplesEveryStepIntoACompactPicture) {
   EXPECT_EQ(lines[23], "--");
   EXPECT_TRUE(Scrolled("K:   ISF:   number of instructions: 24"));
   // Columns 10, 14, .. 30 at x 10..15, rows 20, 24, 28 at y 21..23.
-  EXPECT_EQ(Screen(10, 21), kRed);
+  EXPECT_EQ(Screen(10, 21), kRedCode);
   EXPECT_EQ(Screen(11, 21), 0);         // code 12 is not "2"
   EXPECT_EQ(Screen(12, 21), 0);         // nor is 20
   EXPECT_EQ(Screen(11, 22), 0xFF0000);  // 7: blue
   EXPECT_EQ(Screen(13, 22), 0x00FF00);  // 6: green
   EXPECT_EQ(Screen(30, 28), 0);         // the rest of the rectangle is black
-  EXPECT_EQ(Screen(10, 20), kRed);      // the frame
-  EXPECT_EQ(Screen(29, 27), kRed);
+  EXPECT_EQ(Screen(10, 20), kRedCode);      // the frame
+  EXPECT_EQ(Screen(29, 27), kRedCode);
   EXPECT_EQ(Screen(30, 20), 0);
 }
 
@@ -362,7 +362,7 @@ TEST_F(Instructions, TheRectangleStaysInsideTheSmallPictureAndTheStepIsAtLeast1)
   SetMapCode(ai, 320, 5, 2);
   Run(10, 5, 400, 0, "1", "2");
   EXPECT_EQ(FileLines(path)[638], "on");
-  EXPECT_EQ(Screen(320, 5), kRed);
+  EXPECT_EQ(Screen(320, 5), kRedCode);
 }
 
 TEST_F(Instructions, AFileThatCannotBeWrittenIsToldAndCountsNothing) {

@@ -35,10 +35,7 @@ std::vector<long> PlayedSamples(const plat::RecordingSound& sound) {
 }
 
 // Waits in real time for the worker (generous: a loaded machine).
-template <typename Done>
-testing::AssertionResult WaitFor(Done done) {
-  return testkit::WaitFor(done);
-}
+using testkit::WaitFor;
 
 class SpeechTest : public ::testing::Test {
  protected:

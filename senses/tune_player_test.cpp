@@ -72,10 +72,7 @@ TEST(ParseTune, GarbageAndLongTextsGiveABoundedOrderedList) {
 }
 
 // Waits in real time for the worker (generous: a loaded machine).
-template <typename Done>
-testing::AssertionResult WaitFor(Done done) {
-  return testkit::WaitFor(done);
-}
+using testkit::WaitFor;
 
 class TunePlayerTest : public TestBrain {
  protected:

@@ -16,8 +16,6 @@
 
 namespace {
 
-const plat::Rgb kWhite = plat::MakeRgb(255, 255, 255);
-const plat::Rgb kGreen = plat::MakeRgb(0, 255, 0);
 const plat::Rgb kCyan = plat::MakeRgb(0, 150, 150);
 const plat::Rgb kYellow = plat::MakeRgb(150, 150, 0);
 

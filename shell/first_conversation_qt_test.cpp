@@ -20,13 +20,12 @@
 #include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
 #include "shell/shell.h"
+#include "shell/test_loops.h"
 #include "testing/qt_test_mind.h"
 
 namespace {
 
-std::string FirstSettingsTable() {
-  return (std::filesystem::path(__FILE__).parent_path() / "first_settings.txt").string();
-}
+using loops::FirstSettingsTable;
 
 bool StartsWith(const std::string& line, const std::string& head) { return line.rfind(head, 0) == 0; }
 

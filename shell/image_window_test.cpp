@@ -8,10 +8,7 @@
 
 namespace {
 
-const plat::Rgb kGreen = plat::MakeRgb(0, 255, 0);
 const plat::Rgb kRedLine = plat::MakeRgb(255, 0, 0);
-const plat::Rgb kBlue = plat::MakeRgb(0, 0, 255);
-const plat::Rgb kWhite = plat::MakeRgb(255, 255, 255);
 
 class ImageWindow : public PeripheryTest {
  protected:

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr char kTitle[] = "Ai - ReV021or";
 constexpr std::int32_t kFeedCell = 2001;
 
 class MainTimerRange : public RealProgramTest {

@@ -19,20 +19,21 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "shell/shell.h"
+#include "shell/test_loops.h"
 #include "testing/qt_test_mind.h"
 
 namespace {
 
-std::string FirstSettingsTable() {
-  return (std::filesystem::path(__FILE__).parent_path() / "first_settings.txt").string();
-}
+using loops::FirstSettingsTable;
 
-// Cuts the file to the fixed cells and writes it back whole, about once a
-// millisecond, until stopped.
+// Cuts the file to the fixed cells and writes back what the cut took, about
+// once a millisecond, until stopped: the file is whole again (the cells
+// before the cut never change, and writing them again would only cost the
+// machine a copy of the whole file each time).
 class Cutter {
  public:
   Cutter(const std::string& path, std::string whole) : whole_(std::move(whole)) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (whole_.size() > static_cast<size_t>(kCut)) fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ >= 0) thread_ = std::thread([this] { Run(); });
   }
   ~Cutter() { Stop(); }
@@ -48,13 +49,15 @@ class Cutter {
   void Run() {
     const timespec half{0, 500'000};
     while (!stop_.load()) {
-      if (::ftruncate(fd_, 1500 * static_cast<off_t>(cellfmt::kRecordSize)) != 0) return;
+      if (::ftruncate(fd_, kCut) != 0) return;
       nanosleep(&half, nullptr);
-      if (::pwrite(fd_, whole_.data(), whole_.size(), 0) != static_cast<ssize_t>(whole_.size())) return;
+      const size_t tail = whole_.size() - kCut;
+      if (::pwrite(fd_, whole_.data() + kCut, tail, kCut) != static_cast<ssize_t>(tail)) return;
       nanosleep(&half, nullptr);
     }
   }
 
+  static constexpr off_t kCut = 1500 * static_cast<off_t>(cellfmt::kRecordSize);
   std::string whole_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};

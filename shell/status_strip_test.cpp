@@ -9,8 +9,6 @@
 
 namespace {
 
-const plat::Rgb kBlack = plat::MakeRgb(0, 0, 0);
-const plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
 const plat::Rgb kOff = plat::MakeRgb(41, 57, 41);
 const plat::Rgb kLit = plat::MakeRgb(0, 255, 0);
 

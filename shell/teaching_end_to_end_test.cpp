@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char kTitle[] = "Ai - ReV021or";
 
 class Teaching : public RealProgramTest {
  protected:

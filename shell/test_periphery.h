@@ -13,6 +13,13 @@
 #include "shell/aiwin_test.h"
 #include "testing/traces.h"
 
+// The plain colours the tests draw with and look for.
+inline constexpr plat::Rgb kBlack = plat::MakeRgb(0, 0, 0);
+inline constexpr plat::Rgb kWhite = plat::MakeRgb(255, 255, 255);
+inline constexpr plat::Rgb kRed = plat::MakeRgb(255, 0, 0);
+inline constexpr plat::Rgb kGreen = plat::MakeRgb(0, 255, 0);
+inline constexpr plat::Rgb kBlue = plat::MakeRgb(0, 0, 255);
+
 class PeripheryTest : public AiWinTest {
  protected:
   static constexpr int32_t kLastCell = 3000;
