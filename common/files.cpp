@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <utility>
 
 #include "common/common.h"
 #include "common/regular_file.h"
@@ -227,6 +228,21 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
 }
 
 // ---- TextFile ----------------------------------------------------------------
+
+ReadBudget::ReadBudget(std::uint64_t bytes, std::int64_t ms, std::function<std::int64_t()> now)
+    : bytes_(bytes), ms_(ms), now_(std::move(now)), start_(now_ ? now_() : 0) {}
+
+bool ReadBudget::Check() {
+  if (hit_ == Bound::kNone && ms_ >= 0 && now_ && now_() - start_ >= ms_) hit_ = Bound::kTime;
+  return hit_ == Bound::kNone;
+}
+
+std::uint64_t ReadBudget::Allow(std::uint64_t want) {
+  if (!Check()) return 0;
+  const std::uint64_t left = read_ >= bytes_ ? 0 : bytes_ - read_;
+  if (want > 0 && left == 0) hit_ = Bound::kBytes;
+  return std::min(want, left);
+}
 
 bool TextFile::Open(const std::string& path, std::string_view mode) {
   Close();

@@ -3,8 +3,10 @@
 // would hold us, a device would never end), and a whole read is capped.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,38 @@ namespace common {
 
 // The most a whole read of a named file takes, unless its use says less.
 inline constexpr std::uint64_t kNamedFileCap = 64ull << 20;
+
+// What one use of named files may read: at most `bytes` bytes, for at most
+// `ms` milliseconds of the clock `now` reads (the platform's, so a test can
+// drive it). Readers spend from it as they read and stop once it is spent;
+// the user of the files says so. A budget made without bounds never ends.
+class ReadBudget {
+ public:
+  enum class Bound { kNone, kBytes, kTime };
+
+  ReadBudget() = default;
+  ReadBudget(std::uint64_t bytes, std::int64_t ms, std::function<std::int64_t()> now);
+
+  // How much of `want` bytes a reader may read now, after a look at the
+  // clock: 0 once spent; a reader that wants more than is left reaches the
+  // byte bound. The reader counts what it got with Count.
+  std::uint64_t Allow(std::uint64_t want);
+  void Count(std::uint64_t n) { read_ += std::min(n, UINT64_MAX - read_); }
+  // Only looks at the clock (for work between reads); false once spent.
+  bool Check();
+  bool Spent() const { return hit_ != Bound::kNone; }
+  Bound Hit() const { return hit_; }
+  std::uint64_t Bytes() const { return bytes_; }
+  std::int64_t Ms() const { return ms_; }
+
+ private:
+  std::uint64_t bytes_ = UINT64_MAX;
+  std::int64_t ms_ = -1;
+  std::function<std::int64_t()> now_;
+  std::int64_t start_ = 0;
+  std::uint64_t read_ = 0;
+  Bound hit_ = Bound::kNone;
+};
 
 // Why a named file was not read.
 enum class FileRefusal { kNone, kCannotOpen, kNotRegular, kTooLarge, kReadError };

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/internal.h"
 #include "keywords/keywords.h"
+#include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "senses/senses.h"
@@ -122,8 +123,11 @@ void ReadFileToInput(Mind& ai) {
   ++sh.ProcessCounters[36];
   en.FileToInputText.clear();
   en.FileToInputCount = 1;
-  std::vector<std::string> lines;
-  if (!ReadNamedFileLines(ai, en.FileToInputName, lines)) {
+  // Each pass reads up to the line it feeds, within the bound of a use: a
+  // feed whose next line lies past it ends there, and says so.
+  keywords::NamedReads reads(ai, "fileread");
+  keywords::LineReader file(common::kTextMax, reads.Budget());
+  if (!file.Open(en.FileToInputName)) {
     ++sh.ProcessCounters[37];
     Scrole(ai, "FILE:       ReadFileToInput...file read FAIL... " + en.FileToInputName);
     en.FileToInputLine = 0;
@@ -131,11 +135,13 @@ void ReadFileToInput(Mind& ai) {
   }
   ++sh.ProcessCounters[36];
   en.SpeakInline = 1;
-  for (const std::string& line : lines) {
+  std::string line;
+  while (en.FileToInputCount < en.FileToInputLine && file.ReadLine(line)) {
     en.FileToInputText = line.size() < kFedLineMax ? line : line.substr(0, kFedLineMax) + "...";
     ++en.FileToInputCount;
     if (en.FileToInputCount == en.FileToInputLine) DeliverFedLine(ai);
   }
+  reads.Say();
   if (en.FileToInputLine > en.FileToInputCount) {
     if (!en.FileToInputNext.empty()) {
       en.FileToInputName = en.FileToInputNext;
@@ -171,18 +177,17 @@ void ReadFileLine(Mind& ai) {
   std::int32_t wanted =
       static_cast<std::int32_t>(common::RoundHalfEven(common::TextToNumber(ai.bd.NNExpandedFields.Translation7.View())));
   std::string line;
-  std::vector<std::string> lines;
-  if (!ReadNamedFileLines(ai, en.FileToInputName, lines)) {
+  keywords::NamedReads reads(ai, "filereadline");
+  // A line is kept as one text of at most 255 characters.
+  keywords::LineReader file(common::kTextMax, reads.Budget());
+  if (!file.Open(en.FileToInputName)) {
     ShowMessage(ai, "ReadFile", "Error");
   } else {
+    // A line past the bound of a use counts as past the end.
     std::int32_t count = 0;
-    for (const std::string& l : lines) {
-      ++count;
-      if (count != wanted) continue;
-      // A line is kept as one text of at most 255 characters.
-      line = common::Cut(l, 255);
-      break;
-    }
+    while (count < wanted && file.ReadLine(line)) ++count;
+    if (count < wanted) line.clear();
+    reads.Say();
     ReadCell(ai, cell);
     if (count < wanted) {
       line = ai.bd.NNExpandedFields.Translation8.Str();

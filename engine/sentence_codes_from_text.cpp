@@ -6,6 +6,7 @@
 #include "braindb/braindb.h"
 #include "engine/engine.h"
 #include "engine/internal.h"
+#include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -57,14 +58,24 @@ void SCFromText(Mind& ai, const std::string& file) {
   Engine& en = ai.engine;
   BrainDb& bd = ai.bd;
   std::int32_t added = 0, bad = 0, already = 0;
-  common::TextFile text(common::StartPath(ai.StartFolder, file), "r");
-  if (!text.IsOpen()) ShowMessage(ai, "can't read file", "SCFromText");
+  // One use reads within the budget of named files and adds a bounded
+  // number of cells: a large text can neither hold the Ai nor grow the
+  // database without end. A use stopped so can be run again: the codes it
+  // added count as already there.
+  keywords::NamedReads reads(ai, "scfromtext");
+  keywords::LineReader text(common::kTextMax, reads.Budget());
+  const bool open = text.Open(common::StartPath(ai.StartFolder, file));
+  if (!open) ShowMessage(ai, "can't read file", "SCFromText");
 
   std::string line;
   // The lines of a file are text only: a line "exitai" does not stop the Ai.
   en.PresetWordsOff = 1;
-  while (text.IsOpen() && text.ReadLine(line)) {
-    line = common::Cut(common::Lower(line), common::kTextMax);
+  while (open && reads.Going() && text.ReadLine(line)) {
+    if (added >= ai.kw.NamedCellsMax) {
+      reads.StopAt(added, "cells added");
+      break;
+    }
+    line = common::Lower(line);
     if (line.empty()) continue;
     en.ToPrint = line;
     DisectInput(ai);
@@ -91,5 +102,6 @@ void SCFromText(Mind& ai, const std::string& file) {
   }
   en.PresetWordsOff = 0;
   text.Close();
+  reads.Say();
   Scrole(ai, "KEY:  TX-SC added:" + Num(added) + ", bad words:" + Num(bad) + ", already in BD:" + Num(already));
 }

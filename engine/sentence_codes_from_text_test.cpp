@@ -51,6 +51,23 @@ TEST_F(CodesFromText, ThreeLinesTwoNewCodesAndOneKnown) {
   EXPECT_EQ(Cell(last + 2).Translation6, "$%");
 }
 
+// One use adds a bounded number of cells: the database, and the memory of
+// the Ai, grow by so many at most, and the line says so. The next use goes
+// on where it stopped, the cells it added being known then.
+TEST_F(CodesFromText, OneUseAddsABoundedNumberOfCells) {
+  ai.kw.NamedCellsMax = 3;
+  const std::int32_t last = ai.bd.BDLastEntry;
+  WriteText("the\r\nthe cat\r\nthe cat sleeps\r\ncat\r\ncat sleeps\r\n");
+  SCFromText(ai, "text\\teach.txt");
+  EXPECT_TRUE(WasLogged("KEY:        scfromtext stopped at its bound: 3 cells added"));
+  EXPECT_EQ(Summary(), " 3, bad words: 0, already in BD: 0");
+  EXPECT_EQ(ai.bd.BDLastEntry, last + 3);
+  ClearTraces();
+  SCFromText(ai, "text\\teach.txt");
+  EXPECT_EQ(Summary(), " 2, bad words: 0, already in BD: 3");
+  EXPECT_EQ(ai.bd.BDLastEntry, last + 5);
+}
+
 TEST_F(CodesFromText, BadWordsAndEmptyLines) {
   WriteText("the dog\r\n\r\nthe cat\r\n");
   SCFromText(ai, "text\\teach.txt");

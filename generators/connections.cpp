@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "generators/generators.h"
 #include "keywords/keywords.h"
+#include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -22,8 +23,6 @@ constexpr std::int32_t kFixedWordsCell = 1606;
 constexpr std::int32_t kWordsMax = 99;
 // The joined words stop growing once they reach this length.
 constexpr size_t kJoinedMax = 100;
-// The most of an index or listed file that is read.
-constexpr size_t kFileCap = 64u << 20;
 
 void AddWord(Mind& ai, const std::string& word) {
   Generators& g = ai.gen;
@@ -115,18 +114,35 @@ std::string ConnectionsFiles(Mind& ai, const std::string& indexFile, std::int32_
   Generators& g = ai.gen;
   g.ConnectionCount = 0;
   g.ConnectionText.clear();
-  StatusText(ai, mode == -1 ? "Keyword...FilesSafe..." : "Keyword...FileConnections...");
+  const bool rewrite = mode == -1;
+  StatusText(ai, rewrite ? "Keyword...FilesSafe..." : "Keyword...FileConnections...");
   Trace(ai, "ConnectionsFiles...CFIndex: " + indexFile);
-  std::vector<std::string> names;
-  if (!common::ReadRegularFileLines(common::StartPath(ai.StartFolder, indexFile), names, kFileCap))
-    return g.ConnectionText;
-  if (names.empty()) names.emplace_back();
-  for (const std::string& name : names) {
-    if (mode == -1) FileSort(ai, name);
-    std::vector<std::string> lines;
-    if (!common::ReadRegularFileLines(common::StartPath(ai.StartFolder, name), lines, kFileCap)) continue;
-    if (lines.empty()) lines.emplace_back();
-    for (const std::string& line : lines) CONCountInText(ai, " " + line + " ");
+  // The index and every file it lists are read within one budget; the
+  // files rewritten first are counted too: an index that is no index (a
+  // large text, a name on each line) neither holds the Ai nor rewrites
+  // files without end.
+  keywords::NamedReads reads(ai, rewrite ? "filessafe" : "fileconnections");
+  keywords::LineReader index(common::kTextMax, reads.Budget());
+  if (!index.Open(common::StartPath(ai.StartFolder, indexFile))) return g.ConnectionText;
+  common::ReadBudget& budget = reads.Budget();
+  std::string name, line;
+  std::int32_t rewritten = 0;
+  while (reads.Going() && index.ReadLine(name)) {
+    const std::string path = common::StartPath(ai.StartFolder, name);
+    // Only a file that is there is rewritten (a name that is none makes no
+    // file), and only so many in one use.
+    if (rewrite && common::FileExists(path)) {
+      if (rewritten >= ai.kw.NamedFilesMax) {
+        reads.StopAt(rewritten, "files rewritten");
+        break;
+      }
+      ++rewritten;
+      FileSortWithin(ai, name, budget);
+    }
+    keywords::LineReader file(common::kTextMax, budget);
+    if (!file.Open(path)) continue;
+    while (file.ReadLine(line)) CONCountInText(ai, " " + line + " ");
   }
+  reads.Say();
   return g.ConnectionText;
 }

@@ -215,7 +215,8 @@ void SecondPartFetcher(Mind& ai) {
   const std::string firstWord = blank == std::string::npos ? "" : common::Trim(words.substr(0, blank));
   std::string first, withWords, withFirstWord;
   bool any = false;
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::NamedReads reads(ai, "SecondPartFetcher");
+  keywords::LineReader in(keywords::kLongLine, reads.Budget());
   if (in.Open(keywords::CompletePath(ai, file) + "x")) {
     std::string line;
     while (in.ReadLine(line)) {

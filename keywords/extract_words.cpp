@@ -169,7 +169,8 @@ void ExtractWordsFile(Mind& ai, const std::string& name, std::int32_t mode) {
   const std::string path = keywords::CompletePath(ai, name);
   const std::string companion = path + "x";
   common::TextFile out(companion, "w");
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::NamedReads reads(ai, "ExtractWordsFile");
+  keywords::LineReader in(keywords::kLongLine, reads.Budget());
   if (!out.IsOpen()) {
     ShowMessage(ai, "Cant open file: " + companion, "ExtractWordsFile");
   } else if (!in.Open(path)) {
@@ -206,7 +207,8 @@ void ExtractWordsFile(Mind& ai, const std::string& name, std::int32_t mode) {
 }
 
 void FindKeywords(Mind& ai) {
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::NamedReads reads(ai, "findkeywords");
+  keywords::LineReader in(keywords::kLongLine, reads.Budget());
   if (!in.Open(common::StartPath(ai.StartFolder, "VuV018i.txt"))) {
     ShowMessage(ai, "Can't find file", "FindKeywords");
     return;

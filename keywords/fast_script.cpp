@@ -5,15 +5,14 @@
 // script and gives the timing back to the main cycle.
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 #include "braindb/braindb.h"
 
 #include "common/common.h"
 #include "keywords/interpreter.h"
 #include "keywords/internal.h"
+#include "keywords/line_reader.h"
 #include "log/main_window_ids.h"
 #include "senses/senses.h"
 #include "log/log.h"
@@ -54,15 +53,15 @@ void RunLine(Mind& ai, const std::string& line) {
 // False when it can't be read.
 bool ReadScript(Mind& ai, const std::string& name) {
   for (std::string& line : ai.kw.FastScriptLines.Lines) line.clear();
-  const std::string path = common::StartPath(ai.StartFolder, name);
-  std::error_code ec;
-  // Only a plain file: a pipe or device named by a cell would hang the read.
-  if (name.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-  common::TextFile file;
-  if (!file.Open(path, "r")) return false;
+  if (name.empty()) return false;
+  // Only a regular file opens, and only its first lines are read, within
+  // the budget of a use of named files: a script of one endless line ends
+  // there too.
+  keywords::NamedReads reads(ai, "fastscript");
+  keywords::LineReader file(common::kTextMax, reads.Budget());
+  if (!file.Open(common::StartPath(ai.StartFolder, name))) return false;
   std::string line;
-  for (int n = 1; n <= kScriptLines && file.ReadLine(line); ++n)
-    ai.kw.FastScriptLines.Lines[n] = common::Cut(line, common::kTextMax);
+  for (int n = 1; n <= kScriptLines && file.ReadLine(line); ++n) ai.kw.FastScriptLines.Lines[n] = line;
   return true;
 }
 
@@ -74,6 +73,7 @@ void LoadFastScript(Mind& ai) {
   ai.os.ui.KillTimer(sh.AiWin, aiwin::kMainTimer);
   sh.HoldMainTimer = 1;
   kw.FastScriptLines.Index = 0;
+  kw.FastScriptStart = ai.os.clock.Ticks();
   if (kw.SendToCreateAReply02.empty() && !kw.KeywordF8.empty())
     kw.SendToCreateAReply02 = ai.StartFolder + "scripts\\" + kw.KeywordF8;
   const std::string name = kw.SendToCreateAReply02;
@@ -103,12 +103,18 @@ void FastScript(Mind& ai) {
     sh.PutInInputTwo = sh.PutInInput;
     sh.PutInInput.clear();
   }
-  if (queue.Index >= kLastLine || line.empty()) {
+  // A script holds the main cycle for a bounded time, whatever its ticks.
+  const std::int64_t ran = ai.os.clock.Ticks() - kw.FastScriptStart;
+  const bool bound = ran >= kw.NamedScriptMs;
+  if (bound && queue.Index < kLastLine && !line.empty())
+    keywords::SayStoppedAtBound(ai, "fastscript", common::NumText(kw.NamedScriptMs) + " ms");
+  if (bound || queue.Index >= kLastLine || line.empty()) {
     for (std::string& l : queue.Lines) l.clear();
     sh.HoldMainTimer = 0;
     ai.os.ui.SetTimer(sh.AiWin, aiwin::kMainTimer, sh.MainTimerMs);
     return;
   }
+  const std::int64_t tick = kw.FastScriptInterval < 1 ? kDefaultTickMs : kw.FastScriptInterval;
   ai.os.ui.SetTimer(sh.AiWin, aiwin::kFastScriptTimer,
-                    kw.FastScriptInterval < 1 ? kDefaultTickMs : kw.FastScriptInterval);
+                    static_cast<int>(std::min<std::int64_t>(tick, kw.NamedScriptMs - ran)));
 }

@@ -117,6 +117,26 @@ TEST_F(FastScriptRun, ALongScriptRunsItsFirst98Lines) {
   EXPECT_EQ(run[98], "");
 }
 
+// A script holds the main cycle for a bounded time, whatever ticks its
+// lines set: the tick that would pass the bound comes at the bound, runs
+// its line, and the script ends there and says so.
+TEST_F(FastScriptRun, AScriptHoldsTheMainCycleForABoundedTime) {
+  ASSERT_EQ(ai.kw.NamedScriptMs, 120000);
+  Load({"timer:100000", "lamp on", "lamp off", "lamp on", "lamp off"});
+  ui().AdvanceTime(100 + 100000);
+  EXPECT_EQ(t.mem.board.Calls(), Calls{"SetDigitalChannel(1)"});
+  EXPECT_FALSE(Armed(aiwin::kMainTimer));
+  ui().AdvanceTime(120000 - 100100 - 1);
+  EXPECT_EQ(t.mem.board.Calls(), Calls{"SetDigitalChannel(1)"});
+  ui().AdvanceTime(1);
+  EXPECT_EQ(t.mem.board.Calls(), (Calls{"SetDigitalChannel(1)", "ClearDigitalChannel(1)"}));
+  EXPECT_TRUE(testkit::HasLine(t.TracesOf("Scrole..."), "KEY:        fastscript stopped at its bound: 120000 ms"));
+  EXPECT_FALSE(Armed(aiwin::kFastScriptTimer));
+  EXPECT_TRUE(Armed(aiwin::kMainTimer));
+  EXPECT_EQ(ai.shell.HoldMainTimer, 0);
+  EXPECT_EQ(LinesRun(), (std::vector<std::string>{"timer:100000", "lamp on", "lamp off"}));
+}
+
 TEST_F(FastScriptRun, AQueuedInputRunsAsTheNextLineAndStaysInTheSecondSlot) {
   Load({"timer:50", "lamp on", "lamp on"});
   ui().AdvanceTime(100);

@@ -108,8 +108,8 @@ struct PageText {
 
 // Copies the lines of the file (one empty line for an empty file). False
 // when it does not open.
-bool CopyFileLines(Mind& ai, const std::string& name, PageText& page) {
-  keywords::LineReader file(common::kTextMax);
+bool CopyFileLines(Mind& ai, const std::string& name, PageText& page, common::ReadBudget& budget) {
+  keywords::LineReader file(common::kTextMax, budget);
   if (!file.Open(common::StartPath(ai.StartFolder, name))) return false;
   std::string text;
   bool any = false;
@@ -131,7 +131,7 @@ std::optional<std::string> CellReply(Mind& ai, const std::string& cellText) {
   return ai.engine.ToPrint;
 }
 
-void WriteTemplateLine(Mind& ai, const std::string& read, PageText& page) {
+void WriteTemplateLine(Mind& ai, const std::string& read, PageText& page, common::ReadBudget& budget) {
   PageLine line{{read}};
   if (const auto reply = FindTag(line, kReplyTag)) {
     PutReply(line, *reply, ai.engine.ToPrint);
@@ -141,7 +141,7 @@ void WriteTemplateLine(Mind& ai, const std::string& read, PageText& page) {
     if (const auto reply = CellReply(ai, cell->argument)) PutReply(line, *cell, *reply);
   }
   if (const auto file = FindTag(line, kFileTag)) {
-    if (!file->argument.empty()) CopyFileLines(ai, file->argument, page);
+    if (!file->argument.empty()) CopyFileLines(ai, file->argument, page, budget);
     return;
   }
   page.WriteLine(Assembled(line));
@@ -156,7 +156,8 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
   const std::string pageName = ai.bd.NNExpandedFields.Translation10.Str();
   if (templateName.empty() || pageName.empty()) return;
 
-  keywords::LineReader source(common::kTextMax);
+  keywords::NamedReads reads(ai, "CreateHtmlNew");
+  keywords::LineReader source(common::kTextMax, reads.Budget());
   if (!source.Open(common::StartPath(ai.StartFolder, templateName))) {
     ShowMessage(ai, "Bad read", "CHFile");
     return;
@@ -172,7 +173,7 @@ void CreateHtmlNew(Mind& ai, std::int32_t cell) {
   std::string read;
   bool any = false;
   while (source.ReadLine(read)) {
-    WriteTemplateLine(ai, read, page);
+    WriteTemplateLine(ai, read, page, reads.Budget());
     any = true;
   }
   if (!any) page.WriteLine("");

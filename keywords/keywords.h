@@ -8,6 +8,9 @@
 
 struct Mind;
 struct CellRecord;
+namespace common {
+class ReadBudget;
+}  // namespace common
 
 // ---- The text-file search (keywords/text_search.cpp) ----------------------------
 // One search for FixWeardFault (ToPrint holds it too) with the set-up of
@@ -139,6 +142,10 @@ void FileGetSort(Mind& ai);
 // Re-wraps the file into lines of about 180 to 200 characters, without full
 // stops, commas and colons, lower-cased; the work file is copied over it.
 std::int32_t FileSort(Mind& ai, const std::string& path);
+// The same within the budget of a use of named files; false when the file
+// was not rewritten: it can't be read or written, or the budget ended before
+// its end (it is then kept as it was).
+bool FileSortWithin(Mind& ai, const std::string& path, common::ReadBudget& budget);
 // FileSort, then the lines filtered by the options of keyword field 11
 // ("excludewords" with the list in field 7, "checkwords") and regrouped into
 // lines of 80 to 140 characters in the work file; the line numbered MiscInt

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "common/word_set.h"
 #include "platform/platform.h"
 
@@ -73,6 +74,15 @@ struct Keywords {
   std::int32_t PageLookUpLimitMs = 1500;
   // 1 while a waited-for worker download runs; the download sets it to 0.
   std::atomic<std::uint8_t> DownloadThreadBusy{0};
+  // The bounds of one use of named files (keywords/line_reader.h): what a
+  // keyword reads of them in bytes and in milliseconds of the platform clock
+  // (a file of a real user, a book or a folder's index, is read whole well
+  // within both, and the Ai answers typed input again at once after), the
+  // listed files "filessafe" rewrites and the cells "scfromtext" adds.
+  std::uint64_t NamedReadBytes = common::kNamedFileCap;
+  std::int32_t NamedReadMs = 1000;
+  std::int32_t NamedFilesMax = 100;
+  std::int32_t NamedCellsMax = 1000;
   // The number of files the text-file search has searched.
   std::int32_t FilesSearched = 0;
 
@@ -119,6 +129,11 @@ struct Keywords {
   FastScriptQueue FastScriptLines;
   // The tick of timer 4 while a script runs, in ms (below 1: 500).
   std::int32_t FastScriptInterval = 0;
+  // The clock's ticks when the running script was loaded, and the longest a
+  // script may hold the main cycle: ninety-eight lines at the default tick
+  // take 49 s, and a tick of a script's own never holds the cycle for days.
+  std::int64_t FastScriptStart = 0;
+  std::int32_t NamedScriptMs = 120000;
 
   // ---- The big word list ------------------------------------------------------------
   // A blank, then each known word followed by one blank; at most 999,999

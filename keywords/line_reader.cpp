@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
-#include "common/regular_file.h"
+#include "common/common.h"
+#include "log/log.h"
+#include "mind/mind.h"
 
 namespace keywords {
 
@@ -30,13 +33,16 @@ void LineReader::Close() {
 
 bool LineReader::Fill() {
   if (fd_ < 0 || left_ == 0) return false;
+  const std::uint64_t want = budget_.Allow(std::min<std::uint64_t>(buffer_.size(), left_));
+  if (want == 0) return false;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data(), static_cast<size_t>(std::min<std::uint64_t>(buffer_.size(), left_)));
+    const ssize_t n = ::read(fd_, buffer_.data(), static_cast<size_t>(want));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     pos_ = 0;
     end_ = static_cast<size_t>(n);
     left_ -= static_cast<std::uint64_t>(n);
+    budget_.Count(static_cast<std::uint64_t>(n));
     return true;
   }
 }
@@ -45,7 +51,7 @@ bool LineReader::ReadLine(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
-    if (pos_ == end_ && !Fill()) return any;
+    if (pos_ == end_ && !Fill()) return any && !budget_.Spent();
     if (afterCR_) {
       afterCR_ = false;
       if (buffer_[pos_] == '\n' && ++pos_ == end_) continue;
@@ -63,6 +69,33 @@ bool LineReader::ReadLine(std::string& line) {
     ++pos_;
     return true;
   }
+}
+
+void SayStoppedAtBound(Mind& ai, const std::string& what, const std::string& bound) {
+  plat::Hold section(ai.ScroleSection);
+  const std::string pending = ai.log.ScroleLine;
+  Scrole(ai, "KEY:        " + what + " stopped at its bound:" + bound);
+  ai.log.ScroleLine = pending;
+}
+
+NamedReads::NamedReads(Mind& ai, std::string what)
+    : ai_(ai),
+      what_(std::move(what)),
+      budget_(ai.kw.NamedReadBytes, ai.kw.NamedReadMs, [&clock = ai.os.clock] { return clock.Ticks(); }) {}
+
+void NamedReads::StopAt(std::int64_t count, const std::string& unit) {
+  if (stop_.empty()) stop_ = common::NumText(static_cast<long long>(count)) + " " + unit;
+}
+
+void NamedReads::Say() {
+  if (said_) return;
+  if (stop_.empty() && budget_.Hit() == common::ReadBudget::Bound::kBytes)
+    stop_ = common::NumText(static_cast<long long>(budget_.Bytes())) + " bytes read";
+  if (stop_.empty() && budget_.Hit() == common::ReadBudget::Bound::kTime)
+    stop_ = common::NumText(static_cast<long long>(budget_.Ms())) + " ms";
+  if (stop_.empty()) return;
+  said_ = true;
+  SayStoppedAtBound(ai_, what_, stop_);
 }
 
 }  // namespace keywords

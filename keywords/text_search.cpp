@@ -183,7 +183,7 @@ void SearchLines(Mind& ai, keywords::LineReader& file) {
 }
 
 // STFile without the one-search guard: the search's own calls.
-void SearchFile(Mind& ai) {
+void SearchFile(Mind& ai, common::ReadBudget& budget) {
   Engine& en = ai.engine;
   Keywords& kw = ai.kw;
   ReadOrEmpty(ai, kSearchCell);
@@ -203,7 +203,7 @@ void SearchFile(Mind& ai) {
   CountPass(ai);
   kw.BigVar.clear();
   en.MiscNumber = 0;
-  keywords::LineReader file(kBigVarMax);
+  keywords::LineReader file(kBigVarMax, budget);
   if (!file.Open(common::StartPath(ai.StartFolder, kw.FulLocation))) {
     ++ai.shell.ProcessCounters[145];
     ai.log.ScroleLine = "SBD: ERROR: reading search file: " + kw.FulLocation;
@@ -328,11 +328,11 @@ void IndexProgress(Mind& ai, const Counts& counts, const SearchInputs& inputs) {
   inputs.Restore(ai.kw);
 }
 
-void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs) {
+void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs, common::ReadBudget& budget) {
   Keywords& kw = ai.kw;
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
-  keywords::LineReader index(common::kTextMax);
+  keywords::LineReader index(common::kTextMax, budget);
   if (!index.Open(common::StartPath(ai.StartFolder, kw.SendToSearchTextFile))) {
     Trace(ai, "problem opening file: " + kw.SendToSearchTextFile);
     Told(ai, "SBD:        Problem opening the file with the search information ");
@@ -345,13 +345,15 @@ void SearchIndex(Mind& ai, Counts& counts, const SearchInputs& inputs) {
   for (;;) {
     en.MiscNumber = 0;
     Note(ai, 'C');
-    if (!index.ReadLine(line)) break;
+    // Once the budget of the search is spent, the files still listed are
+    // neither searched nor counted.
+    if (!budget.Check() || !index.ReadLine(line)) break;
     kw.FulLocation = line;
     counts.indexCharacters += static_cast<std::int64_t>(line.size());
     if (sh.SmallDisplay != 1 && OnMainThread(ai) && ai.log.Hooks.PrintOnAiWin)
       ai.log.Hooks.PrintOnAiWin(ai, sh.RQSlider[9] == 1 ? 27 : 5, 0, "STF... ", sh.TextColour);
     if (line == "end" || line.empty()) break;
-    if (!Contains(kw.FulLocation, kw.SearchResultsName)) SearchFile(ai);
+    if (!Contains(kw.FulLocation, kw.SearchResultsName)) SearchFile(ai, budget);
     counts.Count(en.MiscNumber);
     IndexProgress(ai, counts, inputs);
   }
@@ -380,7 +382,7 @@ void CloseResults(Mind& ai) {
 }
 
 // Opens the results file and searches; false when it could not be created.
-bool SearchIntoResults(Mind& ai, Counts& counts, const SearchInputs& inputs) {
+bool SearchIntoResults(Mind& ai, Counts& counts, const SearchInputs& inputs, common::ReadBudget& budget) {
   Keywords& kw = ai.kw;
   Engine& en = ai.engine;
   if (kw.SearchResultsMode.empty()) kw.SearchResultsMode = "w";
@@ -396,11 +398,11 @@ bool SearchIntoResults(Mind& ai, Counts& counts, const SearchInputs& inputs) {
   const std::string single = Buffer(ai).Translation9.Str();
   if (!single.empty()) {
     kw.FulLocation = single;
-    SearchFile(ai);
+    SearchFile(ai, budget);
     counts.Count(en.MiscNumber);
   }
   kw.SendToSearchTextFile = IndexPath(ai);
-  SearchIndex(ai, counts, inputs);
+  SearchIndex(ai, counts, inputs, budget);
   if (kw.SearchHtmlPage == 1) SummaryAndFooter(ai, counts);
   CloseResults(ai);
   return true;
@@ -423,7 +425,10 @@ void SearchTextFile(Mind& ai, const std::string& caller) {
   kw.FilesSearched = 0;
   SearchCellDefaults(ai);
   Note(ai, 'B');
-  SearchIntoResults(ai, counts, inputs);
+  // One budget for the whole search, the index and every file it lists.
+  keywords::NamedReads reads(ai, caller);
+  SearchIntoResults(ai, counts, inputs, reads.Budget());
+  reads.Say();
   kw.FilesSearched = counts.searched;
   Trace(ai, "STFile...number of files searched:" + NumText(counts.searched));
   ReadOrEmpty(ai, kSearchCell);
@@ -449,7 +454,9 @@ std::int32_t STFile(Mind& ai) {
   plat::Hold hold(ai.BDHold);
   if (Refused(ai, "STFile")) return 0;
   ai.kw.SearchBusy = 1;
-  SearchFile(ai);
+  keywords::NamedReads reads(ai, "STFile");
+  SearchFile(ai, reads.Budget());
+  reads.Say();
   ai.kw.SearchBusy = 0;
   return 0;
 }

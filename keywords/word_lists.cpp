@@ -68,17 +68,23 @@ struct FoundWord {
 }  // namespace
 
 std::int32_t FileSort(Mind& ai, const std::string& name) {
+  keywords::NamedReads reads(ai, "FileSort");
+  FileSortWithin(ai, name, reads.Budget());
+  return 0;
+}
+
+bool FileSortWithin(Mind& ai, const std::string& name, common::ReadBudget& budget) {
   const std::string path = keywords::CompletePath(ai, name);
-  if (path.empty()) return 0;
+  if (path.empty()) return false;
   // The lines go into a file beside the source that replaces it only whole
   // and leaves nothing behind when it fails.
   plat::FileReplacer out;
   const bool writeOpen = out.Begin(path);
   if (!writeOpen) ShowMessage(ai, "Can't open write file", "Stop");
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::LineReader in(keywords::kLongLine, budget);
   const bool readOpen = in.Open(path);
   if (!readOpen) ShowMessage(ai, "Can't open read file", "Stop");
-  if (!writeOpen || !readOpen) return 0;
+  if (!writeOpen || !readOpen) return false;
 
   auto writeLine = [&out](const std::string& text) { out.Write(common::Lower(text) + "\r\n"); };
   std::string line, piece;
@@ -95,8 +101,12 @@ std::int32_t FileSort(Mind& ai, const std::string& name) {
     writeLine(piece);
   }
   in.Close();
-  if (!out.Commit()) ShowMessage(ai, "Can't write file: " + path, "FileSort");
-  return 0;
+  // A file not read to its end is kept as it was: its rewrite would lose
+  // the rest.
+  if (budget.Spent()) return false;
+  if (out.Commit()) return true;
+  ShowMessage(ai, "Can't write file: " + path, "FileSort");
+  return false;
 }
 
 std::string ExcludeWords(const std::string& line, const std::string& excludeList) {
@@ -112,7 +122,8 @@ std::string ExcludeWords(const std::string& line, const std::string& excludeList
 }
 
 std::int32_t SortWords(Mind& ai, const std::string& name) {
-  FileSort(ai, name);
+  keywords::NamedReads reads(ai, "filesort");
+  FileSortWithin(ai, name, reads.Budget());
   const std::string path = keywords::CompletePath(ai, name);
   if (path.empty()) return 0;
   const std::string work = path + "x";
@@ -122,7 +133,7 @@ std::int32_t SortWords(Mind& ai, const std::string& name) {
     ShowMessage(ai, "Can't open write file", "Stop");
     return 0;
   }
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::LineReader in(keywords::kLongLine, reads.Budget());
   if (!in.Open(path)) {
     ShowMessage(ai, "Can't open read file", "Stop");
     return 0;
@@ -134,7 +145,9 @@ std::int32_t SortWords(Mind& ai, const std::string& name) {
   const bool check = common::Contains(options, "checkwords");
   std::string buffer, line;
   std::int32_t written = 0;
-  while (in.ReadLine(line)) {
+  // Each line is checked word by word: the time of the use is looked at
+  // for each.
+  while (reads.Going() && in.ReadLine(line)) {
     if (exclude && !line.empty() && line != " ") line = ExcludeWords(line, kw.KeywordF7);
     if (check) line = CheckWordsBigVar(ai, line);
     CONCountInText(ai, line);
@@ -228,14 +241,17 @@ std::int32_t FileSortThree(Mind& ai, const std::string& name) {
   const std::int32_t joinType = ai.bd.NNExpandedFields.Translation1;
   const std::string filter = ai.bd.NNExpandedFields.Translation11.Str();
   kw.FileSortTwoLine.clear();
-  keywords::LineReader in(keywords::kLongLine);
+  keywords::NamedReads reads(ai, "filesortthree");
+  keywords::LineReader in(keywords::kLongLine, reads.Budget());
   if (!in.Open(keywords::CompletePath(ai, name))) return 0;
   std::string line;
   if (!in.ReadLine(line)) return 0;
   kw.BigVar = line;
   FileSortTwo(ai, joinType, filter, "w");
   std::string group;
-  while (in.ReadLine(line)) {
+  // Each group is looked up against every word cell: the time of the use
+  // is looked at for each line.
+  while (reads.Going() && in.ReadLine(line)) {
     if (line.empty()) continue;
     if (!group.empty() && group.size() + 1 + line.size() > kGroupMax) {
       kw.BigVar = group;

@@ -36,7 +36,8 @@ std::string WordInFileSearch(Mind& ai, const std::string& word, const std::strin
   std::string collected;
   // Every line is searched whole, however long: the count written below is
   // this search's, which cells read as its result.
-  keywords::LineReader file(kBigVarMax);
+  keywords::NamedReads reads(ai, "filesearch");
+  keywords::LineReader file(kBigVarMax, reads.Budget());
   if (file.Open(common::StartPath(ai.StartFolder, kw.FulLocation))) {
     while (file.ReadLine(kw.BigVar)) {
       if (!common::Contains(kw.BigVar, word)) continue;
@@ -47,7 +48,9 @@ std::string WordInFileSearch(Mind& ai, const std::string& word, const std::strin
     }
   }
   if (count == 0) ai.log.ScroleLine = "SEARCH:     not found: " + word + "_no";
+  // The count of a search stopped at its bound is the count of what it read.
   RecordCount(ai, count);
+  reads.Say();
   return collected;
 }
 

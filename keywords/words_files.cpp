@@ -9,6 +9,7 @@
 // they were, and the failure is told.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "braindb/braindb.h"
@@ -52,6 +53,9 @@ constexpr int kWordListSlider = 12;
 // The cipher check runs this often at most.
 constexpr int kEncriptTries = 5;
 constexpr const char* kCheckWords = "checkwords";
+// The largest list the shuffle takes: as many lines as it has slots, each
+// of a whole text and its line end.
+constexpr std::uint64_t kShuffleListMax = 10000 * (common::kTextMax + 2);
 
 CellRecord& Buffer(Mind& ai) { return ai.bd.NNExpandedFields; }
 
@@ -69,6 +73,13 @@ void ScroleWhenShort(Mind& ai, const std::string& line, size_t length, size_t li
   if (length < limit) Scrole(ai, line);
 }
 
+// Re-wraps the file of field 9; one the bound of a use stops is kept as it
+// was.
+void FileSafe(Mind& ai) {
+  NamedReads reads(ai, "filesafe");
+  FileSortWithin(ai, ai.kw.SendToCreateAReply02, reads.Budget());
+}
+
 // The reply is the last snippet the search wrote.
 void FileIndexSearch(Mind& ai) {
   Keywords& kw = ai.kw;
@@ -81,18 +92,34 @@ void FileIndexSearch(Mind& ai) {
   if (!kw.LastSearchSnippet.empty()) en.ToPrint = kw.LastSearchSnippet;
 }
 
+// False, said, when the file is larger than `bound` bytes: a tool that reads
+// a named file whole, line by line, reads none past the bound of a use.
+bool WithinBound(Mind& ai, const std::string& path, const std::string& what, std::uint64_t bound) {
+  std::int64_t size = 0;
+  const int fd = common::OpenRegularFile(path, &size);
+  if (fd < 0) return true;
+  ::close(fd);
+  if (static_cast<std::uint64_t>(size) <= bound) return true;
+  SayStoppedAtBound(ai, what, NumText(static_cast<long long>(bound)) + " bytes read");
+  return false;
+}
+
 void FileCopyAddBlock(Mind& ai) {
   const Keywords& kw = ai.kw;
   const std::string source = CompletePath(ai, kw.SendToCreateAReply02);
   const std::string target = CompletePath(ai, kw.KeywordF10);
+  if (!WithinBound(ai, source, "filecopyadd", kw.NamedReadBytes)) return;
   if (::FileCopyAdd(source.c_str(), target.c_str(), kw.KeywordF7.c_str(), kw.KeywordF8.c_str(),
                     Buffer(ai).Translation1 == 1 ? 1 : 0) != 0)
     Scrole(ai, "KEY: FCA:   copy ERROR");
 }
 
+// The shuffle reads its list twice: a list larger than the bound of a use,
+// or than its slots take (lines past them are dropped), is not shuffled.
 void FileShuffle(Mind& ai) {
   const Keywords& kw = ai.kw;
   const std::string list = CompletePath(ai, kw.SendToCreateAReply02);
+  if (!WithinBound(ai, list, "fileshuffle", std::min(kw.NamedReadBytes, kShuffleListMax))) return;
   const std::string report = ::FileShuffler(list.c_str(), kw.KeywordF7.c_str(), kw.KeywordF10.c_str());
   Scrole(ai, "K:          " + report);
 }
@@ -245,7 +272,8 @@ void FileSearchF7(Mind& ai) {
   ReadCell(ai, kw.KeywordCell);
   const bool first = Buffer(ai).Translation1 == 0;
   const std::string wanted = common::Lower(kw.KeywordF7);
-  LineReader file(kLongLine);
+  NamedReads reads(ai, "filesearchf7");
+  LineReader file(kLongLine, reads.Budget());
   if (file.Open(CompletePath(ai, kw.SendToCreateAReply02))) {
     std::string line;
     while (file.ReadLine(line)) {
@@ -257,6 +285,7 @@ void FileSearchF7(Mind& ai) {
     const std::string line = "FS:         problem reading file: " + kw.SendToCreateAReply02;
     ScroleWhenShort(ai, line, line.size());
   }
+  reads.Say();
   const std::string line = "KEY:        STFile return: " + en.ToPrint;
   ScroleWhenShort(ai, line, line.size());
   kw.CreateAReply.clear();
@@ -400,7 +429,7 @@ bool FilesWord(Mind& ai, const std::string& word) {
   Keywords& kw = ai.kw;
   if (word == "fileindexsearch") FileIndexSearch(ai);
   if (word == "filegetsort") FileGetSort(ai);
-  if (word == "filesafe") FileSort(ai, CompletePath(ai, kw.SendToCreateAReply02));
+  if (word == "filesafe") FileSafe(ai);
   if (word == "filessafe") ai.engine.ToPrint = ConnectionsFiles(ai, kw.SendToCreateAReply02, -1);
   if (word == "filecopyadd") FileCopyAddBlock(ai);
   if (word == "fileshuffle") FileShuffle(ai);

@@ -127,7 +127,10 @@ std::string FileShuffler(Library& lib, const std::string& listFile, const std::s
         ++insertion;
         placed = true;
       }
-    } while (!in.AtEnd());
+      // Once every slot holds a line the rest would be dropped: it is not
+      // read (looking for a free slot for each made a long list take
+      // minutes).
+    } while (random + insertion < n && !in.AtEnd());
     in.Close();
     // Lines beyond the slots are dropped: random + insertion tells how many
     // were placed.

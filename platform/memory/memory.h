@@ -32,16 +32,20 @@ namespace plat {
 class ManualClock : public Clock {
  public:
   DateTime Now() const override;
-  std::int64_t Ticks() const override { return ticks_; }
+  std::int64_t Ticks() const override { return ticks_ += stepAtEachLook_; }
   void Sleep(int milliseconds) override { Advance(milliseconds); }
 
   void Advance(std::int64_t milliseconds);
+  // From now on each look at the ticks moves the clock on by `ms` (0: it
+  // stands): a routine that times itself sees its time pass as it works.
+  void StepAtEachLook(std::int64_t ms) { stepAtEachLook_ = ms; }
   // The wall clock reads `now` from here on (the weekday is worked out).
   void SetNow(const DateTime& now);
 
  private:
   // Workers read the ticks too (a player waiting for its next note).
-  std::atomic<std::int64_t> ticks_{0};
+  mutable std::atomic<std::int64_t> ticks_{0};
+  std::atomic<std::int64_t> stepAtEachLook_{0};
   // Milliseconds since 1970-01-01 of the wall clock at ticks_ == baseTicks_.
   std::int64_t baseMs_ = 1704110400000;  // 2024-01-01 12:00:00, a Monday
   std::int64_t baseTicks_ = 0;
