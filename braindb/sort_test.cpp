@@ -940,7 +940,9 @@ TEST_P(StoppedSortThenCopied, IsUndoneOrFinishedAsInItsOwnFolder) {
   for (const WordCell& w : WordCells()) found.emplace(w.word, w.type);
   EXPECT_EQ(found, words);
   ExpectEachCellNamesOnlyItsOwnPairs(200);
-  if (c.point == KillPoint::BeforeTheSwitch) EXPECT_EQ(WeightsFiles(), before);
+  if (c.point == KillPoint::BeforeTheSwitch) {
+    EXPECT_EQ(WeightsFiles(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

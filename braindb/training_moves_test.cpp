@@ -123,7 +123,9 @@ TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
         ASSERT_TRUE(ReadJournal(journal, switched, read));
         EXPECT_EQ(read.renames, planned.renames);
         WeightsFolder folder(*layout.files, weights);
-        if (copied) ASSERT_TRUE(IdentifyByNames(read, folder, switched));
+        if (copied) {
+          ASSERT_TRUE(IdentifyByNames(read, folder, switched));
+        }
         std::vector<std::string> failed;
         if (switched) {
           EXPECT_TRUE(folder.Rename(read.renames, false, failed));
