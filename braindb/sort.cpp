@@ -258,10 +258,10 @@ TrainingMoves PlanTrainingFiles(const Mind& ai, const SortPlan& plan, const Weig
 // waits for Join.
 class TrainingFileWork {
  public:
-  // `database` and `sorted`: the files the journal names (see TrainingMoves).
-  TrainingFileWork(const Mind& ai, const SortPlan& plan, const FileIdentity& database, const FileIdentity& sorted)
-      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)), database_(database),
-        sorted_(sorted) {
+  // `named`: the files the journal names, their marks and the folder (see
+  // TrainingMoves).
+  TrainingFileWork(const Mind& ai, const SortPlan& plan, const TrainingMoves& named)
+      : weights_(StartFile(ai, "weights\\")), journal_(StartFile(ai, kJournalName)), named_(named) {
     journalled_ = journalledSet_.get_future();
     try {
       thread_ = std::thread([this, &ai, &plan] { Work(ai, plan); });
@@ -295,8 +295,11 @@ class TrainingFileWork {
   void Work(const Mind& ai, const SortPlan& plan) {
     folder_ = std::make_unique<WeightsFolder>(ai.os.files, weights_);
     moves_ = PlanTrainingFiles(ai, plan, *folder_, weights_, said_);
-    moves_.database = database_;
-    moves_.sorted = sorted_;
+    moves_.database = named_.database;
+    moves_.sorted = named_.sorted;
+    moves_.databaseMark = named_.databaseMark;
+    moves_.sortedMark = named_.sortedMark;
+    moves_.folder = named_.folder;
     const bool ok = moves_.Empty() || plat::ReplaceFileWith(ai.os.files, journal_, moves_.Journal());
     journalledSet_.set_value(ok);
     renamed_ = ok && folder_->Rename(moves_.renames, false, said_);
@@ -306,7 +309,7 @@ class TrainingFileWork {
   }
 
   std::string weights_, journal_;
-  FileIdentity database_, sorted_;
+  TrainingMoves named_;
   std::unique_ptr<WeightsFolder> folder_;
   TrainingMoves moves_;
   std::vector<std::string> said_;
@@ -642,6 +645,24 @@ void NoteTrainingMoves(Mind& ai, TrainingMovesState state) {
   ai.bd.TrainingMovesTriedAt = ai.os.clock.Ticks();
 }
 
+// What the journal names: the database file, the sorted one and the folder
+// "weights" by identity, and the database and the sorted one by content as
+// well, the sorted one as it will be written (its record 1, and a record for
+// each cell it keeps or each record of the database, whichever are more).
+TrainingMoves JournalNames(const Mind& ai, const SortPlan& plan, const CellRecord& header, const std::string& sorted) {
+  const CellStore& store = ai.bd.BrainDatabaseFile;
+  TrainingMoves named;
+  named.database = IdentityOf(store.Path());
+  named.sorted = IdentityOf(sorted);
+  named.folder = IdentityOf(StartFile(ai, "weights\\"));
+  named.databaseMark = MarkOf(store.Path(), cellfmt::kRecordSize);
+  std::string head(cellfmt::kRecordSize, '\0');
+  EncodeCell(SortedHeader(header, plan), reinterpret_cast<unsigned char*>(head.data()));
+  const std::int64_t records = std::max<std::int64_t>(plan.newLast, store.RecordCount());
+  named.sortedMark = MarkOf(static_cast<std::uint64_t>(records) * cellfmt::kRecordSize, head);
+  return named;
+}
+
 // Builds the sorted database and puts it in place of the database file. The
 // training files are renamed meanwhile, on a thread of their own, after the
 // journal of their moves is on the disk: until the sorted database is in
@@ -665,7 +686,7 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     return;
   }
   const FileIdentity began = IdentityOf(ai.bd.BrainDatabaseFile.Path());
-  TrainingFileWork files(ai, plan, began, IdentityOf(sortedPath));
+  TrainingFileWork files(ai, plan, JournalNames(ai, plan, header, sortedPath));
   bool switched = false;
   // Why the sort stopped, said once the training files are known to be back
   // (with what that leaves) or not.
@@ -758,15 +779,26 @@ namespace {
 enum class SortReached { kBeforeSwitch, kSwitched, kUnknown };
 
 // A journal names the database its sort began with and the sorted one: the
-// file under the database's name is one of them, or neither (a copy put in
-// its place since). A journal of an older sort names neither: the sorted
-// database still beside the database means the sort did not put it in
-// place; without it, only a database whose record 1 reads as sorted counts
-// as the sorted one.
-SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves) {
+// file under the database's name is one of them, or neither (another
+// database put in its place since). A copy of either (the start folder
+// copied, or a copy put in the database's place) is known by its content; a
+// file written since the sort (in the run whose moves failed) by its
+// identity, which in a copied folder (`copied`) is the other folder's, and
+// which a copy may get from a file removed since. A journal of an older
+// sort names neither: the sorted database still beside the database means
+// the sort did not put it in place; without it, only a database whose
+// record 1 reads as sorted counts as the sorted one.
+SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves, bool copied) {
   const std::string database = StartFile(ai, kDatabaseName);
-  const FileIdentity now = IdentityOf(database);
   if (moves.database.Known() || moves.sorted.Known()) {
+    // Marks alike (a sort that changed neither record 1 nor the size) tell
+    // nothing.
+    if (moves.databaseMark.Known() && moves.databaseMark != moves.sortedMark) {
+      const ContentMark mark = MarkOf(database, cellfmt::kRecordSize);
+      if (mark == moves.sortedMark) return SortReached::kSwitched;
+      if (mark == moves.databaseMark) return SortReached::kBeforeSwitch;
+    }
+    const FileIdentity now = copied ? FileIdentity{} : IdentityOf(database);
     if (now.Known() && now == moves.sorted) return SortReached::kSwitched;
     if (now.Known() && now == moves.database) return SortReached::kBeforeSwitch;
     return SortReached::kUnknown;
@@ -780,6 +812,32 @@ SortReached WhereTheSortGot(Mind& ai, const TrainingMoves& moves) {
   if (read) DecodeCell(head, header);
   return read && header.Node01ToNode != 0 && header.Node01ToNode == header.Node01ToCell ? SortReached::kSwitched
                                                                                         : SortReached::kUnknown;
+}
+
+// In a copy of the start folder the journal's identities are the other
+// folder's: which steps were made is told by the names that hold a file, and
+// the journal is written anew with the identities of this folder's files, so
+// that a step that fails now is tried again as in any folder. False when the
+// names tell nothing sure (the user is told), or when the journal can't be
+// written (tried again).
+bool TakeOverCopiedJournal(Mind& ai, const WeightsFolder& folder, TrainingMoves& moves, SortReached reached,
+                           bool& told) {
+  told = !IdentifyByNames(moves, folder, reached == SortReached::kSwitched);
+  if (told) {
+    ShowMessage(ai,
+                "A sort was stopped half way in the folder this one was copied from, and which of its training files "
+                "it moved can't be told here: they are left as they are, and none is read until they are with "
+                "their cells. Start the Ai once in the folder this one was copied from, then copy it again",
+                "Stop");
+    return false;
+  }
+  const FileIdentity database = IdentityOf(StartFile(ai, kDatabaseName));
+  moves.folder = IdentityOf(StartFile(ai, "weights\\"));
+  moves.database = reached == SortReached::kBeforeSwitch ? database : FileIdentity{};
+  moves.sorted = reached == SortReached::kSwitched ? database : IdentityOf(StartFile(ai, kSortedName));
+  if (plat::ReplaceFileWith(ai.os.files, StartFile(ai, kJournalName), moves.Journal())) return true;
+  Scrole(ai, "SB:  ERR:   can't write the training file journal " + StartFile(ai, kJournalName));
+  return false;
 }
 
 }  // namespace
@@ -796,18 +854,24 @@ bool FinishInterruptedSort(Mind& ai) {
     WeightsFolder folder(ai.os.files, StartFile(ai, "weights\\"));
     const bool read = common::ReadBoundedFile(journal, text, kLongestJournal) == common::FileRefusal::kNone &&
                       ReadJournal(text, false, moves);
-    const SortReached reached = read ? WhereTheSortGot(ai, moves) : SortReached::kUnknown;
+    const bool copied = read && moves.folder.Known() && IdentityOf(StartFile(ai, "weights\\")) != moves.folder;
+    const SortReached reached = read ? WhereTheSortGot(ai, moves, copied) : SortReached::kUnknown;
     reachedKnown = read && reached != SortReached::kUnknown;
+    bool told = false;
     if (!read || !ReadJournal(text, reached == SortReached::kSwitched, moves)) {
       reachedKnown = false;
       Scrole(ai, "SB:  ERR:   can't read the training file journal " + journal);
     } else if (reached == SortReached::kUnknown) {
-      // Moving the files either way could hand cells each other's pairs.
+      // Moving the files either way could hand cells each other's pairs, and
+      // so would leaving them as they are: the journal stays.
       ShowMessage(ai,
                   "A sort was stopped half way, and BrainDatabase.dat is neither the database it sorted nor the "
-                  "sorted one: its training files are left as they are. Put back the database the sort began "
-                  "with and start the Ai again, or remove data/SBMoves.txt to keep the training files as they are",
+                  "sorted one: its training files are left as they are, and none is read until they are with "
+                  "their cells. Put back the database the sort began with, or the sorted one, and start the Ai "
+                  "again",
                   "Stop");
+    } else if (copied && !TakeOverCopiedJournal(ai, folder, moves, reached, told)) {
+      reachedKnown = !told;
     } else if (reached == SortReached::kBeforeSwitch) {
       if (UndoTrainingMoves(ai, folder, moves)) {
         Scrole(ai, "SB:  MSG:   a sort was stopped before it was done, the database is as it was before it");

@@ -21,8 +21,10 @@
 
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct WordCell {
   std::string word;
@@ -770,8 +772,10 @@ TEST_F(SortTest, ADatabaseReplacedDuringTheSortIsKept) {
 // renamed), the same with the sorted copy deleted after the kill (as a user
 // short of space does), or just after it replaced the database. The
 // database opens afterwards and holds every word cell, each naming its own
-// pairs.
-enum class KillPoint { BeforeReplace, BeforeReplaceSortedCopyDeleted, AfterReplace };
+// pairs. BeforeTheSwitch: every training file renamed, the sorted database
+// about to take the database's place; AtTheSwitch: right after it took it,
+// before any step of the finishing.
+enum class KillPoint { BeforeReplace, BeforeReplaceSortedCopyDeleted, AfterReplace, BeforeTheSwitch, AtTheSwitch };
 
 class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillPoint> {};
 
@@ -781,10 +785,22 @@ class SortKillTest : public SortTest, public ::testing::WithParamInterface<KillP
   if (!OpenBrainDatabase(child)) _exit(2);
   const std::string sortedCopy = common::StartPath(folder, "data/SBBrainDatabase.dat");
   bool seen = false;
+  auto stop = [signalFd] {
+    (void)!write(signalFd, "k", 1);
+    for (;;) pause();
+  };
+  if (point == KillPoint::AtTheSwitch) child.bd.SortReplacedHook = stop;
+  if (point == KillPoint::BeforeTheSwitch) {
+    mem.files.FailWhen([&](plat::FileCall call, const std::string& path) {
+      if (call == plat::FileCall::Rename && path == sortedCopy) stop();
+      return 0;
+    });
+  }
+  const bool before = point == KillPoint::BeforeReplace || point == KillPoint::BeforeReplaceSortedCopyDeleted;
   // Runs each time the sort lets waiting messages run.
   plat::WindowId w = mem.ui.CreateWindow({}, [&](plat::WindowId, const plat::Event& e) -> std::intptr_t {
     const bool exists = common::FileExists(sortedCopy);
-    if ((point != KillPoint::AfterReplace && exists) || (point == KillPoint::AfterReplace && seen && !exists)) {
+    if ((before && exists) || (point == KillPoint::AfterReplace && seen && !exists)) {
       (void)!write(signalFd, "k", 1);
       for (;;) pause();
     }
@@ -861,23 +877,81 @@ INSTANTIATE_TEST_SUITE_P(Points, SortKillTest,
                                                                                             : "AfterReplace";
                          });
 
-// A sort killed with its journal written, and a copy of the database put in
-// the database's place before the next start: the start can't tell which
-// numbering the files follow, so it moves none, says so, and keeps the
-// journal.
-TEST_F(SortTest, AStoppedSortOverAnotherDatabaseFileMovesNoTrainingFile) {
+// A sort killed with its journal written, before or right after the sorted
+// database took the database's place; then a byte-equal copy of the database
+// is moved over it, or the start folder is copied (every file gets a new
+// identity) and the copy takes its place: the next start knows the database
+// by its content and the training files by their names, and undoes or
+// finishes the moves as in the folder itself. Another database put in its
+// place (one record more) leaves the files as they are, the journal with
+// them, and no training file is read; the Ai never tells the user to remove
+// the journal.
+enum class AfterTheKill { CopyMovedOver, FolderCopied, AnotherDatabase };
+struct StoppedSortCase {
+  KillPoint point;
+  AfterTheKill then;
+  const char* name;
+};
+
+class StoppedSortThenCopied : public SortTest, public ::testing::WithParamInterface<StoppedSortCase> {};
+
+TEST_P(StoppedSortThenCopied, IsUndoneOrFinishedAsInItsOwnFolder) {
+  const StoppedSortCase c = GetParam();
   WordsWithFewTrainingFiles(4000, 3990);
+  std::multimap<std::string, std::int32_t> words;
+  for (const WordCell& w : WordCells()) words.emplace(w.word, w.type);
+  const std::map<std::string, std::string> before = WeightsFiles();
   CloseBrainDatabase(ai);
-  ASSERT_TRUE(SortKilledAt(t.folder.path, KillPoint::BeforeReplace)) << "the sort did not reach the kill point";
-  const std::map<std::string, std::string> files = WeightsFiles();
-  std::filesystem::copy_file(t.Path("data/BrainDatabase.dat"), t.Path("data/copy.dat"));
-  ASSERT_EQ(std::rename(t.Path("data/copy.dat").c_str(), t.Path("data/BrainDatabase.dat").c_str()), 0);
+  ASSERT_TRUE(SortKilledAt(t.folder.path, c.point)) << "the sort did not reach the kill point";
+  const std::string journal = t.Path("data/SBMoves.txt");
+  ASSERT_TRUE(common::FileExists(journal));
+  const std::map<std::string, std::string> left = WeightsFiles();
+  ASSERT_NE(left, before) << "no training file was moved before the kill";
+  const std::string database = t.Path("data/BrainDatabase.dat"), copy = t.Path("data/copy.dat");
+  if (c.then == AfterTheKill::FolderCopied) {
+    const std::string folder = t.folder.Dir(), copied = folder + ".copy";
+    std::filesystem::copy(folder, copied, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(folder);
+    std::filesystem::rename(copied, folder);
+  } else {
+    ASSERT_TRUE(std::filesystem::copy_file(database, copy));
+    if (c.then == AfterTheKill::AnotherDatabase)
+      std::filesystem::resize_file(copy, std::filesystem::file_size(copy) + cellfmt::kRecordSize);
+    ASSERT_EQ(std::rename(copy.c_str(), database.c_str()), 0);
+  }
 
   ai.log.DebugMode = 2;
   ASSERT_TRUE(StartBrainDatabase(ai));
-  EXPECT_THAT(LogLines(), testing::Contains(HasSubstr("is neither the database it sorted nor the sorted one")));
-  EXPECT_EQ(WeightsFiles(), files);
-  EXPECT_TRUE(common::FileExists(t.Path("data/SBMoves.txt")));
+  for (const plat::MessageBoxCall& box : t.mem.ui.messageBoxes) EXPECT_THAT(box.text, Not(HasSubstr("SBMoves")));
+  EXPECT_THAT(LogLines(), Each(Not(HasSubstr("remove data/SBMoves"))));
+  if (c.then == AfterTheKill::AnotherDatabase) {
+    EXPECT_TRUE(Told("A sort was stopped half way, and BrainDatabase.dat is neither the database it sorted nor the "
+                     "sorted one: its training files are left as they are, and none is read until they are with "
+                     "their cells. Put back the database the sort began with, or the sorted one, and start the Ai "
+                     "again"));
+    EXPECT_EQ(WeightsFiles(), left);
+    EXPECT_TRUE(common::FileExists(journal));
+    EXPECT_FALSE(TrainingFilesReadable(ai));
+    return;
+  }
+  EXPECT_FALSE(common::FileExists(journal));
+  EXPECT_TRUE(TrainingFilesReadable(ai));
+  std::multimap<std::string, std::int32_t> found;
+  for (const WordCell& w : WordCells()) found.emplace(w.word, w.type);
+  EXPECT_EQ(found, words);
+  ExpectEachCellNamesOnlyItsOwnPairs(200);
+  if (c.point == KillPoint::BeforeTheSwitch) {
+    EXPECT_EQ(WeightsFiles(), before);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, StoppedSortThenCopied,
+    ::testing::Values(StoppedSortCase{KillPoint::BeforeTheSwitch, AfterTheKill::CopyMovedOver, "BeforeCopyMovedOver"},
+                      StoppedSortCase{KillPoint::BeforeTheSwitch, AfterTheKill::FolderCopied, "BeforeFolderCopied"},
+                      StoppedSortCase{KillPoint::AtTheSwitch, AfterTheKill::CopyMovedOver, "SwitchedCopyMovedOver"},
+                      StoppedSortCase{KillPoint::AtTheSwitch, AfterTheKill::FolderCopied, "SwitchedFolderCopied"},
+                      StoppedSortCase{KillPoint::BeforeTheSwitch, AfterTheKill::AnotherDatabase, "AnotherDatabase"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -132,6 +132,13 @@ std::string IdentityText(const char* what, const FileIdentity& id) {
   return std::string(what) + "\t" + std::to_string(id.device) + "\t" + std::to_string(id.inode) + "\n";
 }
 
+std::string MarkText(const char* what, const ContentMark& mark) {
+  return std::string("mark\t") + what + "\t" + std::to_string(mark.size) + "\t" + std::to_string(mark.head) + "\n";
+}
+
+// The step of a file that is nowhere now: it matches no file.
+constexpr std::uint64_t kNoFile = ~std::uint64_t{0};
+
 }  // namespace
 
 FileIdentity IdentityOf(const std::string& path) {
@@ -140,11 +147,35 @@ FileIdentity IdentityOf(const std::string& path) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+ContentMark MarkOf(std::uint64_t size, std::string_view head) {
+  // FNV-1a.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : head) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return {size, hash};
+}
+
+ContentMark MarkOf(const std::string& path, size_t headLength) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct stat st {};
+  std::string head(headLength, '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, head.data(), head.size(), 0);
+  ::close(fd);
+  if (got < 0) return {};
+  head.resize(static_cast<size_t>(got));
+  return MarkOf(static_cast<std::uint64_t>(st.st_size), head);
+}
+
 std::string TrainingMoves::Journal() const {
   std::string text(kJournalHead);
   text += '\n';
   text += IdentityText("database", database);
   text += IdentityText("sorted", sorted);
+  // Lines an older reader passes over.
+  text += IdentityText("folder", folder);
+  text += MarkText("database", databaseMark);
+  text += MarkText("sorted", sortedMark);
   for (const FileStep& step : renames)
     text += "r\t" + std::to_string(step.id) + "\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
   for (const FileStep& step : copies) text += "c\t" + Escaped(step.from) + "\t" + Escaped(step.to) + "\n";
@@ -166,9 +197,12 @@ bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves) {
   for (size_t i = 1; i < lines.size(); ++i) {
     const std::vector<std::string_view> parts = Fields(lines[i]);
     std::uint64_t id = 0;
-    if (parts.size() == 3 && (parts[0] == "database" || parts[0] == "sorted")) {
-      FileIdentity& file = parts[0] == "database" ? moves.database : moves.sorted;
+    if (parts.size() == 3 && (parts[0] == "database" || parts[0] == "sorted" || parts[0] == "folder")) {
+      FileIdentity& file = parts[0] == "database" ? moves.database : parts[0] == "sorted" ? moves.sorted : moves.folder;
       if (!number(parts[1], file.device) || !number(parts[2], file.inode)) file = {};
+    } else if (parts.size() == 4 && parts[0] == "mark" && (parts[1] == "database" || parts[1] == "sorted")) {
+      ContentMark& mark = parts[1] == "database" ? moves.databaseMark : moves.sortedMark;
+      if (!number(parts[2], mark.size) || !number(parts[3], mark.head)) mark = {};
     } else if (parts.size() == 4 && parts[0] == "r" && number(parts[1], id)) {
       moves.renames.push_back({Unescaped(parts[2]), Unescaped(parts[3]), id});
     } else if (parts.size() == 3 && parts[0] == "c") {
@@ -176,6 +210,93 @@ bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves) {
     } else if (parts.size() == 2 && parts[0] == "d") {
       moves.drops.push_back(Unescaped(parts[1]));
     }
+  }
+  return true;
+}
+
+bool IdentifyByNames(TrainingMoves& moves, const WeightsFolder& folder, bool switched) {
+  const std::vector<FileStep>& steps = moves.renames;
+  // The names the steps touch, by number.
+  std::unordered_map<std::string, size_t> numbers;
+  std::vector<const std::string*> names;
+  auto number = [&](const std::string& name) {
+    const auto [at, added] = numbers.emplace(name, names.size());
+    if (added) names.push_back(&at->first);
+    return at->second;
+  };
+  std::vector<std::pair<size_t, size_t>> ends(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) ends[i] = {number(steps[i].from), number(steps[i].to)};
+  // The finishing copies files to names and removes the files set aside,
+  // once every rename was made: at the end those names tell nothing.
+  std::unordered_set<std::string> finished;
+  if (switched) {
+    for (const FileStep& copy : moves.copies) finished.insert(copy.to);
+    finished.insert(moves.drops.begin(), moves.drops.end());
+  }
+  std::vector<char> found(names.size()), counted(names.size());
+  for (size_t k = 0; k < names.size(); ++k) {
+    found[k] = folder.Has(*names[k]);
+    counted[k] = finished.count(*names[k]) == 0;
+  }
+  // The file each name holds (counted from 1, 0: none) as the steps are made
+  // one after another, up to `made` of them: a name held a file before the
+  // first step when the first step that names it moves a file from it.
+  // `fits` gets each point where the names hold files as found (all of them,
+  // or at the end those the finishing leaves alone); the file each step
+  // moves and the name each file has then (the name's number plus 1, 0:
+  // none) are noted.
+  std::vector<size_t> fileOf(steps.size(), 0), placeOf;
+  auto replay = [&](size_t made, std::vector<size_t>& fits, bool& endFits) {
+    std::vector<size_t> holds(names.size(), 0);
+    std::vector<char> met(names.size(), 0);
+    size_t files = 0;
+    for (const auto& [from, to] : ends) {
+      if (!met[from]) holds[from] = ++files;
+      met[from] = met[to] = 1;
+    }
+    size_t differ = 0, differCounted = 0;
+    auto tally = [&](size_t k, int sign) {
+      if ((holds[k] != 0) == (found[k] != 0)) return;
+      differ += static_cast<size_t>(sign);
+      if (counted[k]) differCounted += static_cast<size_t>(sign);
+    };
+    for (size_t k = 0; k < names.size(); ++k) tally(k, 1);
+    for (size_t i = 0;; ++i) {
+      if (differ == 0) fits.push_back(i);
+      if (i == made) {
+        placeOf.assign(files + 1, 0);
+        for (size_t k = 0; k < names.size(); ++k)
+          if (holds[k] != 0) placeOf[holds[k]] = k + 1;
+      }
+      if (i == steps.size()) {
+        endFits = differCounted == 0;
+        return;
+      }
+      fileOf[i] = holds[ends[i].first];
+      // A step from a name to itself (a journal changed by hand) moves nothing.
+      if (ends[i].first == ends[i].second) continue;
+      for (const size_t k : {ends[i].first, ends[i].second}) tally(k, -1);
+      holds[ends[i].first] = 0;
+      holds[ends[i].second] = fileOf[i];
+      for (const size_t k : {ends[i].first, ends[i].second}) tally(k, 1);
+    }
+  };
+  std::vector<size_t> fits;
+  bool endFits = false;
+  replay(steps.size(), fits, endFits);
+  // Once the sorted database took its place every rename had been made: a
+  // copy that fits the end is at the end.
+  size_t made = steps.size();
+  if (!(switched && endFits)) {
+    if (fits.size() != 1) return false;
+    made = fits.front();
+    fits.clear();
+    replay(made, fits, endFits);
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const size_t place = fileOf[i] == 0 ? 0 : placeOf[fileOf[i]];
+    const std::uint64_t id = place == 0 ? 0 : folder.IdOf(*names[place - 1]);
+    moves.renames[i].id = id == 0 ? kNoFile : id;
   }
   return true;
 }

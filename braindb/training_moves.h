@@ -40,11 +40,32 @@ struct FileIdentity {
 // The identity of the file at `path`; none when there is no file.
 FileIdentity IdentityOf(const std::string& path);
 
+// What a file holds, told cheaply: its size and a hash of its first bytes
+// (for a database, its record 1: its last cell, where it was last sorted and
+// its zone ends). A copy of a file has the file's mark; none: no file.
+struct ContentMark {
+  std::uint64_t size = 0, head = 0;
+  bool Known() const { return size != 0; }
+  bool operator==(const ContentMark&) const = default;
+};
+// The mark of the file at `path`, hashing its first `headLength` bytes.
+ContentMark MarkOf(const std::string& path, size_t headLength);
+// The mark a file of `size` bytes that begins with `head` will have.
+ContentMark MarkOf(std::uint64_t size, std::string_view head);
+
 struct TrainingMoves {
   // The database file the sort began with, and its sorted database: the
   // file under the database's name at the next start tells whether the sort
   // put the sorted one in place. None in a journal of an older sort.
   FileIdentity database, sorted;
+  // Their marks: a copy of either (a copied start folder, or a copy put in
+  // the database's place) is known by them. None in a journal of an older
+  // sort.
+  ContentMark databaseMark, sortedMark;
+  // The folder "weights": when it is another (the start folder was copied),
+  // every file in it has a new identity and the steps carry none of them.
+  // None in a journal of an older sort.
+  FileIdentity folder;
   // In the order they are made; every rename stays in its own folder.
   std::vector<FileStep> renames;
   // Made once the sorted database is in place: `from` copied to `to` where
@@ -113,6 +134,17 @@ class NameMap {
 // steps that finish its work (`switched`: the sorted database took the
 // database's place) or undo it. False when the text is no journal.
 bool ReadJournal(const std::string& text, bool switched, TrainingMoves& moves);
+
+class WeightsFolder;
+// The moves of a journal whose files all have new identities (read in a
+// copy of the start folder): which steps were made is told by the names that
+// hold a file, and each step is given the identity its file has now (a file
+// that is no more: one no file has). With `switched` (the sorted database
+// took the database's place, which it does once every rename is made) names
+// that fit the end, but for those the finishing copies to or removes, are
+// at the end. False (the ids unchanged) when the names fit no point of the
+// steps, or more than one.
+bool IdentifyByNames(TrainingMoves& moves, const WeightsFolder& folder, bool switched);
 
 // The files of the folder "weights", listed once and then followed through
 // the steps made here; other paths are looked at anew each time.

@@ -91,37 +91,84 @@ TEST(TrainingMoves, OneRenameAFileAlongItsChainOrCycle) {
 
 // A run stopped after any step: the next start reads the journal and, from
 // the files alone, finishes it (the sorted database was in place) or undoes
-// it (it was not).
+// it (it was not). Once it was in place, also after the copies and removals
+// of the finishing were made. The same in a copy of the folder (every file
+// has a new identity, and the journal's match none): from the journal and
+// the names that hold a file.
 TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
   const size_t steps = Layout().Plan().renames.size();
   for (size_t done = 0; done <= steps; ++done) {
     for (const bool switched : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << done << " steps made, " << (switched ? "finished" : "undone"));
-      Layout layout;
-      const Files before = FilesOf(layout.weights);
-      const TrainingMoves planned = layout.Plan();
-      const std::string journal = planned.Journal();
-      {
-        WeightsFolder folder(*layout.files, layout.weights);
-        std::vector<FileStep> made(planned.renames.begin(), planned.renames.begin() + static_cast<long>(done));
+      for (const bool copied : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << done << " steps made, " << (switched ? "finished" : "undone")
+                                          << (copied ? " in a copy" : ""));
+        Layout layout;
+        const Files before = FilesOf(layout.weights);
+        const TrainingMoves planned = layout.Plan();
+        const std::string journal = planned.Journal();
+        {
+          WeightsFolder folder(*layout.files, layout.weights);
+          std::vector<FileStep> made(planned.renames.begin(), planned.renames.begin() + static_cast<long>(done));
+          std::vector<std::string> failed;
+          ASSERT_TRUE(folder.Rename(made, false, failed));
+          if (switched && done == steps) ASSERT_TRUE(folder.Finish(planned, failed));
+        }
+        TempFolder copy("training_moves_copy");
+        std::string weights = layout.weights;
+        if (copied) {
+          weights = copy.Path("weights/");
+          std::filesystem::copy(layout.weights, weights, std::filesystem::copy_options::recursive);
+        }
+        TrainingMoves read;
+        ASSERT_TRUE(ReadJournal(journal, switched, read));
+        EXPECT_EQ(read.renames, planned.renames);
+        WeightsFolder folder(*layout.files, weights);
+        if (copied) {
+          ASSERT_TRUE(IdentifyByNames(read, folder, switched));
+        }
         std::vector<std::string> failed;
-        ASSERT_TRUE(folder.Rename(made, false, failed));
+        if (switched) {
+          EXPECT_TRUE(folder.Rename(read.renames, false, failed));
+          EXPECT_TRUE(folder.Finish(read, failed));
+          EXPECT_EQ(FilesOf(weights), Layout::Moved());
+        } else {
+          EXPECT_TRUE(folder.Rename(read.renames, true, failed));
+          EXPECT_EQ(FilesOf(weights), before);
+        }
+        EXPECT_THAT(failed, IsEmpty());
       }
-      TrainingMoves read;
-      ASSERT_TRUE(ReadJournal(journal, switched, read));
-      EXPECT_EQ(read.renames, planned.renames);
-      WeightsFolder folder(*layout.files, layout.weights);
-      std::vector<std::string> failed;
-      if (switched) {
-        EXPECT_TRUE(folder.Rename(read.renames, false, failed));
-        EXPECT_TRUE(folder.Finish(read, failed));
-        EXPECT_EQ(FilesOf(layout.weights), Layout::Moved());
-      } else {
-        EXPECT_TRUE(folder.Rename(read.renames, true, failed));
-        EXPECT_EQ(FilesOf(layout.weights), before);
-      }
-      EXPECT_THAT(failed, IsEmpty());
     }
+  }
+}
+
+// Two files that swap names: before the first step and after the last the
+// same names hold a file, and a copy can't tell which; it is left as it is.
+TEST(TrainingMoves, ACopiedFolderThatFitsTwoPointsIsNotTold) {
+  TempFolder at("training_moves_swap", {"weights"});
+  const std::string weights = at.Path("weights/");
+  const std::unique_ptr<plat::FileSystem> files = plat::MakeRealFileSystem();
+  for (const char* name : {"1.nnt", "2.nnt"}) common::WriteFileBytes(weights + name, name);
+  TrainingMoves moves;
+  {
+    WeightsFolder listed(*files, weights);
+    TrainingMovePlanner planner(listed);
+    ASSERT_TRUE(planner.Move("1.nnt", "2.nnt", true));
+    ASSERT_TRUE(planner.Move("2.nnt", "1.nnt", true));
+    moves = planner.Finish();
+  }
+  ASSERT_EQ(moves.renames.size(), 3u);
+  for (size_t done = 0; done <= moves.renames.size(); ++done) {
+    SCOPED_TRACE(::testing::Message() << done << " steps made");
+    TempFolder copy("training_moves_swap_copy", {"weights"});
+    for (const char* name : {"1.nnt", "2.nnt"}) common::WriteFileBytes(copy.Path("weights/") + name, name);
+    WeightsFolder folder(*files, copy.Path("weights/"));
+    std::vector<std::string> failed;
+    // The steps made in the copy itself: only the names count.
+    std::vector<FileStep> made(moves.renames.begin(), moves.renames.begin() + static_cast<long>(done));
+    for (FileStep& step : made) step.id = 0;
+    ASSERT_TRUE(folder.Rename(made, false, failed));
+    TrainingMoves read = moves;
+    EXPECT_EQ(IdentifyByNames(read, folder, false), done != 0 && done != moves.renames.size());
   }
 }
 
@@ -158,11 +205,32 @@ TEST(TrainingMoves, TheJournalKeepsAnyNameAndReadsAnOlderSortsJournal) {
   moves.renames = {{"a\tb.nnt", "c\r\nd%.nnt", 42}, {"/else/where/1.nnt", "2.nnt", 7}};
   moves.copies = {{"2.nnt", "/else/where/1.nnt", 0}};
   moves.drops = {"x%41.nnt"};
+  moves.database = {1, 2};
+  moves.sorted = {1, 3};
+  moves.folder = {1, 4};
+  moves.databaseMark = {5108, 0xfedcba9876543210ull};
+  moves.sortedMark = {10216, 42};
   TrainingMoves read;
   ASSERT_TRUE(ReadJournal(moves.Journal(), true, read));
   EXPECT_EQ(read.renames, moves.renames);
   EXPECT_EQ(read.copies, moves.copies);
   EXPECT_EQ(read.drops, moves.drops);
+  EXPECT_EQ(read.database, moves.database);
+  EXPECT_EQ(read.sorted, moves.sorted);
+  EXPECT_EQ(read.folder, moves.folder);
+  EXPECT_EQ(read.databaseMark, moves.databaseMark);
+  EXPECT_EQ(read.sortedMark, moves.sortedMark);
+
+  // A journal as the sorts before the marks wrote it: read, with no marks
+  // and no folder.
+  const std::string named = "SBMoves 3\ndatabase\t1\t2\nsorted\t1\t3\nr\t7\t5.nnt\t6.nnt\nd\t6.nnt.sortaside\n";
+  ASSERT_TRUE(ReadJournal(named, false, read));
+  EXPECT_EQ(read.database, (FileIdentity{1, 2}));
+  EXPECT_EQ(read.sorted, (FileIdentity{1, 3}));
+  EXPECT_FALSE(read.folder.Known());
+  EXPECT_FALSE(read.databaseMark.Known());
+  EXPECT_EQ(read.renames, (std::vector<FileStep>{{"5.nnt", "6.nnt", 7}}));
+  EXPECT_THAT(read.drops, ElementsAre("6.nnt.sortaside"));
 
   // The older journal: files set aside ("x") with their targets, a file
   // kept aside (no target) and a name claimed ("away").
