@@ -68,6 +68,9 @@ std::string Trim(std::string_view text);
 std::string BlankControls(std::string_view text, bool keepTabs = false);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
+// True for an input that is a word ending or restarting the Ai ("exitai",
+// "coalhole", "rerelaunch"), blanks and tabs around it or not.
+bool IsStopWord(std::string_view text);
 
 // 1-based position of `what` in `text` from position `start`, 0 when absent.
 // The empty text is found nowhere.

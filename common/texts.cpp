@@ -62,6 +62,11 @@ std::string TrimRight(std::string_view text) {
 
 std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 
+bool IsStopWord(std::string_view text) {
+  const std::string word = Trim(text);
+  return word == "exitai" || word == "coalhole" || word == "rerelaunch";
+}
+
 std::string BlankControls(std::string_view text, bool keepTabs) {
   std::string out(text);
   for (char& c : out) {

@@ -89,6 +89,22 @@ struct Engine {
   // True from an Enter's taking of the box to the intake that follows: with
   // automatic input off only such a box line is taken.
   bool BoxEntered = false;
+  // The input box is the user's: a queued line is put into it only while it
+  // is empty, and these remember that line while it stands there. What the
+  // user types into or around it stays the user's own line; the queued line
+  // goes on by itself (BoxPutInHandedOn once it is on its way).
+  std::string BoxPutIn;
+  bool BoxPutInHandedOn = false;
+  // With automatic input off, the next tick takes the queued line put into
+  // the box as an Enter would.
+  bool QueuedLineEnter = false;
+  // 1 when the line of this cycle was taken from the input box: only such a
+  // cycle empties the box.
+  std::uint8_t InputFromBox = 0;
+  // The user's text in the box on the tick a line from elsewhere was taken:
+  // after that line's cycle the box is followed on from it, so a line the
+  // user leaves standing is still taken on the next tick.
+  std::string BoxSeen;
 
   // ---- Reply state ---------------------------------------------------------
   // The reply text and its reply quality.

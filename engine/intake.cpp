@@ -39,7 +39,7 @@ void TakeBoxAtOnce(Mind& ai) {
 void RejectInput(Mind& ai, std::int32_t count) {
   CellRecord& gate = ai.bd.NNExpandedFields;
   ai.engine.AiInput.clear();
-  SetBoxText(ai, "");
+  if (ai.engine.InputFromBox == 1) SetBoxText(ai, "");
   Scrole(ai, "IN:         input rejected 1509 Mode = 1, no trigger word: " + gate.Translation7.Str());
   gate.Translation11 = Num(count + 1);
   WriteCell(ai, kGateCell);
@@ -102,14 +102,63 @@ bool PassInputGate(Mind& ai) {
   return mode == 2 ? PassNodeWords(ai) : true;
 }
 
+// A line from the queue goes to the intake by itself, not through the box.
+void HandOn(Mind& ai, const std::string& line) {
+  Engine& en = ai.engine;
+  if (!en.ImmediateInput.empty()) {
+    QueueInput(ai, line);
+    return;
+  }
+  en.ImmediateInput = line;
+  en.ImmediateInputLocal = 1;
+  en.ImmediateInputRemote = 0;
+  en.ImmediateInputTalkOnly = 0;
+}
+
+// The user's part of the box text: a queued line that stands in the box is
+// not. When the user has typed into or around such a line, the line goes on
+// by itself (once), and what the user typed is their line alone.
+std::string UsersText(Mind& ai, const std::string& box) {
+  Engine& en = ai.engine;
+  if (box.empty() || en.BoxPutIn.empty()) {
+    en.BoxPutIn.clear();
+    en.BoxPutInHandedOn = false;
+    return box;
+  }
+  if (box == en.BoxPutIn) return en.BoxPutInHandedOn ? std::string() : box;
+  if (!en.BoxPutInHandedOn) HandOn(ai, en.BoxPutIn);
+  en.BoxPutInHandedOn = true;
+  const size_t at = box.find(en.BoxPutIn);
+  if (at == std::string::npos) {
+    // The user changed the line itself: the box is all theirs now.
+    en.BoxPutIn.clear();
+    en.BoxPutInHandedOn = false;
+    return box;
+  }
+  return box.substr(0, at) + box.substr(at + en.BoxPutIn.size());
+}
+
+// A queued line stands alone in the box, not yet on its way: it is taken
+// from the box as typed text is.
+bool BoxHoldsQueuedLine(const Engine& en, const std::string& box) {
+  return !box.empty() && box == en.BoxPutIn && !en.BoxPutInHandedOn;
+}
+
 // Steps 3 to 10 of a tick: the box, the SR filter, the idle housekeeping, the
 // put-in queue and the immediate input. False when no line is waiting.
+//
+// The box is the user's. A queued line is put into it only while it is
+// empty; a line from elsewhere (a peer, the channel, a tag, a queued line
+// that finds the user typing) is taken past the box and leaves it as it is.
+// The user's line goes first when it is due: Entered, or standing unchanged
+// since the last tick.
 bool LineWaiting(Mind& ai) {
   Engine& en = ai.engine;
   Shell& sh = ai.shell;
   en.InputFromOutside = 0;
   en.InputFromNetwork = 0;
   en.InputTalkOnly = 0;
+  en.InputFromBox = 0;
   en.BigText = BoxText(ai);
   if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
   if (en.BigText.size() > common::kInputMax) {
@@ -119,13 +168,20 @@ bool LineWaiting(Mind& ai) {
     SayPrint(ai, en.ToPrint, "Input overload Timer1");
     SetBoxText(ai, "");
   } else {
-    en.AiInput = en.BigText;
+    en.AiInput = UsersText(ai, en.BigText);
   }
+  const bool entered = en.BoxEntered;
+  const bool queuedLine = BoxHoldsQueuedLine(en, en.BigText);
 
   if (en.SRFilterHold > 0) {
     --en.SRFilterHold;
     StatusText(ai, "SR filter:" + Num(en.SRFilterHold));
-    if (!en.AiInput.empty()) {
+    // Refused: a line that would be taken for standing in the box, as a
+    // recognizer leaves what it heard. Not an Entered line, nor text still
+    // being typed, nor a queued line: none of them is the Ai's speech heard
+    // back.
+    if (!en.AiInput.empty() && !entered && !queuedLine && en.AiInput == en.PreviousBoxText &&
+        sh.AutoInputOff != 1) {
       StatusText(ai, "SR filter input rejected: " + en.AiInput);
       en.AiInput.clear();
       SetBoxText(ai, "");
@@ -141,22 +197,31 @@ bool LineWaiting(Mind& ai) {
     sh.PutInInputTwo.clear();
     sh.PutInInputTwoOutside = 0;
   }
-  if (BoxText(ai).empty() && !sh.PutInInput.empty()) {
+  if (!sh.PutInInput.empty()) {
+    const std::string box = BoxText(ai);
+    const bool usersBox = !BoxHoldsQueuedLine(en, box) && !UsersText(ai, box).empty();
     // A peer's line is outside input: it goes in as such, not through the
-    // box as if typed.
-    if (sh.PutInInputOutside != 1) {
+    // box as if typed. So does a line that finds the user typing.
+    if (box.empty() && sh.PutInInputOutside != 1) {
       HandLineToBox(ai, " " + sh.PutInInput);
       sh.PutInInput.clear();
-    } else if (en.ImmediateInput.empty()) {
+    } else if (en.ImmediateInput.empty() && (box.empty() || usersBox)) {
       en.ImmediateInput = sh.PutInInput;
-      en.ImmediateInputLocal = 0;
-      en.ImmediateInputRemote = 1;
+      en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
+      en.ImmediateInputRemote = sh.PutInInputOutside == 1 ? 1 : 0;
       en.ImmediateInputTalkOnly = 0;
       sh.PutInInput.clear();
       sh.PutInInputOutside = 0;
     }
   }
-  if (!en.ImmediateInput.empty()) {
+
+  const bool boxDue = !common::Trim(en.AiInput).empty() &&
+                      (entered || (en.AiInput == en.PreviousBoxText && sh.AutoInputOff != 1));
+  if (!en.ImmediateInput.empty() && !boxDue) {
+    en.BoxSeen = en.AiInput;
+    // The box showed the line now taken, and nothing of the user's.
+    const std::string box = BoxText(ai);
+    const bool showsIt = !box.empty() && box == en.BoxPutIn && en.BoxPutInHandedOn;
     en.AiInput = common::BlankControls(en.ImmediateInput);
     en.ImmediateInput.clear();
     en.TakeInput = 1;
@@ -167,7 +232,9 @@ bool LineWaiting(Mind& ai) {
     en.ImmediateInputLocal = 0;
     en.ImmediateInputRemote = 0;
     en.ImmediateInputTalkOnly = 0;
-    SetBoxText(ai, "");
+    if (showsIt) SetBoxText(ai, "");
+  } else {
+    en.InputFromBox = 1;
   }
   return !common::Trim(en.AiInput).empty();
 }
@@ -188,7 +255,7 @@ void RunCycle(Mind& ai) {
   if (sh.SmallDisplay == 1) LampsGrey(ai);
   sh.ProcessCounters[147] = 0;
   en.ReplyQuality = 0;
-  SetBoxText(ai, "");
+  if (en.InputFromBox == 1) SetBoxText(ai, "");
   if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1) FocusBox(ai);
   en.ToPrint = en.AiInput;
   en.MatchInput = en.AiInput;
@@ -245,12 +312,20 @@ void Timer1Input(Mind& ai) {
     en.EnterDeferred = false;
     TakeBoxAtOnce(ai);
   }
+  // A queued line put into the box with automatic input off is taken as if
+  // Entered, unless the user has typed into it meanwhile: their text waits
+  // for their own Enter.
+  if (en.QueuedLineEnter) {
+    en.QueuedLineEnter = false;
+    if (BoxHoldsQueuedLine(en, BoxText(ai))) TakeBoxAtOnce(ai);
+  }
   if (!sh.PutInInput.empty()) {
     Scrole(ai, "PUT: IN:    " + sh.PutInInput + "," + "\t" + "ClearPutInInput:" +
                    Num(ai.kw.ClearPutInInput));
     ++sh.ProcessCounters[7];
   }
   if (!LineWaiting(ai)) {
+    en.BoxEntered = false;
     en.EngineBusy = 0;
     return;
   }
@@ -262,7 +337,7 @@ void Timer1Input(Mind& ai) {
   // its Enter; one queued or handed in from outside is taken all the same.
   const bool entered = en.BoxEntered;
   en.BoxEntered = false;
-  if (en.AiInput == en.PreviousBoxText) {
+  if (en.AiInput == en.PreviousBoxText || (entered && en.InputFromBox == 1)) {
     if (sh.AutoInputOff != 1 || entered) en.TakeInput = 1;
   } else {
     en.PreviousBoxText = en.AiInput;
@@ -276,11 +351,13 @@ void Timer1Input(Mind& ai) {
   BusyColour(ai);
   ai.os.ui.PumpMessages();
   Trace(ai, "Start time: " + ClockText(ai));
-  if (!PassInputGate(ai)) {
-    en.EngineBusy = 0;
-    return;
-  }
-  RunCycle(ai);
+  // A line taken past the box: what the user has typed meanwhile is followed
+  // on after it.
+  const bool fromBox = en.InputFromBox == 1;
+  const std::string usersText = en.BoxSeen;
+  if (PassInputGate(ai)) RunCycle(ai);
+  if (!fromBox) en.PreviousBoxText = usersText;
+  en.EngineBusy = 0;
 }
 
 void EnterInput(Mind& ai) {

@@ -135,34 +135,70 @@ TEST_F(Intake, QueuedSentencesEnterTheBoxWithABlankAndAreTakenInOrder) {
   EXPECT_TRUE(Taken(" second"));
 }
 
-TEST_F(Intake, ImmediateInputIsTakenOnItsTickAndEmptiesTheBox) {
+// A line from elsewhere (a peer, the channel, a tag) is taken past the box:
+// what the user is typing stays. The user's line goes first once it is due,
+// at its Enter or standing since the last tick, and is taken whole.
+TEST_F(Intake, ALineFromElsewhereLeavesTheUsersTypingAndWaitsBehindTheirLine) {
   Type("half typed");
   ai.engine.ImmediateInput = "from the web";
   Tick();
   EXPECT_TRUE(Taken("from the web"));
   EXPECT_EQ(ai.engine.ImmediateInput, "");
+  EXPECT_EQ(Box(aiwin::kInputBox), "half typed");
+
+  Type("half typed and done");
+  ai.engine.ImmediateInput = "from a peer";
+  PressEnter();
+  EXPECT_TRUE(Taken("half typed and done"));
+  EXPECT_FALSE(Taken("from a peer"));
   EXPECT_EQ(Box(aiwin::kInputBox), "");
+  Tick();
+  EXPECT_TRUE(Taken("from a peer"));
+
+  Type("standing");
+  ai.engine.ImmediateInput = "first from the web";
+  Tick();
+  ai.engine.SRFilterHold = 0;  // the last reply's hold spent
+  ai.engine.ImmediateInput = "then from the web";
+  Tick();
+  EXPECT_TRUE(Taken("standing"));
+  EXPECT_FALSE(Taken("then from the web"));
+  Tick();
+  EXPECT_TRUE(Taken("then from the web"));
 }
 
-TEST_F(Intake, SRFilterRefusesInputWhileItCountsDown) {
-  ai.engine.SRFilterHold = 2;
+// A queued line stands in the box; the user types around it: the queued
+// line goes in by itself, and the user's line is what they typed, alone.
+TEST_F(Intake, WhatTheUserTypesAroundAQueuedLineIsTheirLineAlone) {
+  QueueInput(ai, "queued");
+  Tick();
+  ASSERT_EQ(Box(aiwin::kInputBox), " queued");
+  Type("mine queued");
+  Tick();
+  EXPECT_TRUE(Taken(" queued"));
+  EXPECT_EQ(Box(aiwin::kInputBox), "mine queued");
+  PressEnter();
+  EXPECT_TRUE(Taken("mine"));
+  EXPECT_EQ(TakenCount(" queued"), 1);
+  EXPECT_EQ(Cycles(), 2);
+}
+
+TEST_F(Intake, SRFilterRefusesALineThatStandsWhileItCountsDown) {
+  ai.engine.SRFilterHold = 3;
   Type("one");
+  Tick();
+  EXPECT_EQ(ai.engine.SRFilterHold, 2);
+  EXPECT_EQ(Box(aiwin::kInputBox), "one") << "text still being typed stays";
   Tick();
   EXPECT_EQ(ai.engine.SRFilterHold, 1);
   EXPECT_EQ(Box(aiwin::kInputBox), "");
-  Type("two");
-  Tick();
-  EXPECT_EQ(ai.engine.SRFilterHold, 0);
   const auto status = Statuses();
   EXPECT_NE(std::find(status.begin(), status.end(), "SR filter input rejected: one"), status.end());
-  EXPECT_NE(std::find(status.begin(), status.end(), "SR filter input rejected: two"), status.end());
-  EXPECT_EQ(status.back(), "");
-  Type("three");
-  Tick();
-  Tick();
-  EXPECT_TRUE(Taken("three"));
+  // An Enter is the user's own: taken while the filter counts down.
+  Type("two");
+  PressEnter();
+  EXPECT_TRUE(Taken("two"));
   EXPECT_FALSE(Taken("one"));
-  EXPECT_FALSE(Taken("two"));
 }
 
 TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {

@@ -19,13 +19,22 @@ std::string BoxText(Mind& ai) {
 }
 
 void SetBoxText(Mind& ai, const std::string& text) {
+  // Whatever the box showed is gone.
+  ai.engine.BoxPutIn.clear();
+  ai.engine.BoxPutInHandedOn = false;
   if (!ControlReady(ai, ai.shell.AiWin, aiwin::kInputBox)) return;
   ai.os.ui.SetText(ai.shell.AiWin, aiwin::kInputBox, text);
 }
 
 void HandLineToBox(Mind& ai, const std::string& text) {
+  // Only into an empty box: what the user types there is never written over.
+  if (!BoxText(ai).empty()) {
+    QueueInput(ai, text);
+    return;
+  }
   SetBoxText(ai, text);
-  if (ai.shell.AutoInputOff == 1) ai.engine.EnterDeferred = true;
+  ai.engine.BoxPutIn = common::BlankControls(text);
+  if (ai.shell.AutoInputOff == 1) ai.engine.QueuedLineEnter = true;
 }
 
 void FocusBox(Mind& ai) {

@@ -24,9 +24,10 @@ void Stage(Mind& ai, const std::string& name);
 // and giving it the keyboard focus.
 std::string BoxText(Mind& ai);
 void SetBoxText(Mind& ai, const std::string& text);
-// A line of the queue or of a fed file put into the input box for the
-// intake. With automatic input off nothing takes a line that only stands in
-// the box, so it is taken on the next pass as an Enter would take it.
+// A line of the queue or of a fed file put into the empty input box for the
+// intake (into a box that holds text it is queued instead). With automatic
+// input off nothing takes a line that only stands in the box, so it is taken
+// on the next pass as an Enter would take it.
 void HandLineToBox(Mind& ai, const std::string& text);
 void FocusBox(Mind& ai);
 

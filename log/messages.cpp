@@ -24,6 +24,8 @@ void QueueInput(Mind& ai, const std::string& text) {
     ai.shell.PutInInputOutside = 0;
     return;
   }
+  // A third line takes the second place, unless an exit word waits there.
+  if (common::IsStopWord(ai.shell.PutInInputTwo) && ai.shell.PutInInputTwoOutside == 0) return;
   ai.shell.PutInInputTwo = text;
   ai.shell.PutInInputTwoOutside = 0;
 }

@@ -44,6 +44,11 @@ TEST(QueueInput, FillsTheFirstPlaceThenReplacesTheSecond) {
   QueueInput(t.ai, "three");
   EXPECT_EQ(t.ai.shell.PutInInput, "one");
   EXPECT_EQ(t.ai.shell.PutInInputTwo, "three");
+  // An exit word there is kept: a loop that queues on does not keep the Ai
+  // from ending.
+  QueueInput(t.ai, "exitai");
+  QueueInput(t.ai, "four");
+  EXPECT_EQ(t.ai.shell.PutInInputTwo, "exitai");
 }
 
 TEST(ShowMessage, GoesToTheScrollAndTheLogWhenBoxesAreOff) {

@@ -128,8 +128,14 @@ void RecvIt(Mind& ai) {
 void ShowQueuedInput(Mind& ai) {
   Shell& sh = ai.shell;
   Engine& en = ai.engine;
-  if (ControlReady(ai, sh.AiWin, aiwin::kInputBox)) ai.os.ui.SetText(sh.AiWin, aiwin::kInputBox, " " + sh.PutInInput);
   if (!en.ImmediateInput.empty()) return;
+  // Shown in the box only while the box is empty: what the user types there
+  // is never written over. The line goes in by itself either way.
+  if (ControlReady(ai, sh.AiWin, aiwin::kInputBox) && ai.os.ui.Text(sh.AiWin, aiwin::kInputBox).empty()) {
+    ai.os.ui.SetText(sh.AiWin, aiwin::kInputBox, " " + sh.PutInInput);
+    en.BoxPutIn = common::BlankControls(" " + sh.PutInInput);
+    en.BoxPutInHandedOn = true;
+  }
   en.ImmediateInput = sh.PutInInput;
   en.ImmediateInputLocal = sh.PutInInputOutside == 1 ? 0 : 1;
   en.ImmediateInputRemote = sh.PutInInputOutside == 1 ? 1 : 0;

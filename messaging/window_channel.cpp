@@ -193,7 +193,10 @@ bool WindowMessage(Mind& ai, const std::string& text) {
   const std::string payload = pw > 0 ? common::Left(text, pw - 1) : std::string();
   const bool visitor = TakeWebAnswerTag(m, text, pw);
   const std::string lower = common::Lower(text);
-  if (common::Contains(lower, "-i") && !payload.empty() && payload != " ") {
+  // A waiting exit word is not written over by the next text: a sender that
+  // keeps talking does not keep the Ai from ending.
+  const bool stopWaits = common::IsStopWord(en.ImmediateInput) && en.ImmediateInputRemote == 0;
+  if (common::Contains(lower, "-i") && !payload.empty() && payload != " " && !stopWaits) {
     // The blank in front of "pw:" is no part of the input: a word sent
     // alone is taken as the same word typed.
     en.ImmediateInput = common::Trim(payload);

@@ -191,6 +191,16 @@ TEST_F(WindowChannel, ExitWordsFromTheNetworkAreRefused) {
   EXPECT_EQ(ai.shell.Run, 0);
 }
 
+// A program that keeps sending does not keep the Ai from ending: an exit
+// word waiting to be taken is not written over by the next text.
+TEST_F(WindowChannel, AWaitingExitWordIsNotWrittenOverByTheNextText) {
+  Receive("exitai pw: w-i");
+  Receive("more chatter pw: w-i");
+  EXPECT_EQ(ai.engine.ImmediateInput, "exitai");
+  Tick();
+  EXPECT_EQ(ai.shell.Run, 0);
+}
+
 // A web visitor's text is conversation only: its input is marked so (the
 // keyword message word refused), and a page's cell activation is refused;
 // webgate's mark that its owner lets visitors give commands, or a text of
