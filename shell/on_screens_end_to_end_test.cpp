@@ -52,7 +52,18 @@ class OnScreens : public RealProgramTest {
     });
   }
 
+  // The start goes on for a while after the main window is shown (long under
+  // load): meanwhile the start window (named as the Ai is) takes the keyboard
+  // back, and a line entered then is not acted on. A line is typed once the
+  // start window is gone.
+  static bool StartWindowGone() {
+    return testkit::WaitFor([] {
+      return testkit::CommandOutput("xdotool search --onlyvisible --name '^Ai$' 2>/dev/null").empty();
+    });
+  }
+
   void Ends() {
+    ASSERT_TRUE(StartWindowGone());
     ASSERT_TRUE(testkit::TypeLine(display_, kTitle, "exitai"));
     EXPECT_EQ(WaitForExit(), 0);
   }
@@ -105,6 +116,7 @@ TEST_F(OnScreens, ASecondStartsBoxStandsInFront) {
   ASSERT_TRUE(Framed(kTitle, client, frame));
   const unsigned long main = testkit::XWindowNamed(kTitle);
   // The user works in the first Ai: its window has the keyboard.
+  ASSERT_TRUE(StartWindowGone());
   ASSERT_TRUE(testkit::TypeLine(display_, kTitle, "hello"));
   const std::string runtime = folder.path + "run";
   const pid_t second = testkit::StartOffscreen(folder.path, folder.path + "mindcore", {}, runtime, display_);
