@@ -227,7 +227,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
   return file.Close() && ok;
 }
 
-// ---- TextFile ----------------------------------------------------------------
+// ---- ReadBudget --------------------------------------------------------------
 
 ReadBudget::ReadBudget(std::uint64_t bytes, std::int64_t ms, std::function<std::int64_t()> now)
     : bytes_(bytes), ms_(ms), now_(std::move(now)), start_(now_ ? now_() : 0) {}
@@ -243,6 +243,8 @@ std::uint64_t ReadBudget::Allow(std::uint64_t want) {
   if (want > 0 && left == 0) hit_ = Bound::kBytes;
   return std::min(want, left);
 }
+
+// ---- TextFile ----------------------------------------------------------------
 
 bool TextFile::Open(const std::string& path, std::string_view mode) {
   Close();
