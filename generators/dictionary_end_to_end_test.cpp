@@ -179,8 +179,8 @@ TEST_F(DictionaryLearning, TheSearchEngineReplyReadsALineOfTheLocalSearchPage) {
   ShippedSettingsWithScrollLog({{rec::kRQSliderBase + 31, {4, ""}}});
   WriteBrain(2004, {{910, [](CellRecord& c) { c.Translation3 = 1; }}, {2004, [](CellRecord&) {}}});
   StartShown();
-  // The first look-up starts the dictionary, which then maps the words of
-  // its glosses before it answers a search: about a second, several under
+  // The first look-up starts the dictionary, which maps the words of its
+  // glosses at its first search before it answers: about a second, several under
   // the sanitizers on a busy machine, when the look-up's limit of 1.5 s
   // gives the search up. The line is asked again until a search is read.
   bool read = false;

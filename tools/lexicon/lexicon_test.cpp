@@ -33,7 +33,6 @@ class Dictionary {
   Dictionary() {
     std::string error;
     EXPECT_TRUE(wn_.Load(kWordNet, error)) << error;
-    wn_.BuildWordMap();
   }
   operator const lexicon::WordNet&() const { return wn_; }
 

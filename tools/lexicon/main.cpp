@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "common/common.h"
 #include "tools/lexicon/server.h"
@@ -72,11 +71,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lexicon: %s (Debian package wordnet-base)\n", error.c_str());
     return kCannotServe;
   }
-  // Look-ups are served at once; searches once the word map is built.
-  std::thread mapper([&wn] { wn.BuildWordMap(); });
+  // Look-ups are served at once; the first search builds the word map.
   std::printf("lexicon: serving on http://127.0.0.1:%d/\n", lexicon::PortOf(listenFd));
   std::fflush(stdout);
-  const bool served = lexicon::Serve(wn, listenFd, parentFd);
-  mapper.join();
-  return served ? 0 : 1;
+  return lexicon::Serve(wn, listenFd, parentFd) ? 0 : 1;
 }

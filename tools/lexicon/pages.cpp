@@ -109,7 +109,7 @@ std::string LookUpPage(const WordNet& wn, const std::string& word) {
 }
 
 std::string SearchPage(const WordNet& wn, const std::string& words) {
-  wn.WaitForWordMap();
+  wn.BuildWordMap();
   std::vector<std::string> query;
   for (const std::string& w : QueryWords(words))
     if (!IsCommonWord(w)) query.push_back(w);

@@ -213,21 +213,15 @@ bool WordNet::Load(const std::string& folder, std::string& error) {
   return true;
 }
 
-void WordNet::BuildWordMap() {
-  // Sized once for WordNet 3.0's about 150,000 words of glosses.
-  holding_.reserve(1u << 18);
-  for (int p = 0; p < kPosCount; ++p) MapWords(static_cast<Pos>(p));
-  std::lock_guard<std::mutex> hold(mapLock_);
-  mapped_ = true;
-  mapBuilt_.notify_all();
+void WordNet::BuildWordMap() const {
+  std::call_once(mapOnce_, [this] {
+    // Sized once for WordNet 3.0's about 150,000 words of glosses.
+    holding_.reserve(1u << 18);
+    for (int p = 0; p < kPosCount; ++p) MapWords(static_cast<Pos>(p));
+  });
 }
 
-void WordNet::WaitForWordMap() const {
-  std::unique_lock<std::mutex> hold(mapLock_);
-  mapBuilt_.wait(hold, [this] { return mapped_; });
-}
-
-void WordNet::MapWords(Pos pos) {
+void WordNet::MapWords(Pos pos) const {
   const std::string_view all = data_[static_cast<int>(pos)].View();
   std::string lower;
   std::vector<std::string_view> f;

@@ -14,11 +14,11 @@
 // system's file cache, shared, nothing copied); the index files are searched
 // by halving, so look-ups can be served as soon as the files are mapped. For
 // the search page a map from each word of the synsets' words and glosses to
-// the synsets that hold it (common words left out) is built after that, on a
-// thread of its own; a search waits for it.
+// the synsets that hold it (common words left out) is built at the first
+// search (about half a second), which waits for it: a dictionary that is only
+// asked for look-ups never spends the time or the memory.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <deque>
@@ -77,18 +77,17 @@ class WordNet {
     Pos pos;
     std::uint32_t offset;
   };
-  // Builds the word map; once, on any thread, after Load().
-  void BuildWordMap();
-  // Waits until the word map is built.
-  void WaitForWordMap() const;
+  // Builds the word map the first time it is called, after Load(); a caller
+  // on another thread meanwhile waits for it.
+  void BuildWordMap() const;
   // The numbers of the synsets whose words or gloss hold the word (lower
-  // case) as a whole word; none for a common word. After WaitForWordMap().
+  // case) as a whole word; none for a common word. After BuildWordMap().
   const std::vector<std::uint32_t>& Holding(const std::string& word) const;
   SynsetRef Ref(std::uint32_t number) const { return synsets_[number]; }
 
  private:
   // Adds the synsets of a data file to the word map.
-  void MapWords(Pos pos);
+  void MapWords(Pos pos) const;
 
   // A file mapped read-only; empty when it is not.
   struct Mapped {
@@ -105,14 +104,13 @@ class WordNet {
   IndexFile index_[kPosCount];
   std::unordered_map<std::string, std::vector<std::string>> exceptions_[kPosCount];
   Mapped data_[kPosCount];
-  // The words of the map that the files write with capitals, in lower case
-  // (the map's other words point into the files).
-  std::deque<std::string> lowered_;
-  std::vector<SynsetRef> synsets_;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> holding_;
-  mutable std::mutex mapLock_;
-  mutable std::condition_variable mapBuilt_;
-  bool mapped_ = false;  // guarded by mapLock_
+  // The word map, built once by BuildWordMap(). The words that the files
+  // write with capitals are kept here in lower case (the map's other words
+  // point into the files).
+  mutable std::once_flag mapOnce_;
+  mutable std::deque<std::string> lowered_;
+  mutable std::vector<SynsetRef> synsets_;
+  mutable std::unordered_map<std::string_view, std::vector<std::uint32_t>> holding_;
   std::vector<std::uint32_t> none_;
 };
 
