@@ -88,7 +88,8 @@ struct Shell {
   std::array<int32_t, 496> ProcessCounters{};
 
   // ---- Run flags and the main window's state, read by the conversation engine ----
-  // 0 ends the run after this pass; 1 = start the relaunch program afterwards.
+  // 1 from the first step of the start-up on; 0 ends the run after this pass
+  // (dropped during the start-up: right after it); nothing raises it again.
   int32_t Run = 1;
   // Held from the first step of the start-up to the end of the program: no
   // second program starts on the same start folder.

@@ -412,13 +412,17 @@ bool StartUp(Mind& ai, const std::vector<std::string>& args) {
   if (sh.AiWin != 0) ui.SetTimer(sh.AiWin, 1, std::min(sh.MainTimerMs, kMainTimerDefaultMs));
   // The window is up: the ".bak" copy is made meanwhile.
   StartBackup(ai);
-  sh.Run = 1;
+  // Run is left as the start found it: an end asked for meanwhile (an exit
+  // word typed in a pump of the start, a close request) leaves it at 0, and
+  // the message loop then gives way to the shutdown at once.
   return true;
 }
 
 void MessageLoop(Mind& ai) {
   Shell& sh = ai.shell;
   sh.MessageLoopOn = 1;
+  // Tested before the first wait: a run ended during the start-up waits for
+  // nothing.
   if (sh.Run != 0) ai.os.ui.Run();
   sh.MessageLoopOn = 0;
 }

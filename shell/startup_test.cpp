@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <functional>
 #include <initializer_list>
 
 #include "braindb/braindb.h"
@@ -14,6 +15,7 @@
 #include "mind/mind.h"
 #include "platform/memory/memory.h"
 #include "shell/shell.h"
+#include "shell/test_loops.h"
 #include "testing/test_mind.h"
 #include "testing/traces.h"
 #include "testing/wait_for.h"
@@ -293,6 +295,73 @@ TEST(StartUp, TheMessageLoopRunsUntilTheWindowIsClosedAndTheShutdownFollows) {
   ShutDown(t.ai);
   EXPECT_FALSE(t.mem.ui.WindowExists(main));
   EXPECT_TRUE(t.mem.launcher.starts.empty());
+}
+
+// An end asked for while the Ai still starts (the user in the main window
+// as soon as it is up, another program's close request), or by the start-up
+// cell's line: the Ai ends through the shutdown, the one way out, with the
+// first settings as shipped. An end asked for during the start waits for no
+// main pass; the start-up cell's line is shown by the first pass (automatic
+// input is off) and taken by the second.
+struct EndWhileStarting {
+  const char* label;
+  // What is done in the main window at the first pump that finds it up.
+  std::function<void(plat::MemoryUi&, plat::WindowId)> act;
+  const char* autoExecLine;
+  bool restart;
+  // The clock time that passes from the start to the end, at most.
+  int endsByMs;
+};
+
+void TypeInMainWindow(plat::MemoryUi& ui, plat::WindowId w, const std::string& line) {
+  ASSERT_TRUE(ui.TypeText(w, aiwin::kInputBox, line));
+  ASSERT_TRUE(ui.PressEnter(w, aiwin::kInputBox));
+}
+
+TEST(StartUp, AnEndAskedForWhileTheAiStartsIsKeptAndTheShutdownFollowsTheStart) {
+  const EndWhileStarting cases[] = {
+      {"the exit word typed", [](auto& ui, auto w) { TypeInMainWindow(ui, w, "exitai"); }, "", false, 0},
+      {"the restart word typed", [](auto& ui, auto w) { TypeInMainWindow(ui, w, "rerelaunch"); }, "", true, 0},
+      {"a close request", [](auto& ui, auto w) { ui.RequestClose(w); }, "", false, 0},
+      {"the start-up cell's exit word", nullptr, "exitai", false, 6000},
+  };
+  for (const EndWhileStarting& c : cases) {
+    TestMind t;
+    std::string report;
+    ASSERT_TRUE(WriteFirstSettings(loops::FirstSettingsTable(), t.Path("data/DaRevidazo.dat"), report)) << report;
+    if (c.autoExecLine[0] != '\0') {
+      ASSERT_TRUE(OpenBrainDatabase(t.ai));
+      t.ai.bd.NNExpandedFields = CellRecord{};
+      t.ai.bd.NNExpandedFields.Translation8 = c.autoExecLine;
+      ASSERT_TRUE(WriteCell(t.ai, 814));
+      CloseBrainDatabase(t.ai);
+    }
+    plat::WindowId main = 0;
+    int32_t stageWhenAsked = -1;
+    t.mem.ui.beforePump = [&] {
+      const plat::WindowId w = t.ai.shell.AiWin;
+      if (!c.act || main != 0 || w == 0 || !t.mem.ui.ControlExists(w, aiwin::kInputBox)) return;
+      main = w;
+      stageWhenAsked = t.ai.shell.StartUpStage;
+      c.act(t.mem.ui, w);
+    };
+    // An Ai that runs on ends the loop here, later than any case allows.
+    t.mem.ui.runLimitMs = 4 * 3000;
+    const std::int64_t started = t.mem.clock.Ticks();
+    EXPECT_TRUE(AiMain(t.ai, {})) << c.label;
+    if (c.act) {
+      EXPECT_NE(main, 0) << c.label;
+      EXPECT_EQ(stageWhenAsked, 0) << c.label << ": asked for before the start-up cell ran";
+    }
+    EXPECT_LE(t.mem.clock.Ticks() - started, c.endsByMs) << c.label;
+    // The shutdown ran: its log line, the windows closed, the folder freed,
+    // relaunch started for a restart.
+    EXPECT_TRUE(HasLine(DailyLog(t.ai), "message: program END")) << c.label;
+    EXPECT_TRUE(t.mem.ui.Windows().empty()) << c.label;
+    EXPECT_EQ(t.mem.launcher.starts.size(), c.restart ? 1u : 0u) << c.label;
+    common::FolderLock after;
+    EXPECT_EQ(after.Take(t.folder.path), common::FolderLock::Result::Taken) << c.label;
+  }
 }
 
 }  // namespace

@@ -138,6 +138,7 @@ bool MemoryUi::RunUntil(const std::function<bool()>& done, int maxMs) {
 // ---- The loop -------------------------------------------------------------------
 
 void MemoryUi::PumpMessages() {
+  if (beforePump) beforePump();
   RunQueue();
   std::vector<TimerKey> due;
   std::int64_t now = clock_.Ticks();

@@ -160,7 +160,7 @@ class MemoryUi : public Ui {
   // ever happen, or after runLimitMs of clock time.
   void Run() override;
   void Quit() override;
-  // Runs the queued events, then every timer that is due, once each.
+  // Runs beforePump, the queued events, then every timer that is due, once each.
   void PumpMessages() override;
   // Runs what is queued; with nothing queued, moves the clock to the first
   // timer due within maxMs and fires it; with none due, waits in real time up
@@ -246,6 +246,10 @@ class MemoryUi : public Ui {
   std::vector<MessageBoxCall> messageBoxes;
   // Notices stay until CloseNotice(), as when the user is away.
   bool noticesStayOpen = false;
+  // Runs as each PumpMessages() begins: what the user or another program
+  // does while the program is busy between two of its pumps (the start-up,
+  // a long cycle).
+  std::function<void()> beforePump;
   // The last picture put on the clipboard.
   Image clipboardImage;
   std::deque<std::string> fileAnswers;
