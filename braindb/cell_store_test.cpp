@@ -208,7 +208,9 @@ TEST_F(CellReadWrite, CellsWithNewCodesFollowEveryWrite) {
       buf().OutputCode = codes[random() % 4];
       buf().PreviousOutputCode = codes[random() % 4];
       ASSERT_TRUE(WriteCell(ai, n));
-      if (k % 50 == 0) ASSERT_EQ(listed(), everyRecord()) << "seed " << seed << " write " << k;
+      if (k % 50 == 0) {
+        ASSERT_EQ(listed(), everyRecord()) << "seed " << seed << " write " << k;
+      }
     }
     ASSERT_EQ(listed(), everyRecord()) << "seed " << seed;
     EXPECT_FALSE(listed().empty());

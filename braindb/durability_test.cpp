@@ -151,7 +151,9 @@ TEST_F(Durability, ARemovedDatabaseThatCantBeWrittenBackIsKeptAndWrittenBackLate
                        << (byClose ? " (by the close)" : " (by the next word)");
     EXPECT_EQ(Word(2002), "w2002") << byClose;
     EXPECT_EQ(Bytes("data/BrainDatabase.dat").find("lost"), std::string::npos) << byClose;
-    if (!byClose) EXPECT_EQ(Word(2004), "kept");
+    if (!byClose) {
+      EXPECT_EQ(Word(2004), "kept");
+    }
   }
 }
 

@@ -52,7 +52,9 @@ TEST_F(FileCopyTest, AFailedStepKeepsTheOldFileAndLeavesNoWorkFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.call)) + (c.overOld ? " over an old file" : " new"));
     std::filesystem::remove(Path("to"));
-    if (c.overOld) ASSERT_TRUE(common::WriteFileBytes(Path("to"), "old"));
+    if (c.overOld) {
+      ASSERT_TRUE(common::WriteFileBytes(Path("to"), "old"));
+    }
     files.FailWhen([&](FileCall call, const std::string&) { return call == c.call ? EIO : 0; });
     EXPECT_FALSE(c.overOld ? CopyFileOver(files, Path("from"), Path("to")) : CopyFileNew(files, Path("from"), Path("to")));
     files.FailWhen(nullptr);

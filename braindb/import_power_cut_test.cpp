@@ -32,8 +32,9 @@ class ImportPowerCut : public TestBrain, public ::testing::WithParamInterface<st
       PutWord(n, "w" + std::to_string(n), n % 2 == 0 ? 32 : 40);
       buf().WeightsFile = std::to_string(n) + ".nnt";
       ASSERT_TRUE(WriteCell(ai, n));
-      if (n % 3 != 0)
+      if (n % 3 != 0) {
         ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), "pairs " + std::to_string(n)));
+      }
     }
     SetHeader(kLast, kLast);
   }

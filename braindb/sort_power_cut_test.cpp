@@ -38,7 +38,9 @@ class SortPowerCut : public TestBrain {
       const std::string file = std::to_string(n) + (n % 7 == 0 ? ".wts" : ".nnt");
       buf().WeightsFile = file;
       ASSERT_TRUE(WriteCell(ai, n));
-      if (n % 3 != 0) ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + file), "pairs of " + word));
+      if (n % 3 != 0) {
+        ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + file), "pairs of " + word));
+      }
     }
     SetHeader(kLast);
     before_ = StateOf(ai);

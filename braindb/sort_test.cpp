@@ -112,7 +112,9 @@ class SortTest : public TestBrain {
       PutWord(n, word, types[n % 11]);
       buf().WeightsFile = std::to_string(n) + ".nnt";
       ASSERT_TRUE(WriteCell(ai, n));
-      if (n % 10 == 0) ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), PairsOf(word)));
+      if (n % 10 == 0) {
+        ASSERT_TRUE(common::WriteFileBytes(t.Path("weights/" + std::to_string(n) + ".nnt"), PairsOf(word)));
+      }
     }
     SetHeader(last, sortLast);
   }

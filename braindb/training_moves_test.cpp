@@ -111,7 +111,9 @@ TEST(TrainingMoves, ARunStoppedAfterAnyStepIsFinishedOrUndoneFromTheJournal) {
           std::vector<FileStep> made(planned.renames.begin(), planned.renames.begin() + static_cast<long>(done));
           std::vector<std::string> failed;
           ASSERT_TRUE(folder.Rename(made, false, failed));
-          if (switched && done == steps) ASSERT_TRUE(folder.Finish(planned, failed));
+          if (switched && done == steps) {
+            ASSERT_TRUE(folder.Finish(planned, failed));
+          }
         }
         TempFolder copy("training_moves_copy");
         std::string weights = layout.weights;

@@ -275,7 +275,9 @@ TEST_F(WindowChannel, AReceivedTextIsTakenAsInputSaidOrBoth) {
     EXPECT_TRUE(WasLogged("WIN: RX:    " + c.text));
     const std::vector<std::string> said = TracesOf("SayPrint...from: WindowMessage, ToPrint: ");
     EXPECT_EQ(said.size(), c.said ? 1u : 0u);
-    if (c.said && !c.saidText.empty()) EXPECT_TRUE(common::Contains(common::Lower(said[0]), c.saidText)) << said[0];
+    if (c.said && !c.saidText.empty()) {
+      EXPECT_TRUE(common::Contains(common::Lower(said[0]), c.saidText)) << said[0];
+    }
     EXPECT_TRUE(ai.msg.incoming_message.empty());
   }
   // The same text again is not counted as new.

@@ -547,7 +547,9 @@ TEST_F(ImageAudioTest, AWaveFileFromThePictureComesBackInPlaceWithoutBlue) {
       if (ScreenPixel(ai, x, y) != static_cast<std::uint16_t>(s)) ++wrong;
     }
     // Column 0 shows the extra sample that ended the row below.
-    if (y < kH) EXPECT_EQ(ScreenPixel(ai, 0, y), ScreenPixel(ai, kW - 1, y + 1)) << y;
+    if (y < kH) {
+      EXPECT_EQ(ScreenPixel(ai, 0, y), ScreenPixel(ai, kW - 1, y + 1)) << y;
+    }
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(ScreenPixel(ai, kW, 10), 1);

@@ -209,6 +209,31 @@ int XStackPlace(unsigned long window, const std::string& display) {
   return fromTop < 0 ? -1 : count - 1 - fromTop;
 }
 
+XWindowManagerHeld::XWindowManagerHeld() {
+  const char* pid = std::getenv("WINDOW_MANAGER_PID");
+  const long number = pid == nullptr ? 0 : std::strtol(pid, nullptr, 10);
+  if (number > 1 && number < 1L << 22 && kill(static_cast<pid_t>(number), SIGSTOP) == 0) pid_ = int(number);
+}
+
+XWindowManagerHeld::~XWindowManagerHeld() { Release(); }
+
+void XWindowManagerHeld::Release() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+  pid_ = 0;
+}
+
+bool XActiveWindow(unsigned long& window, const std::string& display) {
+  window = 0;
+  const std::string xprop = OnDisplay(display) + "xprop -root ";
+  if (CommandOutput(xprop + "_NET_SUPPORTED 2>/dev/null").find("_NET_ACTIVE_WINDOW") == std::string::npos) return false;
+  // "_NET_ACTIVE_WINDOW(WINDOW): window id # 0x600006", or "not found." while
+  // none has been active.
+  const std::string text = CommandOutput(xprop + "_NET_ACTIVE_WINDOW 2>/dev/null");
+  const size_t at = text.find("# 0x");
+  if (at != std::string::npos) window = std::strtoul(text.c_str() + at + 2, nullptr, 16);
+  return true;
+}
+
 unsigned long XWindowNamed(const std::string& title, const std::string& display) {
   const std::string pattern = Quoted("^" + title + "$");
   unsigned long window = 0;

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own with a system tray beside it:
-#   testing/with_tray.sh [--wm [--workarea WxH+X+Y] | --openbox] [--screen WxH] [--monitors WxH+X+Y,...] COMMAND [ARGS...]
+#   testing/with_tray.sh [--wm [--workarea WxH+X+Y] | --openbox [--no-focus-new]] [--screen WxH] [--monitors WxH+X+Y,...] COMMAND [ARGS...]
 #   --wm        a window manager (twm) frames the windows and gives them title bars
 #   --openbox   openbox does, a window manager that keeps the desktop's window
 #               states (a window kept above the others) and keeps a new
 #               program's window from taking the front
+#   --no-focus-new  with --openbox: a new window is not given the keyboard (as
+#               on a desktop where the user types elsewhere), so nothing
+#               activates a program's window unless it is clicked
 #   --workarea  with --wm: the work area the desktop's panels leave, as a
 #               window manager that keeps one says it (twm keeps none)
 #   --screen    the screen's size (1024x768)
@@ -13,11 +16,12 @@
 # installs them all, the run fails and names it; a developer's run is skipped
 # (exit 77, which the tests' SKIP_RETURN_CODE makes "Skipped") and says which.
 set -u
-wm="" workarea="" screen=1024x768 monitors=""
+wm="" workarea="" screen=1024x768 monitors="" focusnew=yes
 while (($#)); do
   case "$1" in
     --wm) wm=twm; shift ;;
     --openbox) wm=openbox; shift ;;
+    --no-focus-new) focusnew=no; shift ;;
     --workarea) workarea=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
     --monitors) monitors=$2; shift 2 ;;
@@ -42,8 +46,8 @@ fi
 number=$(mktemp)
 Xvfb -displayfd 9 -screen 0 "${screen}x24" -nolisten tcp 9>"$number" >/dev/null 2>&1 & xpid=$!
 tpid="" wpid=""
-twmrc=$(mktemp)
-trap 'kill $wpid $tpid $xpid 2>/dev/null; rm -f "$number" "$twmrc"' EXIT
+wmrc=$(mktemp)
+trap 'kill $wpid $tpid $xpid 2>/dev/null; rm -f "$number" "$wmrc"' EXIT
 for i in $(seq 1 600); do [ -s "$number" ] && break; kill -0 $xpid 2>/dev/null || break; sleep 0.1; done
 [ -s "$number" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$number") QT_QPA_PLATFORM=xcb
@@ -60,8 +64,8 @@ if [[ "$wm" == twm ]]; then
   {
     printf 'UsePPosition "on"\nRandomPlacement\nNoGrabServer\n'
     for f in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do printf '%s "fixed"\n' "$f"; done
-  } >"$twmrc"
-  twm -f "$twmrc" >/dev/null 2>&1 & wpid=$!
+  } >"$wmrc"
+  twm -f "$wmrc" >/dev/null 2>&1 & wpid=$!
   # It manages the windows once its own are there.
   for i in $(seq 1 100); do
     xwininfo -root -tree 2>/dev/null | grep -q '"TWM Icon Manager"' && break
@@ -74,7 +78,19 @@ if [[ "$wm" == twm ]]; then
       { echo "the work area was not set"; exit 1; }
   fi
 elif [[ "$wm" == openbox ]]; then
-  openbox --sm-disable >/dev/null 2>&1 & wpid=$!
+  config=()
+  if [[ "$focusnew" == no ]]; then
+    # The system's settings but for whether a new window gets the keyboard.
+    system=/etc/xdg/openbox/rc.xml
+    if [[ -r "$system" ]] && grep -q '<focusNew>yes</focusNew>' "$system"; then
+      sed 's#<focusNew>yes</focusNew>#<focusNew>no</focusNew>#' "$system" >"$wmrc"
+    else
+      printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">%s</openbox_config>\n' \
+        '<focus><focusNew>no</focusNew></focus>' >"$wmrc"
+    fi
+    config=(--config-file "$wmrc")
+  fi
+  openbox --sm-disable "${config[@]}" >/dev/null 2>&1 & wpid=$!
   # It manages the windows once it has said so on the root window.
   for i in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
@@ -82,4 +98,6 @@ elif [[ "$wm" == openbox ]]; then
     sleep 0.1
   done
 fi
+# A test may hold the window manager still for a while, as a busy one is.
+[[ -n "$wpid" ]] && export WINDOW_MANAGER_PID=$wpid
 "$@"

@@ -24,7 +24,9 @@ struct FaultyFilesTest : ::testing::Test {
     const int fd = files.Open(Path(name), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(files.Write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    if (sync) ASSERT_EQ(files.Sync(fd), 0);
+    if (sync) {
+      ASSERT_EQ(files.Sync(fd), 0);
+    }
     ASSERT_EQ(files.Close(fd), 0);
   }
 };

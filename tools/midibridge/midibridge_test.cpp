@@ -2,7 +2,9 @@
 // texts; the log, the buttons, the setup file; the real program.
 #include "tools/midibridge/midibridge.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -171,23 +173,50 @@ TEST(BridgeProgram, StartsLogsAndEndsOnACloseRequest) {
   EXPECT_EQ(lines[3], "1630");
 }
 
-// The program on an X server with a window manager (testing/with_tray.sh
-// --wm), placed at the screen's top left corner: its frame, title bar and
-// all, is on the screen from the start, before anything activates it (the
-// window manager gives the keyboard to the window under the pointer, which
-// stays in the middle of the screen).
+// Whether the program's window has asked the X server for the place (x,y):
+// its size hints there say the place the toolkit last gave it.
+bool BridgeAskedForPlace(int x, int y) {
+  const std::string ids = testkit::CommandOutput("xdotool search --name '^midibridge$' 2>/dev/null");
+  const std::string place = "location: " + std::to_string(x) + ", " + std::to_string(y) + "\n";
+  size_t from = 0;
+  for (int k = 0; k < 16 && from < ids.size(); ++k) {
+    const size_t end = std::min(ids.find('\n', from), ids.size());
+    const std::string id = ids.substr(from, end - from);
+    if (id.find_first_not_of("0123456789") == std::string::npos && !id.empty() &&
+        testkit::CommandOutput("xprop -id " + id + " WM_NORMAL_HINTS 2>/dev/null").find(place) != std::string::npos)
+      return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+// The program on an X server with a window manager that gives a new window
+// no keyboard (testing/with_tray.sh --openbox --no-focus-new), placed at the
+// screen's top left corner: its frame, title bar and all, is on the screen
+// from the start, while nothing has activated it (the window manager says
+// which window is active; the frame's place is read from the server). The
+// window manager is busy while the program shows its window and moves it to
+// its place, so it frames the window only where it was last asked to stand:
+// there the window itself does not move, and only its frame tells the
+// toolkit where to put it.
 TEST(BridgeProgram, OnAnXServerItsFrameIsOnTheScreenBeforeItIsActivated) {
   // The wrapper's X server (the plain run is offscreen, whatever DISPLAY says).
   const char* display = std::getenv("DISPLAY");
   const char* toolkit = std::getenv("QT_QPA_PLATFORM");
   if (display == nullptr || *display == 0 || toolkit == nullptr || std::string(toolkit) != "xcb")
     GTEST_SKIP() << "no X server";
+  unsigned long active = 0;
+  ASSERT_TRUE(testkit::XActiveWindow(active)) << "the window manager does not say which window is active";
   tooltest::TempFolder start{"midibridge-x"};
   fs::copy_file(MIDIBRIDGE_PROGRAM, start.path + "midibridge");
   ASSERT_TRUE(common::WriteLines(start.path + midibridge::kSetupFile, {"0", "0", "Kestrin - DoV019a", "1630"}));
   const std::string runtime = testkit::RuntimeFolder(start.path);
+  testkit::XWindowManagerHeld busy;
+  EXPECT_TRUE(busy.Stopped()) << "no window manager of testing/with_tray.sh";
   const pid_t child = testkit::StartOffscreen(start.path, start.path + "midibridge", {}, runtime, display);
   ASSERT_GT(child, 0);
+  EXPECT_TRUE(testkit::WaitFor([] { return BridgeAskedForPlace(0, 0); }));
+  busy.Release();
   const unsigned long window = testkit::XWindowNamed(midibridge::kCaption);
   EXPECT_NE(window, 0u);
   testkit::XRect client, frame;
@@ -195,6 +224,8 @@ TEST(BridgeProgram, OnAnXServerItsFrameIsOnTheScreenBeforeItIsActivated) {
     return testkit::XWindowPlace(window, client, frame) && frame.height > client.height && frame.x == 0 &&
            frame.y == 0;
   })) << "the frame stands at " << frame.x << "," << frame.y;
+  EXPECT_TRUE(testkit::XActiveWindow(active));
+  EXPECT_NE(active, window) << "the window was activated: its place may be the activation's";
   plat::SocketChannel channel(runtime + "/mindcore-channel");
   EXPECT_TRUE(channel.Send(midibridge::kCaption, plat::kCloseMessage, {{0, 0}}));
   EXPECT_EQ(testkit::WaitForExit(child), 0);
