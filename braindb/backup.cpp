@@ -47,12 +47,7 @@ bool CopyRange(plat::FileSystem& files, int in, int out, off_t from, off_t to, c
     const ssize_t got = ::pread(in, chunk.data(), std::min<size_t>(chunk.size(), static_cast<size_t>(to - at)), at);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t n = files.WriteAt(out, chunk.data() + done, static_cast<size_t>(got - done), at + done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += n;
-    }
+    if (!plat::WriteAllAt(files, out, chunk.data(), static_cast<size_t>(got), at)) return false;
     at += got;
   }
   return true;
@@ -62,7 +57,7 @@ bool CopyRecord(plat::FileSystem& files, int in, int out, std::int32_t n) {
   unsigned char bytes[cellfmt::kRecordSize];
   const off_t at = static_cast<off_t>(n - 1) * cellfmt::kRecordSize;
   return ::pread(in, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes) &&
-         files.WriteAt(out, bytes, sizeof bytes, at) == static_cast<ssize_t>(sizeof bytes);
+         plat::WriteAllAt(files, out, bytes, sizeof bytes, at);
 }
 
 // Under the hold: the records written since the bulk copy began and the
@@ -86,6 +81,7 @@ void MakeBackup(Mind& ai, const std::string& database, const std::string& backup
   const std::string partial = StartFile(ai, kBackupWorkName);
   const int in = ::open(database.c_str(), O_RDONLY | O_CLOEXEC);
   files.Unlink(partial);
+  // The copy holds the FTP pass too: the owner's alone, as the database.
   const int out = files.Open(partial, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   struct stat st {};
   bool whole = in >= 0 && out >= 0 && ::fstat(in, &st) == 0 && CopyRange(files, in, out, 0, st.st_size, stop) &&
@@ -95,8 +91,6 @@ void MakeBackup(Mind& ai, const std::string& database, const std::string& backup
     std::vector<std::int32_t> dropped;
     ai.bd.BrainDatabaseFile.TakeWrites(dropped);
   }
-  // The copy holds the FTP pass too: the owner's alone, as the database.
-  whole = whole && ::fchmod(out, 0600) == 0;
   if (out >= 0) whole = files.Close(out) == 0 && whole;
   if (in >= 0) ::close(in);
   if (!whole || !plat::PutInPlace(files, partial, backup)) files.Unlink(partial);

@@ -30,20 +30,6 @@ std::int64_t ModifiedNs(const struct stat& st) {
   return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-bool WriteAll(plat::FileSystem& files, int fd, const unsigned char* data, size_t length, off_t offset) {
-  while (length > 0) {
-    const ssize_t done = files.WriteAt(fd, data, length, offset);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += done;
-    length -= static_cast<size_t>(done);
-    offset += done;
-  }
-  return true;
-}
-
 // Other programs may read the file but no other writer may hold it. The lock
 // belongs to this open file, not to the process, so another file handle of
 // this process (a copy, a backup) can't drop it by closing.
@@ -368,7 +354,7 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
   if (tracking_) written_.push_back(n);
   if (n <= count_) {
     const Indexed before = IndexedOf(n);
-    const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
+    const bool ok = plat::WriteAllAt(*files_, fd_, bytes, kRecordSize, offset);
     // Even a failed write may have changed part of the record.
     Reindex(before, n);
     struct stat st {};
@@ -376,7 +362,7 @@ bool CellStore::Write(std::int32_t n, const CellRecord& cell) {
     if (n == 1 && ok) record1Damaged_ = false;
     return ok;
   }
-  const bool ok = WriteAll(*files_, fd_, bytes, kRecordSize, offset);
+  const bool ok = plat::WriteAllAt(*files_, fd_, bytes, kRecordSize, offset);
   // A failed addition (a full disk, a size limit) may have written part of
   // the record: the file goes back to its whole records.
   if (!ok && files_->Truncate(fd_, fileSize_) != 0) return false;

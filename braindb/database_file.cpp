@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -333,7 +332,7 @@ void RemoveHalfMadeFiles(Mind& ai) {
     const std::string path = StartFile(ai, name);
     if (!common::FileExists(path)) continue;
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (std::remove(path.c_str()) == 0) {
+    if (ai.os.files.Unlink(path) == 0) {
       Scrole(ai, "BD:  MSG:   " + name + " was left half made when the Ai was stopped, it was removed");
     } else {
       Scrole(ai, "BD:  ERR:   " + name + " was left half made when the Ai was stopped, it can't be removed");

@@ -15,6 +15,7 @@
 #include "testing/wait_for.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/memory/faulty_files.h"
 
 namespace {
 
@@ -232,9 +233,20 @@ TEST_F(LeftWork, TheNextStartRemovesWhatReplacementsLeft) {
                                          "weights/2003.nnt." + ended + ".0"};
   const std::vector<std::string> kept = {"data/DaRevidazo.dat." + running + ".0", "weights/2003.nnt.x.0",
                                          "weights/v.1.2.nnt", "weights/2003.nnt." + ended + ".1000"};
-  for (const auto& names : {left, kept})
+  // One whose removal fails (through the file system's seam) is said and
+  // stays.
+  const std::string stuck = "weights/2004.nnt." + ended + ".0";
+  for (const auto& names : {left, kept, std::vector<std::string>{stuck}})
     for (const std::string& name : names) ASSERT_TRUE(common::WriteFileBytes(t.Path(name), "half")) << name;
+  t.mem.files.FailWhen([&](plat::FileCall call, const std::string& path) {
+    return call == plat::FileCall::Unlink && path.ends_with(stuck) ? EACCES : 0;
+  });
   StartBrainDatabase(ai);
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_TRUE(common::FileExists(t.Path(stuck)));
+  EXPECT_EQ(testkit::CountEndingWith(t.mem.debug.lines, "] BD:  ERR:   " + stuck +
+                                                             " was left half made when the Ai was stopped, it can't be removed"),
+            1);
   for (const std::string& name : left) {
     EXPECT_FALSE(common::FileExists(t.Path(name))) << name;
     EXPECT_EQ(testkit::CountEndingWith(t.mem.debug.lines,

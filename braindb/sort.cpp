@@ -369,8 +369,7 @@ class SortedFile {
   bool Finish() {
     Flush();
     StopHelpers();
-    struct stat st {};
-    ok_ = ok_ && ::fstat(fd_, &st) == 0 && (st.st_size == written_ || files_.Truncate(fd_, written_) == 0);
+    ok_ = ok_ && (files_.Size(fd_) == written_ || files_.Truncate(fd_, written_) == 0);
     ok_ = ok_ && files_.Sync(fd_) == 0;
     ok_ = files_.Close(fd_) == 0 && ok_;
     fd_ = -1;
@@ -385,12 +384,7 @@ class SortedFile {
   void Flush() {
     const size_t length = static_cast<size_t>(used_) * cellfmt::kRecordSize;
     const unsigned char* data = buffer_.data();
-    for (size_t done = 0; ok_ && done < length;) {
-      const ssize_t n = files_.Write(fd_, data + done, length - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok_ = false;
-      if (n > 0) done += static_cast<size_t>(n);
-    }
+    ok_ = ok_ && plat::WriteAll(files_, fd_, data, length);
     if (ok_ && length > 0) ::sync_file_range(fd_, written_, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
     written_ += static_cast<off_t>(length);
     used_ = 0;

@@ -668,6 +668,27 @@ TEST_F(SortTest, ASortedDatabaseThatCantBeOpenedLeavesTheDatabaseOpen) {
   ExpectEachCellNamesOnlyItsOwnPairs(20);
 }
 
+// The sorted file's length is read and set through the file system's seam:
+// when neither can be done, the file is not known to be whole, and the sort
+// says so and leaves the database and the training files as they were.
+TEST_F(SortTest, ASortedFileWhoseLengthCantBeKnownLeavesEverythingAsItWas) {
+  WordsWithFewTrainingFiles(2200);
+  const std::map<std::string, std::string> files = WeightsFiles();
+  const std::string before = Bytes("data/BrainDatabase.dat");
+  ai.log.DebugMode = 2;
+  t.mem.files.FailWhen([](plat::FileCall call, const std::string&) {
+    return call == plat::FileCall::Size || call == plat::FileCall::Truncate ? EIO : 0;
+  });
+  SortBrain(ai, "Keyword");
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_TRUE(Told("Can't write temp database file"));
+  EXPECT_TRUE(ai.bd.BrainDatabaseFile.IsOpen());
+  EXPECT_EQ(Bytes("data/BrainDatabase.dat"), before);
+  EXPECT_EQ(WeightsFiles(), files);
+  for (const char* work : {"data/SBMoves.txt", "data/SBBrainDatabase.dat"})
+    EXPECT_FALSE(common::FileExists(t.Path(work))) << work;
+}
+
 // A sort whose rename fails and whose undo fails too leaves its journal with
 // some files moved: no training file is written while it is pending, and a
 // second sort in the same run first puts the files back, then sorts.

@@ -1,5 +1,7 @@
 // The Brain editor: its window, showing and storing a cell, the moves, ADD,
 // FIND, the list append, the training run and the hover over the node rows.
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,8 @@
 #include "braineditor/braineditor.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/memory/faulty_files.h"
+#include "testing/traces.h"
 #include "shell/shell.h"
 
 namespace {
@@ -410,6 +414,39 @@ TEST_F(BrainEditorTest, StopEndsTheTrainingAndTheWeightsGoIntoTheTrainedCell) {
   std::vector<std::string> lines;
   ASSERT_TRUE(common::ReadLines(t.Path("weights/2300.nnt"), lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"100000000:111111111", "100000000:000000000"}));
+}
+
+// TRAIN makes the cell's training file with a first pair when its pairs
+// could not be saved; that file is a training file like any other: made
+// whole through the file system's seam, and never while a sort's moves of
+// the training files are pending. When it can't be made, the user is told
+// and nothing is trained.
+TEST_F(BrainEditorTest, ATrainingFileThatCantBeMadeIsSaidAndNothingTrained) {
+  ai.log.DebugMode = 2;
+  PutWord(2300, "trained");
+  const std::string file = t.Path("weights/2300.nnt");
+  const std::string journal = t.Path("data/SBMoves.txt");
+  for (const bool pending : {true, false}) {
+    const char* what = pending ? "a sort's moves pending" : "a failed rename";
+    if (pending) {
+      ASSERT_TRUE(common::WriteFileBytes(journal, "not a journal"));
+    }
+    t.mem.files.FailWhen([pending](plat::FileCall call, const std::string& path) {
+      return !pending && call == plat::FileCall::Rename && path.find("2300.nnt") != std::string::npos ? EIO : 0;
+    });
+    t.mem.ui.messageBoxes.clear();
+    Open(2300);
+    ui().SetText(w, nne::kTrainingText, "100000000:111111111");
+    Press(nne::kTrain);
+    t.mem.files.FailWhen(nullptr);
+    std::remove(journal.c_str());
+    EXPECT_FALSE(common::FileExists(file)) << what;
+    bool told = false;
+    for (const plat::MessageBoxCall& box : t.mem.ui.messageBoxes) told = told || box.text == "Unable to open or create training data";
+    EXPECT_TRUE(told || testkit::CountEndingWith(t.mem.debug.lines, "Unable to open or create training data") > 0) << what;
+    EXPECT_EQ(Get(2300).Weights, CellRecord{}.Weights) << what << ": nothing trained";
+    EXPECT_EQ(Box(nne::kTrain), "TRAIN") << what;
+  }
 }
 
 TEST_F(BrainEditorTest, HoverShowsTheWordOfTheLinkedCellAndLeavesTheBufferAlone) {

@@ -2,6 +2,7 @@
 // to its training file, the genetic trainer fits the network to them, and
 // the trained weights go into the cell.
 #include <cstdint>
+#include <string>
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
@@ -40,8 +41,9 @@ bool TrainingFileReady(Mind& ai) {
     file.Close();
     return true;
   }
-  // The close is checked too: a pair left in the stream's buffer is not written.
-  if (!file.Open(path, "w") || !file.WriteLine(kFirstPair) || !file.Close()) {
+  // Made whole, and not while a sort's moves of the training files are
+  // pending (the name may then be another cell's file's).
+  if (!WriteTrainingFile(ai, path, std::string(kFirstPair) + "\r\n")) {
     ShowMessage(ai, "Unable to open or create training data", "Message");
     Trace(ai, "unable to open training data");
     return false;

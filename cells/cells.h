@@ -79,7 +79,8 @@ void TimeInputCode(Mind& ai, std::int32_t cell);
 // made when missing; trains the file when field 3 is 1.
 void NNTrainInputF7(Mind& ai, std::int32_t cell);
 // Lists the training files into "data\nntFiles.txt" and deletes those under
-// 63 bytes of word cells without a feeling tag.
+// 63 bytes of word cells without a feeling tag; deletes none (and says so)
+// while a sort's moves of the training files are pending.
 void RemoveUnusedTFile(Mind& ai);
 
 // ---- Matrix files (cells/matrix_files.cpp) ------------------------------------------

@@ -24,6 +24,8 @@ constexpr size_t kPairLength = 19;
 constexpr std::uintmax_t kSmallFile = 63;
 // The file list shares the big word list's room.
 constexpr size_t kListMax = 1000000;
+constexpr const char* kMovesPending =
+    "K:   RUTF:  the training files of a stopped sort are not with their cells yet, no training file is deleted";
 
 // The training file with the pair once and every other pair line as it
 // stands; a line that is no pair is dropped. False when the old file can't
@@ -85,6 +87,12 @@ void NNTrainInputF7(Mind& ai, std::int32_t cell) {
 
 void RemoveUnusedTFile(Mind& ai) {
   plat::Hold hold(ai.BDHold);
+  // While a sort's moves of the training files are pending, a file under a
+  // cell's name may be another cell's: none is deleted until they are done.
+  if (!TrainingFilesSettled(ai)) {
+    Scrole(ai, kMovesPending);
+    return;
+  }
   std::string& list = ai.kw.BigVarTwo;
   list = " ";
   for (const std::string& name : TrainingFileNames(ai)) {
@@ -92,11 +100,14 @@ void RemoveUnusedTFile(Mind& ai) {
     list += name + " ";
   }
   list += " ";
-  if (!plat::ReplaceFile(common::StartPath(ai.StartFolder, "data\\nntFiles.txt"), list + "\r\n") && Tracing(ai))
-    Trace(ai, "RemoveUnusedTFile...problem opening:" + common::StartPath(ai.StartFolder, "data\\nntFiles.txt"));
+  const std::string listFile = common::StartPath(ai.StartFolder, "data\\nntFiles.txt");
+  plat::FileReplacer out(ai.os.files);
+  if (!(out.Begin(listFile) && out.Write(list + "\r\n") && out.Commit()) && Tracing(ai))
+    Trace(ai, "RemoveUnusedTFile...problem opening:" + listFile);
 
   std::int32_t count = 0;
-  for (std::int32_t c = 2001; c <= ai.bd.BDLastEntry; ++c) {
+  bool settled = true;
+  for (std::int32_t c = 2001; settled && c <= ai.bd.BDLastEntry; ++c) {
     // Cells with a feeling tag keep their file whatever its size.
     const bool keep = !ReadCellOrBlank(ai, c) || common::Contains(Buffer(ai).WeightsMiscVar02.View(), "<f:");
     if (!keep && common::Contains(list, " " + common::BareNum(c))) {
@@ -105,9 +116,16 @@ void RemoveUnusedTFile(Mind& ai) {
       if (size < 0) {
         if (Tracing(ai)) Trace(ai, "RemoveUnusedTFile...problem opening:" + file);
       } else if (size < static_cast<std::intmax_t>(kSmallFile)) {
-        std::error_code ec;
-        if (std::filesystem::remove(file, ec)) ++count;
-        if (Tracing(ai)) Trace(ai, "RemoveUnusedTFile:" + file + ", length:" + common::NumText(size));
+        // The window messages let run below may have started a sort.
+        settled = TrainingFilesSettled(ai);
+        if (!settled) {
+          Scrole(ai, kMovesPending);
+        } else if (ai.os.files.Unlink(file) == 0) {
+          ++count;
+        } else {
+          Scrole(ai, "K:   RUTF:  can't delete " + file);
+        }
+        if (settled && Tracing(ai)) Trace(ai, "RemoveUnusedTFile:" + file + ", length:" + common::NumText(size));
       } else if (Tracing(ai)) {
         Trace(ai, "RemoveUnusedTFile...NOT deleated:" + file + ", length:" + common::NumText(size));
       }

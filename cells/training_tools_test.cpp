@@ -8,6 +8,8 @@
 #include "cells/test_cells.h"
 #include "common/common.h"
 #include "mind/mind.h"
+#include "platform/memory/faulty_files.h"
+#include "testing/traces.h"
 
 namespace {
 
@@ -117,6 +119,48 @@ TEST_F(TrainingTools, SmallTrainingFilesOfCellsWithoutAFeelingTagAreDeleted) {
             std::vector<std::string>{" 1500.nnt 2001.nnt 2002.nnt 2003.nnt defalt.nnt  "});
   // The file list was only borrowed: the word list is built again.
   EXPECT_FALSE(common::Contains(ai.kw.BigVarTwo, ".nnt"));
+}
+
+// While a sort's moves of the training files are pending (here a journal
+// that can't be read, which waits for the user), a file under a cell's name
+// may be another cell's: the clean-up deletes none and says why.
+TEST_F(TrainingTools, NoTrainingFileIsDeletedWhileASortsMovesArePending) {
+  ASSERT_TRUE(common::WriteFileBytes(Training(2002), "small"));
+  PutWord(2002, "w");
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/SBMoves.txt"), "not a journal"));
+  const std::string words = ai.kw.BigVarTwo;
+  RemoveUnusedTFile(ai);
+  EXPECT_TRUE(common::FileExists(Training(2002)));
+  EXPECT_EQ(ai.log.ScroleLine,
+            "K:   RUTF:  the training files of a stopped sort are not with their cells yet, no training file is deleted");
+  EXPECT_FALSE(common::FileExists(t.Path("data/nntFiles.txt")));
+  EXPECT_EQ(ai.kw.BigVarTwo, words);
+}
+
+// The clean-up's list and deletions go through the file system's seam: a
+// deletion that fails is said and leaves the file, and a list that can't be
+// written leaves the old list whole.
+TEST_F(TrainingTools, AFailedDeletionOrListIsSaidAndKeepsTheFiles) {
+  ai.log.DebugMode = 2;
+  ASSERT_TRUE(common::WriteFileBytes(Training(2001), "small"));
+  ASSERT_TRUE(common::WriteFileBytes(Training(2002), "small"));
+  ASSERT_TRUE(common::WriteFileBytes(t.Path("data/nntFiles.txt"), "old list\r\n"));
+  for (std::int32_t n : {2001, 2002}) PutWord(n, "w");
+  t.mem.files.FailWhen([](plat::FileCall call, const std::string& path) {
+    if (call == plat::FileCall::Unlink && path.ends_with("2002.nnt")) return EACCES;
+    return call == plat::FileCall::Rename && path.find("nntFiles.txt") != std::string::npos ? EIO : 0;
+  });
+  RemoveUnusedTFile(ai);
+  t.mem.files.FailWhen(nullptr);
+  EXPECT_FALSE(common::FileExists(Training(2001)));
+  EXPECT_TRUE(common::FileExists(Training(2002)));
+  EXPECT_EQ(testkit::CountEndingWith(t.mem.debug.lines, "K:   RUTF:  can't delete " + Training(2002)), 1);
+  EXPECT_EQ(ai.log.ScroleLine, "K:   RUTF:  number of deleated training files: 1");
+  EXPECT_EQ(Bytes(t.Path("data/nntFiles.txt")), "old list\r\n");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(t.Path("data")))
+    if (e.path().filename().string().starts_with("nntFiles.txt")) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"nntFiles.txt"}) << "no work file is left";
 }
 
 }  // namespace

@@ -21,6 +21,24 @@ mode_t ModeFor(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// The loop of WriteAll and WriteAllAt; `at` < 0: at the descriptor's place.
+bool WriteLoop(FileSystem& files, int fd, const void* data, size_t size, off_t at) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t n = at < 0 ? files.Write(fd, bytes, size) : files.WriteAt(fd, bytes, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    if (at >= 0) at += n;
+  }
+  return true;
+}
+
 // Opens the file and makes its data reach the disk.
 bool SyncPath(FileSystem& files, const std::string& path) {
   const int fd = files.Open(path, O_RDONLY, 0);
@@ -43,6 +61,17 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+bool WriteAll(FileSystem& files, int fd, const void* data, size_t size) { return WriteLoop(files, fd, data, size, -1); }
+
+bool WriteAllAt(FileSystem& files, int fd, const void* data, size_t size, off_t at) {
+  // A place before the file's start is the system's error, not "here".
+  if (at < 0) {
+    errno = EINVAL;
+    return false;
+  }
+  return WriteLoop(files, fd, data, size, at);
 }
 
 FileReplacer::FileReplacer() : own_(MakeRealFileSystem()), files_(own_.get()) {}
@@ -82,13 +111,7 @@ bool FileReplacer::Begin(const std::string& path, mode_t mode, const std::string
 
 bool FileReplacer::Write(std::string_view bytes) {
   if (fd_ < 0 || !ok_) return false;
-  while (!bytes.empty()) {
-    const ssize_t n = files_->Write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return ok_ = false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  return ok_ = WriteAll(*files_, fd_, bytes.data(), bytes.size());
 }
 
 bool FileReplacer::Commit() { return Commit(true); }

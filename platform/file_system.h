@@ -34,6 +34,8 @@ class FileSystem {
   // Sets the file's length (ftruncate): what lies past it is cut off, a
   // longer file reads zeros up to it.
   virtual int Truncate(int fd, off_t length) = 0;
+  // The file's length (fstat): what a writer that sets or checks it goes by.
+  virtual off_t Size(int fd) = 0;
   // Makes the file's data reach the disk (fsync).
   virtual int Sync(int fd) = 0;
   virtual int Close(int fd) = 0;
@@ -54,6 +56,14 @@ std::unique_ptr<FileSystem> MakeRealFileSystem();
 
 // The folder of a path.
 std::string FolderOf(const std::string& path);
+
+// Writes all `size` bytes at the descriptor's place (WriteAll) or at `at`
+// (WriteAllAt): a write cut short goes on from where it stopped, and one
+// interrupted by a signal is made again. False (errno set) when a write
+// fails, or takes no byte at all (EIO then): a disk that takes nothing would
+// otherwise be asked for ever.
+bool WriteAll(FileSystem& files, int fd, const void* data, size_t size);
+bool WriteAllAt(FileSystem& files, int fd, const void* data, size_t size, off_t at);
 
 // For content that arrives piece by piece (a download):
 //   FileReplacer out(files);

@@ -97,7 +97,7 @@ class MapFile {
       const Block& b = blocks_[n];
       if (b.dirtyFrom < 0) continue;
       const std::int64_t first = static_cast<std::int64_t>(n) * kBlockRecords + b.dirtyFrom;
-      ok = WriteAll(b.bytes.get() + b.dirtyFrom * kRecordSize, static_cast<size_t>((b.dirtyTo - b.dirtyFrom) * kRecordSize),
+      ok = plat::WriteAllAt(files_, fd_, b.bytes.get() + b.dirtyFrom * kRecordSize, static_cast<size_t>((b.dirtyTo - b.dirtyFrom) * kRecordSize),
                     first * kRecordSize);
     }
     const int fd = fd_;
@@ -147,18 +147,6 @@ class MapFile {
       done += static_cast<size_t>(got);
     }
     return done;
-  }
-
-  bool WriteAll(const unsigned char* data, size_t length, off_t at) const {
-    while (length > 0) {
-      const ssize_t done = files_.WriteAt(fd_, data, length, at);
-      if (done < 0 && errno == EINTR) continue;
-      if (done <= 0) return false;
-      data += done;
-      at += done;
-      length -= static_cast<size_t>(done);
-    }
-    return true;
   }
 
   plat::FileSystem& files_;

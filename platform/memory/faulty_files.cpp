@@ -301,6 +301,13 @@ int FaultyFiles::Truncate(int fd, off_t length) {
   return result;
 }
 
+off_t FaultyFiles::Size(int fd) {
+  if (Straight()) return real_->Size(fd);
+  std::lock_guard lock(mutex_);
+  if (!Admit(FileCall::Size, "")) return -1;
+  return real_->Size(fd);
+}
+
 int FaultyFiles::Sync(int fd) {
   if (Straight()) return real_->Sync(fd);
   std::lock_guard lock(mutex_);

@@ -44,7 +44,7 @@
 
 namespace plat {
 
-enum class FileCall { Open, Write, WriteAt, Truncate, Sync, Close, SyncFolder, SyncFileSystem, Rename, Link, Unlink };
+enum class FileCall { Open, Write, WriteAt, Truncate, Size, Sync, Close, SyncFolder, SyncFileSystem, Rename, Link, Unlink };
 
 // Which of a file's pages written since its last sync a power cut keeps, by
 // the page's number in the file (its offset / kCutPage).
@@ -75,6 +75,7 @@ class FaultyFiles final : public FileSystem {
   ssize_t Write(int fd, const void* data, size_t size) override;
   ssize_t WriteAt(int fd, const void* data, size_t size, off_t at) override;
   int Truncate(int fd, off_t length) override;
+  off_t Size(int fd) override;
   int Sync(int fd) override;
   int Close(int fd) override;
   int SyncFolder(const std::string& folder) override;

@@ -21,6 +21,10 @@ class PosixFileSystem final : public FileSystem {
   ssize_t Write(int fd, const void* data, size_t size) override { return ::write(fd, data, size); }
   ssize_t WriteAt(int fd, const void* data, size_t size, off_t at) override { return ::pwrite(fd, data, size, at); }
   int Truncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
+  off_t Size(int fd) override {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? st.st_size : -1;
+  }
   int Sync(int fd) override { return ::fsync(fd); }
   int Close(int fd) override { return ::close(fd); }
   int SyncFolder(const std::string& folder) override {
