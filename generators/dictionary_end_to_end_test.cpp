@@ -140,9 +140,12 @@ TEST_F(DictionaryLearning, ADictionaryThatStopsAnsweringOrIsKilledHoldsNoLineBac
   EXPECT_FALSE(Ask("What is an okapi?").empty()) << Log();
   EXPECT_FALSE(common::Contains(common::Lower(Replies().back()), "giraffe"));
   // Killed: the Ai starts it again on its next look-up, and the word is
-  // learned on a later line.
+  // learned on a later line (on a busy machine the new dictionary may not
+  // answer the first one within the look-up's limit of 1.5 s).
   ASSERT_EQ(kill(dictionary, SIGKILL), 0);
-  EXPECT_TRUE(common::Contains(common::Lower(Ask("What is an okapi?")), "similar to the giraffe"));
+  EXPECT_TRUE(WaitFor([&] {
+    return common::Contains(common::Lower(Ask("What is an okapi?")), "similar to the giraffe");
+  })) << Log();
   const pid_t restarted = Dictionary();
   EXPECT_GT(restarted, 0);
   EXPECT_NE(restarted, dictionary);
@@ -183,12 +186,10 @@ TEST_F(DictionaryLearning, TheSearchEngineReplyReadsALineOfTheLocalSearchPage) {
   // glosses at its first search before it answers: about a second, several under
   // the sanitizers on a busy machine, when the look-up's limit of 1.5 s
   // gives the search up. The line is asked again until a search is read.
-  bool read = false;
-  for (int tries = 0; tries < 10 && !read; ++tries) {
+  EXPECT_TRUE(WaitFor([&] {
     Ask("striped african equine");
-    read = LoggedWith("SEN: RQ: 4", "striped");
-  }
-  EXPECT_TRUE(read) << Log();
+    return LoggedWith("SEN: RQ: 4", "striped");
+  })) << Log();
 }
 
 }  // namespace
