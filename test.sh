@@ -57,7 +57,10 @@ if [[ "$STAGE" != test ]]; then
   # tests' objects four times larger and their compiling a quarter longer.
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     "$SANITIZE_OPTION" >/dev/null
-  cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
+  # The compilers' memory in huge pages where the system gives them on
+  # request: clang then takes about a fifth less time and a third less system
+  # time per source (gcc, which maps most of its memory itself, a little less).
+  GLIBC_TUNABLES="${GLIBC_TUNABLES:-glibc.malloc.hugetlb=1}" cmake --build "$BUILD" -j"$JOBS" "${TARGETS[@]}"
 fi
 [[ "$STAGE" == build ]] && exit 0
 # The tests' temporary folders (TMPDIR) on a memory file system: the tests
