@@ -20,6 +20,8 @@ using namespace engine;
 namespace {
 
 constexpr std::int32_t kGateCell = 1509;
+// How soon the pass comes that takes a line Entered while the last cycle ran.
+constexpr std::int32_t kDeferredEnterMs = 10;
 
 // Makes the box text count as ready on this tick, as Enter does. An
 // over-long text is not taken; the tick reports the overload.
@@ -389,7 +391,11 @@ void EnterInput(Mind& ai) {
     return;
   }
   if (sh.AiWinHidden != 1) FocusBox(ai);
-  if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+  if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, NextPassMs(ai));
+}
+
+std::int32_t NextPassMs(Mind& ai) {
+  return ai.engine.EnterDeferred ? kDeferredEnterMs : ai.shell.MainTimerMs;
 }
 
 void LogInput(Mind& ai) {

@@ -81,7 +81,7 @@ void MainPass(Mind& ai) {
   sh.PreviousPassTime = sh.PassTime;
   sh.PassTime = TimeOfDay(ai);
   if (sh.HoldMainTimer != 1) {
-    ai.os.ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);
+    ai.os.ui.SetTimer(sh.AiWin, kMainTimer, NextPassMs(ai));
     if (ai.senses.WSBOpen == 4) OpenWSB(ai);
     sh.HoldMainTimer = 0;
   } else if (ai.senses.WSBOpen == 4) {

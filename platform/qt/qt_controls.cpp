@@ -230,7 +230,17 @@ void QtUi::Connect(WindowId w, QtControl& c) {
   QWidget* widget = c.widget;
   int id = c.desc.id;
   auto notify = [this, w, id](plat::Notify code, int value = 0) { Notify(w, id, code, value); };
-  auto hook = [&](auto* hooked) { hooked->notify = [notify](plat::Notify code) { notify(code); }; };
+  auto hook = [&](auto* hooked) {
+    hooked->notify = [notify](plat::Notify code) { notify(code); };
+    // An emptying still held back (a cycle runs) is done before the user's
+    // key: what they type meanwhile is never emptied with the old text.
+    if constexpr (requires { hooked->beforeKey; }) {
+      hooked->beforeKey = [this, w, id] {
+        QtControl* held = FindCtl(w, id);
+        if (held && held->emptying) EmptyNow(*held);
+      };
+    }
+  };
 
   switch (c.desc.kind) {
     case ControlKind::CheckBox:
