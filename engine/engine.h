@@ -24,6 +24,9 @@ void EnterInput(Mind& ai);
 // interval, or a short one while an Enter that came during the cycle waits,
 // so that its line is taken at once and not a whole interval later.
 std::int32_t NextPassMs(Mind& ai);
+// The user changed the input box: when it showed a queued line, that line goes
+// on by itself and the box keeps only what the user typed.
+void InputBoxChanged(Mind& ai);
 void LogInput(Mind& ai);
 void LogNoOutput(Mind& ai);
 // 1 when the cell's word occurs in MiscVar, blanking it there unless either

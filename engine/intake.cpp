@@ -394,6 +394,19 @@ void EnterInput(Mind& ai) {
   if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, NextPassMs(ai));
 }
 
+void InputBoxChanged(Mind& ai) {
+  Engine& en = ai.engine;
+  if (en.BoxPutIn.empty()) return;
+  const std::string box = BoxText(ai);
+  if (box == en.BoxPutIn) return;
+  // The user's first key in a box that shows a queued line: the line is handed
+  // on, and what the user types is never shown mixed with it. A user who
+  // edits the queued line itself has made it theirs.
+  const std::string users = UsersText(ai, box);
+  if (en.BoxPutIn.empty()) return;
+  SetBoxText(ai, users);
+}
+
 std::int32_t NextPassMs(Mind& ai) {
   return ai.engine.EnterDeferred ? kDeferredEnterMs : ai.shell.MainTimerMs;
 }

@@ -4,7 +4,8 @@
 // the main timer comes every half second. A line typed into the input box at
 // a person's pace and Entered is taken whole, and "exitai" typed after it
 // ends the Ai. A keyword reads a large text for the whole of its bound: a
-// line Entered meanwhile is answered as soon as that cycle is over.
+// line Entered meanwhile is answered as soon as that cycle is over. A queued
+// line that stands in the box gives way to the user's first key.
 #include <unistd.h>
 
 #include <QTest>
@@ -155,6 +156,51 @@ TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredWhenIts
   ASSERT_TRUE(testkit::WaitForPumping(pump, answered, seen));
   EXPECT_LE(ai.os.clock.Ticks() - entered, 2000 * testkit::WaitFactor());
   EXPECT_EQ(Count(InputsTaken(ai), "find"), 1);
+  ShutDown(ai);
+}
+
+// A queued line stands in the empty input box until the next pass takes it.
+// The user starts a line of their own in the box meanwhile, after the queued
+// text or before it: from the first key the box shows only what they type,
+// the queued line goes in by itself, and their line is taken whole on Enter.
+TEST(TypingUnderLoops, TypingIntoABoxThatShowsAQueuedLineShowsOnlyTheUsersTyping) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
+  QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
+  ASSERT_NE(input, nullptr);
+  auto box = [&] { return t.ui().Text(ai.shell.AiWin, aiwin::kInputBox); };
+  auto pump = [&] { t.ui().WaitEvents(20); };
+  struct Case {
+    const char* label;
+    Qt::Key move;  // where the user puts the cursor first
+    std::string queued;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"typed after it", Qt::Key_End, "queued words one", "my first line"},
+      {"typed before it", Qt::Key_Home, "queued words two", "my second line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QueueInput(ai, c.queued);
+    ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return box() == " " + c.queued; }, box));
+    // Each key comes through the event loop, as a person's keys do.
+    QTest::keyClick(input, c.move);
+    t.ui().PumpMessages();
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      QTest::keyClick(input, c.typed[i]);
+      t.ui().PumpMessages();
+      ASSERT_EQ(box(), c.typed.substr(0, i + 1)) << "the queued line is still shown";
+    }
+    QTest::keyClick(input, Qt::Key_Return);
+    const auto taken = [&] {
+      const std::vector<std::string> inputs = InputsTaken(ai);
+      return Count(inputs, c.typed) == 1 && Count(inputs, c.queued) == 1;
+    };
+    EXPECT_TRUE(testkit::WaitForPumping(pump, taken, [&] { return ::testing::PrintToString(InputsTaken(ai)); }));
+  }
   ShutDown(ai);
 }
 
