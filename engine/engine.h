@@ -20,6 +20,13 @@ struct Mind;
 // ---- Intake (engine/intake.cpp) -------------------------------------------------
 void Timer1Input(Mind& ai);
 void EnterInput(Mind& ai);
+// The interval the main timer is armed with once a cycle is over: the main
+// interval, or a short one while an Enter that came during the cycle waits,
+// so that its line is taken at once and not a whole interval later.
+std::int32_t NextPassMs(Mind& ai);
+// The user changed the input box: when it showed a queued line, that line goes
+// on by itself and the box keeps only what the user typed.
+void InputBoxChanged(Mind& ai);
 void LogInput(Mind& ai);
 void LogNoOutput(Mind& ai);
 // 1 when the cell's word occurs in MiscVar, blanking it there unless either

@@ -20,6 +20,8 @@ using namespace engine;
 namespace {
 
 constexpr std::int32_t kGateCell = 1509;
+// How soon the pass comes that takes a line Entered while the last cycle ran.
+constexpr std::int32_t kDeferredEnterMs = 10;
 
 // Makes the box text count as ready on this tick, as Enter does. An
 // over-long text is not taken; the tick reports the overload.
@@ -389,7 +391,24 @@ void EnterInput(Mind& ai) {
     return;
   }
   if (sh.AiWinHidden != 1) FocusBox(ai);
-  if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, sh.MainTimerMs);
+  if (sh.AiWin != 0) ai.os.ui.SetTimer(sh.AiWin, 1, NextPassMs(ai));
+}
+
+void InputBoxChanged(Mind& ai) {
+  Engine& en = ai.engine;
+  if (en.BoxPutIn.empty()) return;
+  const std::string box = BoxText(ai);
+  if (box == en.BoxPutIn) return;
+  // The user's first key in a box that shows a queued line: the line is handed
+  // on, and what the user types is never shown mixed with it. A user who
+  // edits the queued line itself has made it theirs.
+  const std::string users = UsersText(ai, box);
+  if (en.BoxPutIn.empty()) return;
+  SetBoxText(ai, users);
+}
+
+std::int32_t NextPassMs(Mind& ai) {
+  return ai.engine.EnterDeferred ? kDeferredEnterMs : ai.shell.MainTimerMs;
 }
 
 void LogInput(Mind& ai) {

@@ -1,13 +1,20 @@
-// Typing on the real toolkit while a loop feeds the input queue on every
-// pass: the Ai, on the first settings, sends each input it takes to itself
-// over UDP as input (the typed line too comes back so), and the main timer
-// comes every half second. A line typed into the input box at a person's pace
-// and Entered is taken whole, and "exitai" typed after it ends the Ai.
+// Typing on the real toolkit while the Ai is busy. A loop feeds the input
+// queue on every pass: the Ai, on the first settings, sends each input it
+// takes to itself over UDP as input (the typed line too comes back so), and
+// the main timer comes every half second. A line typed into the input box at
+// a person's pace and Entered is taken whole, and "exitai" typed after it
+// ends the Ai. A keyword reads a large text for the whole of its bound: a
+// line Entered meanwhile is answered as soon as that cycle is over. A queued
+// line that stands in the box gives way to the user's first key.
+#include <unistd.h>
+
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -84,6 +91,116 @@ TEST(TypingUnderLoops, ALineAndExitAiTypedWhileAUdpSelfLoopRuns) {
   const std::vector<std::string> inputs = InputsTaken(ai);
   EXPECT_GE(Count(inputs, round) - roundsBefore, 2) << "the loop ran on while the user typed";
   for (const std::string& in : inputs) EXPECT_TRUE(in == round || in == "my own line" || in == "exitai") << in;
+  ShutDown(ai);
+}
+
+// The word "find" runs "filesearch" on a sparse text of 1 GB, on the first
+// settings as shipped (a main pass every three seconds, a line taken on its
+// Enter). While that cycle runs, once the search has stopped at its bound,
+// the user types "hello there" and presses Enter: the line is answered within
+// two seconds of its Enter, not on the main timer's next pass.
+TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredWhenItsCycleEnds) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  const std::string text = t.folder.Path("text/large.txt");
+  ASSERT_TRUE(common::WriteFileBytes(text, "Needle in a large text\r\n"));
+  ASSERT_EQ(::truncate(text.c_str(), std::int64_t{1} << 30), 0);
+  constexpr std::int32_t kFindCell = 2001;
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  CellRecord& c = ai.bd.NNExpandedFields;
+  c = CellRecord{};
+  c.Node01ToCell = kFindCell;  // the last cell
+  ASSERT_TRUE(WriteCell(ai, 1));
+  c = CellRecord{};
+  c.Translation6 = "find";
+  c.Translation5 = "filesearch";
+  c.Translation9 = text;
+  c.Translation10 = "Needle";
+  ASSERT_TRUE(WriteCell(ai, kFindCell));
+  CloseBrainDatabase(ai);
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  ASSERT_EQ(ai.shell.MainTimerMs, 3000);
+
+  auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
+  QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
+  ASSERT_NE(input, nullptr);
+  auto stoppedAtBound = [&] {
+    return std::any_of(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end(), [](const std::string& line) {
+      return line.find("filesearch stopped at its bound:") != std::string::npos;
+    });
+  };
+  // The user types while the search's cycle runs: the keys come in as that
+  // cycle lets window messages run.
+  std::int64_t entered = -1;
+  bool cycleRan = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (entered >= 0 || ai.engine.EngineBusy != 1 || !stoppedAtBound()) return;
+    QTest::keyClicks(input, "hello there");
+    entered = ai.os.clock.Ticks();
+    QTest::keyClick(input, Qt::Key_Return);
+    cycleRan = ai.engine.EngineBusy == 1;
+  });
+  user.start(5);
+  QTest::keyClicks(input, "find");
+  QTest::keyClick(input, Qt::Key_Return);
+  auto pump = [&] { t.ui().WaitEvents(20); };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return entered >= 0; })) << "the search did not stop at its bound";
+  EXPECT_TRUE(cycleRan) << "the line was Entered after the search's cycle";
+
+  auto answered = [&] { return Count(InputsTaken(ai), "hello there") >= 1; };
+  auto seen = [&] {
+    return "box: \"" + t.ui().Text(ai.shell.AiWin, aiwin::kInputBox) + "\", inputs: " +
+           ::testing::PrintToString(InputsTaken(ai));
+  };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, answered, seen));
+  EXPECT_LE(ai.os.clock.Ticks() - entered, 2000 * testkit::WaitFactor());
+  EXPECT_EQ(Count(InputsTaken(ai), "find"), 1);
+  ShutDown(ai);
+}
+
+// A queued line stands in the empty input box until the next pass takes it.
+// The user starts a line of their own in the box meanwhile, after the queued
+// text or before it: from the first key the box shows only what they type,
+// the queued line goes in by itself, and their line is taken whole on Enter.
+TEST(TypingUnderLoops, TypingIntoABoxThatShowsAQueuedLineShowsOnlyTheUsersTyping) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
+  QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
+  ASSERT_NE(input, nullptr);
+  auto box = [&] { return t.ui().Text(ai.shell.AiWin, aiwin::kInputBox); };
+  auto pump = [&] { t.ui().WaitEvents(20); };
+  struct Case {
+    const char* label;
+    Qt::Key move;  // where the user puts the cursor first
+    std::string queued;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"typed after it", Qt::Key_End, "queued words one", "my first line"},
+      {"typed before it", Qt::Key_Home, "queued words two", "my second line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QueueInput(ai, c.queued);
+    ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return box() == " " + c.queued; }, box));
+    // Each key comes through the event loop, as a person's keys do.
+    QTest::keyClick(input, c.move);
+    t.ui().PumpMessages();
+    for (size_t i = 0; i < c.typed.size(); ++i) {
+      QTest::keyClick(input, c.typed[i]);
+      t.ui().PumpMessages();
+      ASSERT_EQ(box(), c.typed.substr(0, i + 1)) << "the queued line is still shown";
+    }
+    QTest::keyClick(input, Qt::Key_Return);
+    const auto taken = [&] {
+      const std::vector<std::string> inputs = InputsTaken(ai);
+      return Count(inputs, c.typed) == 1 && Count(inputs, c.queued) == 1;
+    };
+    EXPECT_TRUE(testkit::WaitForPumping(pump, taken, [&] { return ::testing::PrintToString(InputsTaken(ai)); }));
+  }
   ShutDown(ai);
 }
 

@@ -48,6 +48,9 @@ inline constexpr unsigned kStatsMessage = 0x8102;
 inline constexpr unsigned kMidiMessage = 0x8103;
 // Scroll lines that worker threads left for the window to write.
 inline constexpr unsigned kScroleMessage = 0x8104;
+// The user changed the input box while it showed a queued line: looked at
+// once the key that changed it is done.
+inline constexpr unsigned kBoxEditedMessage = 0x8106;
 // Wakes the GUI thread from its wait for events: a worker has ended a
 // transfer the GUI thread waits on. The handler does nothing with it.
 inline constexpr unsigned kWakeMessage = 0x8105;

@@ -81,7 +81,7 @@ void MainPass(Mind& ai) {
   sh.PreviousPassTime = sh.PassTime;
   sh.PassTime = TimeOfDay(ai);
   if (sh.HoldMainTimer != 1) {
-    ai.os.ui.SetTimer(sh.AiWin, kMainTimer, sh.MainTimerMs);
+    ai.os.ui.SetTimer(sh.AiWin, kMainTimer, NextPassMs(ai));
     if (ai.senses.WSBOpen == 4) OpenWSB(ai);
     sh.HoldMainTimer = 0;
   } else if (ai.senses.WSBOpen == 4) {
@@ -185,6 +185,8 @@ void OnControl(Mind& ai, int id, plat::Notify code) {
       break;
     case aiwin::kInputBox:
       if (code == plat::Notify::Enter) EnterInput(ai);
+      if (code == plat::Notify::Changed && !ai.engine.BoxPutIn.empty())
+        ai.os.ui.Post(sh.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kBoxEditedMessage});
       break;
     case aiwin::kButtonB:
       if (clicked) ToggleBrainEditor(ai);
@@ -294,6 +296,7 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
         DrawLamp(ai, static_cast<int>(e.wParam), static_cast<plat::Rgb>(e.lParam), static_cast<plat::Rgb>(e.x));
       if (e.msg == aiwin::kStatsMessage) ShowStats(ai);
       if (e.msg == aiwin::kScroleMessage) ScrolePostedLines(ai);
+      if (e.msg == aiwin::kBoxEditedMessage) InputBoxChanged(ai);
       break;
     default: break;
   }

@@ -52,6 +52,17 @@ QIcon PictureIcon(const std::string& file) {
   return QIcon(picture);
 }
 
+// A text set into an edit leaves the caret at its end, where the user's next
+// key goes, as in a one-line edit; the view still shows the text's start.
+void CaretToEnd(QPlainTextEdit& edit) {
+  QScrollBar* bar = edit.verticalScrollBar();
+  const int top = bar->value();
+  QTextCursor caret = edit.textCursor();
+  caret.movePosition(QTextCursor::End);
+  edit.setTextCursor(caret);
+  bar->setValue(top);
+}
+
 // A box of several lines shows scroll bars only when its description asks
 // for them; without, it scrolls by the keys and the wheel alone.
 void ScrollBarsAsAsked(QAbstractScrollArea* box, const ControlDesc& d) {
@@ -230,7 +241,17 @@ void QtUi::Connect(WindowId w, QtControl& c) {
   QWidget* widget = c.widget;
   int id = c.desc.id;
   auto notify = [this, w, id](plat::Notify code, int value = 0) { Notify(w, id, code, value); };
-  auto hook = [&](auto* hooked) { hooked->notify = [notify](plat::Notify code) { notify(code); }; };
+  auto hook = [&](auto* hooked) {
+    hooked->notify = [notify](plat::Notify code) { notify(code); };
+    // An emptying still held back (a cycle runs) is done before the user's
+    // key: what they type meanwhile is never emptied with the old text.
+    if constexpr (requires { hooked->beforeKey; }) {
+      hooked->beforeKey = [this, w, id] {
+        QtControl* held = FindCtl(w, id);
+        if (held && held->emptying) EmptyNow(*held);
+      };
+    }
+  };
 
   switch (c.desc.kind) {
     case ControlKind::CheckBox:
@@ -372,6 +393,7 @@ void QtUi::SetText(WindowId w, int id, const std::string& text) {
           }
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
           plain->setPlainText(LinesToQ(text));
+          CaretToEnd(*plain);
         } else {
           static_cast<QTextEdit*>(widget)->setPlainText(LinesToQ(text));
         }

@@ -121,11 +121,15 @@ class Hooked : public Base {
  public:
   using Base::Base;
   std::function<void(Notify)> notify;
+  // Runs before a key of the user's reaches the control: the text the
+  // program left for it is in place before the key changes it.
+  std::function<void()> beforeKey;
   bool reportEnter = false;
   bool reportFocus = false;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
+    if (beforeKey) beforeKey();
     bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && reportEnter && notify) {
       e->accept();
