@@ -34,7 +34,7 @@
 #include "common/regular_file.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 using namespace braindb;
 
