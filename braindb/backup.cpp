@@ -19,9 +19,10 @@
 
 #include "braindb/braindb.h"
 #include "braindb/internal.h"
-#include "platform/file_system.h"
 #include "mind/mind.h"
+#include "platform/file_system.h"
 #include "platform/hold.h"
+#include "platform/whole_file.h"
 
 using namespace braindb;
 

@@ -16,9 +16,9 @@
 #include "braindb/braindb.h"
 #include "common/common.h"
 #include "engine/test_real_program.h"
-#include "messaging/real_mindcore.h"
 #include "platform/platform.h"
 #include "platform/posix/channel_socket.h"
+#include "testing/real_mindcore.h"
 #include "testing/wait_for.h"
 
 namespace {

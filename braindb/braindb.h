@@ -175,7 +175,7 @@ void CleanNode(Mind& ai);
 void ModeClean(Mind& ai);
 
 // ---- Sorting, tagged-text and CSV export and import ----------------------
-// (braindb/sort.cpp, braindb/tagged_text.cpp, braindb/csv.cpp)
+// (braindb/sort*.cpp, braindb/tagged_text.cpp, braindb/csv.cpp)
 
 // Rebuilds the database with the word cells grouped into the CellTypeZones
 // and the gaps closed; every link and cell reference follows its cell. The

@@ -20,9 +20,9 @@
 #include "braindb/internal.h"
 #include "braindb/settings_file.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 
 using namespace braindb;
 

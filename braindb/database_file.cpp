@@ -15,9 +15,9 @@
 #include "braindb/settings_file.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 #include "shell/shell.h"
 
 using namespace braindb;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/whole_file.h"
+
 namespace braindb {
 
 namespace {

@@ -13,6 +13,7 @@
 #include "common/common.h"
 #include "mind/mind.h"
 #include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 // ---- The record file ---------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 inline constexpr int kSettingsRecordSize = 260;
 inline constexpr int kSettingsTextSize = 256;

@@ -2,8 +2,8 @@
 // of the training files are pending.
 #include "braindb/braindb.h"
 #include "braindb/file_copy.h"
-#include "platform/file_system.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 
 bool WriteTrainingFile(Mind& ai, const std::string& path, std::string_view bytes) {
   return TrainingFilesSettled(ai) && plat::ReplaceFileWith(ai.os.files, path, bytes);

@@ -9,9 +9,9 @@
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
+#include "platform/whole_file.h"
 
 namespace braindb {
 

@@ -15,9 +15,9 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 #include "toolbelt/toolbelt.h"
 
 using namespace cells;

@@ -9,10 +9,10 @@
 #include "cells/cells.h"
 #include "cells/internal.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 
 using namespace cells;
 

@@ -8,7 +8,7 @@
 
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 #include "testing/test_mind.h"
 
 namespace common {

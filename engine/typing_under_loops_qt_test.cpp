@@ -22,12 +22,12 @@
 #include "common/common.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
-#include "messaging/udp_test_kit.h"
 #include "mind/mind.h"
 #include "platform/qt/qt_ui.h"
 #include "shell/shell.h"
 #include "shell/test_loops.h"
 #include "testing/qt_test_mind.h"
+#include "testing/udp_test_kit.h"
 #include "testing/wait_for.h"
 
 namespace {

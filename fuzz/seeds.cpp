@@ -22,10 +22,10 @@
 #include "fuzz/fuzz_kit.h"
 #include "messaging/internal.h"
 #include "messaging/messaging.h"
-#include "messaging/udp_test_kit.h"
 #include "platform/memory/recording_midi.h"
 #include "platform/posix/channel_socket.h"
 #include "senses/senses.h"
+#include "testing/udp_test_kit.h"
 #include "tools/midibridge/midibridge.h"
 
 namespace fs = std::filesystem;

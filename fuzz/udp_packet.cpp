@@ -5,7 +5,7 @@
 #include "engine/test_engine.h"
 #include "fuzz/fuzz_bench.h"
 #include "messaging/messaging.h"
-#include "messaging/udp_test_kit.h"
+#include "testing/udp_test_kit.h"
 
 namespace {
 constexpr const char* kOwn = "192.168.1.10";  // the recording sockets' own address

@@ -14,8 +14,8 @@
 
 #include "braindb/braindb.h"
 #include "engine/test_real_program.h"
-#include "messaging/real_webgate.h"
 #include "testing/programs.h"
+#include "testing/real_webgate.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
 #include "platform/downloads.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace {
 

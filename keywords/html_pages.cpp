@@ -11,7 +11,7 @@
 // activate a cell.
 //
 // The page is made whole in memory and put in place of the old one at once
-// (platform/file_system.h): webgate may be sending the old page to a visitor
+// (platform/whole_file.h): webgate may be sending the old page to a visitor
 // just then, and a page truncated and rewritten under it would reach the
 // visitor cut short.
 #include <algorithm>
@@ -23,12 +23,12 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "engine/engine.h"
 #include "keywords/keywords.h"
 #include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 
 void InputFilter(Mind& ai) {
   Engine& en = ai.engine;

@@ -13,7 +13,7 @@
 #include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace keywords {
 

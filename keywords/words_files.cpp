@@ -17,7 +17,6 @@
 #include "cells/cells.h"
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "platform/file_system.h"
 #include "engine/engine.h"
 #include "generators/generators.h"
 #include "keywords/internal.h"
@@ -26,6 +25,7 @@
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
+#include "platform/whole_file.h"
 #include "toolbelt/toolbelt.h"
 
 namespace keywords {

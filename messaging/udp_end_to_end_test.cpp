@@ -9,8 +9,8 @@
 #include "braindb/settings_format.h"
 #include "common/common.h"
 #include "gtest/gtest.h"
-#include "messaging/real_mindcore.h"
-#include "messaging/udp_test_kit.h"
+#include "testing/real_mindcore.h"
+#include "testing/udp_test_kit.h"
 
 namespace {
 

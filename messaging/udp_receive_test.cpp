@@ -17,7 +17,7 @@
 #include "engine/test_engine.h"
 #include "log/log.h"
 #include "messaging/messaging.h"
-#include "messaging/udp_test_kit.h"
+#include "testing/udp_test_kit.h"
 #include "testing/wait_for.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/test_engine.h"
 #include "messaging/messaging.h"
-#include "messaging/udp_test_kit.h"
+#include "testing/udp_test_kit.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "braindb/settings_format.h"
 #include "common/common.h"
 #include "gtest/gtest.h"
-#include "messaging/real_mindcore.h"
-#include "messaging/real_webgate.h"
 #include "testing/programs.h"
+#include "testing/real_mindcore.h"
+#include "testing/real_webgate.h"
 #include "testing/wait_for.h"
 
 namespace {

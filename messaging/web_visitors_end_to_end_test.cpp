@@ -24,11 +24,11 @@
 #include "braindb/settings_format.h"
 #include "common/common.h"
 #include "gtest/gtest.h"
-#include "messaging/real_mindcore.h"
-#include "messaging/real_webgate.h"
 #include "platform/posix/channel_socket.h"
 #include "platform/posix/loopback_client.h"
 #include "testing/programs.h"
+#include "testing/real_mindcore.h"
+#include "testing/real_webgate.h"
 #include "testing/traces.h"
 #include "testing/wait_for.h"
 

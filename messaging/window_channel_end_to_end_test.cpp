@@ -15,10 +15,10 @@
 #include "braindb/settings_format.h"
 #include "common/common.h"
 #include "gtest/gtest.h"
-#include "messaging/real_mindcore.h"
 #include "platform/platform.h"
 #include "platform/posix/channel_socket.h"
 #include "testing/programs.h"
+#include "testing/real_mindcore.h"
 #include "testing/wait_for.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
 #include "platform/sound.h"
+#include "platform/whole_file.h"
 #include "senses/image_tools.h"
 #include "senses/senses.h"
 

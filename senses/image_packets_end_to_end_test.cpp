@@ -14,9 +14,9 @@
 #include "braindb/braindb.h"
 #include "common/common.h"
 #include "gtest/gtest.h"
-#include "messaging/real_mindcore.h"
-#include "messaging/udp_test_kit.h"
 #include "platform/posix/image_files.h"
+#include "testing/real_mindcore.h"
+#include "testing/udp_test_kit.h"
 #include "testing/wait_for.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "common/common.h"
 #include "engine/test_engine.h"
 #include "messaging/messaging.h"
-#include "messaging/udp_test_kit.h"
 #include "senses/image_packets.h"
 #include "senses/senses.h"
+#include "testing/udp_test_kit.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 #include "senses/senses.h"
 
 namespace {

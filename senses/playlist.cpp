@@ -3,10 +3,10 @@
 #include "braindb/braindb.h"
 #include "cells/cells.h"
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
+#include "platform/whole_file.h"
 #include "senses/senses.h"
 #include "shell/settings_window_ids.h"
 

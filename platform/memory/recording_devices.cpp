@@ -3,11 +3,11 @@
 #include <chrono>
 
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "platform/downloads.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
+#include "platform/whole_file.h"
 
 namespace plat {
 

@@ -7,8 +7,8 @@
 
 #include "common/common.h"
 #include "common/regular_file.h"
-#include "platform/file_system.h"
 #include "platform/downloads.h"
+#include "platform/whole_file.h"
 
 namespace plat {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "platform/posix/image_files.h"
+#include "platform/whole_file.h"
 
 namespace camgrab {
 

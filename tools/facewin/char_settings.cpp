@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/common.h"
-#include "platform/file_system.h"
 #include "platform/speech.h"
+#include "platform/whole_file.h"
 #include "platform/window_builder.h"
 #include "tools/facewin/facewin.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/common.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace midibridge {
 

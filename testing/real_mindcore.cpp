@@ -1,5 +1,5 @@
 // The kit of the end-to-end tests (real_mindcore.h); no tests of its own.
-#include "messaging/real_mindcore.h"
+#include "testing/real_mindcore.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -26,8 +26,8 @@
 #include "braindb/braindb.h"
 #include "braindb/settings_format.h"
 #include "common/common.h"
-#include "messaging/real_mindcore.h"
 #include "testing/programs.h"
+#include "testing/real_mindcore.h"
 #include "testing/wait_for.h"
 
 class RealWebgate {
