@@ -196,21 +196,23 @@ class WholeReadBounds : public NamedReadBounds {
     ASSERT_TRUE(common::MakeFolder(t.Path("copies")));
   }
 
-  // The files of the words as each case starts.
-  void WriteFiles() {
+  // The files of the words as each case starts, the cells they import
+  // holding `word`: a word of the case's own, so that a case that imported
+  // anything would change the database.
+  void WriteFiles(const std::string& word) {
     WriteText();
     // Tagged-text blocks for cells 2100 on, and CSV lines for cells 2000 on,
     // each file past the low bound.
     std::string blocks;
     for (int n = 0; blocks.size() <= kTextSize; ++n)
-      blocks += TaggedTextBlock(2100 + n, [] {
+      blocks += TaggedTextBlock(2100 + n, [&] {
         CellRecord c;
         c.Translation4 = 40;
-        c.Translation6 = "imported";
+        c.Translation6 = word;
         return c;
       }());
     ASSERT_TRUE(common::WriteFileBytes(t.Path("text/blocks.txt"), blocks));
-    std::string line = " 0, 0, 0, 40,,imported";
+    std::string line = " 0, 0, 0, 40,," + word;
     for (int column = 7; column <= 40; ++column) line += column <= 12 || column >= 32 ? "," : ", 0";
     std::string csv;
     while (csv.size() <= kTextSize) csv += line + "\r\n";
@@ -269,9 +271,11 @@ constexpr WholeCase kWholeCases[] = {
 };
 
 TEST_F(WholeReadBounds, StoppedAtABoundEachWordLeavesItsFilesAsTheyWereAndSaysSo) {
+  int number = 0;
   for (const WholeCase& c : kWholeCases) {
     SCOPED_TRACE(std::string(c.word) + c.bound);
-    WriteFiles();
+    const std::string word = "imported" + std::to_string(++number);
+    WriteFiles(word);
     const std::string named = Named(c);
     StageWhole(c, named);
     const std::vector<std::string> before = Kept();
@@ -307,7 +311,7 @@ TEST_F(WholeReadBounds, StoppedAtABoundEachWordLeavesItsFilesAsTheyWereAndSaysSo
       EXPECT_TRUE(common::ReadFileBytes(named, source));
       EXPECT_TRUE(copied == source);
     } else {
-      EXPECT_EQ(Cell(std::string(c.word) == "updatebrain" ? 2100 : 2000).Translation6.Str(), "imported");
+      EXPECT_EQ(Cell(std::string(c.word) == "updatebrain" ? 2100 : 2000).Translation6.Str(), word);
     }
   }
 }
@@ -319,7 +323,7 @@ TEST_F(WholeReadBounds, ACopyWhoseWriteFailsLeavesTheOldOneAndSaysSo) {
   for (const plat::FileCall call :
        {plat::FileCall::Open, plat::FileCall::Write, plat::FileCall::Sync, plat::FileCall::Rename}) {
     SCOPED_TRACE(static_cast<int>(call));
-    WriteFiles();
+    WriteFiles("imported");
     StageWhole(kCopy, text);
     const std::vector<std::string> before = Kept();
     ClearTraces();
