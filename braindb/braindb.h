@@ -22,6 +22,7 @@
 #include <string>
 
 #include "braindb/braindb_state.h"
+#include "common/regular_file.h"
 
 struct Mind;
 
@@ -221,3 +222,9 @@ void ExportBrainToCSV(Mind& ai);
 // Backs the database up, then writes the lines of "TFToCSV.csv" back as
 // cells 2000 on; a file with a malformed line changes nothing.
 void ImportFromCSV(Mind& ai);
+// The two imports within the bounds of one use: a file larger than the
+// byte bound is not read, and the time is looked at for every line read;
+// an import the budget stops changes no cell (the database stays as it
+// was) and gives false, for the caller to say.
+bool TBDWithin(Mind& ai, const std::string& file, common::ReadBudget& budget);
+bool ImportFromCSVWithin(Mind& ai, common::ReadBudget& budget);

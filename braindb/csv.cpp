@@ -90,10 +90,10 @@ void SetFromColumns(CellRecord& cell, const std::vector<std::string>& c) {
 // The first line of the file that is not a whole cell: its number from 1 and
 // its column count; 0 when every line is whole. An empty file counts as one
 // empty line.
-size_t FirstMalformedLine(common::TextFile& in, size_t& columns) {
+size_t FirstMalformedLine(common::TextFile& in, size_t& columns, common::ReadBudget& budget) {
   std::string line;
   size_t number = 0;
-  while (in.ReadLine(line)) {
+  while (budget.Check() && in.ReadLine(line)) {
     ++number;
     columns = common::Split(line, ',').size();
     // A line of more columns (a spreadsheet's quoted comma) would shift every
@@ -143,11 +143,12 @@ namespace {
 // Writes the lines of the file as cells 2000 on into the database being
 // built; the records after the last line's cell no longer count as word
 // cells (the taken mark). False when a write failed.
-bool WriteCsvCells(Mind& ai, const std::string& path) {
+bool WriteCsvCells(Mind& ai, const std::string& path, common::ReadBudget& budget) {
   common::TextFile in(path, "r");
   std::int32_t n = kFirstCsvCell - 1;
   std::string line;
   while (in.ReadLine(line)) {
+    if (!budget.Check()) return false;
     ++n;
     const std::vector<std::string> cells = CsvColumns(line);
     ReadCellOrEmpty(ai, n);
@@ -166,25 +167,35 @@ bool WriteCsvCells(Mind& ai, const std::string& path) {
 }  // namespace
 
 void ImportFromCSV(Mind& ai) {
-  if (!BackUpBeforeImport(ai)) return;
+  common::ReadBudget unbounded;
+  ImportFromCSVWithin(ai, unbounded);
+}
+
+bool ImportFromCSVWithin(Mind& ai, common::ReadBudget& budget) {
+  const std::string path = StartFile(ai, kCsvName);
+  // A file past the bound is never imported: no backup is made for it.
+  if (!ImportFits(path, budget)) return false;
+  if (!BackUpBeforeImport(ai)) return true;
   Hold hold(ai);
   ReadCell(ai, 1);
   ai.bd.ScanLastCell = ai.bd.NNExpandedFields.Node01ToCell;
-  const std::string path = StartFile(ai, kCsvName);
   size_t columns = 0;
   size_t bad = 0;
   {
     common::TextFile check(path, "r");
-    if (!check.IsOpen()) return;
-    bad = FirstMalformedLine(check, columns);
+    if (!check.IsOpen()) return true;
+    bad = FirstMalformedLine(check, columns, budget);
   }
+  if (budget.Spent()) return false;
   if (bad != 0) {
     ShowMessage(ai,
                 std::string(kCsvName) + " line" + common::NumText(static_cast<long long>(bad)) + " has" +
                     common::NumText(static_cast<long long>(columns)) + " columns, a cell has 40, nothing was imported",
                 "Stop");
-    return;
+    return true;
   }
-  if (!ChangeDatabaseWhole(ai, [&] { return WriteCsvCells(ai, path); }))
-    ShowMessage(ai, std::string("Can't write the cells of ") + kCsvName + ", nothing was imported", "Stop");
+  const bool whole = ChangeDatabaseWhole(ai, [&] { return WriteCsvCells(ai, path, budget); });
+  if (budget.Spent()) return false;
+  if (!whole) ShowMessage(ai, std::string("Can't write the cells of ") + kCsvName + ", nothing was imported", "Stop");
+  return true;
 }

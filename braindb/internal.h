@@ -49,6 +49,10 @@ void CheckDatabaseFile(Mind& ai);
 // Copies the database to the dated backup of an import; false, said in a
 // message, when that failed.
 bool BackUpBeforeImport(Mind& ai);
+// False, the budget's byte bound reached, when the file an import would read
+// is larger than what the budget has left: an import is of use only whole.
+// True for a file that does not open: the import says that as it always did.
+bool ImportFits(const std::string& path, common::ReadBudget& budget);
 // Runs `change` with a copy of the database as the open file and puts the
 // copy in the database's place only when `change` returned true and every
 // write and the sync worked; otherwise the database stays byte for byte as

@@ -110,35 +110,44 @@ void NewTFToText(Mind& ai, const std::string& file, const std::string& mode) {
 }
 
 void TBD(Mind& ai, const std::string& file) {
+  common::ReadBudget unbounded;
+  TBDWithin(ai, file, unbounded);
+}
+
+bool TBDWithin(Mind& ai, const std::string& file, common::ReadBudget& budget) {
   const std::string path = StartFile(ai, file.empty() ? "data\\NewBrainData.txt" : file);
+  if (!ImportFits(path, budget)) return false;
   common::TextFile in(path, "r");
   if (!in.IsOpen()) {
     Scrole(ai, "TBD:        problem reading file: " + path);
-    return;
+    return true;
   }
   // A file without a block changes no cell: the database is left alone.
   bool blocks = false;
   std::string line;
-  while (!blocks && in.ReadLine(line)) blocks = StartsWith(line, "entry:");
+  while (!blocks && budget.Check() && in.ReadLine(line)) blocks = StartsWith(line, "entry:");
   in.Close();
+  if (budget.Spent()) return false;
   if (!blocks) {
     Scrole(ai, "TBD:        writing to Brain data from: " + path);
-    return;
+    return true;
   }
-  if (!BackUpBeforeImport(ai)) return;
+  if (!BackUpBeforeImport(ai)) return true;
   Hold hold(ai);
   const bool whole = ChangeDatabaseWhole(ai, [&] {
     common::TextFile blocks(path, "r");
     std::int32_t current = 0;
     std::string line;
     while (blocks.ReadLine(line)) {
-      if (!ReadTaggedLine(ai, line, current)) return false;
+      if (!budget.Check() || !ReadTaggedLine(ai, line, current)) return false;
     }
     return true;
   });
+  if (budget.Spent()) return false;
   if (!whole) {
     ShowMessage(ai, "Can't write the cells of " + path + ", nothing was imported", "Stop");
-    return;
+    return true;
   }
   Scrole(ai, "TBD:        writing to Brain data from: " + path);
+  return true;
 }

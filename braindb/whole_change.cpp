@@ -1,6 +1,7 @@
 // Changes of many cells at once (the imports) that reach the database whole
 // or not at all.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +10,10 @@
 #include "braindb/file_copy.h"
 #include "braindb/internal.h"
 #include "common/common.h"
+#include "common/regular_file.h"
 #include "mind/mind.h"
 #include "platform/date_text.h"
+#include "platform/file_system.h"
 #include "platform/whole_file.h"
 
 namespace braindb {
@@ -39,6 +42,14 @@ bool BackUpBeforeImport(Mind& ai) {
   }
   ShowMessage(ai, "Can't make the backup " + base + ".dat, nothing was imported", "Stop");
   return false;
+}
+
+bool ImportFits(const std::string& path, common::ReadBudget& budget) {
+  std::int64_t size = 0;
+  const int fd = common::OpenRegularFile(path, &size);
+  if (fd < 0) return true;
+  ::close(fd);
+  return budget.Fits(static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0)));
 }
 
 bool ChangeDatabaseWhole(Mind& ai, const std::function<bool()>& change) {

@@ -237,6 +237,13 @@ bool ReadBudget::Check() {
   return hit_ == Bound::kNone;
 }
 
+bool ReadBudget::Fits(std::uint64_t size) {
+  if (!Check()) return false;
+  if (read_ <= bytes_ && size <= bytes_ - read_) return true;
+  hit_ = Bound::kBytes;
+  return false;
+}
+
 std::uint64_t ReadBudget::Allow(std::uint64_t want) {
   if (!Check()) return 0;
   const std::uint64_t left = read_ >= bytes_ ? 0 : bytes_ - read_;

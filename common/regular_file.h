@@ -33,6 +33,9 @@ class ReadBudget {
   void Count(std::uint64_t n) { read_ += std::min(n, UINT64_MAX - read_); }
   // Only looks at the clock (for work between reads); false once spent.
   bool Check();
+  // For a file of no use unless read whole: false, the byte bound reached,
+  // when `size` bytes more would pass it; false too once spent.
+  bool Fits(std::uint64_t size);
   bool Spent() const { return hit_ != Bound::kNone; }
   Bound Hit() const { return hit_; }
   std::uint64_t Bytes() const { return bytes_; }

@@ -3,7 +3,8 @@
 // operation another part owns; the blocks below that carry logic of their own
 // are "clearna", "functionqnv", "functionrq", "autolearn", "dtlearn",
 // "nnesetinputs", "lastcellnumber", "nnchangecellinput", "nnactivatecell",
-// "updatebrain" and "if8or9do10or11".
+// "updatebrain", "importfromcsv" (both within the bounds of one use of a
+// named file) and "if8or9do10or11".
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "generators/generators.h"
 #include "keywords/internal.h"
 #include "keywords/keywords.h"
+#include "keywords/line_reader.h"
 #include "log/log.h"
 #include "log/main_window_ids.h"
 #include "mind/mind.h"
@@ -253,11 +255,24 @@ void NNActivate(Mind& ai) {
   ai.gen.NNEAnswerPending = 1;
 }
 
+// An import stopped at the bound of its use has changed no cell: said after
+// the line of the bound.
+void SayNothingImported(Mind& ai, NamedReads& reads, const std::string& from) {
+  reads.Say();
+  Scrole(ai, "KEY:        nothing was imported from: " + from);
+}
+
 void UpdateBrain(Mind& ai) {
   ai.bd.BrainEditorCell = ai.kw.KeywordCell;
   std::string& file = ai.kw.SendToCreateAReply02;
   if (!common::Contains(file, ":")) file = common::StartPath(ai.StartFolder, file);
-  TBD(ai, file);
+  NamedReads reads(ai, "updatebrain");
+  if (!TBDWithin(ai, file, reads.Budget())) SayNothingImported(ai, reads, file);
+}
+
+void ImportCsv(Mind& ai) {
+  NamedReads reads(ai, "importfromcsv");
+  if (!ImportFromCSVWithin(ai, reads.Budget())) SayNothingImported(ai, reads, "TFToCSV.csv");
 }
 
 void IfAnswer(Mind& ai) {
@@ -306,7 +321,7 @@ const std::array kWords = {
     Word{"sortbrain", [](Mind& ai) { SortBrain(ai, "Keyword"); }},
     Word{"nneeventon", [](Mind& ai) { ai.cells.NNEEventsOn = 1; }},
     Word{"nneeventoff", [](Mind& ai) { ai.cells.NNEEventsOn = 0; }},
-    Word{"importfromcsv", ImportFromCSV},
+    Word{"importfromcsv", ImportCsv},
     Word{"exportbraintocsv", ExportBrainToCSV},
     Word{"nneontimeron", [](Mind& ai) { ai.kw.NNEOnTimer = 1; }},
     Word{"nneontimeroff", [](Mind& ai) { ai.kw.NNEOnTimer = 0; }},

@@ -7,9 +7,11 @@
 // A file name without ":" lies in the start folder. Files that keep what was
 // typed, said or learned are replaced whole, so a failed write leaves them as
 // they were, and the failure is told.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "braindb/braindb.h"
@@ -188,16 +190,61 @@ void Encript(Mind& ai) {
   Trace(ai, "keywords...rc4...ToPrint after: " + en.ToPrint);
 }
 
-// Copies field 9 to field 10; with field 1 at 1 (or below 0) an existing
-// copy is kept.
+// How much of a copied file is read and written at a time: the time of the
+// use is looked at between pieces.
+constexpr size_t kCopyPiece = 256 * 1024;
+
+enum class Copied { kWhole, kNoSource, kNotMade };
+
+// Copies `source` to `target` within the budget of the use. The copy takes
+// the target's name only whole (when `keep`, only while no file has it);
+// stopped at a bound, or failed, it leaves the target as it was.
+Copied CopyWithin(Mind& ai, const std::string& source, const std::string& target, bool keep,
+                  common::ReadBudget& budget) {
+  common::FileRefusal why = common::FileRefusal::kNone;
+  std::int64_t size = 0;
+  const int fd = common::OpenRegularFile(source, O_RDONLY, why, &size);
+  if (fd < 0) {
+    if (why != common::FileRefusal::kCannotOpen) Scrole(ai, "FILE:       " + common::RefusalLine(source, why));
+    return Copied::kNoSource;
+  }
+  std::uint64_t left = static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0));
+  plat::FileReplacer out(ai.os.files);
+  bool ok = budget.Fits(left) && out.Begin(target);
+  std::string piece(kCopyPiece, '\0');
+  while (ok && left > 0) {
+    const std::uint64_t want = budget.Allow(std::min<std::uint64_t>(piece.size(), left));
+    ssize_t n = 0;
+    do {
+      n = want == 0 ? -1 : ::read(fd, piece.data(), static_cast<size_t>(want));
+    } while (n < 0 && errno == EINTR);
+    // A file cut short since the open is copied as far as it now goes.
+    if (n == 0) break;
+    ok = n > 0 && out.Write(std::string_view(piece.data(), static_cast<size_t>(n)));
+    if (n > 0) {
+      budget.Count(static_cast<std::uint64_t>(n));
+      left -= static_cast<std::uint64_t>(n);
+    }
+  }
+  ::close(fd);
+  ok = ok && budget.Check() && (keep ? out.CommitNew() : out.Commit());
+  return ok ? Copied::kWhole : Copied::kNotMade;
+}
+
+// Copies field 9 to field 10 within the bounds of one use; with field 1 at 1
+// (or below 0) an existing copy is kept. A copy not made whole, stopped at a
+// bound or by a failed write, leaves field 10's file as it was, and says so.
 void FileCopy(Mind& ai) {
   const Keywords& kw = ai.kw;
   const std::int32_t mode = Buffer(ai).Translation1;
   const std::string source = CompletePath(ai, kw.SendToCreateAReply02);
   const std::string target = CompletePath(ai, kw.KeywordF10);
-  if (mode < 2 && mode != 0 && common::FileExists(target)) return;
-  std::string bytes;
-  if (source != target && ReadNamedFile(ai, source, bytes)) plat::ReplaceFile(target, bytes);
+  const bool keep = mode < 2 && mode != 0;
+  if ((keep && common::FileExists(target)) || source == target) return;
+  NamedReads reads(ai, "filecopy");
+  if (CopyWithin(ai, source, target, keep, reads.Budget()) != Copied::kNotMade) return;
+  reads.Say();
+  Scrole(ai, "KEY:        filecopy made no copy, the file is as it was: " + target);
 }
 
 void Rand(Mind& ai) { ShowMessage(ai, NumText(ai.os.random.Between(1, 9)), "Rand"); }
