@@ -81,6 +81,11 @@ struct Keywords {
   // listed files "filessafe" rewrites and the cells "scfromtext" adds.
   std::uint64_t NamedReadBytes = common::kNamedFileCap;
   std::int32_t NamedReadMs = 1000;
+  // An import (updatebrain, importfromcsv) is all or nothing: one stopped at
+  // its time bound has imported nothing, so a brain of some ten thousand
+  // cells, which takes seconds to write, must fit. Its bytes keep the bound
+  // above; the Ai answers typed input once the import is over.
+  std::int32_t ImportReadMs = 60000;
   std::int32_t NamedFilesMax = 100;
   std::int32_t NamedCellsMax = 1000;
   // The number of files the text-file search has searched.

@@ -78,10 +78,12 @@ void SayStoppedAtBound(Mind& ai, const std::string& what, const std::string& bou
   ai.log.ScroleLine = pending;
 }
 
-NamedReads::NamedReads(Mind& ai, std::string what)
+NamedReads::NamedReads(Mind& ai, std::string what) : NamedReads(ai, std::move(what), ai.kw.NamedReadMs) {}
+
+NamedReads::NamedReads(Mind& ai, std::string what, std::int32_t ms)
     : ai_(ai),
       what_(std::move(what)),
-      budget_(ai.kw.NamedReadBytes, ai.kw.NamedReadMs, [&clock = ai.os.clock] { return clock.Ticks(); }) {}
+      budget_(ai.kw.NamedReadBytes, ms, [&clock = ai.os.clock] { return clock.Ticks(); }) {}
 
 void NamedReads::StopAt(std::int64_t count, const std::string& unit) {
   if (stop_.empty()) stop_ = common::NumText(static_cast<long long>(count)) + " " + unit;

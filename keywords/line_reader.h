@@ -66,6 +66,8 @@ void SayStoppedAtBound(Mind& ai, const std::string& what, const std::string& bou
 class NamedReads {
  public:
   NamedReads(Mind& ai, std::string what);
+  // The same with a time bound of its own, in ms of the platform clock.
+  NamedReads(Mind& ai, std::string what, std::int32_t ms);
   ~NamedReads() { Say(); }
   NamedReads(const NamedReads&) = delete;
   NamedReads& operator=(const NamedReads&) = delete;

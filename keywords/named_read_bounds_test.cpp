@@ -282,12 +282,14 @@ TEST_F(WholeReadBounds, StoppedAtABoundEachWordLeavesItsFilesAsTheyWereAndSaysSo
     const std::int32_t lastCell = ai.bd.BDLastEntry;
     ClearTraces();
     if (c.by == Provoke::kSize) ai.kw.NamedReadBytes = kLowBound;
-    if (c.by == Provoke::kTime) ai.kw.NamedReadMs = c.ms;
+    const bool import = std::string(c.word) != "filecopy";
+    if (c.by == Provoke::kTime) (import ? ai.kw.ImportReadMs : ai.kw.NamedReadMs) = c.ms;
     if (c.by == Provoke::kTime) t.mem.clock.StepAtEachLook(10);
     DoCellKeyword(ai, kCell);
     t.mem.clock.StepAtEachLook(0);
     ai.kw.NamedReadBytes = common::kNamedFileCap;
     ai.kw.NamedReadMs = 1000;
+    ai.kw.ImportReadMs = 60000;
     EXPECT_EQ(BoundLines(), std::vector<std::string>{"KEY:        " + std::string(c.word) +
                                                      " stopped at its bound:" + c.bound});
     const std::string left = std::string(c.word) == "filecopy"

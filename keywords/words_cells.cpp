@@ -266,12 +266,12 @@ void UpdateBrain(Mind& ai) {
   ai.bd.BrainEditorCell = ai.kw.KeywordCell;
   std::string& file = ai.kw.SendToCreateAReply02;
   if (!common::Contains(file, ":")) file = common::StartPath(ai.StartFolder, file);
-  NamedReads reads(ai, "updatebrain");
+  NamedReads reads(ai, "updatebrain", ai.kw.ImportReadMs);
   if (!TBDWithin(ai, file, reads.Budget())) SayNothingImported(ai, reads, file);
 }
 
 void ImportCsv(Mind& ai) {
-  NamedReads reads(ai, "importfromcsv");
+  NamedReads reads(ai, "importfromcsv", ai.kw.ImportReadMs);
   if (!ImportFromCSVWithin(ai, reads.Budget())) SayNothingImported(ai, reads, "TFToCSV.csv");
 }
 
