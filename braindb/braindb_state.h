@@ -63,6 +63,11 @@ struct BrainDb {
   // The worker making the ".bak" copy (StartBackup); started and joined by
   // the GUI thread. Declared after the file it copies, so it ends first.
   std::jthread BackupThread;
+  // The thread that lets go of the database file a sort replaced (SortBrain).
+  // The next sort joins it, and so does the end of the Mind: no thread of a
+  // sort outlives its Mind (a test that forks after a sort finds no other
+  // thread that might hold a lock).
+  std::jthread OldDatabaseClose;
   // The last cell number as the running program knows it.
   std::int32_t BDLastEntry = 0;
   // The upper bound of the scan in progress.

@@ -197,7 +197,7 @@ void Rebuild(Mind& ai, bool startUp, std::int32_t removal, const CellRecord& hea
     }
     if (old >= 0) {
       try {
-        std::thread([old] { ::close(old); }).detach();
+        ai.bd.OldDatabaseClose = std::jthread([old] { ::close(old); });
       } catch (const std::system_error&) {
         ::close(old);
       }
