@@ -42,17 +42,19 @@ if ((${#missing[@]})); then
   exit 77
 fi
 # The server picks a free display and writes its number; runs side by side
-# never take the same one.
+# never take the same one. It never starts anew (-noreset): by default it
+# does when its last client leaves, and on a busy machine a probe below could
+# be that client before the tray or the window manager had connected, which
+# then found no server and ended ("twm did not start").
 number=$(mktemp)
-Xvfb -displayfd 9 -screen 0 "${screen}x24" -nolisten tcp 9>"$number" >/dev/null 2>&1 & xpid=$!
+Xvfb -displayfd 9 -noreset -screen 0 "${screen}x24" -nolisten tcp 9>"$number" >/dev/null 2>&1 & xpid=$!
 tpid="" wpid=""
 wmrc=$(mktemp)
 trap 'kill $wpid $tpid $xpid 2>/dev/null; rm -f "$number" "$wmrc"' EXIT
 for i in $(seq 1 600); do [ -s "$number" ] && break; kill -0 $xpid 2>/dev/null || break; sleep 0.1; done
 [ -s "$number" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$number") QT_QPA_PLATFORM=xcb
-# The tray stays connected for the whole run: the server, left without
-# clients, would start anew and forget the monitors.
+# The tray stays connected for the whole run.
 trayer --edge bottom --align right --widthtype pixel --width 120 >/dev/null 2>&1 & tpid=$!
 if [[ -n "$monitors" ]]; then
   # shellcheck disable=SC2086
