@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "braindb/braindb.h"
 #include "braindb/cell_record.h"
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// BrainDb's members but the open file, the backup worker and the settings
-// file (which is shut between routines). A member added to BrainDb must be
+// BrainDb's members but the open file, the backup worker, the thread that
+// lets go of a replaced database and the settings file (which is shut
+// between routines). A member added to BrainDb must be
 // added here: the size check below (the open file's own size left out)
 // fails until then.
 #define FUZZ_BRAINDB_STATE(DO)                                                                                  \
@@ -34,7 +36,8 @@ namespace {
   DO(Record1Recovered) DO(SortReplacedHook) DO(WriteFailing) DO(WriteBackFailing) DO(WriteBackTriedAt)       \
   DO(TrainingMovesPending) DO(TrainingMovesTriedAt)                                                            \
   DO(LastSaveHour) DO(BrainEditorCell) DO(SettingsPath) DO(DaRevidazoRecord)
-static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6056, "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
+static_assert(sizeof(BrainDb) - sizeof(CellStore) == 6056 + sizeof(std::jthread),
+              "BrainDb changed: keep FUZZ_BRAINDB_STATE whole");
 
 void CopyState(BrainDb& to, const BrainDb& from) {
 #define FUZZ_COPY(member) to.member = from.member;
