@@ -70,7 +70,7 @@ fi
 if [[ "$(stat -f -c %T "${TMPDIR:-/nowhere}" 2>/dev/null)" != tmpfs ]]; then
   TMPDIR="$(.ci/test_tmpdir.sh "$BUILD")"
   export TMPDIR
-  trap 'rm -rf "$TMPDIR"' EXIT
+  trap '.ci/test_tmpdir.sh --release "$TMPDIR"' EXIT
 fi
 # The ten longest tests follow every run, a failed one too.
 status=0

@@ -28,18 +28,22 @@ SortedFile::~SortedFile() {
 bool SortedFile::Create(const std::string& path) {
   files_.Unlink(path);
   fd_ = files_.Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  buffer_.resize(static_cast<size_t>(kBufferRecords) * cellfmt::kRecordSize);
   return fd_ >= 0;
 }
 
 void SortedFile::Expect(std::int64_t records) {
+  expected_ = static_cast<int>(std::clamp<std::int64_t>(records, 1, kBufferRecords));
   const off_t length = static_cast<off_t>(records) * cellfmt::kRecordSize;
   if (records > kBufferRecords && files_.Truncate(fd_, length) == 0) StartHelpers(length);
 }
 
 unsigned char* SortedFile::Next() {
-  if (used_ == kBufferRecords) Flush();
-  return buffer_.data() + static_cast<size_t>(used_++) * cellfmt::kRecordSize;
+  if (!buffer_) {
+    capacity_ = expected_;
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(static_cast<size_t>(capacity_) * cellfmt::kRecordSize);
+  }
+  if (used_ == capacity_) Flush();
+  return buffer_.get() + static_cast<size_t>(used_++) * cellfmt::kRecordSize;
 }
 
 bool SortedFile::Finish() {
@@ -54,7 +58,7 @@ bool SortedFile::Finish() {
 
 void SortedFile::Flush() {
   const size_t length = static_cast<size_t>(used_) * cellfmt::kRecordSize;
-  const unsigned char* data = buffer_.data();
+  const unsigned char* data = buffer_.get();
   ok_ = ok_ && plat::WriteAll(files_, fd_, data, length);
   if (ok_ && length > 0) ::sync_file_range(fd_, written_, static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
   written_ += static_cast<off_t>(length);

@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -196,7 +197,11 @@ class SortedFile {
   // Room for the next record.
   unsigned char* Next();
 
-  void Append(const CellRecord& cell) { EncodeCell(cell, Next()); }
+  void Append(const CellRecord& cell) {
+    unsigned char* record = Next();
+    std::memset(record, 0, cellfmt::kRecordSize);
+    EncodeCell(cell, record);
+  }
 
   // Everything reaches the disk before the file may replace the database.
   // The file ends where the writing ended.
@@ -218,7 +223,12 @@ class SortedFile {
   plat::FileSystem& files_;
   int fd_ = -1;
   bool ok_ = true;
-  std::vector<unsigned char> buffer_;
+  // Records are gathered here and written a buffer at a time. It is made at
+  // the first record, as large as the records expected (at most
+  // kBufferRecords), and never cleared: each record is written whole.
+  std::unique_ptr<unsigned char[]> buffer_;
+  int capacity_ = 0;
+  int expected_ = kBufferRecords;
   int used_ = 0;
   std::atomic<off_t> written_ = 0;
   std::atomic<off_t> nextPart_ = 0;
