@@ -28,7 +28,8 @@ if [[ "${1:-}" == --release ]]; then
   if mount_point "$parent" && [[ -z "$(ls -A "$parent")" ]]; then umount "$parent" 2>/dev/null || true; fi
   exit 0
 fi
-build="$1"
+# An absolute path: the tests run in folders of their own.
+mkdir -p "$1" && build="$(cd "$1" && pwd)" || exit 1
 on_tmpfs() { [[ -d "$1" && -w "$1" && "$(stat -f -c %T "$1" 2>/dev/null)" == tmpfs ]]; }
 made() { chmod 1777 "$1" && echo "$1"; }
 in_place() { folder=$(mktemp -d "$1/mindtests.XXXXXX") && made "$folder"; }
