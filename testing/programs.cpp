@@ -167,6 +167,8 @@ namespace {
 // holding it (itself where none does) with that one's rectangle.
 bool WindowAndFrame(unsigned long window, XRect& client, unsigned long& frameId, XRect& frame,
                     const std::string& display) {
+  // Given no window (0), xwininfo would wait for a click of the mouse.
+  if (window == 0) return false;
   const std::string x = OnDisplay(display) + "xwininfo -tree -stats -id ";
   std::string text = CommandOutput(x + std::to_string(window) + " 2>/dev/null");
   long root = 0, parent = 0;

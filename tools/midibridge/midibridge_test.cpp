@@ -217,8 +217,10 @@ TEST(BridgeProgram, OnAnXServerItsFrameIsOnTheScreenBeforeItIsActivated) {
   ASSERT_GT(child, 0);
   EXPECT_TRUE(testkit::WaitFor([] { return BridgeAskedForPlace(0, 0); }));
   busy.Release();
-  const unsigned long window = testkit::XWindowNamed(midibridge::kCaption);
-  EXPECT_NE(window, 0u);
+  // Named once the toolkit has set its title, which a busy machine may do
+  // after the request above.
+  unsigned long window = 0;
+  EXPECT_TRUE(testkit::WaitFor([&] { return (window = testkit::XWindowNamed(midibridge::kCaption)) != 0; }));
   testkit::XRect client, frame;
   EXPECT_TRUE(testkit::WaitFor([&] {
     return testkit::XWindowPlace(window, client, frame) && frame.height > client.height && frame.x == 0 &&
