@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -84,11 +85,19 @@ struct Engine {
   // 1 from the start of a tick until it returns without a cycle, or until
   // ResetVars ends the cycle. The MIDI input thread tests and sets it too.
   std::atomic<std::uint8_t> EngineBusy{0};
-  // An Enter that came while a cycle ran: the next tick takes the box at once.
+  // An Enter that came while a cycle ran: the next tick takes its line.
   bool EnterDeferred = false;
-  // True from an Enter's taking of the box to the intake that follows: with
-  // automatic input off only such a box line is taken.
+  // The lines of the Enters that came while a cycle ran, oldest first: each
+  // is what the box held at its Enter, less what was taken or Entered before
+  // it. Keys that come after an Enter are not part of its line.
+  std::deque<std::string> EnteredLines;
+  // True from an Enter's taking of a line (EnteredLine) to the intake that
+  // follows: with automatic input off only such a box line is taken.
   bool BoxEntered = false;
+  std::string EnteredLine;
+  // The box text that the running cycle has taken and not yet taken out of
+  // the box.
+  std::string BoxLineTaken;
   // The input box is the user's: a queued line is put into it only while it
   // is empty, and these remember that line while it stands there. What the
   // user types into or around it stays the user's own line; the queued line

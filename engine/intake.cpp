@@ -3,6 +3,7 @@
 // gate of cell 1509.
 #include <array>
 #include <mutex>
+#include <optional>
 
 #include "braindb/braindb.h"
 #include "braindb/settings_file.h"
@@ -22,26 +23,48 @@ namespace {
 constexpr std::int32_t kGateCell = 1509;
 // How soon the pass comes that takes a line Entered while the last cycle ran.
 constexpr std::int32_t kDeferredEnterMs = 10;
+// Enters put off during one cycle, at most: a later one leaves its keys in
+// the box for an Enter after the cycle.
+constexpr size_t kEnteredLinesMax = 16;
 
-// Makes the box text count as ready on this tick, as Enter does. An
-// over-long text is not taken; the tick reports the overload.
-void TakeBoxAtOnce(Mind& ai) {
+// Makes `line` (what the box held at an Enter) count as ready on this tick.
+// An over-long text is not taken; the tick reports the overload.
+void TakeLineAtOnce(Mind& ai, const std::string& line) {
   Engine& en = ai.engine;
-  en.BigText = BoxText(ai);
-  if (en.BigText.size() > common::kInputMax) {
+  en.BigText = line;
+  en.EnteredLine = line;
+  en.BoxEntered = true;
+  if (line.size() > common::kInputMax) {
     en.PreviousBoxText.clear();
     en.ToPrint = "Input overload...";
     return;
   }
-  en.PreviousBoxText = en.BigText;
-  en.BoxEntered = true;
+  en.PreviousBoxText = line;
+}
+
+void TakeBoxAtOnce(Mind& ai) { TakeLineAtOnce(ai, BoxText(ai)); }
+
+// `text` with the first `part` in it cut out; nullopt when `part` is not in it.
+std::optional<std::string> Without(const std::string& text, const std::string& part) {
+  const size_t at = text.find(part);
+  if (at == std::string::npos) return std::nullopt;
+  return text.substr(0, at) + text.substr(at + part.size());
+}
+
+// Takes `line`, the box text that a cycle took, out of the input box: keys
+// that came after it stay there as the start of the user's next line. A box
+// in which the line no longer stands as it was taken is emptied.
+void TakeOutOfBox(Mind& ai, const std::string& line) {
+  std::string rest = line.empty() ? std::string() : Without(BoxText(ai), line).value_or(std::string());
+  ai.engine.BoxLineTaken.clear();
+  SetBoxText(ai, rest);
 }
 
 // The gate refuses the input; cell 1509 is in the record buffer.
 void RejectInput(Mind& ai, std::int32_t count) {
   CellRecord& gate = ai.bd.NNExpandedFields;
   ai.engine.AiInput.clear();
-  if (ai.engine.InputFromBox == 1) SetBoxText(ai, "");
+  if (ai.engine.InputFromBox == 1) TakeOutOfBox(ai, ai.engine.BoxLineTaken);
   Scrole(ai, "IN:         input rejected 1509 Mode = 1, no trigger word: " + gate.Translation7.Str());
   gate.Translation11 = Num(count + 1);
   WriteCell(ai, kGateCell);
@@ -161,14 +184,16 @@ bool LineWaiting(Mind& ai) {
   en.InputFromNetwork = 0;
   en.InputTalkOnly = 0;
   en.InputFromBox = 0;
-  en.BigText = BoxText(ai);
+  // An Enter's line is what the box held at the Enter, not what it holds now.
+  en.BigText = en.BoxEntered ? en.EnteredLine : BoxText(ai);
+  const std::string boxLine = en.BigText;
   if (!en.BigText.empty()) StatusText(ai, "Input length:" + Num(static_cast<long long>(en.BigText.size())));
   if (en.BigText.size() > common::kInputMax) {
     en.AiInput.clear();
     en.ToPrint = "Input overload...";
     en.SayPrintFrom = "Input overload Timer1";
     SayPrint(ai, en.ToPrint, "Input overload Timer1");
-    SetBoxText(ai, "");
+    TakeOutOfBox(ai, boxLine);
   } else {
     en.AiInput = UsersText(ai, en.BigText);
   }
@@ -237,6 +262,7 @@ bool LineWaiting(Mind& ai) {
     if (showsIt) SetBoxText(ai, "");
   } else {
     en.InputFromBox = 1;
+    en.BoxLineTaken = boxLine;
   }
   return !common::Trim(en.AiInput).empty();
 }
@@ -257,7 +283,7 @@ void RunCycle(Mind& ai) {
   if (sh.SmallDisplay == 1) LampsGrey(ai);
   sh.ProcessCounters[147] = 0;
   en.ReplyQuality = 0;
-  if (en.InputFromBox == 1) SetBoxText(ai, "");
+  if (en.InputFromBox == 1) TakeOutOfBox(ai, en.BoxLineTaken);
   if (sh.AiWinHidden != 1 && sh.InputFocusOption == 1) FocusBox(ai);
   en.ToPrint = en.AiInput;
   en.MatchInput = en.AiInput;
@@ -309,10 +335,16 @@ void Timer1Input(Mind& ai) {
   en.Hooks.StatusStrip(ai);
   en.TakeInput = 0;
   en.EngineBusy = 1;
-  // An Enter that came while the last cycle ran is served now.
+  // An Enter that came while the last cycle ran is served now, on the line
+  // it took; the Enters after it on the ticks that follow.
   if (en.EnterDeferred) {
-    en.EnterDeferred = false;
-    TakeBoxAtOnce(ai);
+    std::string line;
+    if (!en.EnteredLines.empty()) {
+      line = std::move(en.EnteredLines.front());
+      en.EnteredLines.pop_front();
+    }
+    en.EnterDeferred = !en.EnteredLines.empty();
+    TakeLineAtOnce(ai, line);
   }
   // A queued line put into the box with automatic input off is taken as if
   // Entered, unless the user has typed into it meanwhile: their text waits
@@ -328,6 +360,7 @@ void Timer1Input(Mind& ai) {
   }
   if (!LineWaiting(ai)) {
     en.BoxEntered = false;
+    en.BoxLineTaken.clear();
     en.EngineBusy = 0;
     return;
   }
@@ -346,6 +379,7 @@ void Timer1Input(Mind& ai) {
   }
   en.LastInput = en.AiInput;
   if (en.TakeInput == 0) {
+    en.BoxLineTaken.clear();
     en.EngineBusy = 0;
     return;
   }
@@ -359,6 +393,7 @@ void Timer1Input(Mind& ai) {
   const std::string usersText = en.BoxSeen;
   if (PassInputGate(ai)) RunCycle(ai);
   if (!fromBox) en.PreviousBoxText = usersText;
+  en.BoxLineTaken.clear();
   en.EngineBusy = 0;
 }
 
@@ -375,8 +410,15 @@ void EnterInput(Mind& ai) {
   }
   ai.gen.NNETFWordsFindRun = 0;
   // A cycle runs already (this Enter came through one of its message pumps):
-  // the next tick takes the box at once instead of starting a second cycle.
+  // the next tick takes the line at once instead of starting a second cycle.
+  // The line is what the box holds now, less the text the cycle took from it
+  // and the lines of earlier Enters still waiting.
   if (en.EngineBusy == 1) {
+    if (en.EnteredLines.size() >= kEnteredLinesMax) return;
+    std::string line = BoxText(ai);
+    if (!en.BoxLineTaken.empty()) line = Without(line, en.BoxLineTaken).value_or(line);
+    for (const std::string& before : en.EnteredLines) line = Without(line, before).value_or(line);
+    if (!line.empty()) en.EnteredLines.push_back(std::move(line));
     en.EnterDeferred = true;
     return;
   }

@@ -212,6 +212,27 @@ TEST_F(Intake, EnterWhileACycleRunsIsServedOnTheNextTick) {
   EXPECT_TRUE(Taken("later"));
 }
 
+// Each Enter that comes while a cycle runs takes what the box held at that
+// Enter and nothing typed after it; the lines are taken one to a tick, in
+// order, and the keys after the last Enter stay in the box.
+TEST_F(Intake, EachEnterWhileACycleRunsTakesTheBoxAsItStoodAtThatEnter) {
+  ai.engine.EngineBusy = 1;  // a cycle is running
+  Type("one");
+  PressEnter();
+  Type("one two");
+  PressEnter();
+  Type("one two three");
+  ai.engine.EngineBusy = 0;  // the cycle ended
+  Tick();
+  EXPECT_TRUE(Taken("one"));
+  EXPECT_EQ(Box(aiwin::kInputBox), " two three");
+  Tick();
+  EXPECT_TRUE(Taken(" two"));
+  EXPECT_EQ(Box(aiwin::kInputBox), " three");
+  EXPECT_FALSE(ai.engine.EnterDeferred);
+  EXPECT_EQ(Cycles(), 2);
+}
+
 TEST_F(Intake, WithAutomaticInputOffATypedLineWaitsForItsEnterAndNothingElseWaits) {
   ai.shell.AutoInputOff = 1;
   Type("half a li");

@@ -4,7 +4,8 @@
 // the main timer comes every half second. A line typed into the input box at
 // a person's pace and Entered is taken whole, and "exitai" typed after it
 // ends the Ai. A keyword reads a large text for the whole of its bound: a
-// line Entered meanwhile is answered as soon as that cycle is over. A queued
+// line Entered meanwhile is answered as soon as that cycle is over, alone,
+// and so is one Entered during a cycle that stopped the main timer. A queued
 // line that stands in the box gives way to the user's first key.
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,29 @@ std::vector<std::string> InputsTaken(Mind& ai) {
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+// A cell for `word` whose keyword is `keyword`, made the last cell of a
+// database that StartOnFirstSettings then opens.
+void KeywordCell(Mind& ai, const std::string& word, const std::string& keyword,
+                 const std::function<void(CellRecord&)>& fill = nullptr) {
+  constexpr std::int32_t kCell = 2001;
+  ASSERT_TRUE(OpenBrainDatabase(ai));
+  CellRecord& c = ai.bd.NNExpandedFields;
+  c = CellRecord{};
+  c.Node01ToCell = kCell;  // the last cell
+  ASSERT_TRUE(WriteCell(ai, 1));
+  c = CellRecord{};
+  c.Translation6 = word;
+  c.Translation5 = keyword;
+  if (fill) fill(c);
+  ASSERT_TRUE(WriteCell(ai, kCell));
+  CloseBrainDatabase(ai);
+}
+
+std::string BoxAndInputs(QtTestMind& t) {
+  return "box: \"" + t.ui().Text(t.ai.shell.AiWin, aiwin::kInputBox) + "\", inputs: " +
+         ::testing::PrintToString(InputsTaken(t.ai));
 }
 
 TEST(TypingUnderLoops, ALineAndExitAiTypedWhileAUdpSelfLoopRuns) {
@@ -97,27 +122,20 @@ TEST(TypingUnderLoops, ALineAndExitAiTypedWhileAUdpSelfLoopRuns) {
 // The word "find" runs "filesearch" on a sparse text of 1 GB, on the first
 // settings as shipped (a main pass every three seconds, a line taken on its
 // Enter). While that cycle runs, once the search has stopped at its bound,
-// the user types "hello there" and presses Enter: the line is answered within
-// two seconds of its Enter, not on the main timer's next pass.
-TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredWhenItsCycleEnds) {
+// the user types "hello there", presses Enter and goes on typing "and more":
+// the Entered line is answered within two seconds of its Enter, not on the
+// main timer's next pass, and alone; the later keys stay in the box and are
+// taken on their own Enter.
+TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredAloneWhenItsCycleEnds) {
   QtTestMind t;
   Mind& ai = t.ai;
   const std::string text = t.folder.Path("text/large.txt");
   ASSERT_TRUE(common::WriteFileBytes(text, "Needle in a large text\r\n"));
   ASSERT_EQ(::truncate(text.c_str(), std::int64_t{1} << 30), 0);
-  constexpr std::int32_t kFindCell = 2001;
-  ASSERT_TRUE(OpenBrainDatabase(ai));
-  CellRecord& c = ai.bd.NNExpandedFields;
-  c = CellRecord{};
-  c.Node01ToCell = kFindCell;  // the last cell
-  ASSERT_TRUE(WriteCell(ai, 1));
-  c = CellRecord{};
-  c.Translation6 = "find";
-  c.Translation5 = "filesearch";
-  c.Translation9 = text;
-  c.Translation10 = "Needle";
-  ASSERT_TRUE(WriteCell(ai, kFindCell));
-  CloseBrainDatabase(ai);
+  KeywordCell(ai, "find", "filesearch", [&](CellRecord& c) {
+    c.Translation9 = text;
+    c.Translation10 = "Needle";
+  });
   ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
   ASSERT_EQ(ai.shell.MainTimerMs, 3000);
 
@@ -139,6 +157,7 @@ TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredWhenIts
     QTest::keyClicks(input, "hello there");
     entered = ai.os.clock.Ticks();
     QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, "and more");
     cycleRan = ai.engine.EngineBusy == 1;
   });
   user.start(5);
@@ -148,14 +167,56 @@ TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredWhenIts
   ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return entered >= 0; })) << "the search did not stop at its bound";
   EXPECT_TRUE(cycleRan) << "the line was Entered after the search's cycle";
 
-  auto answered = [&] { return Count(InputsTaken(ai), "hello there") >= 1; };
-  auto seen = [&] {
-    return "box: \"" + t.ui().Text(ai.shell.AiWin, aiwin::kInputBox) + "\", inputs: " +
-           ::testing::PrintToString(InputsTaken(ai));
+  auto answered = [&] {
+    const std::vector<std::string> inputs = InputsTaken(ai);
+    return std::any_of(inputs.begin(), inputs.end(), [](const std::string& in) { return in.rfind("hello", 0) == 0; });
   };
+  auto seen = [&] { return BoxAndInputs(t); };
   ASSERT_TRUE(testkit::WaitForPumping(pump, answered, seen));
   EXPECT_LE(ai.os.clock.Ticks() - entered, 2000 * testkit::WaitFactor());
+  ASSERT_EQ(Count(InputsTaken(ai), "hello there"), 1) << seen();
+  EXPECT_EQ(t.ui().Text(ai.shell.AiWin, aiwin::kInputBox), "and more") << "the keys after the Enter";
+  QTest::keyClick(input, Qt::Key_Return);
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return Count(InputsTaken(ai), "and more") == 1; }, seen));
   EXPECT_EQ(Count(InputsTaken(ai), "find"), 1);
+  EXPECT_EQ(InputsTaken(ai).size(), 3u) << seen();
+  ShutDown(ai);
+}
+
+// A queued "halt" runs "stoptimer" on a main pass: the main timer stays
+// stopped after that cycle. A line typed and Entered while the cycle runs is
+// answered within two seconds of its Enter all the same, and the main timer
+// stays stopped.
+TEST(TypingUnderLoops, ALineEnteredWhileACycleStopsTheMainTimerIsAnsweredWhenItsCycleEnds) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  KeywordCell(ai, "halt", "stoptimer");
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  ai.shell.TimerText = "500";  // the queued word is taken soon
+  auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
+  QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
+  ASSERT_NE(input, nullptr);
+  std::int64_t entered = -1;
+  bool cycleRan = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    if (entered >= 0 || ai.engine.EngineBusy != 1 || ai.shell.HoldMainTimer != 1) return;
+    QTest::keyClicks(input, "hello there");
+    entered = ai.os.clock.Ticks();
+    QTest::keyClick(input, Qt::Key_Return);
+    cycleRan = ai.engine.EngineBusy == 1;
+  });
+  user.start(5);
+  QueueInput(ai, "halt");
+  auto pump = [&] { t.ui().WaitEvents(20); };
+  auto seen = [&] { return BoxAndInputs(t); };
+  ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return entered >= 0; }, seen)) << "the timer was not stopped";
+  EXPECT_TRUE(cycleRan) << "the line was Entered after the cycle";
+  EXPECT_TRUE(testkit::WaitForWithin(4 * testkit::WaitFactor(), pump,
+                                     [&] { return Count(InputsTaken(ai), "hello there") == 1; }, seen));
+  EXPECT_LE(ai.os.clock.Ticks() - entered, 2000 * testkit::WaitFactor());
+  EXPECT_EQ(ai.shell.HoldMainTimer, 1);
+  EXPECT_FALSE(t.ui().TimerArmed(ai.shell.AiWin, aiwin::kMainTimer));
   ShutDown(ai);
 }
 

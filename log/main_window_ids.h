@@ -51,6 +51,9 @@ inline constexpr unsigned kScroleMessage = 0x8104;
 // The user changed the input box while it showed a queued line: looked at
 // once the key that changed it is done.
 inline constexpr unsigned kBoxEditedMessage = 0x8106;
+// An Enter put off while a pass's cycle ran, which left the main timer
+// stopped: served as soon as the loop turns.
+inline constexpr unsigned kDeferredEnterMessage = 0x8107;
 // Wakes the GUI thread from its wait for events: a worker has ended a
 // transfer the GUI thread waits on. The handler does nothing with it.
 inline constexpr unsigned kWakeMessage = 0x8105;

@@ -49,6 +49,10 @@ void TimerFiveAction(Mind& ai) {
   }
 }
 
+void PostDeferredEnter(Mind& ai) {
+  ai.os.ui.Post(ai.shell.AiWin, plat::Event{.kind = plat::EventKind::Private, .msg = aiwin::kDeferredEnterMessage});
+}
+
 void MainPass(Mind& ai) {
   Shell& sh = ai.shell;
   StopTimer(ai, kMainTimer);
@@ -84,9 +88,23 @@ void MainPass(Mind& ai) {
     ai.os.ui.SetTimer(sh.AiWin, kMainTimer, NextPassMs(ai));
     if (ai.senses.WSBOpen == 4) OpenWSB(ai);
     sh.HoldMainTimer = 0;
-  } else if (ai.senses.WSBOpen == 4) {
-    OpenWSB(ai);
+  } else {
+    // The cycle stopped the main timer: an Enter that came while it ran is
+    // served on its own, without starting the timer again.
+    if (ai.engine.EnterDeferred) PostDeferredEnter(ai);
+    if (ai.senses.WSBOpen == 4) OpenWSB(ai);
   }
+}
+
+// An Enter put off during a pass that left the main timer stopped. While a
+// cycle runs (this came through one of its message pumps) it waits for that
+// cycle's end, which serves it or posts this again. An Enter put off during
+// this one's cycle, or a second line Entered during the last, comes next.
+void ServeDeferredEnter(Mind& ai) {
+  if (!ai.engine.EnterDeferred || ai.engine.EngineBusy == 1) return;
+  Timer1Input(ai);
+  ai.engine.AiInput.clear();
+  if (ai.engine.EnterDeferred && ai.shell.Run != 0) PostDeferredEnter(ai);
 }
 
 void TimerFive(Mind& ai) {
@@ -297,6 +315,7 @@ std::intptr_t AiWinHandler(Mind& ai, plat::WindowId w, const plat::Event& e) {
       if (e.msg == aiwin::kStatsMessage) ShowStats(ai);
       if (e.msg == aiwin::kScroleMessage) ScrolePostedLines(ai);
       if (e.msg == aiwin::kBoxEditedMessage) InputBoxChanged(ai);
+      if (e.msg == aiwin::kDeferredEnterMessage) ServeDeferredEnter(ai);
       break;
     default: break;
   }
