@@ -192,7 +192,6 @@ TEST(TypingUnderLoops, ALineEnteredWhileACycleStopsTheMainTimerIsAnsweredWhenIts
   Mind& ai = t.ai;
   KeywordCell(ai, "halt", "stoptimer");
   ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
-  ai.shell.TimerText = "500";  // the queued word is taken soon
   auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
   QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
   ASSERT_NE(input, nullptr);
