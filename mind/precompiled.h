@@ -1,7 +1,7 @@
-// Precompiled once for the Ai's library in the clang builds (CMakeLists.txt):
-// the Mind and the headers that nearly every one of its sources includes,
-// which the compiler would otherwise read again for each; a sanitizer build
-// compiles the library in less than half the time with it. The plain build
+// Precompiled once for the Ai's library in the sanitizer, ThreadSanitizer and
+// fuzz builds (CMakeLists.txt): the Mind and the headers that nearly every one
+// of its sources includes, which the compiler would otherwise read again for
+// each; such a build compiles the library in less than half the time. The plain build
 // compiles each source on its own, so a source that misses an include of
 // what it uses still fails there. A source includes what it uses.
 #pragma once
