@@ -153,14 +153,14 @@ std::string UsersText(Mind& ai, const std::string& box) {
   if (box == en.BoxPutIn) return en.BoxPutInHandedOn ? std::string() : box;
   if (!en.BoxPutInHandedOn) HandOn(ai, en.BoxPutIn);
   en.BoxPutInHandedOn = true;
-  const size_t at = box.find(en.BoxPutIn);
-  if (at == std::string::npos) {
+  std::optional<std::string> users = Without(box, en.BoxPutIn);
+  if (!users) {
     // The user changed the line itself: the box is all theirs now.
     en.BoxPutIn.clear();
     en.BoxPutInHandedOn = false;
     return box;
   }
-  return box.substr(0, at) + box.substr(at + en.BoxPutIn.size());
+  return *std::move(users);
 }
 
 // A queued line stands alone in the box, not yet on its way: it is taken
