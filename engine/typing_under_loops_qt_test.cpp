@@ -197,15 +197,19 @@ TEST(TypingUnderLoops, ALineEnteredWhileACycleStopsTheMainTimerIsAnsweredWhenIts
   ASSERT_NE(input, nullptr);
   std::int64_t entered = -1;
   bool cycleRan = false;
+  // The user looks at every turn of the event loop (a timer of 0 ms): the
+  // cycle may pump its messages only once after "stoptimer", a few ms after
+  // its pump before, when a timer of some ms would not yet be due.
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
     if (entered >= 0 || ai.engine.EngineBusy != 1 || ai.shell.HoldMainTimer != 1) return;
+    user.stop();
     QTest::keyClicks(input, "hello there");
     entered = ai.os.clock.Ticks();
     QTest::keyClick(input, Qt::Key_Return);
     cycleRan = ai.engine.EngineBusy == 1;
   });
-  user.start(5);
+  user.start(0);
   QueueInput(ai, "halt");
   auto pump = [&] { t.ui().WaitEvents(20); };
   auto seen = [&] { return BoxAndInputs(t); };
