@@ -3,7 +3,8 @@
 // takes to itself over UDP as input (the typed line too comes back so), and
 // the main timer comes every half second. A line typed into the input box at
 // a person's pace and Entered is taken whole, and "exitai" typed after it
-// ends the Ai. A keyword reads a large text for the whole of its bound: a
+// ends the Ai. Each keyword that reads a named file stops at its bound on a
+// sparse text of 4 GB. A keyword reads a large text for the whole of its bound: a
 // line Entered meanwhile is answered as soon as that cycle is over, alone,
 // and so is one Entered during a cycle that stopped the main timer. A queued
 // line that stands in the box gives way to the user's first key.
@@ -51,22 +52,34 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
-// A cell for `word` whose keyword is `keyword`, made the last cell of a
-// database that StartOnFirstSettings then opens.
-void KeywordCell(Mind& ai, const std::string& word, const std::string& keyword,
-                 const std::function<void(CellRecord&)>& fill = nullptr) {
-  constexpr std::int32_t kCell = 2001;
+struct WordCell {
+  std::string word;
+  std::string keyword;
+  std::function<void(CellRecord&)> fill;
+};
+
+// A cell for each word whose keyword is the word's, made the last cells
+// (from 2001) of a database that StartOnFirstSettings then opens.
+void KeywordCells(Mind& ai, const std::vector<WordCell>& cells) {
+  constexpr std::int32_t kFirst = 2001;
   ASSERT_TRUE(OpenBrainDatabase(ai));
   CellRecord& c = ai.bd.NNExpandedFields;
   c = CellRecord{};
-  c.Node01ToCell = kCell;  // the last cell
+  c.Node01ToCell = kFirst + static_cast<std::int32_t>(cells.size()) - 1;  // the last cell
   ASSERT_TRUE(WriteCell(ai, 1));
-  c = CellRecord{};
-  c.Translation6 = word;
-  c.Translation5 = keyword;
-  if (fill) fill(c);
-  ASSERT_TRUE(WriteCell(ai, kCell));
+  for (size_t k = 0; k < cells.size(); ++k) {
+    c = CellRecord{};
+    c.Translation6 = cells[k].word;
+    c.Translation5 = cells[k].keyword;
+    if (cells[k].fill) cells[k].fill(c);
+    ASSERT_TRUE(WriteCell(ai, kFirst + static_cast<std::int32_t>(k)));
+  }
   CloseBrainDatabase(ai);
+}
+
+void KeywordCell(Mind& ai, const std::string& word, const std::string& keyword,
+                 const std::function<void(CellRecord&)>& fill = nullptr) {
+  KeywordCells(ai, {{word, keyword, fill}});
 }
 
 std::string BoxAndInputs(QtTestMind& t) {
@@ -180,6 +193,75 @@ TEST(TypingUnderLoops, ALineEnteredWhileAKeywordReadsALargeTextIsAnsweredAloneWh
   ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return Count(InputsTaken(ai), "and more") == 1; }, seen));
   EXPECT_EQ(Count(InputsTaken(ai), "find"), 1);
   EXPECT_EQ(InputsTaken(ai).size(), 3u) << seen();
+  ShutDown(ai);
+}
+
+// Each word that reads a named file runs on a sparse text of 4 GB (or an
+// index that lists it), typed on the first settings as shipped: its cycle
+// stops at the bound of one use and says so, and a line typed as soon as
+// that is said is answered within two seconds of its Enter. ("fileindexsearch"
+// searches for the reply made so far, which a word typed alone leaves
+// empty: the keyword tests run it with one.)
+TEST(TypingUnderLoops, EachWordThatReadsANamedFileStopsAtItsBoundAndTheNextLineIsAnswered) {
+  QtTestMind t;
+  Mind& ai = t.ai;
+  const std::string text = t.folder.Path("text/sparse.txt");
+  const std::string index = t.folder.Path("data/sparse_index.txt");
+  ASSERT_TRUE(common::WriteFileBytes(text, "Needle in a large text\r\n"));
+  ASSERT_EQ(::truncate(text.c_str(), std::int64_t{4} << 30), 0);
+  ASSERT_TRUE(common::WriteLines(index, {text}));
+  const std::vector<std::string> words = {"filesearch", "fileshuffle", "filesafe",
+                                          "filessafe",  "scfromtext",      "fastscript"};
+  std::vector<WordCell> cells;
+  for (const std::string& word : words) {
+    const bool listed = word == "fileindexsearch" || word == "filessafe";
+    cells.push_back({"run" + word, word, [listed, text, index](CellRecord& c) {
+                       c.Translation9 = listed ? index : text;
+                       c.Translation10 = "Needle";
+                     }});
+  }
+  KeywordCells(ai, cells);
+  ASSERT_TRUE(loops::StartOnFirstSettings(ai, t.folder.path));
+  auto& qt = static_cast<plat::qt::QtUi&>(t.ui());
+  QWidget* input = qt.ControlWidget(ai.shell.AiWin, aiwin::kInputBox);
+  ASSERT_NE(input, nullptr);
+  auto pump = [&] { t.ui().WaitEvents(20); };
+  auto seen = [&] {
+    std::string shown = BoxAndInputs(t) + ", the scroll box:";
+    for (const std::string& line : ai.log.ScrollLines)
+      if (!line.empty()) shown += "\n" + line;
+    return shown;
+  };
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    // The line that says the bound, as the scroll box shows it.
+    const std::string said = " " + word + " stopped at its bound:";
+    auto saidIt = [&] {
+      return std::any_of(ai.log.ScrollLines.begin(), ai.log.ScrollLines.end(), [&](const std::string& line) {
+        return common::Contains(common::Lower(line), said);
+      });
+    };
+    const std::string line = "hello after " + word;
+    std::int64_t entered = -1;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (!saidIt()) return;
+      user.stop();
+      QTest::keyClicks(input, QString::fromStdString(line));
+      entered = ai.os.clock.Ticks();
+      QTest::keyClick(input, Qt::Key_Return);
+    });
+    user.start(0);
+    QTest::keyClicks(input, QString::fromStdString("run" + word));
+    const std::int64_t asked = ai.os.clock.Ticks();
+    QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return entered >= 0; }, seen)) << "no bound was said";
+    ASSERT_TRUE(testkit::WaitForPumping(pump, [&] { return Count(InputsTaken(ai), line) == 1; }, seen));
+    EXPECT_LE(ai.os.clock.Ticks() - entered, 2000 * testkit::WaitFactor());
+    // Also where the word's cycle lets no key in: one use's time, then two
+    // seconds.
+    EXPECT_LE(ai.os.clock.Ticks() - asked, (ai.kw.NamedReadMs + 2000) * testkit::WaitFactor());
+  }
   ShutDown(ai);
 }
 
