@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "generators/generators.h"
 #include "keywords/keywords.h"
+#include "keywords/line_reader.h"
 #include "log/log.h"
 #include "mind/mind.h"
 
@@ -208,11 +209,11 @@ std::string ResultsFile(Mind& ai) {
 }
 
 // One plain search of FulLocation for the word into the open results file.
-void SearchWord(Mind& ai, const std::string& word) {
+void SearchWord(Mind& ai, const std::string& word, common::ReadBudget& use) {
   ai.engine.ToPrint = common::TrimRight(word);
   ai.kw.SearchPlainMode = 1;
   ai.kw.FixWeardFault = ai.engine.ToPrint;
-  STFile(ai);
+  STFile(ai, &use);
 }
 
 bool OpenWorkFile(Mind& ai, const char* name, const char* mode) {
@@ -229,7 +230,7 @@ struct Reply {
   std::string kept;
 };
 
-void FirstSearch(Mind& ai, const Texts& texts, Reply& reply) {
+void FirstSearch(Mind& ai, const Texts& texts, Reply& reply, common::ReadBudget& use) {
   Keywords& kw = ai.kw;
   Engine& en = ai.engine;
   const WordList list = SplitWords(texts.subject);
@@ -248,7 +249,7 @@ void FirstSearch(Mind& ai, const Texts& texts, Reply& reply) {
     kw.FixWeardFault = en.ToPrint;
     Trace(ai, "Parameters...just before SearchTextFile...ToPrint: " + en.ToPrint +
                   ", SearchInfoFile: " + NumText(kw.SearchInfoFile));
-    SearchTextFile(ai, "Parameters");
+    SearchTextFile(ai, "Parameters", &use);
   }
   kw.SearchResultsMode = "w";
   if (kw.LastSearchSnippet.empty()) return;
@@ -256,7 +257,7 @@ void FirstSearch(Mind& ai, const Texts& texts, Reply& reply) {
   reply.rq = ai.shell.RQSlider[29] - 2;
 }
 
-void SecondSearch(Mind& ai, Texts& texts, Reply& reply) {
+void SecondSearch(Mind& ai, Texts& texts, Reply& reply, common::ReadBudget& use) {
   Keywords& kw = ai.kw;
   if (texts.adjective.empty()) {
     if (!texts.verb1.empty()) {
@@ -274,7 +275,7 @@ void SecondSearch(Mind& ai, Texts& texts, Reply& reply) {
     Trace(ai, "Parameters...ERROR cant create file:" + kw.FulLocation);
   } else {
     for (int i = 1; i <= list.Count(); ++i)
-      if (!list.entries[i].empty() && ai.engine.FileToInputLine == 0) SearchWord(ai, list.entries[i]);
+      if (!list.entries[i].empty() && ai.engine.FileToInputLine == 0) SearchWord(ai, list.entries[i], use);
     CloseWorkFile(ai, kSecondResults);
   }
   if (!kw.LastSearchSnippet.empty()) {
@@ -285,7 +286,7 @@ void SecondSearch(Mind& ai, Texts& texts, Reply& reply) {
   kw.LastSearchSnippet.clear();
 }
 
-void NumberSearch(Mind& ai, Reply& reply) {
+void NumberSearch(Mind& ai, Reply& reply, common::ReadBudget& use) {
   Keywords& kw = ai.kw;
   const std::string number = ai.gen.ParameterStates[15];
   if (number.empty()) {
@@ -295,7 +296,7 @@ void NumberSearch(Mind& ai, Reply& reply) {
   Trace(ai, "Parameters...ParameterStates[15]...PSMiscVar10: " + number);
   kw.FulLocation = common::StartPath(ai.StartFolder, kSecondResults);
   if (OpenWorkFile(ai, kThirdResults, "w")) {
-    SearchWord(ai, number);
+    SearchWord(ai, number, use);
     CloseWorkFile(ai, kThirdResults);
   } else {
     Trace(ai, "Parameters...cant open file: " + common::StartPath(ai.StartFolder, kThirdResults));
@@ -305,7 +306,7 @@ void NumberSearch(Mind& ai, Reply& reply) {
   reply.rq = ai.shell.RQSlider[29];
 }
 
-void VerbSearch(Mind& ai, Texts& texts, Reply& reply) {
+void VerbSearch(Mind& ai, Texts& texts, Reply& reply, common::ReadBudget& use) {
   Keywords& kw = ai.kw;
   Engine& en = ai.engine;
   texts.verb1 += texts.verb2;
@@ -322,7 +323,7 @@ void VerbSearch(Mind& ai, Texts& texts, Reply& reply) {
     for (int i = 2; i <= list.Count(); ++i) {
       if (list.entries[i].empty() || en.FileToInputLine != 0) continue;
       Trace(ai, "Parameters...PSMiscVar05[" + NumText(i) + "]:" + list.entries[i]);
-      SearchWord(ai, list.entries[i]);
+      SearchWord(ai, list.entries[i], use);
     }
     CloseWorkFile(ai, kThirdResults);
   }
@@ -343,12 +344,15 @@ void Parameters(Mind& ai) {
   Texts texts = ScanCells(ai, v);
   Reply reply;
   if (texts.subjectCell != 0) {
-    FirstSearch(ai, texts, reply);
+    // The searches for one reply, a search per word, are one use of named
+    // files: its bounds hold for all of them together.
+    keywords::NamedReads reads(ai, "Parameters");
+    FirstSearch(ai, texts, reply, reads.Budget());
     // The narrowing steps search what this input's first search found; without
     // it they would answer from an earlier input's results.
-    SecondSearch(ai, texts, reply);
-    NumberSearch(ai, reply);
-    VerbSearch(ai, texts, reply);
+    SecondSearch(ai, texts, reply, reads.Budget());
+    NumberSearch(ai, reply, reads.Budget());
+    VerbSearch(ai, texts, reply, reads.Budget());
   } else {
     Trace(ai, "Parameters...PSMiscInt04 = 0" + NumText(texts.subjectCell));
     kw.LastSearchSnippet.clear();

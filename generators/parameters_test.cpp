@@ -1,5 +1,6 @@
 // The Parameters generator: the slots and their scores, the scan of the word
 // cells' field 10, and the cascade of plain searches over fixture files.
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,28 @@ TEST_F(ParametersReply, TheFirstSearchGivesSliderLessTwoAndALaterOneTheSlider) {
   ASSERT_EQ(searched.size(), 2u);
   EXPECT_EQ(searched[0], " 2]:fish ");
   EXPECT_EQ(searched[1], " 3]:daily");
+}
+
+// The searches for one reply, one for each word of the subject, are one use
+// of named files: the text fits the byte bound once, not three times, so the
+// second search stops at the bound, said once, and the first one's reply
+// stands.
+TEST_F(ParametersReply, TheSearchesForOneReplyStopTogetherAtTheBoundOfOneUse) {
+  std::vector<std::string> lines = {"the black cat sat on the mat"};
+  while (lines.size() < 400) lines.push_back("filler words of a longer text, line " + std::to_string(lines.size()));
+  const std::string text = t.Path("text/cats.txt");
+  ASSERT_TRUE(common::WriteLines(text, lines));
+  ai.kw.NamedReadBytes = std::filesystem::file_size(text) + 1024;
+  Text(2010, "cat sat mat");
+  Input({{"cat", '%'}});
+  Parameters(ai);
+  std::vector<std::string> stopped;
+  for (const std::string& line : Logged())
+    if (common::Contains(line, "stopped at its bound:")) stopped.push_back(line);
+  EXPECT_EQ(stopped, std::vector<std::string>{"KEY:        Parameters stopped at its bound:" +
+                                              common::NumText(static_cast<long long>(ai.kw.NamedReadBytes)) +
+                                              " bytes read"});
+  EXPECT_EQ(ai.engine.ToPrint, "the black cat sat on the mat ");
 }
 
 TEST_F(ParametersReply, AResultsPageFooterIsRejected) {

@@ -17,10 +17,12 @@ class ReadBudget;
 // SearchInfoFile, into the results file of cell 819; SearchQuiet 1 for a
 // reply generator. The caller's name is for the log. It clears SearchRequest.
 // A search asked for while one runs (from a handler of its message pump) is
-// refused.
-void SearchTextFile(Mind& ai, const std::string& caller);
+// refused. Each search is one use of named files with its own bounds, said
+// when met; a caller that searches many times for one reply gives the bounds
+// of its own use (`use`), shared by all its searches, and says them itself.
+void SearchTextFile(Mind& ai, const std::string& caller, common::ReadBudget* use = nullptr);
 // Searches the file FulLocation into the open SearchResultsFile. Returns 0.
-std::int32_t STFile(Mind& ai);
+std::int32_t STFile(Mind& ai, common::ReadBudget* use = nullptr);
 // Writes the head of the results page and sets SearchHtmlPage.
 void SearchPageHeader(Mind& ai);
 

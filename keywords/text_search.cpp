@@ -13,6 +13,7 @@
 // The search text and the paths are outside text: wherever the page shows
 // them they are HTML-escaped; the snippets have "<", ">" and "/" blanked.
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "braindb/braindb.h"
@@ -410,7 +411,7 @@ bool SearchIntoResults(Mind& ai, Counts& counts, const SearchInputs& inputs, com
 
 }  // namespace
 
-void SearchTextFile(Mind& ai, const std::string& caller) {
+void SearchTextFile(Mind& ai, const std::string& caller, common::ReadBudget* use) {
   plat::Hold hold(ai.BDHold);
   if (Refused(ai, caller)) return;
   Keywords& kw = ai.kw;
@@ -426,9 +427,10 @@ void SearchTextFile(Mind& ai, const std::string& caller) {
   SearchCellDefaults(ai);
   Note(ai, 'B');
   // One budget for the whole search, the index and every file it lists.
-  keywords::NamedReads reads(ai, caller);
-  SearchIntoResults(ai, counts, inputs, reads.Budget());
-  reads.Say();
+  std::optional<keywords::NamedReads> own;
+  if (use == nullptr) use = &own.emplace(ai, caller).Budget();
+  SearchIntoResults(ai, counts, inputs, *use);
+  if (own) own->Say();
   kw.FilesSearched = counts.searched;
   Trace(ai, "STFile...number of files searched:" + NumText(counts.searched));
   ReadOrEmpty(ai, kSearchCell);
@@ -450,13 +452,14 @@ void SearchPageHeader(Mind& ai) {
                    ", created by " + common::HtmlEscaped(AiWinTitle(ai)) + "</B></BIG></BIG><br>");
 }
 
-std::int32_t STFile(Mind& ai) {
+std::int32_t STFile(Mind& ai, common::ReadBudget* use) {
   plat::Hold hold(ai.BDHold);
   if (Refused(ai, "STFile")) return 0;
   ai.kw.SearchBusy = 1;
-  keywords::NamedReads reads(ai, "STFile");
-  SearchFile(ai, reads.Budget());
-  reads.Say();
+  std::optional<keywords::NamedReads> own;
+  if (use == nullptr) use = &own.emplace(ai, "STFile").Budget();
+  SearchFile(ai, *use);
+  if (own) own->Say();
   ai.kw.SearchBusy = 0;
   return 0;
 }
